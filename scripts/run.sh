@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Tessaly and starts the program.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+BUILD_DIR=$build bash "$here/scripts/build.sh"
+if [ -x "$build/bin/Tessaly" ]; then
+  exec "$build/bin/Tessaly" "$@"
+fi
+echo "Built everything in $build; the Tessaly program is not part of this build yet."

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace testenv {
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and TMPDIR at a private
+// temporary folder for the whole run, so no test touches the user's real settings.
+void isolateHome();
+// The temporary home made by isolateHome().
+QString homeDir();
+// The source tree (for fixtures under the repository).
+QString sourceDir();
+}

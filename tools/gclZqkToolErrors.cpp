@@ -1,0 +1,126 @@
+#include "gclZqkToolErrors.h"
+
+#include "platform/core/ErrnoMap.h"
+
+namespace modErrors {
+
+QString FullSource(const QString& OriginalSource, const QString& Module, const QString& Procedure)
+{
+    if (OriginalSource.left(4) != kSourceMarker)
+        return kSourceMarker + OriginalSource + "." + Module + "." + Procedure;
+    return OriginalSource;
+}
+
+int32_t GetErrorCode(int32_t e)
+{
+    if (IsApiError(e))
+        return e - kApiErrorBase;
+    if (IsObjError(e))
+        return e - kObjErrorBase;
+    return e;
+}
+
+int32_t ObjError(int32_t n)
+{
+    const int64_t sum = int64_t(n) + int64_t(kObjErrorBase);
+    if (sum < INT32_MIN || sum > INT32_MAX)
+        RaiseError(6);
+    return static_cast<int32_t>(sum);
+}
+
+bool IsObjError(int32_t e)
+{
+    return e >= kObjErrorBase && e <= kObjErrorTop;
+}
+
+bool IsApiError(int32_t e)
+{
+    return e >= kApiErrorBase && e <= kObjErrorTop;
+}
+
+void RaiseObjError(int32_t n)
+{
+    RaiseError(ObjError(n));
+}
+
+void RaiseObjErrorEx(int32_t n, const QString& source, const QString& desc)
+{
+    RaiseError(ObjError(n), source, desc);
+}
+
+int32_t ApiError(int32_t code)
+{
+    switch (code) {
+    case 2: return 53;
+    case 3: return 76;
+    case 5: return 70;
+    case 15: return 68;
+    case 21: return 71;
+    case 39: return 61;
+    case 80: return 58;
+    case 112: return 61;
+    case 123: return 52;
+    case 161: return 52;
+    case 183: return 58;
+    case 1117: return 57;
+    default: break;
+    }
+    const int64_t sum = int64_t(code) + int64_t(kApiErrorBase);
+    if (sum < INT32_MIN || sum > INT32_MAX)
+        RaiseError(6);
+    return static_cast<int32_t>(sum);
+}
+
+void RaiseApiError(int32_t code)
+{
+    const int32_t e = ApiError(code);
+    const QString source = QStringLiteral("Strovik");
+    if (IsApiError(e))
+        RaiseError(e, source, FormatMsg(code));
+    RaiseError(e, source);
+}
+
+QString FormatMsg(int32_t code)
+{
+    QString text = platform::WinErrorMessage(code);
+    if (text.isEmpty())
+        return {};
+    if (text.size() > 256)
+        return {};
+    // Only the last two positions lose carriage returns and line feeds.
+    const qsizetype n = text.size();
+    if (n < 2) {
+        if (n == 1 && (text[0] == '\r' || text[0] == '\n'))
+            return {};
+        return text;
+    }
+    QString out = text.left(n - 2);
+    for (qsizetype i = n - 2; i < n; ++i)
+        if (text[i] != '\r' && text[i] != '\n')
+            out += text[i];
+    return out;
+}
+
+void RaiseErrno(int err, const QString& path)
+{
+    RaiseApiError(platform::WinErrorFromErrno(err, path));
+}
+
+}
+
+gclZqkToolErrors& gclZqkToolErrors::instance()
+{
+    static gclZqkToolErrors inst;
+    return inst;
+}
+
+QString gclZqkToolErrors::FullSource(const QString& o, const QString& m, const QString& p) const { return modErrors::FullSource(o, m, p); }
+int32_t gclZqkToolErrors::GetErrorCode(int32_t e) const { return modErrors::GetErrorCode(e); }
+int32_t gclZqkToolErrors::ObjError(int32_t n) const { return modErrors::ObjError(n); }
+bool gclZqkToolErrors::IsObjError(int32_t e) const { return modErrors::IsObjError(e); }
+void gclZqkToolErrors::RaiseObjError(int32_t n) const { modErrors::RaiseObjError(n); }
+void gclZqkToolErrors::RaiseObjErrorEx(int32_t n, const QString& s, const QString& d) const { modErrors::RaiseObjErrorEx(n, s, d); }
+int32_t gclZqkToolErrors::ApiError(int32_t c) const { return modErrors::ApiError(c); }
+bool gclZqkToolErrors::IsApiError(int32_t e) const { return modErrors::IsApiError(e); }
+void gclZqkToolErrors::RaiseApiError(int32_t c) const { modErrors::RaiseApiError(c); }
+QString gclZqkToolErrors::FormatMsg(int32_t c) const { return modErrors::FormatMsg(c); }
