@@ -6,9 +6,15 @@
 // controls' MouseDown, MouseMove and MouseUp events.
 #include <QApplication>
 #include <QColor>
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
+#include <qdrawutil.h>
 #include <cmath>
 #include <cstdint>
 
@@ -153,6 +159,15 @@ inline void WriteProperty(PropertyBag& bag, const QString& key, const T& value, 
         bag.insert(key, QVariant::fromValue(value));
 }
 
+// A picture is stored unless it is the empty picture.
+inline void WritePicture(PropertyBag& bag, const QString& key, const QPixmap& pic)
+{
+    if (pic.isNull())
+        bag.remove(key);
+    else
+        bag.insert(key, pic);
+}
+
 template <typename T>
 inline T ReadProperty(const PropertyBag& bag, const QString& key, const T& defaultValue)
 {
@@ -161,5 +176,46 @@ inline T ReadProperty(const PropertyBag& bag, const QString& key, const T& defau
         return defaultValue;
     return it->value<T>();
 }
+
+// Text extent in twips, as the forms runtime's TextWidth and TextHeight measure it.
+inline double TextWidth(const QFont& f, const QString& s) { return QFontMetricsF(f).horizontalAdvance(s) * kTwipsPerPixel; }
+inline double TextHeight(const QFont& f) { return QFontMetricsF(f).height() * kTwipsPerPixel; }
+
+// Prints a text with its top left corner at (x, y) twips.
+inline void PrintText(QPainter& p, const QFont& f, double x, double y, const QString& s)
+{
+    p.setFont(f);
+    p.drawText(QPointF(TwipsToPixels(x), TwipsToPixels(y) + QFontMetricsF(f).ascent()), s);
+}
+
+// A standard push-button frame, raised or pushed, in the style of the widget.
+inline void DrawButtonFrame(QPainter& p, const QWidget* w, const QRect& r, bool pushed)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(w);
+    opt.rect = r;
+    opt.state &= ~QStyle::State_HasFocus;
+    opt.state |= pushed ? (QStyle::State_Sunken | QStyle::State_On) : QStyle::State_Raised;
+    w->style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, w);
+}
+
+// A thin one-pixel edge round a box: sunken or raised.
+inline void DrawThinEdge(QPainter& p, const QRect& r, const QPalette& pal, bool sunken)
+{
+    qDrawShadeRect(&p, r, pal, sunken, 1, 0, nullptr);
+}
+
+// A two-pixel sunken edge (both borders sunken) round a box.
+inline void DrawSunkenEdge(QPainter& p, const QRect& r, const QPalette& pal)
+{
+    qDrawWinPanel(&p, r, pal, true, nullptr);
+}
+
+// A picture's width and height in twips (pictures are taken at their pixel size).
+inline double PictureWidth(const QPixmap& pic) { return pic.isNull() ? 0.0 : double(pic.width()) * kTwipsPerPixel / pic.devicePixelRatio(); }
+inline double PictureHeight(const QPixmap& pic) { return pic.isNull() ? 0.0 : double(pic.height()) * kTwipsPerPixel / pic.devicePixelRatio(); }
+
+// Forms runtime alignment constants.
+enum EAlignment : int32_t { vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2 };
 
 } // namespace ctl

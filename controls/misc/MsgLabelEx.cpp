@@ -39,12 +39,9 @@ void MsgLabelEx::setCaption(const QString& sCaption)
     m_lines = sCaption.isEmpty() ? QStringList{QString()} : sCaption.split(kCrLf);
     m_lastLine = static_cast<int16_t>(std::min<qsizetype>(m_lines.size() - 1, std::numeric_limits<int16_t>::max()));
 
-    const QFontMetricsF fm(font());
-    for (const QString& line : m_lines) {
-        const int32_t w = static_cast<int32_t>(std::lround(fm.horizontalAdvance(line) * ctl::kTwipsPerPixel));
-        m_widestLine = std::max(m_widestLine, w);
-    }
-    m_lineHeight = static_cast<int32_t>(std::lround(fm.height() * ctl::kTwipsPerPixel));
+    for (const QString& line : m_lines)
+        m_widestLine = std::max(m_widestLine, static_cast<int32_t>(std::lround(ctl::TextWidth(font(), line))));
+    m_lineHeight = static_cast<int32_t>(std::lround(ctl::TextHeight(font())));
 
     // Twice the offset must fit the 16-bit range; otherwise the size stays as it was.
     const int32_t twice = 2 * int32_t(m_offset);
@@ -140,15 +137,13 @@ void MsgLabelEx::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), ctl::ToQColor(m_backColor));
-    p.setFont(font());
     p.setPen(ctl::ToQColor(m_foreColor));
 
-    const QFontMetricsF fm(font());
-    const double x = ctl::TwipsToPixels(m_offset);
-    double y = ctl::TwipsToPixels(m_offset);
+    const double lineHeight = ctl::TextHeight(font());
+    double y = m_offset;
     for (int i = 0; i <= m_lastLine && i < m_lines.size(); ++i) {
-        p.drawText(QPointF(x, y + fm.ascent()), m_lines.at(i));
-        y += fm.height();
+        ctl::PrintText(p, font(), m_offset, y, m_lines.at(i));
+        y += lineHeight;
     }
 
     if (m_border) {
