@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -257,4 +258,78 @@ double Variant::ToDateSerial() const
 QDateTime Variant::ToDateTime() const
 {
     return platform::SerialToDate(ToDateSerial());
+}
+
+namespace platform {
+
+namespace {
+// 0 Integer, 1 Long, 2 Single, 3 Double: the kind a product is computed in.
+int productKind(const Variant& v)
+{
+    switch (v.VarType()) {
+    case vbEmpty:
+    case vbBoolean:
+    case vbInteger: return 0;
+    case vbLong: return 1;
+    case vbSingle: return 2;
+    default: return 3;
+    }
+}
+
+int sign(double d)
+{
+    return d < 0 ? -1 : d > 0 ? 1 : 0;
+}
+}
+
+std::optional<int> Compare(const Variant& a, const Variant& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return std::nullopt;
+    const EVarType ta = a.VarType(), tb = b.VarType();
+    if (ta == vbString || tb == vbString) {
+        if ((ta == vbString || ta == vbEmpty) && (tb == vbString || tb == vbEmpty))
+            return sign(a.ToString().compare(b.ToString(), Qt::CaseSensitive));
+        return ta == vbString ? 1 : -1;
+    }
+    const double x = a.ToDouble(), y = b.ToDouble();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+Variant Multiply(const Variant& a, const Variant& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return Variant::Null();
+    const double r = a.ToDouble() * b.ToDouble();
+    int kind = std::max(productKind(a), productKind(b));
+    if ((productKind(a) == 1 && productKind(b) == 2) || (productKind(a) == 2 && productKind(b) == 1))
+        kind = 3; // Long by Single is computed as Double
+    if (kind <= 0 && r >= -32768.0 && r <= 32767.0)
+        return Variant(static_cast<int16_t>(r));
+    if (kind <= 1 && r >= -2147483648.0 && r <= 2147483647.0)
+        return Variant(static_cast<int32_t>(r));
+    if (kind == 2) {
+        if (std::fabs(r) > static_cast<double>(std::numeric_limits<float>::max()))
+            RaiseError(6);
+        return Variant(static_cast<float>(r));
+    }
+    if (!std::isfinite(r))
+        RaiseError(6);
+    return Variant(r);
+}
+
+Variant Divide(const Variant& a, const Variant& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return Variant::Null();
+    const double x = a.ToDouble();
+    const double y = b.ToDouble();
+    if (y == 0.0)
+        RaiseError(x == 0.0 ? 6 : 11);
+    const double r = x / y;
+    if (!std::isfinite(r))
+        RaiseError(6);
+    return Variant(r);
+}
+
 }
