@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -88,37 +89,42 @@ std::optional<double> ParseNumber(const QString& text)
 std::optional<QDateTime> ParseDate(const QString& text)
 {
     const QString t = text.simplified();
-    if (t.isEmpty())
+    if (t.isEmpty() || !std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
         return std::nullopt;
+    const bool hasTime = t.contains(u':');
     const QLocale loc;
-    const QString dateTimeFormats[] = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-        QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy/MM/dd HH:mm:ss"),
-        QStringLiteral("yyyy:MM:dd HH:mm:ss"),
-        loc.dateTimeFormat(QLocale::ShortFormat), loc.dateTimeFormat(QLocale::LongFormat),
-        loc.dateFormat(QLocale::ShortFormat) + QStringLiteral(" H:mm:ss"),
-        loc.dateFormat(QLocale::ShortFormat) + QStringLiteral(" h:mm:ss AP"),
-    };
-    for (const QString& f : dateTimeFormats) {
-        const QDateTime dt = loc.toDateTime(t, f);
-        if (dt.isValid())
-            return dt;
+    // Date formats to try: fixed ones, then the locale's, each of the locale's also
+    // with a four-digit year.
+    QStringList dateFormats = {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/MM/dd"), QStringLiteral("yyyy:MM:dd")};
+    for (const QString& f : {loc.dateFormat(QLocale::ShortFormat), loc.dateFormat(QLocale::LongFormat)}) {
+        if (!f.contains(QLatin1String("yyyy")) && f.contains(QLatin1String("yy")))
+            dateFormats << QString(f).replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        dateFormats << f;
     }
-    const QString dateFormats[] = {
-        QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/MM/dd"),
-        loc.dateFormat(QLocale::ShortFormat), loc.dateFormat(QLocale::LongFormat),
-        QStringLiteral("d MMMM yyyy"), QStringLiteral("MMMM d, yyyy"),
+    const QStringList timeFormats = {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("h:mm:ss AP"),
+                                     QStringLiteral("h:mm AP"), QStringLiteral("HH:mm:ss.zzz")};
+    // A two-digit year means 1930 to 2029, as the runtime read it.
+    const auto windowed = [](const QDate& d, const QString& f) {
+        return (!f.contains(QLatin1String("yyyy")) && f.contains(QLatin1String("yy")) && d.year() < 1930)
+            ? d.addYears(100) : d;
     };
-    for (const QString& f : dateFormats) {
-        const QDate d = loc.toDate(t, f);
+    for (const QString& df : dateFormats) {
+        const QDate d = loc.toDate(t, df);
         if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
+            return QDateTime(windowed(d, df), QTime(0, 0));
+        if (!hasTime)
+            continue;
+        for (const QString& tf : timeFormats) {
+            for (const QString& sep : {QStringLiteral(" "), QStringLiteral("T")}) {
+                const QString f = df + sep + tf;
+                const QDateTime dt = loc.toDateTime(t, f);
+                if (dt.isValid())
+                    return QDateTime(windowed(dt.date(), df), dt.time());
+            }
+        }
     }
-    const QString timeFormats[] = {
-        QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("h:mm:ss AP"), QStringLiteral("h:mm AP"),
-    };
-    for (const QString& f : timeFormats) {
-        const QTime tm = QLocale::c().toTime(t, f);
+    for (const QString& tf : timeFormats) {
+        const QTime tm = QLocale::c().toTime(t, tf);
         if (tm.isValid())
             return QDateTime(kSerialEpoch, tm);
     }
