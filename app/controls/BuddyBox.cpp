@@ -5,6 +5,7 @@
 #include "platform/core/NumberedError.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/UiServices.h"
+#include "tools/clsUtilityTool.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -210,7 +211,7 @@ QWidget* BuddyBox::hWnd_TextBox() const { return m_text1; }
 // ---------------------------------------------------------------------------
 // Members
 
-void BuddyBox::SelectAllText() { m_text1->selectAll(); }
+void BuddyBox::SelectAllText() { clsUtilityTool::instance().SelectText(m_text1); }
 
 void BuddyBox::InsertAtEndOfText() { m_text1->setCursorPosition(int(m_text1->text().size())); }
 
