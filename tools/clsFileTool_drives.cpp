@@ -23,7 +23,7 @@ DriveOfPath ReadyDrive(const QString& sPath)
         modErrors::RaiseApiError(21); // ERROR_NOT_READY
     struct stat st;
     if (!Stat(d.root, st))
-        RaiseFsErrno(errno, d.root);
+        modErrors::RaiseErrno(errno, d.root);
     return d;
 }
 }
@@ -169,7 +169,7 @@ void clsFileTool::TestDriveReadiness(const QString& sDrive) const
     const DriveOfPath d = ReadyDrive(sDrive);
     QStringList names;
     if (!ListFolder(d.root, names))
-        RaiseFsErrno(errno, d.root);
+        modErrors::RaiseErrno(errno, d.root);
 }
 
 QStringList clsFileTool::GetDrives() const

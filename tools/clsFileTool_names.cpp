@@ -145,7 +145,7 @@ QString clsFileTool::GetUniqueNameEx(QString& sName, QString& sPath, bool bIsFil
                 if (err == 0)
                     return candidate;
                 if (err != EEXIST)
-                    RaiseFsErrno(err, full);
+                    modErrors::RaiseErrno(err, full);
             }
             if (counter == INT16_MAX)
                 RaiseError(6);

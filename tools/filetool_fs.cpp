@@ -31,13 +31,6 @@ bool EntryExists(const QString& path)
     return LStat(path, st);
 }
 
-void RaiseFsErrno(int err, const QString& path)
-{
-    if (err == EROFS)
-        modErrors::RaiseApiError(19); // ERROR_WRITE_PROTECT
-    modErrors::RaiseErrno(err, path);
-}
-
 bool HasWildcards(const QString& s)
 {
     return s.contains('*') || s.contains('?');

@@ -23,10 +23,6 @@ bool Stat(const QString& path, struct stat& st);
 // An entry of any kind (dangling symbolic links included).
 bool EntryExists(const QString& path);
 
-// Raises the numbered error of an errno met on a path; a read-only file system is
-// reported as a write-protected medium.
-[[noreturn]] void RaiseFsErrno(int err, const QString& path);
-
 // Matches a name against a pattern in which only "*" and "?" are wildcards
 // (case-sensitive, as the file system compares names).
 bool WildcardMatch(const QString& pattern, const QString& name);
