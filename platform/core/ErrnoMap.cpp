@@ -20,14 +20,18 @@ int32_t WinErrorFromErrno(int err, const QString& path)
     case ENOTDIR: return 3;        // ERROR_PATH_NOT_FOUND
     case EACCES:
     case EPERM:
-    case EROFS: return 5;          // ERROR_ACCESS_DENIED
-    case EISDIR: return 5;
+    case EISDIR: return 5;         // ERROR_ACCESS_DENIED
+    case EROFS: return 19;         // ERROR_WRITE_PROTECT
     case ENODEV:
     case ENXIO: return 15;         // ERROR_INVALID_DRIVE
     case ENOMEDIUM: return 21;     // ERROR_NOT_READY
     case EBUSY:
     case ETXTBSY: return 32;       // ERROR_SHARING_VIOLATION
-    case EEXIST: return 80;        // ERROR_FILE_EXISTS
+    case EEXIST:                   // a folder: ERROR_ALREADY_EXISTS, else ERROR_FILE_EXISTS
+        return (!path.isEmpty() && QFileInfo(path).isDir()) ? 183 : 80;
+    case EILSEQ: return 123;       // ERROR_INVALID_NAME
+    case EFBIG: return 223;        // ERROR_FILE_TOO_LARGE
+    case ENOTSUP: return 50;       // ERROR_NOT_SUPPORTED
     case ENOTEMPTY: return 145;    // ERROR_DIR_NOT_EMPTY
     case ENOSPC:
     case EDQUOT: return 112;       // ERROR_DISK_FULL
@@ -61,6 +65,7 @@ QString WinErrorMessage(int32_t code)
         {31, QStringLiteral("A device attached to the system is not functioning.")},
         {32, QStringLiteral("The process cannot access the file because it is being used by another process.")},
         {39, QStringLiteral("The disk is full.")},
+        {50, QStringLiteral("The request is not supported.")},
         {80, QStringLiteral("The file exists.")},
         {87, QStringLiteral("The parameter is incorrect.")},
         {112, QStringLiteral("There is not enough space on the disk.")},
@@ -68,6 +73,7 @@ QString WinErrorMessage(int32_t code)
         {145, QStringLiteral("The directory is not empty.")},
         {161, QStringLiteral("The specified path is invalid.")},
         {183, QStringLiteral("Cannot create a file when that file already exists.")},
+        {223, QStringLiteral("The file size exceeds the limit allowed and cannot be saved.")},
         {206, QStringLiteral("The filename or extension is too long.")},
         {1117, QStringLiteral("The request could not be performed because of an I/O device error.")},
         {1223, QStringLiteral("The operation was canceled by the user.")},

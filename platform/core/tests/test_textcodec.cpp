@@ -1,0 +1,41 @@
+#include "platform/core/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextCodec, Windows1252BothWays)
+{
+    const QByteArray bytes("Caf\xe9 \x80 \x93quoted\x94 \x9f \x81", 19);
+    const QString text = platform::DecodeWindows1252(bytes);
+    EXPECT_EQ(text, QString::fromUtf8("Café € “quoted” Ÿ \xc2\x81"));
+    EXPECT_EQ(platform::EncodeWindows1252(text), bytes);
+
+    // Every byte survives a round trip.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    EXPECT_EQ(platform::EncodeWindows1252(platform::DecodeWindows1252(all)), all);
+
+    // What the code page cannot hold becomes one "?" per character.
+    EXPECT_EQ(platform::EncodeWindows1252(QString::fromUtf8("a\xe2\x82\xacz \xd0\x96 \xf0\x9f\x98\x80.")),
+              QByteArray("a\x80z ? ?."));
+}
+
+TEST(TextCodec, DecodeTextPrefersUtf8)
+{
+    const struct {
+        QByteArray in;
+        QString out;
+    } cases[] = {
+        {QByteArray("plain"), "plain"},
+        {QByteArray("\xef\xbb\xbfwith bom"), "with bom"},
+        {QByteArray("Caf\xc3\xa9"), QString::fromUtf8("Café")},
+        {QByteArray("Caf\xe9"), QString::fromUtf8("Café")},          // old file
+        {QByteArray("ends in half \xc3"), QString::fromUtf8("ends in half Ã")}, // truncated sequence
+        {QByteArray("\x93hi\x94"), QString::fromUtf8("“hi”")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::DecodeText(c.in), c.out) << c.in.toStdString();
+    EXPECT_TRUE(platform::IsValidUtf8("Caf\xc3\xa9"));
+    EXPECT_FALSE(platform::IsValidUtf8("Caf\xe9"));
+    EXPECT_FALSE(platform::IsValidUtf8("\xc3"));
+}
