@@ -5,7 +5,6 @@
 #include "platform/ini/AtomicFile.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
-#include "visualtools/gclZqkOrviToolErrors.h"
 
 #include <QFile>
 
@@ -46,6 +45,20 @@ void clsPropertyFileIOEx::SetProperties(std::shared_ptr<clsPropertiesEx> set) { 
 
 namespace {
 
+// Tells the user about a failed record-file operation, naming the folder and the
+// file; with the Retry/Cancel choice, Resume_fop asks for another try.
+int32_t showFileError(int32_t number, const QString& folder, const QString& file, const QString& caption,
+                      int32_t choices)
+{
+    const QString text = QStringLiteral("%1\r\n\r\nFolder: %2\r\nFile: %3")
+                             .arg(StandardErrorText(number), folder, file);
+    if (choices == RetryCancel_zqk)
+        return Ui().MsgBox(text, vbRetryCancel + vbCritical, caption) == vbRetry ? Resume_fop
+                                                                                  : UnrecoverableError_fop;
+    Ui().MsgBox(text, vbOKOnly + vbCritical, caption);
+    return UnrecoverableError_fop;
+}
+
 bool isDeviceError(int32_t number)
 {
     for (int32_t code : {19, 57, 68, 70, 71})
@@ -75,13 +88,13 @@ bool runFileOperation(const QString& sFilename, const QString& sCaption, bool bQ
             const TPath_Spec spec = clsFileTool::instance().parsePath(sFilename);
             int32_t number = e.Number();
             if (isDeviceError(e.Number())) {
-                if (gclZqkOrviToolErrors::instance().DirErrors(number, spec.Dir, spec.FName, sCaption, RetryCancel_zqk)
+                if (showFileError(number, spec.Dir, spec.FName, sCaption, RetryCancel_zqk)
                     == Resume_fop) {
                     Ui().SetMousePointer(vbHourglass);
                     continue;
                 }
             } else if (reading && e.Number() == enuvbeFileNotFound) {
-                gclZqkOrviToolErrors::instance().DirErrors(number, spec.Dir, spec.FName, sCaption, OkOnly_zqk);
+                showFileError(number, spec.Dir, spec.FName, sCaption, OkOnly_zqk);
             }
             Ui().SetMousePointer(savedPointer);
             throw;

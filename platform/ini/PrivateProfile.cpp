@@ -2,6 +2,7 @@
 
 #include "platform/ini/AtomicFile.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/TextCodec.h"
 #include "tools/gclZqkToolErrors.h"
 
 #include <QFile>
@@ -30,15 +31,6 @@ struct IniText {
                QStringLiteral("Invalid file format: the settings file \"%1\" is damaged.").arg(fileName));
 }
 
-QString DecodeUtf8Else1252(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
-}
-
 QString decodeBytes(const QByteArray& bytes, const QString& fileName)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -54,7 +46,7 @@ QString decodeBytes(const QByteArray& bytes, const QString& fileName)
     }
     if (bytes.contains('\0'))
         raiseDamaged(fileName);
-    return DecodeUtf8Else1252(bytes);
+    return DecodeText(bytes);
 }
 
 // Reads the file; a missing file gives no lines.
