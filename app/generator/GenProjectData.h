@@ -1,0 +1,216 @@
+#pragma once
+// What the generator reads of the project, and the few image fields a build writes
+// back (TitleDisplay, TitleFormatted, DateTaken): one record per model object, with
+// the model's member names. The caller fills it from the project before a build and
+// copies the written fields back afterwards.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+enum eTemplateType : int32_t { TemplateFile_zqk = 1, TemplateString_zqk = 2 };
+enum eCaseConversionOpts : int32_t {
+    CapitalizeFirstWord = 1, CapitalizeEachWord = 2, CapitalizeAllLetters = 3, CapitalizeNone = 4
+};
+enum ePicPageNavOptions : int32_t {
+    BackButtonOnly_zqk = 0, BackButtonOnlyWPopUpScript_zqk = 1, FullNavigation_zqk = 2,
+    BackButtonOnlyWPopUpWDragScript_zqk = 3
+};
+enum eLocationConstants_zqk : int32_t { AboveImage_zqk = 0, BelowImage_zqk = 1, LineAboveDesc_zqk = 2, SameLineDesc_zqk = 3 };
+enum ESortInputFilesConstants_kvq : int32_t {
+    SortInputFName_kvq = 0, SortInputDate_kvq = 1, SortInputDateFName_kvq = 2, SortNone_kvq = 3
+};
+enum eColumnType_kvq : int32_t {
+    TitleType_kvq = 1, FilenameType_kvq = 2, FileDateType_kvq = 3, ThumbnailType_kvq = 4,
+    TitleFilenameDate_kvq = 5, FilenameDate_kvq = 6
+};
+enum eTitleAndDescOpts_kvq : int32_t {
+    TitleOnly_cat = 0, DescOnly_cat = 1, TitleAndDescDiffLines_cat = 2, TitleAndDescSameLine_cat = 3
+};
+enum eTnTitleAlignment_KVQ : int32_t { Left_GalTitle_KVQ = 1, Center_GalTitle_KVQ = 2, Right_GalTitle_KVQ = 3 };
+enum eSSLockOptions : int32_t { NoLock_kvq = 0, ViewLock_kvq = 1, ViewAndZoomLock_kvq = 2 };
+enum eDescLocation_kvq : int32_t { SameLineAsTitle_kvq = 1, LineBelowTitle_kvq = 2 };
+
+struct GenImage {
+    QString Key;
+    QString InFullPath;
+    QString Filename;
+    QString FilenameNoExt;
+    QString FilenameConvt;
+    QString Title;
+    QString Description;
+    QString TitleDisplay;    // written by a build
+    QString TitleFormatted;  // written by a build
+    QString DateTaken;       // written by a build
+};
+
+struct GenSelImageSize {
+    int16_t ImageSizeIdx = 1;
+    int32_t ContainerW = -1;
+    int32_t ContainerH = -1;
+};
+
+struct GenImageSize {
+    QString Key;
+    int16_t ImageSizeIdx = 1;
+    bool Generate = true;
+    QString OutFolder;  // ends in "/"
+    int32_t BackColor = 0xFFFFFF;
+};
+
+struct GenTmpFile {
+    QString TmpName;
+    QString Filename;
+    int32_t TmpType = TemplateFile_zqk;
+    QString TmpString;
+};
+using GenTmpFiles = QList<GenTmpFile>;
+
+// What the three page sets share.
+struct GenPageSet {
+    bool Generate = false;
+    bool UseTemplate = false;
+    QString IndexPageTmpName;
+    QString PicturePageTmpName;
+    GenTmpFiles TmpFiles;
+    QString OutFolder;          // ends in "/"
+    QString OutResourceFolder;  // OutFolder & "Resources/"
+    QString OutPrefix = QStringLiteral("index");
+    int32_t PicPageNavOption = FullNavigation_zqk;
+    GenSelImageSize ThumbPageImage;
+    GenSelImageSize PicPageImage;
+    bool SinglePage = false;
+    int16_t FirstBackLinkRow = 0;
+    bool ImageIsDirty = false;
+};
+
+struct GenGallery : GenPageSet {
+    QString Key;  // "HR", "MR" or "LR"
+    QString TmpName_ImageItem(bool bUCase) const
+    {
+        const QString s = QStringLiteral("ImageItemTmp") + Key;
+        return bUCase ? s.toUpper() : s;
+    }
+    QString TmpName_TextItem(bool bUCase) const
+    {
+        const QString s = QStringLiteral("TextItemTmp") + Key;
+        return bUCase ? s.toUpper() : s;
+    }
+    int16_t ImagesPerRow = 4;
+    int32_t RowsPerPage = 3;
+    bool UseFullWidth = false;
+    int32_t TitleAlignment = Center_GalTitle_KVQ;
+    bool Title = true;
+    bool TitleBold = false;
+    bool TitleUnderline = false;
+    bool TitlePreserveSpace = false;
+    bool ColonAfterTitle = false;
+    bool Desc = false;
+    bool DescBold = false;
+    bool DescPreserveSpace = false;
+    int32_t DescLines = 1;
+    bool DescAllLines = false;
+    bool Filename = false;
+    int32_t FilenameColor = 0;
+};
+
+struct GenColumn {
+    int32_t ColumnType = TitleType_kvq;
+    bool Selected = true;
+};
+
+struct GenCatalog : GenPageSet {
+    int32_t ImagesPerPage = 20;
+    int32_t SortOptions = SortNone_kvq;
+    bool SortAscending = true;
+    int32_t SelColumnFmt = 0;
+    QList<GenColumn> Columns;  // the column set of SelColumnFmt, in stored order
+    bool FileAndDateUseSmType = false;
+    int32_t ThumbnailWd = 60;
+    bool HideFileTime = false;
+    int32_t TitleMaxLen = 50;
+    bool TitleFullLen = true;
+    bool TitleUnderline = false;
+    bool TitleColonAfter = false;
+    bool TitleBold = false;
+    int32_t DescMaxLen = 100;
+    bool DescFullLen = true;
+    int32_t TitleDescOpts = TitleAndDescDiffLines_cat;
+};
+
+struct GenTripReport : GenPageSet {
+    QString ItemTmpName(bool bUCase) const
+    {
+        const QString s = QStringLiteral("TripReportItemTmp");
+        return bUCase ? s.toUpper() : s;
+    }
+    int32_t ImagesPerPage = 10;
+    bool ShowIndicatorArrow = false;
+    int32_t TitleLocation = AboveImage_zqk;
+    int32_t DescLocation = BelowImage_zqk;
+    bool TitleShow = true;
+    bool DescShow = true;
+    bool UnderlineTitle = false;
+    bool ColonAfterTitle = false;
+    bool TitleBold = false;
+    bool UseProjectTitle = true;
+    QString TripTile;
+    QString TripDestination;
+    QDateTime TripDate;
+};
+
+struct GenSlideShow {
+    bool Generate = false;
+    bool UseTemplate = false;
+    QString IndexPageTmpName = QStringLiteral("IndexPageTmpSS");
+    GenTmpFiles TmpFiles;
+    QString OutFolder;
+    QString OutFilename = QStringLiteral("index.html");
+    QString OutResourceFolder;
+    GenSelImageSize ThumbPageImage;
+    GenSelImageSize PicPageImage;
+    QString SpaceReservedForText = QStringLiteral("60");
+    int32_t LockOption = NoLock_kvq;
+    bool UseTransitions = false;
+    QStringList Transitions;  // the filter text (Tran) of each transition, in list order
+    bool DrawTextBox = false;
+    QString Interval = QStringLiteral("5");
+    QString Interval_MilliSeconds = QStringLiteral("5000");
+    bool AddFilenameToList = false;
+    bool AddTitleToList = true;
+    bool ShowTitle = true;
+    bool UnderlineTitle = false;
+    bool ColonAfterTitle = false;
+    bool BoldTitle = true;
+    int32_t DescLocation = SameLineAsTitle_kvq;
+    bool ShowDesc = true;
+    bool ImageIsDirty = false;
+};
+
+struct GenHomePage {
+    bool Enabled = true;
+    QString OutFolder;  // the output root, ends in "/"
+    QString OutFilename = QStringLiteral("index.html");
+};
+
+struct GenProjectData {
+    QList<GenImage> Images;
+    QList<GenImageSize> ImageSizes;  // presets 1..4
+    QList<GenGallery> Galleries;     // "HR", "MR", "LR"
+    GenCatalog Catalog;
+    GenTripReport TripReport;
+    GenSlideShow SlideShow;
+    GenHomePage HomePage;
+    bool LimitScaling = false;
+    double ScalingLimitPercent = 1.0;
+    bool OverRideTitleCaps = false;
+    int32_t TitleCaps = CapitalizeEachWord;
+    bool LeaveExistingCaps = true;
+    QString ProjectTitleDisplay;
+    QString ProjectDesc;
+    QString PreparedBy;
+    QDateTime ProjectDate;
+    QDateTime DatePrepared;
+    QString HtmlFileExt = QStringLiteral(".html");
+};

@@ -1,0 +1,172 @@
+#include "app/generator/clsGenerate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QThread>
+
+clsGenerate::clsGenerate() = default;
+
+clsGenerate::~clsGenerate() = default;
+
+const GenImage* clsGenerate::ImageAt(int32_t lPos) const
+{
+    if (!mclsProject || lPos < 1 || lPos > mclsProject->Images.size())
+        return nullptr;
+    return &mclsProject->Images.at(lPos - 1);
+}
+
+GenImage* clsGenerate::ImageAtMutable(int32_t lPos)
+{
+    if (!mclsProject || lPos < 1 || lPos > mclsProject->Images.size())
+        return nullptr;
+    return &mclsProject->Images[lPos - 1];
+}
+
+int32_t clsGenerate::ImageCount() const { return mclsProject ? static_cast<int32_t>(mclsProject->Images.size()) : 0; }
+
+const GenImageSize* clsGenerate::PresetOf(const GenSelImageSize& sel) const
+{
+    if (!mclsProject)
+        return nullptr;
+    for (const GenImageSize& s : mclsProject->ImageSizes) {
+        if (s.ImageSizeIdx == sel.ImageSizeIdx)
+            return &s;
+    }
+    if (sel.ImageSizeIdx >= 1 && sel.ImageSizeIdx <= mclsProject->ImageSizes.size())
+        return &mclsProject->ImageSizes.at(sel.ImageSizeIdx - 1);
+    return nullptr;
+}
+
+void clsGenerate::DoEvents()
+{
+    if (mHost)
+        mHost->DoEvents();
+    else
+        QCoreApplication::processEvents();
+}
+
+// ---- display titles ----------------------------------------------------------------
+
+void clsGenerate::SetDisplayTitles()
+{
+    if (!mclsProject)
+        return;
+    for (GenImage& image : mclsProject->Images) {
+        const QString title = image.Title.trimmed();
+        image.TitleDisplay = mclsProject->OverRideTitleCaps
+                                 ? CapitalizeTitle(title, mclsProject->TitleCaps, mclsProject->LeaveExistingCaps)
+                                 : title;
+    }
+}
+
+QString clsGenerate::CapitalizeTitle(const QString& sText, int32_t lMode, bool bLeaveExistingCaps)
+{
+    const QLocale loc;
+    switch (lMode) {
+    case CapitalizeAllLetters: return loc.toUpper(sText);
+    case CapitalizeNone: return loc.toLower(sText);
+    case CapitalizeFirstWord:
+    case CapitalizeEachWord: break;
+    default: return sText;
+    }
+    auto isSeparator = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == ' ' || u == '\t' || u == 10 || u == 12 || u == 11 || u == 13;
+    };
+    const QString text = bLeaveExistingCaps ? sText : loc.toLower(sText);
+    QString result;
+    bool afterSeparator = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isSeparator(c)) {
+            result += c;
+            afterSeparator = true;
+            continue;
+        }
+        result += (afterSeparator || i == 0) ? loc.toUpper(QString(c)) : QString(c);
+        afterSeparator = false;
+        if (lMode == CapitalizeFirstWord) {
+            result += text.mid(i + 1);
+            break;
+        }
+    }
+    return result;
+}
+
+// ---- progress ----------------------------------------------------------------------
+
+void clsGenerate::InitOuterProgress(int32_t n)
+{
+    if (moOuterProgress) {
+        moOuterProgress->setVisible(true);
+        moOuterProgress->setRange(0, n);
+        moOuterProgress->setValue(1);
+        moOuterProgress->repaint();
+    }
+    if (mlblOuterProcessLabel) {
+        mlblOuterProcessLabel->setVisible(moOuterProgress ? moOuterProgress->isVisible() : true);
+        mlblOuterProcessLabel->clear();
+        mlblOuterProcessLabel->repaint();
+    }
+    DoEvents();
+}
+
+void clsGenerate::StepOuterProgress()
+{
+    if (moOuterProgress) {
+        if (moOuterProgress->value() < moOuterProgress->maximum())
+            moOuterProgress->setValue(moOuterProgress->value() + 1);
+        moOuterProgress->repaint();
+    }
+    DoEvents();
+}
+
+void clsGenerate::SetProcessLabel(const QString& sText)
+{
+    if (mlblOuterProcessLabel) {
+        mlblOuterProcessLabel->setText(sText);
+        mlblOuterProcessLabel->repaint();
+    }
+    DoEvents();
+}
+
+void clsGenerate::HideOuterProgress()
+{
+    QThread::msleep(50);
+    if (moOuterProgress)
+        moOuterProgress->setVisible(false);
+    if (mlblOuterProcessLabel)
+        mlblOuterProcessLabel->setVisible(false);
+    DoEvents();
+}
+
+void clsGenerate::InitInnerProgress(int32_t n)
+{
+    if (moInnerProgress) {
+        moInnerProgress->setVisible(true);
+        moInnerProgress->setRange(0, n);
+        moInnerProgress->setValue(0);
+        moInnerProgress->repaint();
+    }
+    DoEvents();
+}
+
+void clsGenerate::StepInnerProgress()
+{
+    if (moInnerProgress) {
+        if (moInnerProgress->value() < moInnerProgress->maximum())
+            moInnerProgress->setValue(moInnerProgress->value() + 1);
+        moInnerProgress->repaint();
+    }
+    DoEvents();
+}
+
+void clsGenerate::HideInnerProgress()
+{
+    if (moInnerProgress)
+        moInnerProgress->setVisible(false);
+    DoEvents();
+}

@@ -1,0 +1,219 @@
+#pragma once
+// The site generator: builds a project's pages from the HTML templates, with the
+// template output log. One object per build.
+#include "app/generator/GenProjectData.h"
+#include "app/generator/GenServices.h"
+#include "app/generator/clsFile.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class clsGenerate {
+public:
+    clsGenerate();
+    ~clsGenerate();
+    clsGenerate(const clsGenerate&) = delete;
+    clsGenerate& operator=(const clsGenerate&) = delete;
+
+    // ---- set-up of a build -------------------------------------------------------
+    void setProject(GenProjectData* project) { mclsProject = project; }
+    GenProjectData* Project() const { return mclsProject; }
+    void setHost(abiGeneratorHost* host) { mHost = host; }
+    void setMeasurer(abiTextMeasurer* measurer) { mfrmParent = measurer; }
+    void setInnerProgress(QProgressBar* bar) { moInnerProgress = bar; }
+    void setOuterProgress(QProgressBar* bar) { moOuterProgress = bar; }
+    void setOuterProcessLabel(QLabel* label) { mlblOuterProcessLabel = label; }
+    bool ProjectIsDirty() const { return mbProjectIsDirty; }
+    void setProjectIsDirty(bool b) { mbProjectIsDirty = b; }
+    int32_t ErrorCount() const { return mlErrorCnt; }
+    int32_t WarningCount() const { return mlWarningCnt; }
+
+    // ---- display titles ----------------------------------------------------------
+    void SetDisplayTitles();
+    static QString CapitalizeTitle(const QString& sText, int32_t lMode, bool bLeaveExistingCaps);
+
+    // ---- progress ----------------------------------------------------------------
+    void InitOuterProgress(int32_t n);
+    void StepOuterProgress();
+    void SetProcessLabel(const QString& sText);
+    void HideOuterProgress();
+    void InitInnerProgress(int32_t n);
+    void StepInnerProgress();
+    void HideInnerProgress();
+
+    // ---- templates and markers ---------------------------------------------------
+    bool LoadTemplates(const GenTmpFiles& cTmpFiles);
+    void AddTemplate(const QString& sName, const QString& sText);
+    static QString ReadTemplateFile(const QString& sPath);
+    QString GetTemplate(const QString& sName, bool bRaiseErr);
+    void LoadDefaultItemTemplates();
+    QString GetNextTag(const QString& sText, const QString& sStartMarker, const QString& sEndMarker, int32_t& lStart,
+                       int32_t& lEnd, bool& bBadTag);
+    QString GetLevelName() const;
+    QString GetTemplateName() const;
+    QString GetTemplateFilename() const;
+    bool CheckNotIndexPageLevel(const QString& sTag);
+    bool CheckPicturePageLevel(const QString& sTag);
+    static QString BadTagMessage(const QString& sTag);
+
+    // ---- template fill -----------------------------------------------------------
+    QString FillTemplate(const QString& sTemplate, int32_t lLevel);
+
+    // ---- slide show --------------------------------------------------------------
+    void GenSlideShow();
+    QString FillSlideShow(const QString& sTemplate, int32_t lLevel);
+    // The script block of the slide show (lines 1 to 15).
+    QString SlideShowBlock();
+
+    // ---- template output log -----------------------------------------------------
+    void DeleteOutLog();
+    void StartOutLog();
+    void WriteOutLog(const QString& sText, int32_t lSeverity, bool bIndent);
+    static QString GetSeverityName(int32_t lSeverity);
+    void EndOutLog();
+
+    // ---- navigation links --------------------------------------------------------
+    QString GetNavLinks();
+    QString GetNavHRef(int32_t lKind);
+    QString GetIndexPageHRef(int32_t lKind);
+    QString GetPicturePageHRef(int32_t lKind);
+    QString GetHomePageHRef();
+    QString GetRowAnchor() const;
+    QString GetRowBookmark() const;
+    QString GetPopWindowAttr(const GenImage& cImage);
+
+    // ---- thumbnail text and text fitting -----------------------------------------
+    QString GetThumbnailText(const GenImage& cImage, abiTextMeasurer* frmMeasure, int32_t lWidth);
+    static QString GetAlignName(int32_t lAlign);
+    static QString TruncateText(abiTextMeasurer* frmMeasure, const clsRefFont& cRefFont, const QString& sText,
+                                int32_t lWidth, int32_t lLines, bool bEllipsisInText, QString& sSuffix);
+    static QString FitTextToWidth(abiTextMeasurer* frmMeasure, const clsRefFont& cRefFont, const QString& sText,
+                                  const QString& sSuffix, double lMaxWidth);
+
+    // ---- page helpers ------------------------------------------------------------
+    void SavePage(const QString& sText, const QString& sPath);
+    static QString EncodeHtml(const QString& sText);
+    static QString AppendColon(const QString& sTitle);
+    static QString EscapeSlashes(const QString& sText);
+    // Percent-encodes each segment of a relative URL ("../" and "./" stay).
+    static QString EncodeUrlPath(const QString& sUrl);
+    // Escapes a text for a script string literal in double or single quotes.
+    static QString EscapeScriptString(const QString& sText);
+    QString GetPageTitle() const;
+    QString GetBackColor() const;
+    QString GetPageFilename(const QString& sFolder, const QString& sPrefix, bool bNoPageNo) const;
+    QString GetImageOutPath(const GenImage& cImage, bool bPicPage) const;
+    QString GetImageSrc(const GenImage& cImage);
+    void GetScaledImageSize(const GenImage& cImage, int32_t& lWidth, int32_t& lHeight, int32_t& lActWidth,
+                            int32_t& lActHeight);
+    void GetImageScaledSizeAt(int32_t& lWidth, int32_t& lHeight, int32_t lLevel);
+    // The relative, percent-encoded URL of target as seen from a folder.
+    QString RelativeUrl(const QString& sTarget, const QString& sFromFolder);
+
+    // ---- page sets ---------------------------------------------------------------
+    void GenGallery(::GenGallery& cGallery);
+    void GenProjectIndex();
+    void GenTripReport();
+    void GenGalleryIndexPage(::GenGallery& cGallery);
+    void GenGalleryPicturePage(const GenImage& cImage, ::GenGallery& cGallery);
+    void GenProjectIndexIndexPage();
+    void GenProjectIndexPicturePage(const GenImage& cImage);
+    void GenTripReportIndexPage();
+    void GenTripReportPicturePage(const GenImage& cImage);
+    static QString TruncateToLength(const QString& sText, int32_t lMaxLen, bool bFullLen);
+    // The project index's table head for the shown columns.
+    QString ProjectIndexHead() const;
+    // The text before and after the image of a trip-report entry.
+    static void TripReportTexts(bool bT, bool bD, int32_t lTitleLocation, int32_t lDescLocation, const QString& T,
+                                const QString& D, QString& sPre, QString& sPost);
+    // The sort key of a date-time text: fixed width, growing with the date-time.
+    static QString DateSortKey(const QString& sDateTaken);
+    // The text form of DateTaken, and its reading back.
+    static QString DateTakenText(const QDateTime& dt);
+    static QDateTime DateTakenValue(const QString& sDateTaken);
+
+    // ---- members set up for a build ----------------------------------------------
+    abiTextMeasurer* mfrmParent = nullptr;
+    abiGeneratorHost* mHost = nullptr;
+    GenProjectData* mclsProject = nullptr;
+    QPointer<QProgressBar> moInnerProgress;
+    QPointer<QProgressBar> moOuterProgress;
+    QPointer<QLabel> mlblOuterProcessLabel;
+    QString msProjectFullPath;
+    bool mbCancelBuild = false;
+    bool mbDeleteOutputForDisabledOptions = false;
+    bool mbProjectIsDirty = false;
+    bool mbOkToAutoSave = false;
+    int32_t mlRecoveryFlags = 0;
+    bool mbAnyPageOutputEnabled = false;
+    bool mbShowDisabledNavButtons = true;
+    bool mbLogWarnings = true;
+    bool mbLogAlways = false;
+
+    // ---- current page level and page state ---------------------------------------
+    int32_t mlLevel = 0;
+    int16_t miPageCnt = 0;
+    int16_t miPageNo = 0;
+    int16_t miImageNo = 0;
+    int16_t miRowNo = 0;
+    QString msPageBody;
+    QString msIndexPageTmpName;
+    QString msPicturePageTmpName;
+    QString msIndexPageTmpFile;
+    QString msPicturePageTmpFile;
+    QString msItemTmpName;
+    QString msOutFolder;
+    QString msOutResourceFolder;
+    QString msOutPrefix;
+    QString msResourceUrl;
+    GenSelImageSize mclsThumbPageImage;
+    GenSelImageSize mclsPicPageImage;
+    QString msIndexPageTitle;
+    QString msPicturePageTitle;
+    QString msTitle;
+    QString msDesc;
+    QString msDate;
+    QString msDatePrepared;
+    QString msFilenameFontSize;
+    int16_t miFirstBackLinkRow = 0;
+    int32_t miPicPageNavOption = 0;
+    bool mbSinglePage = false;
+    ::GenGallery* mclsGallery = nullptr;
+    bool mbLogIndexLevel = false;
+    bool mbLogPictureLevel = false;
+    bool mbLogImageLevel = false;
+
+    // ---- templates ---------------------------------------------------------------
+    QHash<QString, QString> mcolTemplates;         // keys in upper case
+    QHash<QString, QString> mcolDefaultTemplates;  // keys in upper case
+    struct TagScan {
+        QString Text;
+        int32_t Length = 0;
+        int32_t Position = 0;
+    } mtTagScan;
+
+    // ---- template output log -----------------------------------------------------
+    std::unique_ptr<clsFile> mclsOutLog;
+    int32_t mlErrorCnt = 0;
+    int32_t mlWarningCnt = 0;
+
+private:
+    // The marker loop shared by both fills; lookup gives the replacement of one tag.
+    template <typename Lookup>
+    QString RunMarkerLoop(const QString& sTemplate, const QString& sProc, Lookup lookup);
+    // Replaces one tag of the page fill.
+    QString FillTag(const QString& sTagAsWritten, const GenImage* image, int32_t dispW, int32_t dispH, int32_t actW,
+                    int32_t actH, bool& bTitleWrapOpen);
+    const GenImage* ImageAt(int32_t lPos) const;
+    GenImage* ImageAtMutable(int32_t lPos);
+    int32_t ImageCount() const;
+    const GenImageSize* PresetOf(const GenSelImageSize& sel) const;
+    void DoEvents();
+    // Set when a fill ended in an error: its page is not written over the last good one.
+    bool mbFillFailed = false;
+};

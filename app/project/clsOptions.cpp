@@ -1,0 +1,247 @@
+#include "app/project/clsOptions.h"
+
+#include <QLocale>
+#include <QSettings>
+
+#include <functional>
+
+namespace {
+
+const QString kSection = QStringLiteral("Options");
+
+// The per-user settings store of the program: one group per section.
+QSettings& Store()
+{
+    static QSettings* settings = nullptr;
+    static QString forHome;
+    // Tests move HOME and XDG_CONFIG_HOME; open the store anew when they did.
+    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('|') + qEnvironmentVariable("HOME");
+    if (!settings || forHome != home) {
+        delete settings;
+        settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, clsOptions::AppTitle());
+        forHome = home;
+    }
+    return *settings;
+}
+
+QString ReadText(const QString& key, const QString& sDefault)
+{
+    QSettings& s = Store();
+    return s.value(kSection + QLatin1Char('/') + key, sDefault).toString();
+}
+
+void WriteText(const QString& key, const QString& value)
+{
+    QSettings& s = Store();
+    s.setValue(kSection + QLatin1Char('/') + key, value);
+    s.sync();
+}
+
+QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// Booleans from "True"/"False" in any case or from a number (0 False).
+bool ToBool(const QString& text, bool& out)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) { out = true; return true; }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) { out = false; return true; }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return false;
+    out = d != 0.0;
+    return true;
+}
+
+bool ToLong(const QString& text, int32_t& out)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+// One stored option: its key, default text, and how it is read and written.
+struct OptionKey {
+    const char* key;
+    const char* sDefault;
+    std::function<void(clsOptions&, const QString&)> read;
+    std::function<QString(const clsOptions&)> write;
+};
+
+template <typename Get, typename Set>
+OptionKey BoolKey(const char* key, const char* def, Get get, Set set)
+{
+    return {key, def,
+            [set](clsOptions& o, const QString& t) { bool b; if (ToBool(t, b)) (o.*set)(b); },
+            [get](const clsOptions& o) { return BoolText((o.*get)()); }};
+}
+
+template <typename Get, typename Set>
+OptionKey LongKey(const char* key, const char* def, Get get, Set set)
+{
+    return {key, def,
+            [set](clsOptions& o, const QString& t) { int32_t l; if (ToLong(t, l)) (o.*set)(l); },
+            [get](const clsOptions& o) { return QString::number((o.*get)()); }};
+}
+
+// The keys in the order in which they are read and written.
+const std::vector<OptionKey>& Keys()
+{
+    static const std::vector<OptionKey> keys = {
+        LongKey("AutoBackupInterval", "1", &clsOptions::AutoBackupInterval, &clsOptions::setAutoBackupInterval),
+        BoolKey("AutoBackupEnabled", "True", &clsOptions::AutoBackupEnabled, &clsOptions::setAutoBackupEnabled),
+        BoolKey("MaximizeOnStartUp", "False", &clsOptions::MaximizeOnStartUp, &clsOptions::setMaximizeOnStartUp),
+        LongKey("ProjectSaveOptions", "1", &clsOptions::ProjectSaveOptions, &clsOptions::setProjectSaveOptions),
+        LongKey("SpellWordsWithNumbers", "1", &clsOptions::SpellWordsWithNumbers, &clsOptions::setSpellWordsWithNumbers),
+        BoolKey("SpellIgnoreAllCaps", "False", &clsOptions::SpellIgnoreAllCaps, &clsOptions::setSpellIgnoreAllCaps),
+        BoolKey("SpellIgnoreInternetAndFileAddresses", "True", &clsOptions::SpellIgnoreInternetAndFileAddresses,
+                &clsOptions::setSpellIgnoreInternetAndFileAddresses),
+        BoolKey("SpellUseCustDict", "True", &clsOptions::SpellUseCustDict, &clsOptions::setSpellUseCustDict),
+        LongKey("DateTakenFmt", "6", &clsOptions::DateTakenFmt, &clsOptions::setDateTakenFmt),
+        LongKey("TimeTakenFmt", "0", &clsOptions::TimeTakenFmt, &clsOptions::setTimeTakenFmt),
+        BoolKey("RetainMetaData", "False", &clsOptions::RetainMetaData, &clsOptions::setRetainMetaData),
+        LongKey("ProjectDateFmt", "7", &clsOptions::ProjectDateFmt, &clsOptions::setProjectDateFmt),
+        LongKey("DatePreparedFmt", "0", &clsOptions::DatePreparedFmt, &clsOptions::setDatePreparedFmt),
+        BoolKey("OpenMRUOnStartup", "True", &clsOptions::OpenMRUOnStartup, &clsOptions::setOpenMRUOnStartup),
+    };
+    return keys;
+}
+
+// The first character of a locale format that is not a letter: its separator.
+QString SeparatorOf(const QString& format, QChar fallback)
+{
+    for (QChar c : format) {
+        if (!c.isLetter() && c != QLatin1Char(' ') && c != QLatin1Char('\''))
+            return QString(c);
+    }
+    return QString(fallback);
+}
+
+}  // namespace
+
+clsOptions& clsOptions::instance()
+{
+    static clsOptions options;
+    return options;
+}
+
+QString clsOptions::AppTitle() { return QStringLiteral("Tessaly"); }
+
+QString clsOptions::DateFormatString(int32_t eKVQDateFmt)
+{
+    static const char* const patterns[] = {
+        "mm/dd/yy", "dd/mm/yy", "yy/mm/dd", "ddd, mm/dd/yy", "ddd, dd/mm/yy", "ddd, yy/mm/dd",
+        "ddd, dd-mmm-yy", "ddd, dd-mmm-yyyy", "mm/dd/yyyy", "dd/mm/yyyy", "yyyy/mm/dd",
+    };
+    if (eKVQDateFmt < 0 || eKVQDateFmt > 10)
+        return {};
+    return QString::fromLatin1(patterns[eKVQDateFmt]);
+}
+
+QString clsOptions::TimeFmtString(int32_t eKVQTimeFmt)
+{
+    switch (eKVQTimeFmt) {
+    case 0: return QStringLiteral("Hh:Nn am/pm").remove(QLatin1Char(' '));
+    case 1: return QStringLiteral("Hh:Nn:Ss am/pm").remove(QLatin1Char(' '));
+    case 2: return QStringLiteral("Hh:Nn");
+    case 3: return QStringLiteral("Hh:Nn:Ss");
+    default: return {};
+    }
+}
+
+QString clsOptions::DateTypeFormatString(int32_t eDateType) const
+{
+    switch (eDateType) {
+    case 1: return DateFormatString(mlDateTakenFmt);
+    case 2: return DateFormatString(mlProjectDateFmt);
+    case 3: return DateFormatString(mlDatePreparedFmt);
+    default: return {};
+    }
+}
+
+QString clsOptions::TimeTakenFmtString() const { return TimeFmtString(mlTimeTakenFmt); }
+
+void clsOptions::SaveSettings()
+{
+    for (const OptionKey& k : Keys())
+        WriteText(QString::fromLatin1(k.key), k.write(*this));
+}
+
+void clsOptions::GetSettings()
+{
+    for (const OptionKey& k : Keys())
+        k.read(*this, ReadText(QString::fromLatin1(k.key), QString::fromLatin1(k.sDefault)));
+}
+
+QString FormatDatePattern(const QDateTime& dt, const QString& sPattern)
+{
+    const QLocale loc = QLocale();
+    const QString dateSep = SeparatorOf(loc.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+    const QString timeSep = SeparatorOf(loc.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const bool twelveHour = sPattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+
+    QString out;
+    int i = 0;
+    while (i < sPattern.size()) {
+        if (sPattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+            i += 5;
+            continue;
+        }
+        const QChar c = sPattern.at(i).toLower();
+        int run = 1;
+        while (i + run < sPattern.size() && sPattern.at(i + run).toLower() == c)
+            ++run;
+        switch (c.unicode()) {
+        case 'd':
+            if (run >= 4) out += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            else if (run == 3) out += loc.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else out += run == 2 ? two(d.day()) : QString::number(d.day());
+            break;
+        case 'm':
+            if (run >= 4) out += loc.monthName(d.month(), QLocale::LongFormat);
+            else if (run == 3) out += loc.monthName(d.month(), QLocale::ShortFormat);
+            else out += run == 2 ? two(d.month()) : QString::number(d.month());
+            break;
+        case 'y':
+            out += run >= 3 ? QString::number(d.year()) : two(d.year() % 100);
+            break;
+        case 'h': {
+            int h = t.hour();
+            if (twelveHour) {
+                h %= 12;
+                if (h == 0) h = 12;
+            }
+            out += run >= 2 ? two(h) : QString::number(h);
+            break;
+        }
+        case 'n': out += run >= 2 ? two(t.minute()) : QString::number(t.minute()); break;
+        case 's': out += run >= 2 ? two(t.second()) : QString::number(t.second()); break;
+        case '/': out += QString(run, dateSep.at(0)); break;
+        case ':': out += QString(run, timeSep.at(0)); break;
+        default: out += sPattern.mid(i, run); break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString FormatGeneralDate(const QDateTime& dt)
+{
+    const QLocale loc = QLocale();
+    const QString date = loc.toString(dt.date(), QLocale::ShortFormat);
+    if (dt.time() == QTime(0, 0))
+        return date;
+    // The locale's long time without its time-zone name.
+    QString timeFormat = loc.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return date + QLatin1Char(' ') + loc.toString(dt.time(), timeFormat.trimmed());
+}
+
+QString FormatLongDate(const QDateTime& dt) { return QLocale().toString(dt.date(), QLocale::LongFormat); }

@@ -1,0 +1,108 @@
+#include "app/project/clsOptions.h"
+
+#include <QLocale>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, clsOptions::AppTitle()); }
+
+const char* const kOrder[] = {
+    "AutoBackupInterval", "AutoBackupEnabled", "MaximizeOnStartUp", "ProjectSaveOptions",
+    "SpellWordsWithNumbers", "SpellIgnoreAllCaps", "SpellIgnoreInternetAndFileAddresses", "SpellUseCustDict",
+    "DateTakenFmt", "TimeTakenFmt", "RetainMetaData", "ProjectDateFmt", "DatePreparedFmt", "OpenMRUOnStartup",
+};
+
+class OptionsStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QSettings s = Store();
+        s.remove(QStringLiteral("Options"));
+        s.sync();
+    }
+};
+
+}  // namespace
+
+TEST_F(OptionsStore, NothingStoredGivesTheDefaultsAndSavesThem)
+{
+    clsOptions o;
+    o.GetSettings();
+    o.SaveSettings();
+    const char* const expected[] = {"1", "True", "False", "1", "1", "False", "True", "True", "6", "0", "False", "7", "0", "True"};
+    QSettings s = Store();
+    for (size_t i = 0; i < std::size(kOrder); ++i)
+        EXPECT_EQ(s.value(QStringLiteral("Options/") + QLatin1String(kOrder[i])).toString(), QLatin1String(expected[i])) << kOrder[i];
+    EXPECT_EQ(o.DateTypeFormatString(1), QStringLiteral("ddd, dd-mmm-yy"));
+    EXPECT_EQ(o.DateTypeFormatString(2), QStringLiteral("ddd, dd-mmm-yyyy"));
+    EXPECT_EQ(o.DateTypeFormatString(3), QStringLiteral("mm/dd/yy"));
+    EXPECT_EQ(o.DateTypeFormatString(0), QString());
+    EXPECT_EQ(o.DateTypeFormatString(4), QString());
+    EXPECT_EQ(o.TimeTakenFmtString(), QStringLiteral("Hh:Nnam/pm"));
+}
+
+TEST_F(OptionsStore, StoredTextsConvertOrLeaveTheField)
+{
+    {
+        QSettings s = Store();
+        s.setValue("Options/AutoBackupEnabled", "TRUE");
+        s.setValue("Options/MaximizeOnStartUp", "-1");
+        s.setValue("Options/OpenMRUOnStartup", "0");
+        s.setValue("Options/SpellUseCustDict", "yes");
+        s.setValue("Options/AutoBackupInterval", "abc");
+        s.setValue("Options/ProjectSaveOptions", "-3");
+        s.sync();
+    }
+    clsOptions o;
+    o.setSpellUseCustDict(false);
+    o.setAutoBackupInterval(42);
+    o.GetSettings();
+    EXPECT_TRUE(o.AutoBackupEnabled());
+    EXPECT_TRUE(o.MaximizeOnStartUp());
+    EXPECT_FALSE(o.OpenMRUOnStartup());
+    EXPECT_FALSE(o.SpellUseCustDict());   // "yes" does not convert
+    EXPECT_EQ(o.AutoBackupInterval(), 42);  // letters do not convert
+    EXPECT_EQ(o.ProjectSaveOptions(), -3);  // out of range is kept
+    o.setAutoBackupInterval(0);
+    o.SaveSettings();
+    clsOptions back;
+    back.GetSettings();
+    EXPECT_EQ(back.AutoBackupInterval(), 0);
+    EXPECT_EQ(Store().value("Options/SpellUseCustDict").toString(), QStringLiteral("False"));
+}
+
+TEST(OptionsPatterns, IndexesOutsideTheTablesAreEmpty)
+{
+    EXPECT_EQ(clsOptions::DateFormatString(7), QStringLiteral("ddd, dd-mmm-yyyy"));
+    EXPECT_EQ(clsOptions::DateFormatString(10), QStringLiteral("yyyy/mm/dd"));
+    EXPECT_EQ(clsOptions::DateFormatString(11), QString());
+    EXPECT_EQ(clsOptions::DateFormatString(-1), QString());
+    EXPECT_EQ(clsOptions::TimeFmtString(1), QStringLiteral("Hh:Nn:Ssam/pm"));
+    EXPECT_EQ(clsOptions::TimeFmtString(2), QStringLiteral("Hh:Nn"));
+    EXPECT_EQ(clsOptions::TimeFmtString(4), QString());
+}
+
+TEST(OptionsPatterns, FormatsDatesAndTimes)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDateTime sun(QDate(2004, 3, 7), QTime(14, 5, 9));
+    const QDateTime morning(QDate(2004, 3, 7), QTime(0, 7, 0));
+    struct Case { QDateTime dt; const char* pattern; const char* text; };
+    const Case cases[] = {
+        {sun, "ddd, dd-mmm-yyyy", "Sun, 07-Mar-2004"},
+        {sun, "ddd, dd-mmm-yy", "Sun, 07-Mar-04"},
+        {sun, "mm/dd/yy", "03/07/04"},
+        {sun, "yyyy/mm/dd", "2004/03/07"},
+        {sun, "Hh:Nnam/pm", "02:05pm"},
+        {sun, "Hh:Nn:Ssam/pm", "02:05:09pm"},
+        {sun, "Hh:Nn", "14:05"},
+        {morning, "Hh:Nnam/pm", "12:07am"},
+        {morning, "Hh:Nn:Ss", "00:07:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDatePattern(c.dt, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text)) << c.pattern;
+}
