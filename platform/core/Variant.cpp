@@ -5,6 +5,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -87,37 +89,42 @@ std::optional<double> ParseNumber(const QString& text)
 std::optional<QDateTime> ParseDate(const QString& text)
 {
     const QString t = text.simplified();
-    if (t.isEmpty())
+    if (t.isEmpty() || !std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
         return std::nullopt;
+    const bool hasTime = t.contains(u':');
     const QLocale loc;
-    const QString dateTimeFormats[] = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-        QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy/MM/dd HH:mm:ss"),
-        QStringLiteral("yyyy:MM:dd HH:mm:ss"),
-        loc.dateTimeFormat(QLocale::ShortFormat), loc.dateTimeFormat(QLocale::LongFormat),
-        loc.dateFormat(QLocale::ShortFormat) + QStringLiteral(" H:mm:ss"),
-        loc.dateFormat(QLocale::ShortFormat) + QStringLiteral(" h:mm:ss AP"),
-    };
-    for (const QString& f : dateTimeFormats) {
-        const QDateTime dt = loc.toDateTime(t, f);
-        if (dt.isValid())
-            return dt;
+    // Date formats to try: fixed ones, then the locale's, each of the locale's also
+    // with a four-digit year.
+    QStringList dateFormats = {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/MM/dd"), QStringLiteral("yyyy:MM:dd")};
+    for (const QString& f : {loc.dateFormat(QLocale::ShortFormat), loc.dateFormat(QLocale::LongFormat)}) {
+        if (!f.contains(QLatin1String("yyyy")) && f.contains(QLatin1String("yy")))
+            dateFormats << QString(f).replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        dateFormats << f;
     }
-    const QString dateFormats[] = {
-        QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/MM/dd"),
-        loc.dateFormat(QLocale::ShortFormat), loc.dateFormat(QLocale::LongFormat),
-        QStringLiteral("d MMMM yyyy"), QStringLiteral("MMMM d, yyyy"),
+    const QStringList timeFormats = {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("h:mm:ss AP"),
+                                     QStringLiteral("h:mm AP"), QStringLiteral("HH:mm:ss.zzz")};
+    // A two-digit year means 1930 to 2029, as the runtime read it.
+    const auto windowed = [](const QDate& d, const QString& f) {
+        return (!f.contains(QLatin1String("yyyy")) && f.contains(QLatin1String("yy")) && d.year() < 1930)
+            ? d.addYears(100) : d;
     };
-    for (const QString& f : dateFormats) {
-        const QDate d = loc.toDate(t, f);
+    for (const QString& df : dateFormats) {
+        const QDate d = loc.toDate(t, df);
         if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
+            return QDateTime(windowed(d, df), QTime(0, 0));
+        if (!hasTime)
+            continue;
+        for (const QString& tf : timeFormats) {
+            for (const QString& sep : {QStringLiteral(" "), QStringLiteral("T")}) {
+                const QString f = df + sep + tf;
+                const QDateTime dt = loc.toDateTime(t, f);
+                if (dt.isValid())
+                    return QDateTime(windowed(dt.date(), df), dt.time());
+            }
+        }
     }
-    const QString timeFormats[] = {
-        QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("h:mm:ss AP"), QStringLiteral("h:mm AP"),
-    };
-    for (const QString& f : timeFormats) {
-        const QTime tm = QLocale::c().toTime(t, f);
+    for (const QString& tf : timeFormats) {
+        const QTime tm = QLocale::c().toTime(t, tf);
         if (tm.isValid())
             return QDateTime(kSerialEpoch, tm);
     }
@@ -257,4 +264,78 @@ double Variant::ToDateSerial() const
 QDateTime Variant::ToDateTime() const
 {
     return platform::SerialToDate(ToDateSerial());
+}
+
+namespace platform {
+
+namespace {
+// 0 Integer, 1 Long, 2 Single, 3 Double: the kind a product is computed in.
+int productKind(const Variant& v)
+{
+    switch (v.VarType()) {
+    case vbEmpty:
+    case vbBoolean:
+    case vbInteger: return 0;
+    case vbLong: return 1;
+    case vbSingle: return 2;
+    default: return 3;
+    }
+}
+
+int sign(double d)
+{
+    return d < 0 ? -1 : d > 0 ? 1 : 0;
+}
+}
+
+std::optional<int> Compare(const Variant& a, const Variant& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return std::nullopt;
+    const EVarType ta = a.VarType(), tb = b.VarType();
+    if (ta == vbString || tb == vbString) {
+        if ((ta == vbString || ta == vbEmpty) && (tb == vbString || tb == vbEmpty))
+            return sign(a.ToString().compare(b.ToString(), Qt::CaseSensitive));
+        return ta == vbString ? 1 : -1;
+    }
+    const double x = a.ToDouble(), y = b.ToDouble();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+Variant Multiply(const Variant& a, const Variant& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return Variant::Null();
+    const double r = a.ToDouble() * b.ToDouble();
+    int kind = std::max(productKind(a), productKind(b));
+    if ((productKind(a) == 1 && productKind(b) == 2) || (productKind(a) == 2 && productKind(b) == 1))
+        kind = 3; // Long by Single is computed as Double
+    if (kind <= 0 && r >= -32768.0 && r <= 32767.0)
+        return Variant(static_cast<int16_t>(r));
+    if (kind <= 1 && r >= -2147483648.0 && r <= 2147483647.0)
+        return Variant(static_cast<int32_t>(r));
+    if (kind == 2) {
+        if (std::fabs(r) > static_cast<double>(std::numeric_limits<float>::max()))
+            RaiseError(6);
+        return Variant(static_cast<float>(r));
+    }
+    if (!std::isfinite(r))
+        RaiseError(6);
+    return Variant(r);
+}
+
+Variant Divide(const Variant& a, const Variant& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return Variant::Null();
+    const double x = a.ToDouble();
+    const double y = b.ToDouble();
+    if (y == 0.0)
+        RaiseError(x == 0.0 ? 6 : 11);
+    const double r = x / y;
+    if (!std::isfinite(r))
+        RaiseError(6);
+    return Variant(r);
+}
+
 }

@@ -86,3 +86,20 @@ private:
     EVarType m_type = vbEmpty;
     std::variant<double, QString> m_value = 0.0;
 };
+
+namespace platform {
+// The plain ordering of two values as the runtime compared variants: numbers,
+// dates, Booleans and the empty value by value; two texts by character codes; a
+// number orders before a text; the empty value against a text counts as "". No
+// answer (nullopt) when either is Null. Otherwise -1, 0 or 1.
+std::optional<int> Compare(const Variant& a, const Variant& b);
+// The product of two values by the runtime's rules: Integer and Boolean stay
+// Integer, widening to Long and then Double while the result does not fit; Long
+// stays Long likewise; Single stays Single; texts and dates multiply as Double.
+// Null gives Null; 13 for a text that is not a number; 6 when a Single or Double
+// result overflows.
+Variant Multiply(const Variant& a, const Variant& b);
+// The quotient of two values, always a Double (Null gives Null); 11 for a division
+// by zero, 6 for 0 / 0 or an overflow.
+Variant Divide(const Variant& a, const Variant& b);
+}

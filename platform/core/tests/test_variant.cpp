@@ -167,3 +167,67 @@ TEST(Variant, TextsAsDates)
     EXPECT_EQ(Variant::FromDateSerial(38412).ToString(), "3/1/05");
     EXPECT_EQ(Variant::FromDateSerial(0.75).ToString(), "6:00:00 PM");
 }
+
+TEST(Variant, PlainOrdering)
+{
+    const struct {
+        Variant a, b;
+        int expected;
+    } cases[] = {
+        {Variant(2), Variant(10.5), -1},
+        {Variant(int16_t(3)), Variant(3.0), 0},
+        {Variant(true), Variant(0), -1}, // True is -1
+        {Variant(), Variant(0), 0},
+        {Variant("10"), Variant("9"), -1}, // texts by character codes
+        {Variant("B"), Variant("a"), -1},
+        {Variant("ab"), Variant("abc"), -1},
+        {Variant(""), Variant(), 0},
+        {Variant(), Variant("a"), -1},
+        {Variant(100), Variant("1"), -1}, // a number orders before a text
+        {Variant("1"), Variant(100), 1},
+        {Variant::FromDateSerial(2), Variant(1.5), 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::Compare(c.a, c.b), c.expected) << c.a.ToString().toStdString() << " vs "
+                                                          << c.b.ToString().toStdString();
+    EXPECT_FALSE(platform::Compare(Variant::Null(), Variant(1)).has_value());
+    EXPECT_FALSE(platform::Compare(Variant(1), Variant::Null()).has_value());
+}
+
+TEST(Variant, ProductsAndQuotients)
+{
+    const Variant k(int16_t(1000));
+    const struct {
+        Variant in;
+        EVarType type;
+        double value;
+    } products[] = {
+        {Variant(int16_t(32)), vbInteger, 32000},
+        {Variant(int16_t(33)), vbLong, 33000},        // widens instead of overflowing
+        {Variant(3000000), vbDouble, 3e9},            // Long widens to Double
+        {Variant(1.5f), vbSingle, 1500},
+        {Variant(2.25), vbDouble, 2250},
+        {Variant("1.5"), vbDouble, 1500},
+        {Variant(true), vbInteger, -1000},
+        {Variant(), vbInteger, 0},
+        {Variant::FromDateSerial(1), vbDouble, 1000},
+    };
+    for (const auto& c : products) {
+        const Variant r = platform::Multiply(c.in, k);
+        EXPECT_EQ(r.VarType(), c.type) << c.value;
+        EXPECT_DOUBLE_EQ(r.ToDouble(), c.value);
+    }
+    EXPECT_EQ(platform::Multiply(Variant(2), Variant(1.5f)).VarType(), vbDouble);
+    EXPECT_TRUE(platform::Multiply(Variant::Null(), k).IsNull());
+    EXPECT_NUMBERED_ERROR(platform::Multiply(Variant("abc"), k), 13);
+    EXPECT_NUMBERED_ERROR(platform::Multiply(Variant(3e38f), k), 6);
+    EXPECT_NUMBERED_ERROR(platform::Multiply(Variant(1e306), k), 6);
+
+    const Variant q = platform::Divide(Variant(int16_t(1500)), k);
+    EXPECT_EQ(q.VarType(), vbDouble);
+    EXPECT_DOUBLE_EQ(q.ToDouble(), 1.5);
+    EXPECT_TRUE(platform::Divide(Variant::Null(), k).IsNull());
+    EXPECT_NUMBERED_ERROR(platform::Divide(k, Variant(0)), 11);
+    EXPECT_NUMBERED_ERROR(platform::Divide(Variant(0), Variant()), 6);
+    EXPECT_NUMBERED_ERROR(platform::Divide(Variant("x"), k), 13);
+}

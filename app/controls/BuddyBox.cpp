@@ -1,0 +1,965 @@
+#include "app/controls/BuddyBox.h"
+
+#include "app/controls/ControlSupport.h"
+#include "app/controls/UpDownControl.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+namespace {
+constexpr int kSwatchTextLeft = 18;
+constexpr int kSwatchRight = 14;
+constexpr double kMinHeightTwips = 154;
+
+enum EMouseKind { mkDown, mkMove, mkUp };
+
+Qt::KeyboardModifiers ModifiersFromShift(int16_t shift)
+{
+    Qt::KeyboardModifiers m;
+    if (shift & 1) m |= Qt::ShiftModifier;
+    if (shift & 2) m |= Qt::ControlModifier;
+    if (shift & 4) m |= Qt::AltModifier;
+    return m;
+}
+
+bool InRect(const BuddyRect& r, int x, int y)
+{
+    return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+}
+}
+
+// The constituent text box: reports its keys, mouse and focus to the control and lets
+// the control's key filter decide which character it receives.
+class BuddyTextBox : public QLineEdit {
+public:
+    explicit BuddyTextBox(BuddyBox* owner)
+        : QLineEdit(owner), m_owner(owner)
+    {
+        setFrame(false);
+        setMouseTracking(true);
+        setObjectName(QStringLiteral("Text1"));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QPointer<BuddyTextBox> guard(this);
+        const int16_t original = ctl::VbKeyCode(e);
+        int16_t code = original;
+        int16_t shift = ctl::VbShift(e->modifiers());
+        bool fromTextBox = true;
+        emit m_owner->KeyDown(code, shift, fromTextBox);
+        if (!guard)
+            return;
+        const int16_t ascii = ctl::VbKeyAscii(e);
+        if (ascii != 0) {
+            const int16_t got = m_owner->Text1KeyPress(ascii);
+            if (!guard)
+                return;
+            if (got == 0) {
+                e->accept();
+            } else if (got == ascii) {
+                QLineEdit::keyPressEvent(e);
+            } else {
+                deliverCharacter(got);
+                e->accept();
+            }
+            return;
+        }
+        if (code == 0 && original != 0) {
+            e->accept();
+            return;
+        }
+        if (code != original) {
+            QKeyEvent changed(QEvent::KeyPress, ctl::QtKeyFromVb(code), ModifiersFromShift(shift));
+            QLineEdit::keyPressEvent(&changed);
+            e->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        int16_t code = ctl::VbKeyCode(e);
+        int16_t shift = ctl::VbShift(e->modifiers());
+        bool fromTextBox = true;
+        emit m_owner->KeyUp(code, shift, fromTextBox);
+        QLineEdit::keyReleaseEvent(e);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QLineEdit::mousePressEvent(e);
+        m_afterDblClick = false;
+        int32_t hit = BuddyBox::haTextBox;
+        m_owner->RaiseMouse(mkDown, e, e->position(), hit);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        QLineEdit::mouseMoveEvent(e);
+        int32_t hit = BuddyBox::haTextBox;
+        m_owner->RaiseMouse(mkMove, e, e->position(), hit);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QPointer<BuddyTextBox> guard(this);
+        QLineEdit::mouseReleaseEvent(e);
+        int32_t hit = BuddyBox::haTextBox;
+        m_owner->RaiseMouse(mkUp, e, e->position(), hit);
+        if (guard && e->button() == Qt::LeftButton && !m_afterDblClick && rect().contains(e->position().toPoint())) {
+            int32_t clickHit = BuddyBox::haTextBox;
+            emit m_owner->Click(clickHit);
+        }
+        if (guard)
+            m_afterDblClick = false;
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        QLineEdit::mouseDoubleClickEvent(e);
+        m_afterDblClick = true;
+        if (e->button() == Qt::LeftButton) {
+            int32_t hit = BuddyBox::haTextBox;
+            emit m_owner->DblClick(hit);
+        }
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            m_owner->OnText1EnterFocus();
+    }
+
+private:
+    void deliverCharacter(int16_t ascii)
+    {
+        const char16_t c = char16_t(uint16_t(ascii));
+        if (c == 8) {
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QLineEdit::keyPressEvent(&k);
+        } else if (c == 13) {
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QLineEdit::keyPressEvent(&k);
+        } else {
+            const QString text = QString(QChar(c));
+            QKeyEvent k(QEvent::KeyPress, int(QChar(c).toUpper().unicode()), Qt::NoModifier, text);
+            QLineEdit::keyPressEvent(&k);
+        }
+    }
+
+    BuddyBox* m_owner;
+    bool m_afterDblClick = false;
+};
+
+BuddyBox::BuddyBox(QWidget* parent, const QString& name)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_text1 = new BuddyTextBox(this);
+    m_upDown = new UpDownControl(this);
+    m_upDown->setObjectName(QStringLiteral("UpDown1"));
+    m_upDown->hide();
+    setFocusProxy(m_text1);
+    m_backColor = 0;
+    m_foreColor = 0;
+
+    connect(m_text1, &QLineEdit::textChanged, this, [this] { OnText1Change(); });
+    connect(m_upDown, &UpDownControl::Change, this, [this] { InsertAtEndOfText(); });
+    connect(m_upDown, &UpDownControl::MouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
+                m_raiseChange = false;
+                int16_t button = ctl::VbButton(b), shift = ctl::VbShift(m);
+                float x = float(pos.x()), y = float(pos.y());
+                int32_t hit = haUpDown;
+                emit MouseDown(button, shift, x, y, hit);
+            });
+    connect(m_upDown, &UpDownControl::MouseMove, this,
+            [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, QPoint pos) {
+                int16_t button = ctl::VbButton(b), shift = ctl::VbShift(m);
+                float x = float(pos.x()), y = float(pos.y());
+                int32_t hit = haUpDown;
+                emit MouseMove(button, shift, x, y, hit);
+            });
+    connect(m_upDown, &UpDownControl::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
+                QPointer<BuddyBox> guard(this);
+                emit UpDownChangeByMouse(m_upDown->Value());
+                if (!guard)
+                    return;
+                int16_t button = ctl::VbButton(b), shift = ctl::VbShift(m);
+                float x = float(pos.x()), y = float(pos.y());
+                int32_t hit = haUpDown;
+                emit MouseUp(button, shift, x, y, hit);
+                if (guard)
+                    m_raiseChange = true;
+            });
+
+    InitProperties();
+}
+
+BuddyBox::~BuddyBox() = default;
+
+QLineEdit* BuddyBox::Text1() const { return m_text1; }
+QWidget* BuddyBox::hWnd_TextBox() const { return m_text1; }
+
+// ---------------------------------------------------------------------------
+// Members
+
+void BuddyBox::SelectAllText() { m_text1->selectAll(); }
+
+void BuddyBox::InsertAtEndOfText() { m_text1->setCursorPosition(int(m_text1->text().size())); }
+
+QString BuddyBox::Text() const { return m_text1->text(); }
+
+void BuddyBox::SetText(const QString& text, bool bRaiseChangeEvent)
+{
+    try {
+        const QString old = m_text1->text();
+        m_setByCode = true;
+        m_raiseChange = bRaiseChangeEvent;
+        if (old == text)
+            OnText1Change(); // the text box reports every assignment, also of the same text
+        else
+            m_text1->setText(text);
+        if (m_autoSelect)
+            SelectAllText();
+        if (m_buttonStyle == bsUpDown)
+            m_upDown->SetValue(ctl::ToLong(text));
+        if (m_style == 1 && old.compare(m_text1->text(), Qt::CaseInsensitive) != 0)
+            update();
+        emit PropertyChanged(QStringLiteral("Text"));
+    } catch (...) {
+        m_raiseChange = false;
+        m_setByCode = false;
+        throw;
+    }
+    m_raiseChange = false;
+    m_setByCode = false;
+}
+
+void BuddyBox::SetStyle(int32_t v)
+{
+    if (v == m_style)
+        return;
+    m_style = (v == 0 || v == 1) ? v : 0;
+    m_text1->setVisible(m_style == 0);
+    setFocusProxy(m_style == 0 ? m_text1 : nullptr);
+    update();
+    emit PropertyChanged(QStringLiteral("Style"));
+}
+
+void BuddyBox::SetButtonStyle(int32_t v)
+{
+    if (v == m_buttonStyle)
+        return;
+    const int32_t old = m_buttonStyle;
+    m_buttonStyle = v;
+    if (old == bsUpDown) {
+        m_upDown->hide();
+        m_upDown->SetBuddyControl(nullptr);
+        m_upDown->SetSyncBuddy(false);
+    }
+    if (v != bsThreeDots && v != bsPicture) {
+        m_frameType = 3;
+        switch (v) {
+        case bsArrowRight: m_frameState = 3; break;
+        case bsArrowUp: m_frameState = 0; break;
+        case bsArrowLeft: m_frameState = 2; break;
+        case bsNone: case bsUpDown: break;
+        default: m_frameState = 1; break;
+        }
+        if (v == bsUpDown) {
+            m_upDown->show();
+            m_upDown->SetBuddyControl(m_text1);
+            m_upDown->SetSyncBuddy(true);
+            SetStyle(0);
+        }
+    }
+    if (old == bsNone || old == bsUpDown || v == bsNone || v == bsUpDown)
+        Layout();
+    update();
+    emit PropertyChanged(QStringLiteral("ButtonStyle"));
+}
+
+void BuddyBox::SetShowSelColor(bool v)
+{
+    if (v == m_showSelColor)
+        return;
+    m_showSelColor = v;
+    Layout();
+    update();
+    emit PropertyChanged(QStringLiteral("ShowSelColor"));
+}
+
+void BuddyBox::SetSelColor(uint32_t v)
+{
+    if (v == m_selColor)
+        return;
+    m_selColor = v;
+    update();
+    emit PropertyChanged(QStringLiteral("SelColor"));
+}
+
+void BuddyBox::SetButtonAction(int32_t v)
+{
+    if (v == 0 && m_buttonAction == 1)
+        SetToggledDown(false);
+    m_buttonAction = v;
+    emit PropertyChanged(QStringLiteral("ButtonAction"));
+}
+
+void BuddyBox::SetToggledDown(bool v)
+{
+    if (v == ToggledDown() || m_buttonAction != 1)
+        return;
+    if (v) {
+        m_frameState |= fsPushed;
+        m_edge = edgeSunken;
+    } else {
+        m_frameState &= ~fsPushed;
+        m_edge = edgeRaised;
+    }
+    update();
+}
+
+void BuddyBox::Refresh() { update(); }
+
+bool BuddyBox::LockText() const { return m_text1->isReadOnly(); }
+
+void BuddyBox::SetLockText(bool v)
+{
+    m_text1->setReadOnly(v);
+    emit PropertyChanged(QStringLiteral("LockText"));
+}
+
+void BuddyBox::SetPicture(const QPixmap& v)
+{
+    m_picture = v;
+    update();
+    emit PropertyChanged(QStringLiteral("Picture"));
+}
+
+void BuddyBox::SetButtonSize(int32_t v)
+{
+    m_buttonSize = v;
+    m_buttonWidth = v == 1 ? 22 : 16;
+    Layout();
+    update();
+    emit PropertyChanged(QStringLiteral("ButtonSize"));
+}
+
+void BuddyBox::SetEnabled(bool v)
+{
+    const bool old = isEnabled();
+    setEnabled(v);
+    m_text1->setEnabled(v);
+    m_upDown->setEnabled(v);
+    if (old != isEnabled())
+        update();
+    emit PropertyChanged(QStringLiteral("Enabled"));
+}
+
+void BuddyBox::ApplyColors()
+{
+    QPalette own = palette();
+    own.setColor(QPalette::Window, ctl::OleColor(m_backColor, QApplication::palette()));
+    own.setColor(QPalette::Base, ctl::OleColor(m_backColor, QApplication::palette()));
+    own.setColor(QPalette::WindowText, ctl::OleColor(m_foreColor, QApplication::palette()));
+    own.setColor(QPalette::Active, QPalette::Text, ctl::OleColor(m_foreColor, QApplication::palette()));
+    own.setColor(QPalette::Inactive, QPalette::Text, ctl::OleColor(m_foreColor, QApplication::palette()));
+    setPalette(own);
+    m_text1->setPalette(own);
+}
+
+void BuddyBox::SetBackColor(uint32_t v)
+{
+    if (v == m_backColor)
+        return;
+    m_backColor = v;
+    ApplyColors();
+    update();
+    emit PropertyChanged(QStringLiteral("BackColor"));
+}
+
+void BuddyBox::SetForeColor(uint32_t v)
+{
+    if (v == m_foreColor)
+        return;
+    m_foreColor = v;
+    ApplyColors();
+    update();
+    emit PropertyChanged(QStringLiteral("ForeColor"));
+}
+
+void BuddyBox::SetAutoSelectNewText(bool v)
+{
+    m_autoSelect = v;
+    emit PropertyChanged(QStringLiteral("AutoSelectNewText"));
+}
+
+void BuddyBox::SetFont(const QFont& v)
+{
+    m_font = v;
+    setFont(v);
+    m_text1->setFont(v);
+    update();
+    emit PropertyChanged(QStringLiteral("Font"));
+}
+
+void BuddyBox::SetBorderStyle(int32_t v)
+{
+    m_borderStyle = v;
+    // A sunken client edge for 1, a thin static edge for 2, none otherwise; the drawing
+    // inside keeps a one-pixel inset whenever there is an edge.
+    const int frame = v == 1 ? 2 : v == 2 ? 1 : 0;
+    m_borderInset = (v == 1 || v == 2) ? 1 : 0;
+    setContentsMargins(frame, frame, frame, frame);
+    Layout();
+    update();
+    emit PropertyChanged(QStringLiteral("BorderStyle"));
+}
+
+void BuddyBox::SetCenterTextBox(bool v)
+{
+    m_centerTextBox = v;
+    Layout();
+    emit PropertyChanged(QStringLiteral("CenterTextBox"));
+}
+
+void BuddyBox::SetDataValue(const QVariant& v)
+{
+    m_dataValue = v;
+    emit PropertyChanged(QStringLiteral("DataValue"));
+}
+
+int32_t BuddyBox::UpDown_Max() const { return m_upDown->Max(); }
+void BuddyBox::SetUpDown_Max(int32_t v)
+{
+    m_upDown->SetMax(v);
+    emit PropertyChanged(QStringLiteral("UpDown_Max"));
+}
+int32_t BuddyBox::UpDown_Min() const { return m_upDown->Min(); }
+void BuddyBox::SetUpDown_Min(int32_t v)
+{
+    m_upDown->SetMin(v);
+    emit PropertyChanged(QStringLiteral("UpDown_Min"));
+}
+bool BuddyBox::UpDown_Wrap() const { return m_upDown->Wrap(); }
+void BuddyBox::SetUpDown_Wrap(bool v)
+{
+    m_upDown->SetWrap(v);
+    emit PropertyChanged(QStringLiteral("UpDown_Wrap"));
+}
+
+void BuddyBox::SetFilterStyle(int32_t v)
+{
+    m_filterStyle = v;
+    emit PropertyChanged(QStringLiteral("FilterStyle"));
+}
+
+QString BuddyBox::ToolTipText2() const { return m_text1->toolTip(); }
+void BuddyBox::SetToolTipText2(const QString& v) { m_text1->setToolTip(v); }
+
+// ---------------------------------------------------------------------------
+// Saved properties
+
+namespace {
+QFont AmbientFont(const QWidget* w)
+{
+    return w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+}
+
+// Runs one step of loading or initialising; a failing step is skipped.
+template <typename F>
+void Step(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+}
+
+void BuddyBox::InitProperties()
+{
+    Step([&] { SetFilterStyle(0); });
+    Step([&] { SetBorderStyle(1); });
+    Step([&] { SetButtonAction(1); });
+    Step([&] { SetText(objectName(), true); });
+    Step([&] { SetStyle(0); });
+    Step([&] { SetButtonStyle(0); });
+    Step([&] { SetShowSelColor(false); });
+    Step([&] { SetSelColor(0xFFFFFF); });
+    Step([&] { SetLockText(false); });
+    Step([&] { SetPicture(QPixmap()); });
+    Step([&] { SetButtonSize(0); });
+    Step([&] { SetEnabled(true); });
+    Step([&] { SetBackColor(ctl::kWindowBackground); });
+    Step([&] { SetForeColor(ctl::kWindowText); });
+    m_autoSelect = true;
+    Step([&] { SetFont(AmbientFont(this)); });
+    Step([&] { SetCenterTextBox(false); });
+    m_dataValue = QVariant();
+    Step([&] { SetUpDown_Min(0); });
+    Step([&] { SetUpDown_Max(10); });
+    Step([&] { SetUpDown_Wrap(false); });
+}
+
+void BuddyBox::ReadProperties(const PropertyBag& bag)
+{
+    Step([&] { SetFilterStyle(bag.ReadProperty("FilterStyle", 0).toInt()); });
+    Step([&] { SetBorderStyle(bag.ReadProperty("BorderStyle", 1).toInt()); });
+    Step([&] { SetButtonAction(bag.ReadProperty("ButtonAction", 1).toInt()); });
+    Step([&] { SetText(bag.ReadProperty("Text", objectName()).toString(), true); });
+    Step([&] { SetDataValue(bag.ReadProperty("DataValue")); });
+    Step([&] { SetStyle(bag.ReadProperty("Style", 0).toInt()); });
+    Step([&] { SetButtonStyle(bag.ReadProperty("ButtonStyle", 0).toInt()); });
+    Step([&] { SetShowSelColor(bag.ReadProperty("ShowSelColor", false).toBool()); });
+    Step([&] { SetSelColor(bag.ReadProperty("SelColor", 0xFFFFFFu).toUInt()); });
+    Step([&] { SetLockText(bag.ReadProperty("LockText", false).toBool()); });
+    Step([&] { SetPicture(bag.ReadProperty("Picture").value<QPixmap>()); });
+    Step([&] { SetButtonSize(bag.ReadProperty("ButtonSize", 0).toInt()); });
+    Step([&] { SetEnabled(bag.ReadProperty("Enabled", true).toBool()); });
+    Step([&] { SetBackColor(bag.ReadProperty("BackColor", uint(ctl::kWindowBackground)).toUInt()); });
+    Step([&] { SetForeColor(bag.ReadProperty("ForeColor", uint(ctl::kWindowText)).toUInt()); });
+    Step([&] { SetAutoSelectNewText(bag.ReadProperty("AutoSelectNewText", true).toBool()); });
+    Step([&] { SetFont(bag.ReadProperty("Font", AmbientFont(this)).value<QFont>()); });
+    Step([&] { SetCenterTextBox(bag.ReadProperty("CenterTextBox", false).toBool()); });
+    Step([&] { SetUpDown_Min(bag.ReadProperty("UpDown_Min", 0).toInt()); });
+    Step([&] { SetUpDown_Max(bag.ReadProperty("UpDown_Max", 10).toInt()); });
+    Step([&] { SetUpDown_Wrap(bag.ReadProperty("UpDown_Wrap", false).toBool()); });
+}
+
+void BuddyBox::WriteProperties(PropertyBag& bag) const
+{
+    Step([&] { bag.WriteProperty("FilterStyle", m_filterStyle, 0); });
+    Step([&] { bag.WriteProperty("BorderStyle", m_borderStyle, 1); });
+    Step([&] { bag.WriteProperty("ButtonAction", m_buttonAction, 1); });
+    Step([&] { bag.WriteProperty("Text", Text(), objectName()); });
+    Step([&] { bag.WriteProperty("DataValue", m_dataValue, QVariant()); });
+    Step([&] { bag.WriteProperty("Style", m_style, 0); });
+    Step([&] { bag.WriteProperty("ButtonStyle", m_buttonStyle, 0); });
+    Step([&] { bag.WriteProperty("ShowSelColor", m_showSelColor, false); });
+    Step([&] { bag.WriteProperty("SelColor", uint(m_selColor), 0xFFFFFFu); });
+    Step([&] { bag.WriteProperty("LockText", LockText(), false); });
+    Step([&] { bag.WriteProperty("Picture", m_picture.isNull() ? QVariant() : QVariant(m_picture), QVariant()); });
+    Step([&] { bag.WriteProperty("ButtonSize", m_buttonSize, 0); });
+    Step([&] { bag.WriteProperty("Enabled", isEnabled(), true); });
+    Step([&] { bag.WriteProperty("BackColor", uint(m_backColor), uint(ctl::kWindowBackground)); });
+    Step([&] { bag.WriteProperty("ForeColor", uint(m_foreColor), uint(ctl::kWindowText)); });
+    Step([&] { bag.WriteProperty("AutoSelectNewText", m_autoSelect, true); });
+    Step([&] { bag.WriteProperty("Font", m_font, AmbientFont(this)); });
+    Step([&] { bag.WriteProperty("CenterTextBox", m_centerTextBox, false); });
+    Step([&] { bag.WriteProperty("UpDown_Min", UpDown_Min(), 0); });
+    Step([&] { bag.WriteProperty("UpDown_Max", UpDown_Max(), 10); });
+    Step([&] { bag.WriteProperty("UpDown_Wrap", UpDown_Wrap(), false); });
+}
+
+// ---------------------------------------------------------------------------
+// Layout, painting and hit test
+
+QPoint BuddyBox::InnerOrigin() const { return contentsRect().topLeft(); }
+QSize BuddyBox::InnerSize() const { return contentsRect().size(); }
+
+void BuddyBox::Layout()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    Step([&] {
+        double minTwips;
+        if (m_buttonStyle == bsNone)
+            minTwips = m_showSelColor ? 345 : 210;
+        else if (m_buttonSize == 1)
+            minTwips = m_showSelColor ? 885 : 510;
+        else
+            minTwips = m_showSelColor ? 690 : 420;
+        const int minW = int16_t(ctl::RoundToInt(ctl::TwipsToPixels(minTwips)));
+        const int minH = int16_t(ctl::RoundToInt(ctl::TwipsToPixels(kMinHeightTwips)));
+        if (width() < minW || height() < minH)
+            resize(std::max(width(), minW), std::max(height(), minH));
+    });
+    const int W = InnerSize().width();
+    const int H = InnerSize().height();
+    const int bw = m_buttonWidth;
+    const QPoint o = InnerOrigin();
+    Step([&] {
+        m_buttonRect.left = W - bw;
+        m_buttonRect.top = 0;
+        m_buttonRect.right = m_buttonRect.left + bw;
+        m_buttonRect.bottom = H;
+    });
+    Step([&] {
+        if (m_buttonStyle == bsUpDown) {
+            m_upDown->setGeometry(o.x() + m_buttonRect.left, o.y(), bw, H);
+            m_upDown->raise();
+        }
+    });
+    int h = H - 1;
+    int top = 0;
+    Step([&] {
+        if (m_centerTextBox) {
+            h = ctl::RoundToInt(QFontMetricsF(m_font).height());
+            top = ctl::RoundToInt((H - h) / 2.0) - 1;
+        } else {
+            h = H - 1;
+            top = 0;
+        }
+    });
+    Step([&] {
+        const int left = m_showSelColor ? kSwatchTextLeft : m_borderInset;
+        const int w = m_buttonStyle == bsNone ? W - left : W - bw - left;
+        m_textRect = {left, top, left + w, top + h};
+        m_text1->setGeometry(o.x() + left, o.y() + top, std::max(w, 0), std::max(h, 0));
+    });
+    m_inLayout = false;
+}
+
+QRect BuddyBox::PictureRect() const
+{
+    if (m_picture.isNull())
+        return {};
+    const double bw = m_buttonRect.right - m_buttonRect.left;
+    const double bh = m_buttonRect.bottom - m_buttonRect.top;
+    const QSizeF ps = m_picture.deviceIndependentSize();
+    if (ps.width() <= 0 || ps.height() <= 0)
+        return {};
+    const double s = std::min({(bw - 3) / ps.width(), (bh - 3) / ps.height(), 1.0});
+    const int dw = ctl::RoundToInt(s * ps.width());
+    const int dh = ctl::RoundToInt(s * ps.height());
+    const int x = ctl::RoundToInt((bw - dw) / 2 + m_buttonRect.left);
+    const int y = ctl::RoundToInt((bh - dh) / 2 + m_buttonRect.top);
+    return QRect(x, y, dw, dh);
+}
+
+void BuddyBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    // The border around the inner area.
+    if (m_borderStyle == 1)
+        qDrawWinPanel(&p, rect(), palette(), true);
+    else if (m_borderStyle == 2)
+        qDrawShadeRect(&p, rect(), palette(), true, 1, 0);
+    p.translate(InnerOrigin());
+    p.setClipRect(QRect(QPoint(0, 0), InnerSize()));
+    Paint(p);
+}
+
+void BuddyBox::Paint(QPainter& p)
+{
+    const QPalette& pal = palette();
+    const int W = InnerSize().width();
+    const int H = InnerSize().height();
+    const int b = m_borderInset;
+    const bool enabled = isEnabled();
+    const QColor buttonFace = ctl::OleColor(ctl::kButtonFace, pal);
+    const QColor grayText = ctl::OleColor(ctl::kGrayText, pal);
+    int textX = b;
+
+    Step([&] { p.fillRect(QRect(0, 0, W, H), ctl::OleColor(m_backColor, pal)); });
+    Step([&] {
+        if (m_showSelColor) {
+            p.save();
+            if (enabled) {
+                p.setPen(QColor(Qt::black));
+                p.setBrush(ctl::OleColor(m_selColor, pal));
+            } else {
+                p.setPen(grayText);
+                p.setBrush(QBrush(grayText, Qt::FDiagPattern));
+            }
+            m_swatchRect = {b, b, b + kSwatchRight, b + H - 2};
+            p.drawRect(QRect(b, b, kSwatchRight - b, H - 2 - b));
+            p.restore();
+            textX = kSwatchTextLeft;
+        } else {
+            m_swatchRect = {};
+            textX = b;
+        }
+    });
+    Step([&] {
+        const QFontMetricsF fm(m_font);
+        const double y = (H - fm.height()) / 2;
+        p.save();
+        p.setFont(m_font);
+        p.setPen(enabled ? ctl::OleColor(ctl::kButtonText, pal) : grayText);
+        p.drawText(QPointF(textX, y + fm.ascent()), m_shownText);
+        p.restore();
+    });
+    if (enabled)
+        m_frameState &= ~fsInactive;
+    else
+        m_frameState |= fsInactive;
+
+    const QRect br(m_buttonRect.left, m_buttonRect.top, m_buttonRect.right - m_buttonRect.left,
+                   m_buttonRect.bottom - m_buttonRect.top);
+    const QRect rightStrip(m_buttonRect.right - 1, m_buttonRect.top, 1, br.height());
+    Step([&] {
+        switch (m_buttonStyle) {
+        case bsNone:
+        case bsUpDown:
+            break;
+        case bsThreeDots:
+        case bsPicture: {
+            p.fillRect(br, buttonFace);
+            if (m_buttonStyle == bsPicture && !m_picture.isNull())
+                p.drawPixmap(PictureRect(), m_picture);
+            qDrawWinPanel(&p, br, pal, m_edge == edgeSunken, nullptr);
+            if (m_buttonStyle == bsThreeDots) {
+                p.save();
+                const int o = (m_buttonWidth - 6) / 2 - 1;
+                const int passes = enabled ? 1 : 2;
+                for (int k = 0; k < passes; ++k) {
+                    const QColor c = enabled ? QColor(Qt::black) : (k == 0 ? grayText : QColor(Qt::white));
+                    p.setPen(c);
+                    p.setBrush(c);
+                    for (int j = 0; j < 3; ++j) {
+                        const double cx = m_buttonRect.left + o + k + 3 * j;
+                        const double cy = m_buttonRect.top + br.height() / 2.0 + k - 1;
+                        p.drawEllipse(QPointF(cx, cy), 1.0, 1.0);
+                    }
+                }
+                p.restore();
+            }
+            if (m_edge == edgeSunken)
+                p.fillRect(rightStrip, buttonFace);
+            break;
+        }
+        default: {
+            const bool pushed = (m_frameState & fsPushed) != 0;
+            QBrush face(buttonFace);
+            qDrawWinButton(&p, br, pal, pushed, &face);
+            QStyleOption opt;
+            opt.initFrom(this);
+            opt.rect = br.adjusted(3, 3, -3, -3).translated(pushed ? 1 : 0, pushed ? 1 : 0);
+            opt.state = (m_frameState & fsInactive) ? QStyle::State_None : QStyle::State_Enabled;
+            QStyle::PrimitiveElement arrow = QStyle::PE_IndicatorArrowDown;
+            switch (m_frameState & 0xFF) {
+            case 0: arrow = QStyle::PE_IndicatorArrowUp; break;
+            case 2: arrow = QStyle::PE_IndicatorArrowLeft; break;
+            case 3: arrow = QStyle::PE_IndicatorArrowRight; break;
+            default: break;
+            }
+            style()->drawPrimitive(arrow, &opt, &p, this);
+            if (pushed)
+                p.fillRect(rightStrip, buttonFace);
+            break;
+        }
+        }
+    });
+    if (m_style == 0)
+        m_text1->update();
+}
+
+int32_t BuddyBox::HitTest(int x, int y) const
+{
+    if (InRect(m_buttonRect, x, y))
+        return haButton;
+    if (InRect(m_textRect, x, y))
+        return haText;
+    if (InRect(m_swatchRect, x, y) && m_swatchRect != BuddyRect{})
+        return haSwatch;
+    return haElsewhere;
+}
+
+void BuddyBox::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Layout();
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+void BuddyBox::SetLook(bool pressed)
+{
+    if (pressed) {
+        m_frameState |= fsPushed;
+        m_edge = edgeSunken;
+    } else {
+        m_frameState &= ~fsPushed;
+        m_edge = edgeRaised;
+    }
+}
+
+void BuddyBox::RaiseMouse(int kind, const QMouseEvent* e, QPointF pos, int32_t& hitArea)
+{
+    int16_t button = ctl::VbButton(kind == mkMove ? e->buttons() : Qt::MouseButtons(e->button()));
+    int16_t shift = ctl::VbShift(e->modifiers());
+    float x = float(pos.x());
+    float y = float(pos.y());
+    if (kind == mkDown)
+        emit MouseDown(button, shift, x, y, hitArea);
+    else if (kind == mkMove)
+        emit MouseMove(button, shift, x, y, hitArea);
+    else
+        emit MouseUp(button, shift, x, y, hitArea);
+}
+
+void BuddyBox::mousePressEvent(QMouseEvent* e)
+{
+    QPointer<BuddyBox> guard(this);
+    const QPointF pos = e->position() - QPointF(InnerOrigin());
+    m_hitArea = HitTest(int(pos.x()), int(pos.y()));
+    m_pressedHere = true;
+    m_afterDblClick = false;
+    if (e->button() == Qt::LeftButton) {
+        Step([&] { raise(); });
+        if (m_buttonStyle == bsNone || m_buttonStyle == bsUpDown) {
+            SetLook(false);
+            repaint();
+            Ui().DoEvents();
+        } else {
+            int32_t toggleAreas = haButton;
+            emit PreToggle(toggleAreas);
+            if (!guard)
+                return;
+            if (m_hitArea & toggleAreas) {
+                const bool nowDown = !(m_frameState & fsPushed);
+                SetLook(nowDown);
+                repaint();
+                Ui().DoEvents();
+                if (!guard)
+                    return;
+                if (m_buttonAction == 1) {
+                    bool isDown = nowDown;
+                    emit Toggle(isDown);
+                    if (!guard)
+                        return;
+                }
+            }
+        }
+    }
+    RaiseMouse(mkDown, e, pos, m_hitArea);
+}
+
+void BuddyBox::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPointF pos = e->position() - QPointF(InnerOrigin());
+    m_hitArea = HitTest(int(pos.x()), int(pos.y()));
+    RaiseMouse(mkMove, e, pos, m_hitArea);
+}
+
+void BuddyBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    QPointer<BuddyBox> guard(this);
+    if (m_buttonAction == 0) {
+        SetLook(false);
+        update();
+    }
+    const QPointF pos = e->position() - QPointF(InnerOrigin());
+    m_hitArea = HitTest(int(pos.x()), int(pos.y()));
+    RaiseMouse(mkUp, e, pos, m_hitArea);
+    if (!guard)
+        return;
+    const bool click = e->button() == Qt::LeftButton && m_pressedHere && !m_afterDblClick &&
+                       rect().contains(e->position().toPoint());
+    m_pressedHere = false;
+    m_afterDblClick = false;
+    if (click)
+        emit Click(m_hitArea);
+}
+
+void BuddyBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The second press of a double click raises DblClick in place of MouseDown.
+    m_pressedHere = true;
+    m_afterDblClick = true;
+    if (e->button() == Qt::LeftButton)
+        emit DblClick(m_hitArea);
+}
+
+void BuddyBox::keyPressEvent(QKeyEvent* e)
+{
+    QPointer<BuddyBox> guard(this);
+    int16_t code = ctl::VbKeyCode(e);
+    int16_t shift = ctl::VbShift(e->modifiers());
+    bool fromTextBox = false;
+    emit KeyDown(code, shift, fromTextBox);
+    if (!guard)
+        return;
+    int16_t ascii = ctl::VbKeyAscii(e);
+    if (ascii != 0) {
+        bool from = false;
+        emit KeyPress(ascii, from);
+    }
+    e->accept();
+}
+
+void BuddyBox::keyReleaseEvent(QKeyEvent* e)
+{
+    int16_t code = ctl::VbKeyCode(e);
+    int16_t shift = ctl::VbShift(e->modifiers());
+    bool fromTextBox = false;
+    emit KeyUp(code, shift, fromTextBox);
+    e->accept();
+}
+
+void BuddyBox::OnText1Change()
+{
+    m_shownText = m_text1->text();
+    if (m_raiseChange)
+        emit Change(m_shownText, m_setByCode);
+}
+
+void BuddyBox::OnText1EnterFocus()
+{
+    if (m_style != 0)
+        return;
+    Step([&] {
+        if (m_autoSelect)
+            SelectAllText();
+        else
+            InsertAtEndOfText();
+    });
+}
+
+int16_t BuddyBox::FilterKey(int16_t key)
+{
+    const QString text = m_text1->text();
+    const int c = m_text1->hasSelectedText() ? m_text1->selectionStart() : m_text1->cursorPosition();
+    if ((key >= '0' && key <= '9') || key == 8) {
+        const int m = int(text.indexOf(QLatin1Char('-'))) + 1;
+        if (m <= c || key == 8)
+            return key;
+        // The caret stands before the minus sign: the digit goes in behind it.
+        m_text1->setText(QStringLiteral("-") + QChar(char16_t(key)) + text.mid(1));
+        m_text1->setCursorPosition(c + 2);
+        return 0;
+    }
+    if (key == '-' && m_filterStyle == 1) {
+        if (text.contains(QLatin1Char('-'))) {
+            Ui().Beep();
+            return 0;
+        }
+        if (c < 1)
+            return key;
+        m_text1->setText(QStringLiteral("-") + text);
+        m_text1->setCursorPosition(c + 1);
+        return 0;
+    }
+    Ui().Beep();
+    return 0;
+}
+
+int16_t BuddyBox::Text1KeyPress(int16_t keyAscii)
+{
+    if ((m_filterStyle == 1 || m_filterStyle == 2) && m_style == 0)
+        keyAscii = FilterKey(keyAscii);
+    if (keyAscii != 0) {
+        bool fromTextBox = true;
+        emit KeyPress(keyAscii, fromTextBox);
+    }
+    return keyAscii;
+}
