@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev qt6-image-formats-plugins
   libhunspell-dev hunspell-en-us
   libburn-dev libisofs-dev
   fonts-liberation2 xvfb

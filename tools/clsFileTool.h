@@ -41,6 +41,37 @@ enum ESpecialFolderIds : int32_t {
     CSIDL_PROFILE = 0x28,
 };
 
+// Help commands a caller may pass to Html_Help.
+enum EHelpCommands_zqk : int32_t {
+    HH_DISPLAY_TOPIC = 0,
+    HH_SET_WIN_TYPE = 4,
+    HH_GET_WIN_TYPE = 5,
+    HH_GET_WIN_HANDLE = 6,
+    HH_DISPLAY_TEXT_POPUP = 14,
+    HH_HELP_CONTEXT = 15,
+    HH_TP_HELP_CONTEXTMENU = 16,
+    HH_TP_HELP_WM_HELP = 17,
+    HH_CLOSE_ALL = 18,
+};
+
+// The verbs of SHExecuteOnName; any other value opens.
+enum eSHExecuteOperationConstants : int32_t {
+    lcSHEdit = 0,
+    lcSHExplore = 1,
+    lcSHFind = 2,
+    lcSHOpen = 3,
+    lcSHPrint = 4,
+    lcSHProperties = 5,
+};
+
+// Which time FileDateTimeEx reads.
+enum eFileTimeType : int32_t {
+    eCreationTime = 1,
+    eLastAccessTime = 2,
+    eLastWriteTime = 3,
+    eCreationTimeOrLastWriteTime = 4, // the later of the two
+};
+
 class clsFileTool {
 public:
     static clsFileTool& instance();
@@ -50,6 +81,11 @@ public:
     bool TestWrite(QString& sPath, const QString& sFile = {}, bool bRaiseError = true,
                    bool bDeleteTestFile = true) const;
     void MkDirApi(const QString& sFolder) const;
+    // Help: the help file stands for the folder "help/" beside it, which holds
+    // "index.html", one page per topic ("<id>.html") and optionally "map.txt" with
+    // lines "id=page.html". A topic is opened in the browser; a missing topic opens the index.
+    void ShowHelpForId(int32_t hWnd, const QString& HelpFile, int32_t ContextId) const;
+    void Html_Help(int32_t hWnd, const QString& HelpFile, int32_t Command, int32_t& Data) const;
     double SpaceAvail(const QString& sPath, bool bRaiseErr = true) const;
     QString DiskSpaceStr(const QString& sDisk) const;
     void LockFolder(const QString& sFolder) const;
@@ -106,6 +142,11 @@ public:
                                 bool bRaiseError = false) const;
     QString GetSpecialFolder(int32_t csidl, int32_t hWnd = 0, bool bRaiseError = false) const;
     QString StripNulls(const QString& s) const;
+    void SHOpenFile(const QString& FileName, int32_t hWnd = 1) const;
+    // Opens a document with the desktop's program for its type (edit, print and
+    // properties open it too); explore and find open the folder that holds it.
+    void SHExecuteOnName(QString sFileName, int32_t hWnd, int32_t nOperation = lcSHOpen, int32_t nShowCmd = 1,
+                         QString sParameters = QStringLiteral("1"), QString sDefDirectory = QStringLiteral("1")) const;
     int16_t FileNameFilter(int16_t KeyAscii, bool IsFolderName = false) const;
     int16_t NumericFilter(int16_t KeyAscii, bool NegativeOk = true) const;
     QString GetQuotedFileList(QString sFolder, const QString& sFilter = QStringLiteral("*.*"),
@@ -127,6 +168,14 @@ public:
     // The length of a file in bytes; 0 when it cannot be read.
     int64_t GetFileLen(const QString& sFullPath) const;
     bool FilenameExists(QString sFileName) const;
+    // Date-times are date serials: days since 1899-12-30, the fraction the time of day.
+    QString FormatedDate_MSecs(double dDate) const;
+    QString FormatedTime_MSecs(double dDate) const;
+    double FileDateTimeEx(const QString& sFile, int32_t FileTimeType = eCreationTime, bool bLocalTime = true) const;
+    double TimeSerialEx(int16_t iHour, int16_t iMinute, int16_t iSecond, int16_t iMillisecond = 0) const;
+    int32_t Milliseconds(double dDate) const;
+    int16_t Seconds(double dDate) const;
+    double TimeOnly(double dDate) const;
 
 private:
     // The files of a folder that pass an extension filter and an attribute mask.

@@ -2,6 +2,8 @@
 
 #include "platform/core/ErrnoMap.h"
 
+#include <algorithm>
+
 namespace modErrors {
 
 QString FullSource(const QString& OriginalSource, const QString& Module, const QString& Procedure)
@@ -80,25 +82,25 @@ void RaiseApiError(int32_t code)
     RaiseError(e, source);
 }
 
-QString FormatMsg(int32_t code)
+QString TrimSystemMessage(const QString& message)
 {
-    QString text = platform::WinErrorMessage(code);
-    if (text.isEmpty())
+    // The text must fit a buffer of 256 characters with its terminating NUL.
+    if (message.size() >= 256)
         return {};
-    if (text.size() > 256)
-        return {};
+    const qsizetype nul = message.indexOf(QChar(0));
+    const QString text = nul >= 0 ? message.left(nul) : message;
     // Only the last two positions lose carriage returns and line feeds.
     const qsizetype n = text.size();
-    if (n < 2) {
-        if (n == 1 && (text[0] == '\r' || text[0] == '\n'))
-            return {};
-        return text;
-    }
-    QString out = text.left(n - 2);
-    for (qsizetype i = n - 2; i < n; ++i)
-        if (text[i] != '\r' && text[i] != '\n')
+    QString out = text.left(std::max<qsizetype>(n - 2, 0));
+    for (qsizetype i = std::max<qsizetype>(n - 2, 0); i < n; ++i)
+        if (text[i] != u'\r' && text[i] != u'\n')
             out += text[i];
     return out;
+}
+
+QString FormatMsg(int32_t code)
+{
+    return TrimSystemMessage(platform::WinErrorMessage(code));
 }
 
 void RaiseErrno(int err, const QString& path)

@@ -104,6 +104,10 @@ int32_t ApiError(int32_t lApiErrNo);
 bool IsApiError(int32_t ErrNo);
 [[noreturn]] void RaiseApiError(int32_t lApiErrNo);
 QString FormatMsg(int32_t ApiErrNo);
+// A system message as FormatMsg gives it: empty when it does not fit 256
+// characters, cut at a NUL, and without carriage returns and line feeds among its
+// last two characters.
+QString TrimSystemMessage(const QString& message);
 // Raises the Windows code that errno (with the path concerned) maps to.
 [[noreturn]] void RaiseErrno(int err, const QString& path = {});
 }

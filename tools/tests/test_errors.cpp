@@ -65,3 +65,44 @@ TEST(NumberedErrors, RaiseApiError)
     }
     EXPECT_TRUE(E.FormatMsg(999999).isEmpty());
 }
+
+TEST(NumberedErrors, SystemMessageEnds)
+{
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {"Access is denied.\r\n", "Access is denied."},
+        {"Two lines\r\nend\na", "Two lines\r\nenda"}, // a line feed and a letter: the letter stays
+        {"x\n\r", "x"},
+        {"ab\r", "ab"},
+        {"\n", ""},
+        {"", ""},
+        {QString("cut") + QChar(0) + "rest\r\n", "cut"},
+        {QString(255, 'm'), QString(255, 'm')},
+        {QString(256, 'm'), ""}, // does not fit with its NUL
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modErrors::TrimSystemMessage(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(NumberedErrors, RaisingOwnNumbers)
+{
+    try {
+        E.RaiseObjError(enuobePathIsTooLong);
+        FAIL();
+    } catch (const NumberedError& e) {
+        EXPECT_EQ(e.Number(), E.ObjError(5001));
+        EXPECT_EQ(e.Source(), "");
+        EXPECT_EQ(e.Description(), "Application-defined or object-defined error");
+    }
+    try {
+        E.RaiseObjErrorEx(enuobeUnExpectedError, "Src", "Something failed");
+        FAIL();
+    } catch (const NumberedError& e) {
+        EXPECT_EQ(E.GetErrorCode(e.Number()), 5999);
+        EXPECT_EQ(e.Source(), "Src");
+        EXPECT_EQ(e.Description(), "Something failed");
+    }
+    // Library error 5006 is raised as the plain number by its callers.
+    EXPECT_FALSE(E.IsObjError(enuobeErrorLoadingHtmlHelp));
+}

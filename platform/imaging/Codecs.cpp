@@ -1,0 +1,597 @@
+#include "platform/imaging/Codecs.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+extern "C" {
+#include <gif_lib.h>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <png.h>
+}
+
+namespace imaging::codec {
+
+namespace {
+// Pictures larger than this many pixels are refused as out of memory.
+constexpr int64_t kMaxPixels = int64_t(1) << 29;
+
+bool sizeAllowed(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h <= kMaxPixels && w < 65536 * 4 && h < 65536 * 4; }
+
+// ---- JPEG -------------------------------------------------------------------
+struct JpegErr {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    bool damaged;
+};
+
+void jpegErrorExit(j_common_ptr c) {
+    auto* e = reinterpret_cast<JpegErr*>(c->err);
+    longjmp(e->jump, 1);
+}
+
+void jpegEmit(j_common_ptr c, int level) {
+    auto* e = reinterpret_cast<JpegErr*>(c->err);
+    // Missing or broken entropy data would come out as grey or smeared blocks.
+    if (level < 0) {
+        const int code = e->pub.msg_code;
+        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_MUST_RESYNC)
+            e->damaged = true;
+    }
+}
+
+// No C++ object with a destructor lives in the frames that longjmp leaves.
+int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFileInfo* info) {
+    jpeg_decompress_struct cinfo;
+    JpegErr err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.pub.emit_message = jpegEmit;
+    err.damaged = false;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        if (out)
+            *out = QImage();
+        return kitReadError;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(len));
+    jpeg_read_header(&cinfo, TRUE);
+    if (info) {
+        info->fileType = kitFileJpeg;
+        info->width = static_cast<int32_t>(cinfo.image_width);
+        info->height = static_cast<int32_t>(cinfo.image_height);
+        info->bitsPerPixel = cinfo.num_components * 8;
+        jpeg_destroy_decompress(&cinfo);
+        return kitOK;
+    }
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(denom);
+    if (denom > 1) {
+        // The picture is reduced further anyway: the fast paths lose nothing visible.
+        cinfo.do_fancy_upsampling = FALSE;
+        cinfo.dct_method = JDCT_IFAST;
+    }
+    jpeg_calc_output_dimensions(&cinfo);
+    if (!sizeAllowed(cinfo.output_width, cinfo.output_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return kitOutOfMemory;
+    }
+    *out = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+                  QImage::Format_RGB32);
+    if (out->isNull()) {
+        jpeg_destroy_decompress(&cinfo);
+        return kitOutOfMemory;
+    }
+    jpeg_start_decompress(&cinfo);
+    uchar* bits = out->bits();
+    const qsizetype bpl = out->bytesPerLine();
+    JSAMPARRAY tmp = nullptr;
+    if (cmyk)
+        tmp = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                         cinfo.output_width * 4, 1);
+    while (cinfo.output_scanline < cinfo.output_height && !err.damaged) {
+        const JDIMENSION y = cinfo.output_scanline;
+        auto* row = reinterpret_cast<uint32_t*>(bits + bpl * y);
+        if (!cmyk) {
+            JSAMPROW r = reinterpret_cast<JSAMPROW>(row);
+            jpeg_read_scanlines(&cinfo, &r, 1);
+        } else {
+            jpeg_read_scanlines(&cinfo, tmp, 1);
+            const uchar* s = tmp[0];
+            // Adobe writes CMYK inverted: the stored values are 255 - ink.
+            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, s += 4) {
+                const unsigned k = s[3];
+                const unsigned r = (s[0] * k + 127) / 255, g = (s[1] * k + 127) / 255, b = (s[2] * k + 127) / 255;
+                row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+    if (err.damaged) {
+        jpeg_destroy_decompress(&cinfo);
+        *out = QImage();
+        return kitReadError;
+    }
+    jpeg_finish_decompress(&cinfo);
+    const bool damaged = err.damaged;
+    jpeg_destroy_decompress(&cinfo);
+    if (damaged) {
+        *out = QImage();
+        return kitReadError;
+    }
+    return kitOK;
+}
+
+// The standard tables, in natural order.
+const unsigned int kStdLum[64] = {
+    16, 11, 10, 16, 24, 40, 51, 61,      12, 12, 14, 19, 26, 58, 60, 55,
+    14, 13, 16, 24, 40, 57, 69, 56,      14, 17, 22, 29, 51, 87, 80, 62,
+    18, 22, 37, 56, 68, 109, 103, 77,    24, 35, 55, 64, 81, 104, 113, 92,
+    49, 64, 78, 87, 103, 121, 120, 101,  72, 92, 95, 98, 112, 100, 103, 99};
+const unsigned int kStdChrom[64] = {
+    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+    24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+
+int32_t jpegEncode(const QImage& img, const JpegOptions& opt, unsigned char** buf, unsigned long* size) {
+    jpeg_compress_struct cinfo;
+    JpegErr err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.pub.emit_message = jpegEmit;
+    err.damaged = false;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return kitWriteError;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, buf, size);
+    cinfo.image_width = static_cast<JDIMENSION>(img.width());
+    cinfo.image_height = static_cast<JDIMENSION>(img.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    const int lum = 2 * std::clamp(opt.lumFactor, 0, 255) + 2;
+    const int chrom = 2 * std::clamp(opt.chromFactor, 0, 255) + 2;
+    jpeg_add_quant_table(&cinfo, 0, kStdLum, lum, TRUE);
+    jpeg_add_quant_table(&cinfo, 1, kStdChrom, chrom, TRUE);
+    const int h = opt.subsampling == 0 ? 1 : 2;
+    const int v = opt.subsampling == 2 ? 2 : 1;
+    cinfo.comp_info[0].h_samp_factor = h;
+    cinfo.comp_info[0].v_samp_factor = v;
+    for (int c = 1; c < 3; ++c) {
+        cinfo.comp_info[c].h_samp_factor = 1;
+        cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    if (opt.progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    const uchar* bits = img.constBits();
+    const qsizetype bpl = img.bytesPerLine();
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = const_cast<JSAMPROW>(bits + bpl * cinfo.next_scanline);
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return kitOK;
+}
+
+// ---- PNG --------------------------------------------------------------------
+void onWhite(QImage& img) {
+    // Format_RGB32 storage of straight (not premultiplied) alpha: put it on white.
+    for (int y = 0; y < img.height(); ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const uint32_t v = p[x];
+            const uint32_t a = v >> 24;
+            if (a == 255) continue;
+            const uint32_t ia = 255 - a;
+            const uint32_t r = (((v >> 16) & 255) * a + 255 * ia + 127) / 255;
+            const uint32_t g = (((v >> 8) & 255) * a + 255 * ia + 127) / 255;
+            const uint32_t b = ((v & 255) * a + 255 * ia + 127) / 255;
+            p[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
+int32_t pngDecode(const uchar* data, size_t len, QImage& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, len))
+        return kitReadError;
+    image.format = PNG_FORMAT_BGRA;
+    if (!sizeAllowed(image.width, image.height)) {
+        png_image_free(&image);
+        return kitOutOfMemory;
+    }
+    out = QImage(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_RGB32);
+    if (out.isNull()) {
+        png_image_free(&image);
+        return kitOutOfMemory;
+    }
+    if (!png_image_finish_read(&image, nullptr, out.bits(), static_cast<png_int_32>(out.bytesPerLine()), nullptr)) {
+        png_image_free(&image);
+        out = QImage();
+        return kitReadError;
+    }
+    onWhite(out);
+    return kitOK;
+}
+
+int32_t pngEncode(const QImage& img, QByteArray& out) {
+    const int w = img.width(), h = img.height();
+    std::vector<uchar> rgb(size_t(w) * 3 * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        uchar* d = rgb.data() + size_t(y) * 3 * size_t(w);
+        for (int x = 0; x < w; ++x, d += 3) {
+            d[0] = uchar(s[x] >> 16);
+            d[1] = uchar(s[x] >> 8);
+            d[2] = uchar(s[x]);
+        }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGB;
+    char* buf = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&buf, &size);
+    if (!f)
+        return kitOutOfMemory;
+    const int ok = png_image_write_to_stdio(&image, f, 0, rgb.data(), w * 3, nullptr);
+    png_image_free(&image);
+    const bool closed = std::fclose(f) == 0;
+    if (ok && closed)
+        out = QByteArray(buf, static_cast<qsizetype>(size));
+    std::free(buf);
+    return ok && closed ? kitOK : kitWriteError;
+}
+
+// ---- GIF --------------------------------------------------------------------
+struct MemIn {
+    const uchar* data;
+    size_t len;
+    size_t pos;
+};
+
+int gifRead(GifFileType* g, GifByteType* buf, int n) {
+    auto* m = static_cast<MemIn*>(g->UserData);
+    const size_t take = std::min(static_cast<size_t>(n), m->len - m->pos);
+    std::memcpy(buf, m->data + m->pos, take);
+    m->pos += take;
+    return static_cast<int>(take);
+}
+
+int gifWrite(GifFileType* g, const GifByteType* buf, int n) {
+    static_cast<QByteArray*>(g->UserData)->append(reinterpret_cast<const char*>(buf), n);
+    return n;
+}
+
+int32_t gifDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info) {
+    MemIn in{data, len, 0};
+    int e = 0;
+    GifFileType* g = DGifOpen(&in, gifRead, &e);
+    if (!g)
+        return kitReadError;
+    if (info) {
+        info->fileType = kitFileGif;
+        info->width = g->SWidth;
+        info->height = g->SHeight;
+        info->bitsPerPixel = 8;
+        DGifCloseFile(g, &e);
+        return kitOK;
+    }
+    int32_t rc = kitOK;
+    if (DGifSlurp(g) != GIF_OK || g->ImageCount < 1) {
+        rc = kitReadError;
+    } else {
+        const SavedImage& si = g->SavedImages[0];
+        const ColorMapObject* cm = si.ImageDesc.ColorMap ? si.ImageDesc.ColorMap : g->SColorMap;
+        int transparent = -1;
+        GraphicsControlBlock gcb;
+        if (DGifSavedExtensionToGCB(g, 0, &gcb) == GIF_OK)
+            transparent = gcb.TransparentColor;
+        const int iw = si.ImageDesc.Width, ih = si.ImageDesc.Height;
+        int cw = g->SWidth > 0 ? g->SWidth : iw, ch = g->SHeight > 0 ? g->SHeight : ih;
+        if (!cm || !si.RasterBits || !sizeAllowed(cw, ch)) {
+            rc = cm ? kitOutOfMemory : kitReadError;
+        } else {
+            out = QImage(cw, ch, QImage::Format_RGB32);
+            if (out.isNull()) {
+                rc = kitOutOfMemory;
+            } else {
+                out.fill(0xffffffffu);
+                for (int y = 0; y < ih; ++y) {
+                    const int cy = si.ImageDesc.Top + y;
+                    if (cy < 0 || cy >= ch) continue;
+                    auto* row = reinterpret_cast<uint32_t*>(out.scanLine(cy));
+                    const GifByteType* src = si.RasterBits + size_t(y) * size_t(iw);
+                    for (int x = 0; x < iw; ++x) {
+                        const int cx = si.ImageDesc.Left + x;
+                        if (cx < 0 || cx >= cw) continue;
+                        const int idx = src[x];
+                        if (idx == transparent || idx >= cm->ColorCount) continue;
+                        const GifColorType& c = cm->Colors[idx];
+                        row[cx] = 0xff000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+                    }
+                }
+            }
+        }
+    }
+    DGifCloseFile(g, &e);
+    if (rc != kitOK)
+        out = QImage();
+    return rc;
+}
+
+int32_t gifEncode(const QImage& img, bool interlaced, QByteArray& out) {
+    const int w = img.width(), h = img.height();
+    if (w > 65535 || h > 65535)
+        return kitFormatNotSupported;
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> idx;
+    Quantize(img, palette, idx);
+    int bits = 1;
+    while ((1 << bits) < static_cast<int>(palette.size()))
+        ++bits;
+    ColorMapObject* cm = GifMakeMapObject(1 << bits, nullptr);
+    if (!cm)
+        return kitOutOfMemory;
+    for (int i = 0; i < (1 << bits); ++i) {
+        const uint32_t p = i < static_cast<int>(palette.size()) ? palette[size_t(i)] : 0;
+        cm->Colors[i].Red = GifByteType(p >> 16);
+        cm->Colors[i].Green = GifByteType(p >> 8);
+        cm->Colors[i].Blue = GifByteType(p);
+    }
+    QByteArray buf;
+    int e = 0;
+    GifFileType* g = EGifOpen(&buf, gifWrite, &e);
+    if (!g) {
+        GifFreeMapObject(cm);
+        return kitWriteError;
+    }
+    bool ok = EGifPutScreenDesc(g, w, h, bits, 0, cm) == GIF_OK &&
+              EGifPutImageDesc(g, 0, 0, w, h, interlaced, nullptr) == GIF_OK;
+    if (ok) {
+        auto put = [&](int y) {
+            return EGifPutLine(g, idx.data() + size_t(y) * size_t(w), w) == GIF_OK;
+        };
+        if (!interlaced) {
+            for (int y = 0; y < h && ok; ++y) ok = put(y);
+        } else {
+            static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+            for (int p = 0; p < 4 && ok; ++p)
+                for (int y = start[p]; y < h && ok; y += step[p]) ok = put(y);
+        }
+    }
+    ok = EGifCloseFile(g, &e) == GIF_OK && ok;
+    GifFreeMapObject(cm);
+    if (!ok)
+        return kitWriteError;
+    out = std::move(buf);
+    return kitOK;
+}
+
+// ---- other types ------------------------------------------------------------
+int32_t otherDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    if (!reader.canRead())
+        return kitUnknownFileType;
+    if (info) {
+        const QSize s = reader.size();
+        info->fileType = 0;
+        info->width = s.width() > 0 ? s.width() : 0;
+        info->height = s.height() > 0 ? s.height() : 0;
+        info->bitsPerPixel = 24;
+        return kitOK;
+    }
+    const QSize s = reader.size();
+    if (s.isValid() && !sizeAllowed(s.width(), s.height()))
+        return kitOutOfMemory;
+    QImage img = reader.read();
+    if (img.isNull())
+        return kitReadError;
+    if (img.hasAlphaChannel()) {
+        QImage flat(img.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, img);
+        p.end();
+        out = flat;
+    } else {
+        out = img.convertToFormat(QImage::Format_RGB32);
+    }
+    return out.isNull() ? kitOutOfMemory : kitOK;
+}
+
+} // namespace
+
+Kind Sniff(const uchar* d, size_t n) {
+    if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return Kind::Jpeg;
+    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return Kind::Png;
+    if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) return Kind::Gif;
+    return n > 0 ? Kind::Other : Kind::Unknown;
+}
+
+int32_t Decode(const uchar* data, size_t len, int denom, QImage& out) {
+    switch (Sniff(data, len)) {
+    case Kind::Jpeg: return jpegDecode(data, len, denom, &out, nullptr);
+    case Kind::Png: return pngDecode(data, len, out);
+    case Kind::Gif: return gifDecode(data, len, out, nullptr);
+    case Kind::Other: return otherDecode(data, len, out, nullptr);
+    case Kind::Unknown: break;
+    }
+    return kitUnknownFileType;
+}
+
+int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info) {
+    info = KitFileInfo{};
+    switch (Sniff(data, len)) {
+    case Kind::Jpeg: return jpegDecode(data, len, 1, nullptr, &info);
+    case Kind::Png: {
+        if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return kitReadError;
+        auto be = [&](size_t o) { return int64_t(data[o]) << 24 | int64_t(data[o + 1]) << 16 | int64_t(data[o + 2]) << 8 | data[o + 3]; };
+        const int64_t w = be(16), h = be(20);
+        if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return kitReadError;
+        info.fileType = kitFilePng;
+        info.width = static_cast<int32_t>(w);
+        info.height = static_cast<int32_t>(h);
+        info.bitsPerPixel = 24;
+        return kitOK;
+    }
+    case Kind::Gif: {
+        QImage none;
+        return gifDecode(data, len, none, &info);
+    }
+    case Kind::Other: {
+        QImage none;
+        return otherDecode(data, len, none, &info);
+    }
+    case Kind::Unknown: break;
+    }
+    return kitUnknownFileType;
+}
+
+int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out) {
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    const int32_t rc = jpegEncode(img, opt, &buf, &size);
+    if (rc == kitOK)
+        out = QByteArray(reinterpret_cast<const char*>(buf), static_cast<qsizetype>(size));
+    std::free(buf);
+    return rc;
+}
+
+int32_t EncodePng(const QImage& img, QByteArray& out) { return pngEncode(img, out); }
+int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out) { return gifEncode(img, interlaced, out); }
+
+void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uint8_t>& indexes) {
+    const int w = img.width(), h = img.height();
+    palette.clear();
+    indexes.assign(size_t(w) * size_t(h), 0);
+    // Few colours: an exact palette, in order of first appearance.
+    std::unordered_map<uint32_t, uint8_t> exact;
+    bool fits = true;
+    for (int y = 0; y < h && fits; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = s[x] & 0xffffffu;
+            auto it = exact.find(c);
+            if (it == exact.end()) {
+                if (exact.size() == 256) { fits = false; break; }
+                it = exact.emplace(c, uint8_t(exact.size())).first;
+                palette.push_back(c);
+            }
+            indexes[size_t(y) * size_t(w) + size_t(x)] = it->second;
+        }
+    }
+    if (fits) {
+        if (palette.empty()) palette.push_back(0);
+        return;
+    }
+    // Median cut over a 5-bit-per-channel histogram.
+    constexpr int kBins = 32 * 32 * 32;
+    struct Bin { uint32_t n = 0; uint64_t r = 0, g = 0, b = 0; };
+    std::vector<Bin> hist(kBins);
+    auto binOf = [](uint32_t c) { return int(((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31)); };
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            Bin& b = hist[size_t(binOf(s[x]))];
+            ++b.n;
+            b.r += (s[x] >> 16) & 255;
+            b.g += (s[x] >> 8) & 255;
+            b.b += s[x] & 255;
+        }
+    }
+    std::vector<int> used;
+    for (int i = 0; i < kBins; ++i)
+        if (hist[size_t(i)].n) used.push_back(i);
+    struct Box { size_t begin, end; uint64_t pop; int axis, range; };
+    auto comp = [](int bin, int axis) { return axis == 0 ? bin >> 10 : axis == 1 ? (bin >> 5) & 31 : bin & 31; };
+    auto measure = [&](Box& b) {
+        int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
+        b.pop = 0;
+        for (size_t i = b.begin; i < b.end; ++i) {
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], comp(used[i], a));
+                hi[a] = std::max(hi[a], comp(used[i], a));
+            }
+            b.pop += hist[size_t(used[i])].n;
+        }
+        b.axis = 0;
+        for (int a = 1; a < 3; ++a)
+            if (hi[a] - lo[a] > hi[b.axis] - lo[b.axis]) b.axis = a;
+        b.range = hi[b.axis] - lo[b.axis];
+    };
+    std::vector<Box> boxes{{0, used.size(), 0, 0, 0}};
+    measure(boxes[0]);
+    while (boxes.size() < 256) {
+        size_t best = boxes.size();
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].range > 0 && (best == boxes.size() || boxes[i].pop * uint64_t(boxes[i].range) >
+                                                                  boxes[best].pop * uint64_t(boxes[best].range)))
+                best = i;
+        if (best == boxes.size()) break;
+        Box b = boxes[best];
+        std::sort(used.begin() + long(b.begin), used.begin() + long(b.end),
+                  [&](int x, int y) { return comp(x, b.axis) < comp(y, b.axis) || (comp(x, b.axis) == comp(y, b.axis) && x < y); });
+        uint64_t half = b.pop / 2, acc = 0;
+        size_t cut = b.begin;
+        while (cut < b.end - 1 && acc + hist[size_t(used[cut])].n <= half) acc += hist[size_t(used[cut++])].n;
+        if (cut == b.begin) cut = b.begin + 1;
+        Box l{b.begin, cut, 0, 0, 0}, r{cut, b.end, 0, 0, 0};
+        measure(l);
+        measure(r);
+        boxes[best] = l;
+        boxes.push_back(r);
+    }
+    palette.clear();
+    for (const Box& b : boxes) {
+        uint64_t n = 0, r = 0, g = 0, bl = 0;
+        for (size_t i = b.begin; i < b.end; ++i) {
+            const Bin& x = hist[size_t(used[i])];
+            n += x.n; r += x.r; g += x.g; bl += x.b;
+        }
+        palette.push_back(uint32_t((r + n / 2) / n) << 16 | uint32_t((g + n / 2) / n) << 8 | uint32_t((bl + n / 2) / n));
+    }
+    // Every histogram bin takes its nearest palette colour.
+    std::vector<uint8_t> map(kBins, 0);
+    for (int bin : used) {
+        const Bin& x = hist[size_t(bin)];
+        const int r = int(x.r / x.n), g = int(x.g / x.n), b = int(x.b / x.n);
+        int bestD = INT32_MAX, best = 0;
+        for (size_t i = 0; i < palette.size(); ++i) {
+            const int dr = r - int(palette[i] >> 16 & 255), dg = g - int(palette[i] >> 8 & 255), db = b - int(palette[i] & 255);
+            const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+            if (d < bestD) { bestD = d; best = int(i); }
+        }
+        map[size_t(bin)] = uint8_t(best);
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        uint8_t* d = indexes.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) d[x] = map[size_t(binOf(s[x]))];
+    }
+}
+
+} // namespace imaging::codec

@@ -1,0 +1,40 @@
+#pragma once
+// Decoders and encoders behind the picture: libjpeg-turbo, libpng, giflib and the
+// platform's image readers for the other types. Each returns a kit result code.
+#include "platform/imaging/Picture.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace imaging::codec {
+
+enum class Kind { Unknown, Jpeg, Png, Gif, Other };
+
+// The kind of an image from its first bytes.
+Kind Sniff(const uchar* data, size_t len);
+
+// Decodes an image file held in memory into a Format_RGB32 image (transparent parts
+// on white). For JPEG, denom 2, 4 or 8 decodes at that reduced scale.
+int32_t Decode(const uchar* data, size_t len, int denom, QImage& out);
+
+// Reads the type, width and height from the header.
+int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info);
+
+struct JpegOptions {
+    int lumFactor = 14;
+    int chromFactor = 16;
+    int subsampling = 2; // 0 4:4:4, 1 4:2:2, 2 4:2:0
+    bool progressive = false;
+};
+int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out);
+int32_t EncodePng(const QImage& img, QByteArray& out);
+int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out);
+
+// Quantises an image to at most 256 colours (exact when it has no more), giving
+// the palette and one index per pixel (row-major, width x height).
+void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uint8_t>& indexes);
+
+} // namespace imaging::codec

@@ -1,0 +1,709 @@
+#include "platform/imaging/Picture.h"
+
+#include "platform/imaging/Codecs.h"
+#include "platform/imaging/Resample.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace imaging {
+
+namespace {
+
+// The last decoded source, so that building several sizes of one photo decodes it
+// once. Kept only for pictures of moderate size.
+constexpr int64_t kCacheMaxPixels = int64_t(12) << 20;
+struct DecodeCache {
+    QMutex lock;
+    QString path;
+    qint64 size = -1;
+    qint64 mtime = 0;
+    int denom = 1;
+    QImage image;
+};
+DecodeCache& cache() {
+    static DecodeCache c;
+    return c;
+}
+
+inline uint8_t clamp8(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+// a / b rounded to the nearest whole number, halves away from zero (b > 0).
+inline int divRound(int a, int b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
+
+using Lut = uint8_t[256];
+
+void applyLuts(QImage& img, const Lut& r, const Lut& g, const Lut& b) {
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h; ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = p[x];
+            p[x] = 0xff000000u | uint32_t(r[(v >> 16) & 255]) << 16 | uint32_t(g[(v >> 8) & 255]) << 8 | b[v & 255];
+        }
+    }
+}
+
+void offsetLut(Lut& lut, int level) {
+    const int off = divRound(level * 255, 100);
+    for (int v = 0; v < 256; ++v) lut[v] = clamp8(v + off);
+}
+
+// The 3x3 blur (1 2 1)^T (1 2 1) / 16 of the pixels of rect, edges repeated.
+// Returns the blurred pixels of rect, row by row.
+std::vector<uint32_t> blur3(const QImage& img, const QRect& rect) {
+    const int W = img.width(), H = img.height();
+    const int rw = rect.width(), rh = rect.height();
+    // Horizontal sums for the rows rect.top()-1 .. rect.bottom()+1 (clamped).
+    std::vector<uint16_t> hs(size_t(rw) * 3 * size_t(rh + 2));
+    for (int k = 0; k < rh + 2; ++k) {
+        const int y = std::clamp(rect.top() - 1 + k, 0, H - 1);
+        const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        uint16_t* d = hs.data() + size_t(k) * 3 * size_t(rw);
+        for (int i = 0; i < rw; ++i, d += 3) {
+            const int x = rect.left() + i;
+            const uint32_t a = s[std::max(x - 1, 0)], b = s[x], c = s[std::min(x + 1, W - 1)];
+            for (int ch = 0; ch < 3; ++ch) {
+                const int sh = 16 - 8 * ch;
+                d[ch] = uint16_t(((a >> sh) & 255) + 2 * ((b >> sh) & 255) + ((c >> sh) & 255));
+            }
+        }
+    }
+    std::vector<uint32_t> out(size_t(rw) * size_t(rh));
+    for (int j = 0; j < rh; ++j) {
+        const uint16_t* r0 = hs.data() + size_t(j) * 3 * size_t(rw);
+        const uint16_t* r1 = r0 + 3 * size_t(rw);
+        const uint16_t* r2 = r1 + 3 * size_t(rw);
+        uint32_t* d = out.data() + size_t(j) * size_t(rw);
+        for (int i = 0; i < rw; ++i) {
+            uint32_t v = 0xff000000u;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int k = 3 * i + ch;
+                v |= uint32_t((r0[k] + 2 * r1[k] + r2[k] + 8) >> 4) << (16 - 8 * ch);
+            }
+            d[i] = v;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Picture::Picture() = default;
+
+void Picture::ClearDecodeCache() {
+    DecodeCache& c = cache();
+    QMutexLocker l(&c.lock);
+    c.path.clear();
+    c.size = -1;
+    c.image = QImage();
+}
+
+bool Picture::needImage() {
+    if (m_image.isNull()) {
+        m_result = kitNoImage;
+        return false;
+    }
+    return true;
+}
+
+void Picture::changed() {
+    if (m_autoRefresh && onChanged) onChanged();
+}
+
+QRect Picture::areaRect() const {
+    const QRect all(0, 0, m_image.width(), m_image.height());
+    return m_areaOn ? m_area.intersected(all) : all;
+}
+
+void Picture::SetAutoRefresh(bool on) {
+    m_autoRefresh = on;
+    m_result = kitOK;
+    changed();
+}
+
+void Picture::SetLoadOption(int32_t option) {
+    if (option != 0 && option != 1 && option != 2 && option != 4 && option != 8) {
+        m_result = kitInvalidOption;
+        return;
+    }
+    m_loadOption = option;
+    m_result = kitOK;
+}
+
+void Picture::SetFileName(const QString& path) {
+    m_image = QImage();
+    m_fileName.clear();
+    m_areaOn = m_mergeOn = false;
+    m_result = kitOK;
+    if (path.isEmpty()) {
+        changed();
+        return;
+    }
+    const QFileInfo fi(path);
+    if (!fi.isFile()) {
+        m_result = kitCannotOpenFile;
+        changed();
+        return;
+    }
+    const qint64 size = fi.size();
+    const qint64 mtime = fi.lastModified().toMSecsSinceEpoch();
+    const int denom = std::max(1, m_loadOption);
+    const QString abs = fi.absoluteFilePath();
+    {
+        DecodeCache& c = cache();
+        QMutexLocker l(&c.lock);
+        if (!c.image.isNull() && c.path == abs && c.size == size && c.mtime == mtime && c.denom <= denom) {
+            m_image = c.image;
+            m_fileName = path;
+            changed();
+            return;
+        }
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_result = kitCannotOpenFile;
+        changed();
+        return;
+    }
+    if (size == 0) {
+        m_result = kitReadError;
+        changed();
+        return;
+    }
+    const uchar* data = f.map(0, size);
+    QByteArray bytes;
+    if (!data) {
+        bytes = f.readAll();
+        if (bytes.size() != size) {
+            m_result = kitReadError;
+            changed();
+            return;
+        }
+        data = reinterpret_cast<const uchar*>(bytes.constData());
+    }
+    QImage img;
+    const int32_t rc = codec::Decode(data, size_t(size), denom, img);
+    if (rc != kitOK) {
+        m_result = rc;
+        changed();
+        return;
+    }
+    const bool jpeg = codec::Sniff(data, size_t(size)) == codec::Kind::Jpeg;
+    m_image = img;
+    m_fileName = path;
+    if (int64_t(img.width()) * img.height() <= kCacheMaxPixels) {
+        DecodeCache& c = cache();
+        QMutexLocker l(&c.lock);
+        c.path = abs;
+        c.size = size;
+        c.mtime = mtime;
+        c.denom = jpeg ? denom : 1;
+        c.image = img;
+    }
+    changed();
+}
+
+KitFileInfo Picture::FileInformation(const QString& path) {
+    KitFileInfo info;
+    QFile f(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        m_result = kitCannotOpenFile;
+        return info;
+    }
+    const qint64 size = f.size();
+    if (size == 0) {
+        m_result = kitReadError;
+        return info;
+    }
+    const uchar* data = f.map(0, size);
+    QByteArray bytes;
+    if (!data) {
+        bytes = f.readAll();
+        data = reinterpret_cast<const uchar*>(bytes.constData());
+    }
+    m_result = codec::ReadInfo(data, size_t(bytes.isEmpty() ? size : bytes.size()), info);
+    if (m_result != kitOK) info = KitFileInfo{};
+    return info;
+}
+
+void Picture::SetHandle(const QImage& image) {
+    m_result = kitOK;
+    if (image.isNull()) {
+        m_image = QImage();
+        m_areaOn = m_mergeOn = false;
+        changed();
+        return;
+    }
+    if (m_mergeOn && !m_image.isNull()) {
+        const QRect r = areaRect();
+        if (r.isEmpty()) {
+            m_result = kitInvalidPropertyValue;
+            return;
+        }
+        const QImage s = Resample(image, r.width(), r.height());
+        if (s.isNull()) {
+            m_result = kitOutOfMemory;
+            return;
+        }
+        const int op = m_mergeOpacity;
+        for (int y = 0; y < r.height(); ++y) {
+            const auto* sp = reinterpret_cast<const uint32_t*>(s.constScanLine(y));
+            auto* dp = reinterpret_cast<uint32_t*>(m_image.scanLine(r.top() + y)) + r.left();
+            if (m_mergeStyle == 0) {
+                std::copy(sp, sp + r.width(), dp);
+                continue;
+            }
+            for (int x = 0; x < r.width(); ++x) {
+                uint32_t v = 0xff000000u;
+                for (int sh = 0; sh <= 16; sh += 8) {
+                    const int a = int((sp[x] >> sh) & 255), b = int((dp[x] >> sh) & 255);
+                    v |= uint32_t((a * op + b * (100 - op) + 50) / 100) << sh;
+                }
+                dp[x] = v;
+            }
+        }
+        changed();
+        return;
+    }
+    m_image = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    if (m_image.isNull()) m_result = kitOutOfMemory;
+    changed();
+}
+
+void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height) {
+    if (!needImage()) return;
+    const QRect r = QRect(left, top, width, height).intersected(QRect(0, 0, m_image.width(), m_image.height()));
+    if (width < 1 || height < 1 || r.isEmpty()) {
+        m_result = kitUnableToCrop;
+        return;
+    }
+    m_result = kitOK;
+    if (r == QRect(0, 0, m_image.width(), m_image.height())) return;
+    QImage c = m_image.copy(r);
+    if (c.isNull()) {
+        m_result = kitOutOfMemory;
+        return;
+    }
+    m_image = c;
+    changed();
+}
+
+void Picture::Rotate(double degrees) {
+    if (!needImage()) return;
+    const double q = degrees / 90.0;
+    if (!std::isfinite(q) || q != std::floor(q)) {
+        m_result = kitInvalidAngle;
+        return;
+    }
+    const int turns = int(((int64_t(q) % 4) + 4) % 4);
+    m_result = kitOK;
+    if (turns == 0) return;
+    const int W = m_image.width(), H = m_image.height();
+    const bool swap = turns != 2;
+    QImage d(swap ? H : W, swap ? W : H, QImage::Format_RGB32);
+    if (d.isNull()) {
+        m_result = kitOutOfMemory;
+        return;
+    }
+    const auto* src = reinterpret_cast<const uint32_t*>(m_image.constBits());
+    const qsizetype sstride = m_image.bytesPerLine() / 4;
+    auto* dst = reinterpret_cast<uint32_t*>(d.bits());
+    const qsizetype dstride = d.bytesPerLine() / 4;
+    constexpr int T = 64;
+    for (int by = 0; by < H; by += T)
+        for (int bx = 0; bx < W; bx += T)
+            for (int y = by; y < std::min(by + T, H); ++y) {
+                const uint32_t* s = src + y * sstride;
+                for (int x = bx; x < std::min(bx + T, W); ++x) {
+                    int nx, ny;
+                    if (turns == 1) { nx = y; ny = W - 1 - x; }          // counter-clockwise
+                    else if (turns == 2) { nx = W - 1 - x; ny = H - 1 - y; }
+                    else { nx = H - 1 - y; ny = x; }                     // clockwise
+                    dst[ny * dstride + nx] = s[x];
+                }
+            }
+    m_image = d;
+    changed();
+}
+
+void Picture::Mirror() {
+    if (!needImage()) return;
+    m_result = kitOK;
+    for (int y = 0; y < m_image.height(); ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
+        std::reverse(p, p + m_image.width());
+    }
+    changed();
+}
+
+void Picture::Flip() {
+    if (!needImage()) return;
+    m_result = kitOK;
+    const int H = m_image.height(), W = m_image.width();
+    for (int y = 0; y < H / 2; ++y) {
+        auto* a = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
+        auto* b = reinterpret_cast<uint32_t*>(m_image.scanLine(H - 1 - y));
+        std::swap_ranges(a, a + W, b);
+    }
+    changed();
+}
+
+void Picture::Negate() {
+    if (!needImage()) return;
+    m_result = kitOK;
+    Lut l;
+    for (int v = 0; v < 256; ++v) l[v] = uint8_t(255 - v);
+    applyLuts(m_image, l, l, l);
+    changed();
+}
+
+void Picture::ColorAdjust(int32_t hue, int32_t saturation, int32_t lightness) {
+    if (!needImage()) return;
+    if (hue != 0 || lightness != 0) {
+        m_result = kitInvalidOption;
+        return;
+    }
+    if (saturation < -100 || saturation > 100) {
+        m_result = kitInvalidPropertyValue;
+        return;
+    }
+    m_result = kitOK;
+    const int f = 100 + saturation;
+    for (int y = 0; y < m_image.height(); ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
+        for (int x = 0; x < m_image.width(); ++x) {
+            const int r = int((p[x] >> 16) & 255), g = int((p[x] >> 8) & 255), b = int(p[x] & 255);
+            const int Y = (299 * r + 587 * g + 114 * b + 500) / 1000;
+            if (f == 0) {
+                p[x] = 0xff000000u | uint32_t(Y) << 16 | uint32_t(Y) << 8 | uint32_t(Y);
+                continue;
+            }
+            p[x] = 0xff000000u | uint32_t(clamp8(Y + divRound((r - Y) * f, 100))) << 16 |
+                   uint32_t(clamp8(Y + divRound((g - Y) * f, 100))) << 8 | clamp8(Y + divRound((b - Y) * f, 100));
+        }
+    }
+    changed();
+}
+
+void Picture::Brightness(int32_t level) {
+    if (!needImage()) return;
+    if (level < -100 || level > 100) {
+        m_result = kitInvalidPropertyValue;
+        return;
+    }
+    m_result = kitOK;
+    Lut l;
+    offsetLut(l, level);
+    applyLuts(m_image, l, l, l);
+    changed();
+}
+
+void Picture::Contrast(int32_t level) {
+    if (!needImage()) return;
+    if (level < -100 || level > 100) {
+        m_result = kitInvalidPropertyValue;
+        return;
+    }
+    m_result = kitOK;
+    Lut l;
+    for (int v = 0; v < 256; ++v) l[v] = clamp8(128 + divRound((v - 128) * (100 + level), 100));
+    applyLuts(m_image, l, l, l);
+    changed();
+}
+
+void Picture::ColorBalance(int32_t mode, int32_t red, int32_t green, int32_t blue) {
+    if (!needImage()) return;
+    if (mode != 0) {
+        m_result = kitInvalidOption;
+        return;
+    }
+    for (int v : {red, green, blue})
+        if (v < -100 || v > 100) {
+            m_result = kitInvalidPropertyValue;
+            return;
+        }
+    m_result = kitOK;
+    Lut r, g, b;
+    offsetLut(r, red);
+    offsetLut(g, green);
+    offsetLut(b, blue);
+    applyLuts(m_image, r, g, b);
+    changed();
+}
+
+void Picture::Gamma(float gamma) {
+    if (!needImage()) return;
+    // Compared with a little slack: the value arrives as a single-precision number.
+    if (!(gamma >= 0.0999f && gamma <= 10.0001f)) {
+        m_result = kitInvalidPropertyValue;
+        return;
+    }
+    m_result = kitOK;
+    Lut l;
+    for (int v = 0; v < 256; ++v) l[v] = clamp8(int(std::lround(255.0 * std::pow(v / 255.0, 1.0 / double(gamma)))));
+    applyLuts(m_image, l, l, l);
+    changed();
+}
+
+void Picture::Sharpen(int32_t level) {
+    if (!needImage()) return;
+    if (level < 1 || level > 10) {
+        m_result = kitInvalidPropertyValue;
+        return;
+    }
+    m_result = kitOK;
+    const int W = m_image.width(), H = m_image.height();
+    // Work in bands so the blurred copy stays small.
+    constexpr int kBand = 256;
+    const QImage src = m_image;
+    QImage out(W, H, QImage::Format_RGB32);
+    if (out.isNull()) {
+        m_result = kitOutOfMemory;
+        return;
+    }
+    for (int top = 0; top < H; top += kBand) {
+        const QRect band(0, top, W, std::min(kBand, H - top));
+        const std::vector<uint32_t> b = blur3(src, band);
+        for (int j = 0; j < band.height(); ++j) {
+            const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(top + j));
+            auto* d = reinterpret_cast<uint32_t*>(out.scanLine(top + j));
+            const uint32_t* bl = b.data() + size_t(j) * size_t(W);
+            for (int x = 0; x < W; ++x) {
+                uint32_t v = 0xff000000u;
+                for (int sh = 0; sh <= 16; sh += 8) {
+                    const int p = int((s[x] >> sh) & 255), q = int((bl[x] >> sh) & 255);
+                    const int t = (p - q) * level;
+                    v |= uint32_t(clamp8(p + (t >= 0 ? (t + 2) / 5 : -((-t + 2) / 5)))) << sh;
+                }
+                d[x] = v;
+            }
+        }
+    }
+    m_image = out;
+    changed();
+}
+
+void Picture::Resize(int32_t width, int32_t height) {
+    if (!needImage()) return;
+    if (width < 1 || height < 1 || int64_t(width) * height > (int64_t(1) << 29)) {
+        m_result = kitInvalidPropertyValue;
+        return;
+    }
+    m_result = kitOK;
+    if (width == m_image.width() && height == m_image.height()) return;
+    QImage r = Resample(m_image, width, height);
+    if (r.isNull()) {
+        m_result = kitOutOfMemory;
+        return;
+    }
+    m_image = r;
+    changed();
+}
+
+void Picture::Blur() {
+    if (!needImage()) return;
+    m_result = kitOK;
+    const QRect r = areaRect();
+    if (r.isEmpty()) return;
+    const std::vector<uint32_t> b = blur3(m_image, r);
+    for (int j = 0; j < r.height(); ++j) {
+        auto* d = reinterpret_cast<uint32_t*>(m_image.scanLine(r.top() + j)) + r.left();
+        std::copy(b.begin() + long(j) * r.width(), b.begin() + long(j + 1) * r.width(), d);
+    }
+    changed();
+}
+
+void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity) {
+    if (!needImage()) return;
+    if (style != 1 && style != 2) {
+        m_result = kitInvalidOption;
+        return;
+    }
+    if (width < 0 || opacity < 0 || opacity > 100) {
+        m_result = kitInvalidPropertyValue;
+        return;
+    }
+    m_result = kitOK;
+    const int W = m_image.width(), H = m_image.height();
+    const int e = std::min({width, W / 2, H / 2});
+    if (e == 0 || opacity == 0) return;
+    // Per side: percent and whether it lightens (top, bottom, left, right).
+    const int full = opacity, half = opacity / 2;
+    const bool raised = style == 1;
+    auto shade = [&](uint32_t v, int p, bool light) {
+        uint32_t o = 0xff000000u;
+        for (int sh = 0; sh <= 16; sh += 8) {
+            const int c = int((v >> sh) & 255);
+            o |= uint32_t(light ? c + (255 - c) * p / 100 : c - c * p / 100) << sh;
+        }
+        return o;
+    };
+    for (int y = 0; y < H; ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
+        const bool band = y < e || y >= H - e;
+        for (int x = 0; x < W; ++x) {
+            if (!band && x == e) x = W - e; // skip the untouched middle
+            if (x >= W) break;
+            const int dt = y, db = H - 1 - y, dl = x, dr = W - 1 - x;
+            const int dv = std::min(dt, db), dh = std::min(dl, dr);
+            if (std::min(dv, dh) >= e) continue;
+            if (dv <= dh) {
+                const bool top = dt <= db;
+                p[x] = shade(p[x], full, top == raised);
+            } else {
+                const bool left = dl <= dr;
+                p[x] = shade(p[x], half, left == raised);
+            }
+        }
+    }
+    changed();
+}
+
+void Picture::NewImage(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t fillColor) {
+    if (bitsPerPixel != 24) {
+        m_result = kitInvalidOption;
+        return;
+    }
+    if (width < 1 || height < 1 || int64_t(width) * height > (int64_t(1) << 29)) {
+        m_result = kitInvalidPropertyValue;
+        return;
+    }
+    QImage img(width, height, QImage::Format_RGB32);
+    if (img.isNull()) {
+        m_result = kitOutOfMemory;
+        return;
+    }
+    img.fill(KitColorToPixel(fillColor));
+    m_image = img;
+    m_fileName.clear();
+    m_areaOn = m_mergeOn = false;
+    m_result = kitOK;
+    changed();
+}
+
+void Picture::SetArea(bool on, int32_t left, int32_t top, int32_t width, int32_t height) {
+    m_areaOn = on;
+    m_area = QRect(left, top, width, height);
+    m_result = kitOK;
+}
+
+void Picture::SetMerge(bool on, int32_t sizeMode, int32_t style, bool transparent, uint32_t, int32_t opacity) {
+    if (on && (sizeMode != 2 || (style != 0 && style != 5) || transparent)) {
+        m_result = kitInvalidOption;
+        return;
+    }
+    m_mergeOn = on;
+    m_mergeStyle = style;
+    m_mergeOpacity = std::clamp(opacity, 0, 100);
+    m_result = kitOK;
+}
+
+void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color, bool outline, bool fill) {
+    if (!needImage()) return;
+    if (m_drawMode != 13 || m_drawStyle < 0 || m_drawStyle > 6) {
+        m_result = kitInvalidOption;
+        return;
+    }
+    m_result = kitOK;
+    const uint32_t px = KitColorToPixel(color);
+    const int W = m_image.width(), H = m_image.height();
+    const int l = std::min(x1, x2), r = std::max(x1, x2) - 1, t = std::min(y1, y2), b = std::max(y1, y2) - 1;
+    if (r < l || b < t) return;
+    auto plot = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < W && y < H) reinterpret_cast<uint32_t*>(m_image.scanLine(y))[x] = px;
+    };
+    if (fill)
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x) plot(x, y);
+    if (!outline || m_drawStyle == 6) {
+        changed();
+        return;
+    }
+    if (m_drawStyle <= 1) {
+        const int w = std::max(1, m_drawWidth), h = w / 2;
+        auto block = [&](int xa, int ya, int xb, int yb) {
+            for (int y = std::max(ya, 0); y <= std::min(yb, H - 1); ++y)
+                for (int x = std::max(xa, 0); x <= std::min(xb, W - 1); ++x) plot(x, y);
+        };
+        block(l - h, t - h, r - h + w - 1, t - h + w - 1); // top
+        block(l - h, b - h, r - h + w - 1, b - h + w - 1); // bottom
+        block(l - h, t - h, l - h + w - 1, b - h + w - 1); // left
+        block(r - h, t - h, r - h + w - 1, b - h + w - 1); // right
+    } else {
+        // Patterned one-pixel outline, walked clockwise from the top-left corner.
+        static const std::vector<int> patterns[] = {{6, 3}, {1, 1}, {6, 3, 1, 3}, {6, 3, 1, 3, 1, 3}};
+        const std::vector<int>& pat = patterns[m_drawStyle - 2];
+        int seg = 0, left = pat[0];
+        auto step = [&](int x, int y) {
+            if (seg % 2 == 0) plot(x, y);
+            if (--left == 0) {
+                seg = (seg + 1) % int(pat.size());
+                left = pat[size_t(seg)];
+            }
+        };
+        for (int x = l; x < r; ++x) step(x, t);
+        for (int y = t; y < b; ++y) step(r, y);
+        for (int x = r; x > l; --x) step(x, b);
+        for (int y = b; y > t; --y) step(l, y);
+        if (l == r || t == b) plot(l, t);
+    }
+    changed();
+}
+
+void Picture::Save() {
+    if (!needImage()) return;
+    if (m_saveFileName.isEmpty()) {
+        m_result = kitInvalidFileName;
+        return;
+    }
+    if (m_saveMultiPage) {
+        m_result = kitInvalidOption;
+        return;
+    }
+    QByteArray data;
+    int32_t rc = kitOK;
+    switch (m_saveFileType) {
+    case kitFileJpeg: {
+        codec::JpegOptions o;
+        o.lumFactor = m_lumFactor;
+        o.chromFactor = m_chromFactor;
+        o.subsampling = std::clamp(m_subsampling, 0, 2);
+        o.progressive = m_jpegProgressive;
+        rc = codec::EncodeJpeg(m_image, o, data);
+        break;
+    }
+    case kitFileGif:
+        rc = m_transparencyType != 0 ? int32_t(kitInvalidOption) : codec::EncodeGif(m_image, m_gifInterlaced, data);
+        break;
+    case kitFilePng:
+        rc = m_pngInterlaced ? int32_t(kitInvalidOption) : codec::EncodePng(m_image, data);
+        break;
+    default:
+        rc = kitFormatNotSupported;
+        break;
+    }
+    if (rc != kitOK) {
+        m_result = rc;
+        return;
+    }
+    QSaveFile f(m_saveFileName);
+    if (!f.open(QIODevice::WriteOnly)) {
+        m_result = kitCannotCreateFile;
+        return;
+    }
+    if (f.write(data) != data.size() || !f.commit()) {
+        f.cancelWriting();
+        m_result = kitWriteError;
+        return;
+    }
+    m_result = kitOK;
+}
+
+} // namespace imaging

@@ -1,0 +1,245 @@
+#pragma once
+// The picture of the imaging toolkit: a 24-bit image in memory with the operations
+// the image editor drives (load, crop, rotate, mirror, flip, colour work, resize,
+// blur, areas and merging, rectangles, button edges, save as JPEG, GIF or PNG).
+//
+// Every operation leaves its result in ResultCode(): 0 for success or one of the
+// negative codes of EKitResult. Operations never throw.
+//
+// Pixels are held as QImage::Format_RGB32 (0xffRRGGBB). Colours handed to the kit
+// are the platform's RGB values: 0x00BBGGRR (red in the low byte).
+//
+// The pixel formulas, so that results can be checked exactly (v is one 8-bit
+// channel, clamp() limits to 0..255, round() rounds halves away from zero):
+//   Negate            v' = 255 - v
+//   Brightness(L)     v' = clamp(v + round(L * 255 / 100)),           L in -100..100
+//   Contrast(C)       v' = clamp(round(128 + (v - 128) * (100 + C) / 100)), C in -100..100
+//   ColorBalance      per channel like Brightness with its own level, each -100..100
+//   ColorAdjust(0,S,0) Y = (299 R + 587 G + 114 B + 500) / 1000 (integer division);
+//                     v' = clamp(round(Y + (v - Y) * (100 + S) / 100)), S in -100..100;
+//                     S = -100 gives grey Y in every channel
+//   Gamma(g)          v' = round(255 * (v / 255) ^ (1 / g)),           g in 0.10..10.00
+//   Sharpen(n)        b = the 3x3 blur (1 2 1 / 2 4 2 / 1 2 1) / 16 of v, rounded, with the
+//                     edge pixels repeated outside the picture;
+//                     v' = clamp(v + round((v - b) * n / 5)),          n in 1..10
+//   Blur()            one pass of the same 3x3 blur, written only inside the current
+//                     area (the whole picture when no area is set); it reads the
+//                     neighbours outside the area too
+//   Resize(w, h)      separable: each axis that shrinks averages the source pixels by
+//                     the share of their area that falls into the target pixel; each axis
+//                     that grows interpolates linearly between pixel centres
+//   Rotate(a)         a multiple of 90 degrees, positive counter-clockwise: one quarter
+//                     turn makes the old top row the new left column (read bottom up)
+//   Merge style 0     the installed image, stretched into the area, replaces its pixels
+//   Merge style 5     v' = (s * op + v * (100 - op) + 50) / 100 with s the stretched
+//                     installed image and op the merge opacity
+//   Rectangle         the outline runs through (x1, y1) .. (x2 - 1, y2 - 1) (right and
+//                     bottom exclusive); a pen of width w covers, around an outline
+//                     coordinate c, c - w/2 .. c - w/2 + w - 1
+//   ButtonEdges       bands of the edge width along the four sides, mitred at the
+//                     corners; style 1 (raised): top lightened by the opacity, bottom
+//                     darkened by it, left lightened and right darkened by half of it;
+//                     style 2 (sunken) the other way round. Lightening by p percent:
+//                     v' = v + (255 - v) * p / 100, darkening v' = v - v * p / 100
+//                     (integer division)
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace imaging {
+
+// Result codes of the toolkit (ResultCode()).
+enum EKitResult : int32_t {
+    kitOK = 0,
+    kitCannotOpenFile = -1,
+    kitUnknownFileType = -2,
+    kitReadError = -6,
+    kitOutOfMemory = -7,
+    kitCannotCreateFile = -9,
+    kitWriteError = -10,
+    kitInvalidFormat = -11,
+    kitInvalidOption = -12,
+    kitFormatNotSupported = -17,
+    kitNoImage = -25,
+    kitInvalidAngle = -27,
+    kitInvalidPropertyValue = -31,
+    kitInvalidFileName = -34,
+    kitUnableToCrop = -40,
+};
+
+// Save file types (SaveFileType()).
+enum EKitFileType : int32_t {
+    kitFileGif = 3,
+    kitFileJpeg = 8,
+    kitFilePng = 10,
+};
+
+// Display modes of a view.
+enum EKitDisplayMode : int32_t {
+    kitDisplayActualSize = 1,
+    kitDisplayFit = 4,
+};
+
+// What the file-information call reads from a file's header without decoding it.
+struct KitFileInfo {
+    int32_t fileType = 0; // kitFileJpeg, kitFileGif, kitFilePng or 0 for another type
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+};
+
+class Picture {
+public:
+    Picture();
+
+    // Result of the last operation.
+    int32_t ResultCode() const { return m_result; }
+
+    // --- loading -------------------------------------------------------------
+    // Setting the file name loads the file ("" unloads). A file is recognised by
+    // its content: JPEG, PNG and GIF (first frame) have their own decoders, other
+    // types (BMP, TIFF, ...) go through the platform's image readers.
+    void SetFileName(const QString& path);
+    QString FileName() const { return m_fileName; }
+    // Load option in force while a file is loaded: 0 or 1 loads at full size; 2, 4 or
+    // 8 asks for a reduced load no smaller than 1/n of the full size (JPEG decodes at
+    // that scale in the DCT domain; the kit may hand back a larger decoded copy that it
+    // keeps from an earlier load of the same unchanged file). Other values: kitInvalidOption.
+    void SetLoadOption(int32_t option);
+    int32_t LoadOption() const { return m_loadOption; }
+    // Reads the size of an image file from its header without decoding it.
+    KitFileInfo FileInformation(const QString& path);
+
+    // --- the image -----------------------------------------------------------
+    int32_t Width() const { return m_image.width(); }
+    int32_t Height() const { return m_image.height(); }
+    // 24 while an image is held, 0 otherwise.
+    int32_t BitsPerPixel() const { return m_image.isNull() ? 0 : 24; }
+    bool HasImage() const { return !m_image.isNull(); }
+    // The image handle: a null image means none.
+    const QImage& Handle() const { return m_image; }
+    // Installs an image; a null image frees the picture. While merging is on the image
+    // is stretched into the area and merged with the current picture instead.
+    void SetHandle(const QImage& image);
+    // A new copy of the image (shares the pixels until either side changes).
+    QImage CopyHandle() const { return m_image; }
+    void ReleaseImage() { SetHandle(QImage()); }
+
+    // --- operations ----------------------------------------------------------
+    void Crop(int32_t left, int32_t top, int32_t width, int32_t height);
+    void Rotate(double degrees);
+    void Mirror();
+    void Flip();
+    void Negate();
+    void ColorAdjust(int32_t hue, int32_t saturation, int32_t lightness);
+    void Brightness(int32_t level);
+    void Contrast(int32_t level);
+    void ColorBalance(int32_t mode, int32_t red, int32_t green, int32_t blue);
+    void Gamma(float gamma);
+    void Sharpen(int32_t level);
+    void Resize(int32_t width, int32_t height);
+    void Blur();
+    void ButtonEdges(int32_t style, int32_t width, int32_t opacity);
+    // A new image of that size filled with the colour (bitsPerPixel must be 24).
+    void NewImage(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t fillColor);
+
+    // The area that Blur and merging work in; off means the whole picture.
+    void SetArea(bool on, int32_t left, int32_t top, int32_t width, int32_t height);
+    // Merging of installed images: sizeMode 2 stretches the installed image into the
+    // area; style 0 copies, style 5 blends at the opacity (percent). The transparency
+    // switch and colour must be off and are otherwise kitInvalidOption.
+    void SetMerge(bool on, int32_t sizeMode = 2, int32_t style = 0, bool transparent = false,
+                  uint32_t transparentColor = 0xFFFFFF, int32_t opacity = 100);
+
+    // Pen of the drawing operations: drawing mode 13 copies the pen colour; line
+    // style 0 and 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot, 6 none.
+    void SetDrawMode(int32_t mode) { m_drawMode = mode; }
+    int32_t DrawMode() const { return m_drawMode; }
+    void SetDrawStyle(int32_t style) { m_drawStyle = style; }
+    int32_t DrawStyle() const { return m_drawStyle; }
+    void SetDrawWidth(int32_t width) { m_drawWidth = width; }
+    int32_t DrawWidth() const { return m_drawWidth; }
+    // A rectangle outline (and, with fill, its inside) in the platform's colour.
+    void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color, bool outline,
+                       bool fill);
+    // Ends a series of drawing calls (shows the result).
+    void DrawEnd() { changed(); }
+
+    // While false, changes are not shown (a canvas being composed).
+    void SetAutoRefresh(bool on);
+    bool AutoRefresh() const { return m_autoRefresh; }
+
+    // --- saving --------------------------------------------------------------
+    void SetSaveFileName(const QString& path) { m_saveFileName = path; }
+    QString SaveFileName() const { return m_saveFileName; }
+    void SetSaveFileType(int32_t type) { m_saveFileType = type; }
+    int32_t SaveFileType() const { return m_saveFileType; }
+    // Multi-page saving is not offered: true makes Save fail with kitInvalidOption.
+    void SetSaveMultiPage(bool on) { m_saveMultiPage = on; }
+    void SetSaveJpegProgressive(bool on) { m_jpegProgressive = on; }
+    // JPEG quantisation: factor 0 is the best quality, larger factors compress more.
+    // The standard luminance and chrominance tables are scaled by (2 x factor + 2) percent.
+    void SetSaveJpegLumFactor(int32_t f) { m_lumFactor = f; }
+    void SetSaveJpegChromFactor(int32_t f) { m_chromFactor = f; }
+    int32_t SaveJpegLumFactor() const { return m_lumFactor; }
+    int32_t SaveJpegChromFactor() const { return m_chromFactor; }
+    // Chroma subsampling: 0 4:4:4, 1 4:2:2, 2 4:2:0.
+    void SetSaveJpegSubsampling(int32_t s) { m_subsampling = s; }
+    void SetSaveGifInterlaced(bool on) { m_gifInterlaced = on; }
+    // Transparent colour of a GIF: only 0 (none) is offered.
+    void SetSaveTransparencyType(int32_t t) { m_transparencyType = t; }
+    // Interlaced PNG is not offered: true makes Save fail with kitInvalidOption.
+    void SetSavePngInterlaced(bool on) { m_pngInterlaced = on; }
+    // Writes the picture to the save file name in the save file type, replacing the
+    // target only once the whole file is written.
+    void Save();
+
+    // Called after every change that a view shows (not while auto refresh is off).
+    std::function<void()> onChanged;
+
+    // Forgets the decoded copy kept from the last load (all pictures share it).
+    static void ClearDecodeCache();
+
+private:
+    bool needImage();
+    void changed();
+    QRect areaRect() const;
+
+    QImage m_image;
+    QString m_fileName;
+    int32_t m_result = 0;
+    int32_t m_loadOption = 0;
+
+    bool m_areaOn = false;
+    QRect m_area;
+    bool m_mergeOn = false;
+    int32_t m_mergeStyle = 0;
+    int32_t m_mergeOpacity = 100;
+
+    int32_t m_drawMode = 13;
+    int32_t m_drawStyle = 0;
+    int32_t m_drawWidth = 1;
+    bool m_autoRefresh = true;
+
+    QString m_saveFileName;
+    int32_t m_saveFileType = kitFileJpeg;
+    bool m_saveMultiPage = false;
+    bool m_jpegProgressive = false;
+    int32_t m_lumFactor = 14;
+    int32_t m_chromFactor = 16;
+    int32_t m_subsampling = 2;
+    bool m_gifInterlaced = false;
+    int32_t m_transparencyType = 0;
+    bool m_pngInterlaced = false;
+};
+
+// Converts a platform colour (0x00BBGGRR) to a pixel (0xffRRGGBB) and back.
+inline uint32_t KitColorToPixel(uint32_t c) {
+    return 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+}
+inline uint32_t PixelToKitColor(uint32_t p) {
+    return ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
+}
+
+} // namespace imaging

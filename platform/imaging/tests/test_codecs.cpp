@@ -1,0 +1,282 @@
+// Loading and saving through the picture: every format round trip, reduced JPEG
+// loads, the JPEG quantisation factors, damaged files and the atomic replace.
+#include "platform/imaging/Picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+using namespace imaging;
+
+namespace {
+
+// A smooth gradient with a few hard edges: typical photo-like content.
+QImage gradient(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 255) / std::max(1, w - 1), (y * 255) / std::max(1, h - 1), ((x + 2 * y) * 3) % 256));
+    return img;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+void save(Picture& p, const QString& path, int type) {
+    p.SetSaveFileName(path);
+    p.SetSaveFileType(type);
+    p.Save();
+}
+
+int maxDiff(const QImage& a, const QImage& b) {
+    int m = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            m = std::max({m, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return m;
+}
+
+// Mean absolute difference per channel.
+double meanDiff(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// The first entry of the two quantisation tables of a JPEG file.
+std::pair<int, int> quantDc(const QString& path) {
+    const QByteArray data = readAll(path);
+    jpeg_decompress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&c, TRUE);
+    const std::pair<int, int> r{c.quant_tbl_ptrs[0]->quantval[0], c.quant_tbl_ptrs[1]->quantval[0]};
+    const int hs = c.comp_info[0].h_samp_factor, vs = c.comp_info[0].v_samp_factor;
+    jpeg_destroy_decompress(&c);
+    EXPECT_EQ(hs, 2);
+    EXPECT_EQ(vs, 2) << "4:2:0";
+    return r;
+}
+
+class CodecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        Picture::ClearDecodeCache();
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CodecTest, RoundTripEveryFormat) {
+    const QImage src = gradient(37, 23);
+    struct Case { const char* name; int type; double tolerance; };
+    const Case cases[] = {{"a.png", kitFilePng, 0}, {"a.jpg", kitFileJpeg, 6}, {"a.gif", kitFileGif, 8}};
+    for (const Case& c : cases) {
+        Picture out;
+        out.SetHandle(src);
+        save(out, path(c.name), c.type);
+        ASSERT_EQ(out.ResultCode(), 0) << c.name;
+        Picture in;
+        in.SetFileName(path(c.name));
+        ASSERT_EQ(in.ResultCode(), 0) << c.name;
+        EXPECT_EQ(in.FileName(), path(c.name));
+        ASSERT_EQ(in.Width(), 37);
+        ASSERT_EQ(in.Height(), 23);
+        EXPECT_LE(meanDiff(in.Handle(), src), c.tolerance) << c.name;
+        const KitFileInfo info = in.FileInformation(path(c.name));
+        EXPECT_EQ(info.fileType, c.type);
+        EXPECT_EQ(info.width, 37);
+        EXPECT_EQ(info.height, 23);
+    }
+    // Few colours make an exact GIF.
+    QImage four(5, 4, QImage::Format_RGB32);
+    for (int i = 0; i < 20; ++i) four.setPixel(i % 5, i / 5, qRgb(i % 4 * 60, 10, 200));
+    Picture g;
+    g.SetHandle(four);
+    save(g, path("four.gif"), kitFileGif);
+    Picture back;
+    back.SetFileName(path("four.gif"));
+    EXPECT_EQ(maxDiff(back.Handle(), four), 0);
+
+    // Other types come through the platform's readers.
+    ASSERT_TRUE(src.save(path("a.bmp"), "BMP"));
+    Picture bmp;
+    bmp.SetFileName(path("a.bmp"));
+    ASSERT_EQ(bmp.ResultCode(), 0);
+    EXPECT_EQ(maxDiff(bmp.Handle(), src), 0);
+}
+
+TEST_F(CodecTest, TransparentPartsComeOnWhite) {
+    QImage a(2, 1, QImage::Format_ARGB32);
+    a.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    a.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    ASSERT_TRUE(a.save(path("t.png"), "PNG"));
+    Picture p;
+    p.SetFileName(path("t.png"));
+    ASSERT_EQ(p.ResultCode(), 0);
+    EXPECT_EQ(p.Handle().pixel(0, 0) & 0xffffff, 0xffffffu);
+    EXPECT_EQ(p.Handle().pixel(1, 0) & 0xffffff, 0xff0000u);
+}
+
+TEST_F(CodecTest, ReducedJpegLoads) {
+    Picture out;
+    out.SetHandle(gradient(203, 101));
+    save(out, path("big.jpg"), kitFileJpeg);
+    struct Case { int option, w, h; };
+    for (const Case c : {Case{0, 203, 101}, Case{2, 102, 51}, Case{4, 51, 26}, Case{8, 26, 13}}) {
+        Picture::ClearDecodeCache();
+        Picture p;
+        p.SetLoadOption(c.option);
+        p.SetFileName(path("big.jpg"));
+        ASSERT_EQ(p.ResultCode(), 0);
+        EXPECT_EQ(p.Width(), c.w) << c.option;
+        EXPECT_EQ(p.Height(), c.h) << c.option;
+    }
+    Picture p;
+    p.SetLoadOption(3);
+    EXPECT_EQ(p.ResultCode(), kitInvalidOption);
+    // A decoded copy at a larger scale may serve a smaller request.
+    Picture::ClearDecodeCache();
+    Picture half;
+    half.SetLoadOption(2);
+    half.SetFileName(path("big.jpg"));
+    Picture eighth;
+    eighth.SetLoadOption(8);
+    eighth.SetFileName(path("big.jpg"));
+    EXPECT_GE(eighth.Width(), 26);
+    // ... but never a smaller copy for a larger request.
+    Picture full;
+    full.SetFileName(path("big.jpg"));
+    EXPECT_EQ(full.Width(), 203);
+}
+
+TEST_F(CodecTest, DecodeCacheSeesAChangedFile) {
+    Picture a;
+    a.NewImage(4, 4, 24, 0x0000ff);
+    save(a, path("c.png"), kitFilePng);
+    Picture p;
+    p.SetFileName(path("c.png"));
+    EXPECT_EQ(p.Handle().pixel(0, 0) & 0xffffff, 0xff0000u);
+    p.Negate(); // changing a loaded picture leaves the kept copy alone
+    Picture q;
+    q.SetFileName(path("c.png"));
+    EXPECT_EQ(q.Handle().pixel(0, 0) & 0xffffff, 0xff0000u);
+    a.NewImage(5, 4, 24, 0xff0000);
+    save(a, path("c.png"), kitFilePng);
+    q.SetFileName(path("c.png"));
+    EXPECT_EQ(q.Width(), 5);
+    EXPECT_EQ(q.Handle().pixel(0, 0) & 0xffffff, 0x0000ffu);
+}
+
+TEST_F(CodecTest, JpegFactorsScaleLuminanceAndChrominanceSeparately) {
+    Picture p;
+    p.SetHandle(gradient(64, 64));
+    struct Case { int lum, chrom, dcLum, dcChrom; };
+    // Table entry = (standard * (2f + 2) + 50) / 100, at least 1; DC entries 16 and 17.
+    const Case cases[] = {{0, 0, 1, 1}, {14, 16, 5, 6}, {253, 255, 81, 87}, {40, 2, 13, 1}};
+    qint64 previous = 0;
+    for (const Case& c : cases) {
+        p.SetSaveJpegLumFactor(c.lum);
+        p.SetSaveJpegChromFactor(c.chrom);
+        p.SetSaveJpegSubsampling(2);
+        save(p, path("q.jpg"), kitFileJpeg);
+        ASSERT_EQ(p.ResultCode(), 0);
+        const auto dc = quantDc(path("q.jpg"));
+        EXPECT_EQ(dc.first, c.dcLum) << c.lum;
+        EXPECT_EQ(dc.second, c.dcChrom) << c.chrom;
+        if (c.lum == 253) {
+            EXPECT_LT(QFile(path("q.jpg")).size(), previous);
+        }
+        previous = QFile(path("q.jpg")).size();
+    }
+}
+
+TEST_F(CodecTest, DamagedFilesGiveTheKitsErrorCodes) {
+    Picture out;
+    out.SetHandle(gradient(120, 80));
+    save(out, path("good.jpg"), kitFileJpeg);
+    save(out, path("good.png"), kitFilePng);
+    save(out, path("good.gif"), kitFileGif);
+    const QByteArray jpg = readAll(path("good.jpg")), png = readAll(path("good.png")), gif = readAll(path("good.gif"));
+    QByteArray corrupt = jpg;
+    for (int i = 200; i < corrupt.size() - 2; i += 7) corrupt[i] = char(0xff);
+    struct Case { const char* name; QByteArray data; int32_t code; };
+    const Case cases[] = {
+        {"trunc.jpg", jpg.left(jpg.size() / 2), kitReadError},
+        {"header.jpg", jpg.left(40), kitReadError},
+        {"corrupt.jpg", corrupt, kitReadError},
+        {"trunc.png", png.left(png.size() / 2), kitReadError},
+        {"trunc.gif", gif.left(gif.size() / 2), kitReadError},
+        {"empty.jpg", QByteArray(), kitReadError},
+        {"text.jpg", QByteArray("this is no picture at all"), kitUnknownFileType},
+    };
+    for (const Case& c : cases) {
+        writeAll(path(c.name), c.data);
+        Picture p;
+        p.SetFileName(path(c.name));
+        EXPECT_EQ(p.ResultCode(), c.code) << c.name;
+        EXPECT_FALSE(p.HasImage()) << c.name;
+    }
+    Picture p;
+    p.SetFileName(path("missing.jpg"));
+    EXPECT_EQ(p.ResultCode(), kitCannotOpenFile);
+    p.FileInformation(path("missing.jpg"));
+    EXPECT_EQ(p.ResultCode(), kitCannotOpenFile);
+    const KitFileInfo info = p.FileInformation(path("trunc.jpg"));
+    EXPECT_EQ(info.width, 120) << "the header alone tells the size";
+}
+
+TEST_F(CodecTest, SaveReplacesTheTargetOnlyWhenWritten) {
+    writeAll(path("keep.jpg"), "old contents");
+    Picture p;
+    p.SetSaveFileName(path("keep.jpg"));
+    p.Save();
+    EXPECT_EQ(p.ResultCode(), kitNoImage);
+    p.NewImage(8, 8, 24, 0);
+    p.SetSaveFileType(77);
+    p.Save();
+    EXPECT_EQ(p.ResultCode(), kitFormatNotSupported);
+    p.SetSaveFileType(kitFilePng);
+    p.SetSavePngInterlaced(true);
+    p.Save();
+    EXPECT_EQ(p.ResultCode(), kitInvalidOption);
+    EXPECT_EQ(readAll(path("keep.jpg")), QByteArray("old contents"));
+    p.SetSavePngInterlaced(false);
+    p.SetSaveFileName(path("no/such/folder/x.png"));
+    p.Save();
+    EXPECT_EQ(p.ResultCode(), kitCannotCreateFile);
+    p.SetSaveFileName(path("keep.jpg"));
+    p.SetSaveFileType(kitFileJpeg);
+    p.Save();
+    EXPECT_EQ(p.ResultCode(), 0);
+    EXPECT_TRUE(readAll(path("keep.jpg")).startsWith("\xff\xd8\xff"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("keep").size(), 1) << "no temporary left";
+}

@@ -1,0 +1,264 @@
+// The picture's operations on tiny synthetic images, checked pixel by pixel.
+#include "platform/imaging/Picture.h"
+#include "platform/imaging/Resample.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace imaging;
+
+namespace {
+
+QImage make(int w, int h, const std::vector<uint32_t>& px) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, 0xff000000u | px[size_t(y * w + x)]);
+    return img;
+}
+
+std::vector<uint32_t> pixels(const Picture& p) {
+    std::vector<uint32_t> v;
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x) v.push_back(p.Handle().pixel(x, y) & 0xffffffu);
+    return v;
+}
+
+Picture picture(int w, int h, const std::vector<uint32_t>& px) {
+    Picture p;
+    p.SetHandle(make(w, h, px));
+    return p;
+}
+
+// An asymmetric 2 x 3 picture: a b / c d / e f.
+const std::vector<uint32_t> k2x3 = {0x0000a0, 0x0000b0, 0x0000c0, 0x0000d0, 0x0000e0, 0x0000f0};
+
+} // namespace
+
+TEST(PictureRotate, QuarterTurnsAndInverse) {
+    struct Case { double angle; int w, h; std::vector<uint32_t> expect; };
+    const Case cases[] = {
+        // Counter-clockwise: the old top row (a b) becomes the left column, read bottom up.
+        {90, 3, 2, {0x0000b0, 0x0000d0, 0x0000f0, 0x0000a0, 0x0000c0, 0x0000e0}},
+        {-270, 3, 2, {0x0000b0, 0x0000d0, 0x0000f0, 0x0000a0, 0x0000c0, 0x0000e0}},
+        {180, 2, 3, {0x0000f0, 0x0000e0, 0x0000d0, 0x0000c0, 0x0000b0, 0x0000a0}},
+        {270, 3, 2, {0x0000e0, 0x0000c0, 0x0000a0, 0x0000f0, 0x0000d0, 0x0000b0}},
+        {-90, 3, 2, {0x0000e0, 0x0000c0, 0x0000a0, 0x0000f0, 0x0000d0, 0x0000b0}},
+        {360, 2, 3, k2x3},
+    };
+    for (const Case& c : cases) {
+        Picture p = picture(2, 3, k2x3);
+        p.Rotate(c.angle);
+        ASSERT_EQ(p.ResultCode(), 0) << c.angle;
+        EXPECT_EQ(p.Width(), c.w) << c.angle;
+        EXPECT_EQ(p.Height(), c.h) << c.angle;
+        EXPECT_EQ(pixels(p), c.expect) << c.angle;
+        p.Rotate(-c.angle);
+        EXPECT_EQ(pixels(p), k2x3) << "inverse of " << c.angle;
+    }
+    Picture p = picture(2, 3, k2x3);
+    p.Rotate(45);
+    EXPECT_EQ(p.ResultCode(), kitInvalidAngle);
+    EXPECT_EQ(pixels(p), k2x3);
+}
+
+TEST(PictureGeometry, MirrorFlipCrop) {
+    Picture p = picture(2, 3, k2x3);
+    p.Mirror();
+    EXPECT_EQ(pixels(p), (std::vector<uint32_t>{0xb0, 0xa0, 0xd0, 0xc0, 0xf0, 0xe0}));
+    p = picture(2, 3, k2x3);
+    p.Flip();
+    EXPECT_EQ(pixels(p), (std::vector<uint32_t>{0xe0, 0xf0, 0xc0, 0xd0, 0xa0, 0xb0}));
+
+    p = picture(2, 3, k2x3);
+    p.Crop(1, 1, 1, 2);
+    EXPECT_EQ(p.ResultCode(), 0);
+    EXPECT_EQ(pixels(p), (std::vector<uint32_t>{0xd0, 0xf0}));
+    // A rectangle reaching past the picture is cut to it; one outside it fails.
+    p = picture(2, 3, k2x3);
+    p.Crop(1, 2, 5, 5);
+    EXPECT_EQ(pixels(p), (std::vector<uint32_t>{0xf0}));
+    p = picture(2, 3, k2x3);
+    p.Crop(2, 0, 1, 1);
+    EXPECT_EQ(p.ResultCode(), kitUnableToCrop);
+    EXPECT_EQ(p.Width(), 2);
+
+    Picture empty;
+    empty.Mirror();
+    EXPECT_EQ(empty.ResultCode(), kitNoImage);
+}
+
+TEST(PictureColour, PointOperations) {
+    // One pixel per case: 0xRRGGBB in, 0xRRGGBB out.
+    struct Case { const char* name; std::function<void(Picture&)> op; uint32_t in, out; };
+    const Case cases[] = {
+        {"negate", [](Picture& p) { p.Negate(); }, 0x102030, 0xefdfcf},
+        {"brightness +10", [](Picture& p) { p.Brightness(10); }, 0x00807f, 0x1a9a99},   // +26 (25.5 away from zero)
+        {"brightness -100", [](Picture& p) { p.Brightness(-100); }, 0xffffff, 0x000000},
+        {"contrast +50", [](Picture& p) { p.Contrast(50); }, 0x4080c0, 0x2080e0},      // 128 + (v-128)*1.5
+        {"contrast -100", [](Picture& p) { p.Contrast(-100); }, 0x00ff33, 0x808080},
+        {"balance", [](Picture& p) { p.ColorBalance(0, 20, 0, -20); }, 0x808080, 0xb3804d},
+        {"black and white", [](Picture& p) { p.ColorAdjust(0, -100, 0); }, 0xff0000, 0x4c4c4c}, // 299*255/1000
+        {"gamma 2", [](Picture& p) { p.Gamma(2.0f); }, 0x40ff00, 0x80ff00},            // 255*sqrt(64/255)=127.7
+        {"gamma 1", [](Picture& p) { p.Gamma(1.0f); }, 0x123456, 0x123456},
+    };
+    for (const Case& c : cases) {
+        Picture p = picture(1, 1, {c.in});
+        c.op(p);
+        EXPECT_EQ(p.ResultCode(), 0) << c.name;
+        EXPECT_EQ(pixels(p)[0], c.out) << c.name << std::hex << " got " << pixels(p)[0];
+    }
+    struct Bad { const char* name; std::function<void(Picture&)> op; int32_t code; };
+    const Bad bad[] = {
+        {"brightness 101", [](Picture& p) { p.Brightness(101); }, kitInvalidPropertyValue},
+        {"contrast -101", [](Picture& p) { p.Contrast(-101); }, kitInvalidPropertyValue},
+        {"gamma 0.05", [](Picture& p) { p.Gamma(0.05f); }, kitInvalidPropertyValue},
+        {"gamma 10.5", [](Picture& p) { p.Gamma(10.5f); }, kitInvalidPropertyValue},
+        {"sharpen 0", [](Picture& p) { p.Sharpen(0); }, kitInvalidPropertyValue},
+        {"sharpen 11", [](Picture& p) { p.Sharpen(11); }, kitInvalidPropertyValue},
+    };
+    for (const Bad& b : bad) {
+        Picture p = picture(1, 1, {0x808080});
+        b.op(p);
+        EXPECT_EQ(p.ResultCode(), b.code) << b.name;
+        EXPECT_EQ(pixels(p)[0], 0x808080u) << b.name;
+    }
+}
+
+TEST(PictureFilters, SharpenGrowsWithLevelAndKeepsFlatAreas) {
+    // A vertical edge 40 | 200 across a 4 x 3 picture.
+    const std::vector<uint32_t> edge = {0x282828, 0x282828, 0xc8c8c8, 0xc8c8c8, 0x282828, 0x282828,
+                                        0xc8c8c8, 0xc8c8c8, 0x282828, 0x282828, 0xc8c8c8, 0xc8c8c8};
+    Picture flat = picture(3, 3, std::vector<uint32_t>(9, 0x336699));
+    flat.Sharpen(10);
+    EXPECT_EQ(pixels(flat), std::vector<uint32_t>(9, 0x336699));
+
+    int previous = 40;
+    for (int level : {1, 5, 10}) {
+        Picture p = picture(4, 3, edge);
+        p.Sharpen(level);
+        // Dark side of the edge: blur = (40 + 80 + 200)/4 = 80, so v' = 40 - 40 * level / 5.
+        const int dark = int(pixels(p)[5] & 255);
+        EXPECT_EQ(dark, std::max(0, 40 - 8 * level)) << level;
+        EXPECT_LE(dark, previous);
+        previous = dark;
+        EXPECT_EQ(pixels(p)[4] & 255, 40u) << "pixel away from the edge stays";
+    }
+}
+
+TEST(PictureFilters, BlurStaysInsideTheArea) {
+    // White picture with one black pixel at (2, 2) of 5 x 5.
+    std::vector<uint32_t> px(25, 0xffffff);
+    px[12] = 0;
+    Picture p = picture(5, 5, px);
+    p.SetArea(true, 2, 2, 2, 2);
+    p.Blur();
+    const auto out = pixels(p);
+    // (2,2): (4*0 + 12*255)/16 = 191.25 -> 191; (3,2): neighbours weight 2 on black.
+    EXPECT_EQ(out[12] & 255, 191u);
+    EXPECT_EQ(out[13] & 255, 223u); // (14*255 + 8)/16
+    EXPECT_EQ(out[18] & 255, 239u); // diagonal: weight 1
+    EXPECT_EQ(out[11], 0xffffffu) << "outside the area: unchanged";
+    EXPECT_EQ(out[7], 0xffffffu);
+}
+
+TEST(PictureResize, AreaAveragingAndLinearGrowth) {
+    struct Case { int sw; std::vector<uint32_t> in; int dw; std::vector<uint32_t> out; };
+    const Case cases[] = {
+        {4, {0, 0, 0xff, 0xff}, 2, {0, 0xff}},
+        {3, {0, 0x90, 0xff}, 2, {0x30, 0xda}},          // (2*0 + 1*144)/3 = 48; (144 + 2*255)/3 = 218
+        {4, {0x10, 0x20, 0x30, 0x40}, 1, {0x28}},
+        {2, {0, 0xc8}, 4, {0, 0x32, 0x96, 0xc8}},       // centres at -0.25, 0.25, 0.75, 1.25
+    };
+    for (const Case& c : cases) {
+        Picture p = picture(c.sw, 1, c.in);
+        p.Resize(c.dw, 1);
+        ASSERT_EQ(p.ResultCode(), 0);
+        EXPECT_EQ(pixels(p), c.out) << c.sw << " -> " << c.dw;
+    }
+    Picture p = picture(7, 5, std::vector<uint32_t>(35, 0x4080c0));
+    p.Resize(3, 11);
+    EXPECT_EQ(p.Width(), 3);
+    EXPECT_EQ(p.Height(), 11);
+    EXPECT_EQ(pixels(p), std::vector<uint32_t>(33, 0x4080c0));
+    p.Resize(0, 4);
+    EXPECT_EQ(p.ResultCode(), kitInvalidPropertyValue);
+}
+
+TEST(PictureCompose, NewImageMergeAndRectangle) {
+    Picture canvas;
+    canvas.NewImage(4, 3, 24, 0x0000ff); // red in the platform's colour form
+    EXPECT_EQ(pixels(canvas), std::vector<uint32_t>(12, 0xff0000));
+    canvas.NewImage(4, 3, 8, 0);
+    EXPECT_EQ(canvas.ResultCode(), kitInvalidOption);
+
+    // A 1 x 1 black image blended at 50 % into a 2 x 2 area of a white canvas.
+    canvas.NewImage(4, 3, 24, 0xffffff);
+    canvas.SetArea(true, 1, 1, 2, 2);
+    canvas.SetMerge(true, 2, 5, false, 0xffffff, 50);
+    canvas.SetHandle(make(1, 1, {0}));
+    const auto out = pixels(canvas);
+    EXPECT_EQ(out[0], 0xffffffu);
+    EXPECT_EQ(out[5], 0x808080u); // (0*50 + 255*50 + 50)/100 = 128
+    EXPECT_EQ(out[10], 0x808080u);
+    EXPECT_EQ(out[11], 0xffffffu);
+
+    // Style 0 copies, stretched into the area.
+    canvas.SetArea(true, 0, 0, 4, 1);
+    canvas.SetMerge(true, 2, 0);
+    canvas.SetHandle(make(2, 1, {0x000011, 0x000022}));
+    EXPECT_EQ(pixels(canvas)[0], 0x11u);
+    EXPECT_EQ(pixels(canvas)[3], 0x22u);
+    EXPECT_EQ(canvas.Width(), 4);
+}
+
+TEST(PictureCompose, RectangleIsRightAndBottomExclusive) {
+    struct Case { int width, style, x1, y1, x2, y2; std::vector<int> cols; };
+    // Columns of row 4 (the middle) that the outline covers on a 12 x 9 canvas.
+    const Case cases[] = {
+        {1, 1, 0, 0, 12, 9, {0, 11}},
+        {3, 0, 1, 1, 11, 8, {0, 1, 2, 9, 10, 11}},  // h = 1: covers c-1 .. c+1
+        {2, 1, 1, 1, 11, 8, {0, 1, 9, 10}},         // h = 1: covers c-1 .. c
+        {5, 2, 0, 0, 12, 9, {0, 11}},               // dashed: always one pixel wide
+    };
+    for (const Case& c : cases) {
+        Picture p;
+        p.NewImage(12, 9, 24, 0xffffff);
+        p.SetDrawMode(13);
+        p.SetDrawStyle(c.style);
+        p.SetDrawWidth(c.width);
+        p.DrawRectangle(c.x1, c.y1, c.x2, c.y2, 0, true, false);
+        ASSERT_EQ(p.ResultCode(), 0);
+        std::vector<int> cols;
+        for (int x = 0; x < 12; ++x)
+            if ((p.Handle().pixel(x, 4) & 0xffffff) == 0) cols.push_back(x);
+        if (c.style == 2) {
+            // A dashed outline reaches both sides somewhere along its length.
+            bool left = false, right = false;
+            for (int y = 0; y < 9; ++y) {
+                left |= (p.Handle().pixel(0, y) & 0xffffff) == 0;
+                right |= (p.Handle().pixel(11, y) & 0xffffff) == 0;
+            }
+            EXPECT_TRUE(left && right);
+            EXPECT_EQ(p.Handle().pixel(1, 4) & 0xffffff, 0xffffffu);
+            continue;
+        }
+        EXPECT_EQ(cols, c.cols) << "width " << c.width;
+    }
+}
+
+TEST(PictureCompose, ButtonEdgesLightTheTopAndShadeTheBottom) {
+    Picture p = picture(6, 6, std::vector<uint32_t>(36, 0x646464)); // 100 grey
+    p.ButtonEdges(1, 2, 50);
+    ASSERT_EQ(p.ResultCode(), 0);
+    const auto out = pixels(p);
+    EXPECT_EQ(out[2] & 255, 177u);       // top: 100 + 155*50/100
+    EXPECT_EQ(out[6 * 5 + 2] & 255, 50u); // bottom: 100 - 50
+    EXPECT_EQ(out[6 * 2 + 0] & 255, 138u); // left: lightened by 25 %
+    EXPECT_EQ(out[6 * 2 + 5] & 255, 75u); // right: darkened by 25 %
+    EXPECT_EQ(out[6 * 2 + 2] & 255, 100u); // middle untouched
+    p.ButtonEdges(9, 2, 50);
+    EXPECT_EQ(p.ResultCode(), kitInvalidOption);
+}
