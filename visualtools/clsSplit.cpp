@@ -1,5 +1,6 @@
 #include "visualtools/clsSplit.h"
 
+#include "controls/misc/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Rounding.h"
 #include "tools/gclZqkToolErrors.h"
@@ -17,15 +18,6 @@ int ToPixels(float twips)
     return static_cast<int>(platform::BankersRound(double(twips) / kTwipsPerPixel));
 }
 
-int16_t ButtonCode(Qt::MouseButtons b)
-{
-    return int16_t((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0));
-}
-
-int16_t ShiftCode(Qt::KeyboardModifiers m)
-{
-    return int16_t((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
 } // namespace
 
 clsSplit::clsSplit(QObject* parent) : QObject(parent) {}
@@ -445,13 +437,13 @@ bool clsSplit::eventFilter(QObject* watched, QEvent* event)
                 const QPointF p = me->position();
                 const float x = float(p.x()) * kTwipsPerPixel;
                 const float y = float(p.y()) * kTwipsPerPixel;
-                const int16_t shift = ShiftCode(me->modifiers());
+                const int16_t shift = ctl::ShiftOf(me->modifiers());
                 if (event->type() == QEvent::MouseMove)
-                    Splitter_MouseMove(ButtonCode(me->buttons()), shift, x, y);
+                    Splitter_MouseMove(ctl::MouseButtonsOf(me->buttons()), shift, x, y);
                 else if (event->type() == QEvent::MouseButtonPress)
-                    Splitter_MouseDown(ButtonCode(me->button()), shift, x, y);
+                    Splitter_MouseDown(ctl::MouseButtonOf(me->button()), shift, x, y);
                 else
-                    Splitter_MouseUp(ButtonCode(me->button()), shift, x, y);
+                    Splitter_MouseUp(ctl::MouseButtonOf(me->button()), shift, x, y);
                 break;
             }
             case QEvent::Resize:
