@@ -1,11 +1,13 @@
 #include "tools/clsUtilityTool.h"
 
 #include "platform/core/NumberedError.h"
+#include "platform/core/Rounding.h"
+#include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "tools/gclZqkToolErrors.h"
 
 #include <QSettings>
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -16,7 +18,7 @@ abiUtilityDesktop* g_desktop = nullptr;
 
 int32_t RoundEven(double v)
 {
-    return static_cast<int32_t>(std::nearbyint(v));
+    return platform::RoundToInt32(v);
 }
 
 // Twips in one unit of a scale mode, horizontally or vertically.
@@ -152,32 +154,26 @@ bool clsUtilityTool::SetTopMostWindow(QObject* hWnd, const bool& bTopMost) const
     return g_desktop->SetTopMost(hWnd, bTopMost);
 }
 
-QStringList clsUtilityTool::ParseList(const QString& sTarget, QString sDelims) const
+Collection<QString> clsUtilityTool::ParseList(const QString& sTarget, QString sDelims) const
 {
-    // Every delimiter ends one field; a final delimiter adds no field; an empty
-    // delimiter text splits at blanks.
-    QStringList out;
-    if (sDelims.isEmpty())
-        sDelims = QStringLiteral(" ");
-    const int32_t len = sTarget.size();
-    int32_t pos = 1;
-    while (len > 0 && pos <= len) {
-        int32_t end = pos;
-        while (end <= len && !sDelims.contains(sTarget.at(end - 1)))
-            ++end;
-        out.append(sTarget.mid(pos - 1, end - pos));
-        pos = end + 1;
+    Collection<QString> out;
+    clsStringParser parser;
+    bool done = false;
+    QString field = parser.StrTokEx(sTarget, sDelims, done);
+    while (!done) {
+        out.Add(field);
+        field = parser.StrTokEx(QString(), sDelims, done);
     }
     return out;
 }
 
-QStringList clsUtilityTool::SplitEx(const QString& sTarget, QString sDelims) const
+Collection<QString> clsUtilityTool::SplitEx(const QString& sTarget, QString sDelims) const
 {
     if (sTarget.size() > std::numeric_limits<int16_t>::max())
         RaiseError(6);
-    QStringList out = ParseList(sTarget, sDelims);
+    Collection<QString> out = ParseList(sTarget, sDelims);
     if (!sTarget.isEmpty() && strcspn(sTarget, sDelims, static_cast<int16_t>(sTarget.size())) > 0)
-        out.append(QString());
+        out.Add(QString());
     return out;
 }
 
@@ -231,12 +227,16 @@ OSVersions_wv clsUtilityTool::GetOsVersion() const
 
 QString clsUtilityTool::RemoveSpaces(QString sTarget) const
 {
-    QString out;
-    out.reserve(sTarget.size());
-    for (QChar c : sTarget)
-        if (c != QLatin1Char(' '))
-            out.append(c);
-    return out;
+    try {
+        clsStringParser parser;
+        const QString blank = QStringLiteral(" ");
+        QString out;
+        for (QString t = parser.strtok(sTarget, blank); !t.isEmpty(); t = parser.strtok(QString(), blank))
+            out += t;
+        return out;
+    } catch (...) {
+        return QString();
+    }
 }
 
 void clsUtilityTool::SetFoc(QObject* Ctl) const
@@ -255,59 +255,17 @@ QString clsUtilityTool::StrTokEx(const QString& sTarget, const QString& sDelims,
 
 QString clsUtilityTool::strtok(const QString& sTarget, const QString& sDelims)
 {
-    if (!sTarget.isEmpty()) {
-        if (sTarget.size() > std::numeric_limits<int16_t>::max())
-            RaiseError(6);
-        m_text = sTarget;
-        m_len = static_cast<int16_t>(sTarget.size());
-        m_pos = 1;
-    } else if (m_text.isEmpty()) {
-        return QString();
-    }
-    m_pos = strspn(m_text, sDelims, m_pos);
-    if (m_pos == 0) {
-        m_text.clear();
-        return QString();
-    }
-    int32_t end = strcspn(m_text, sDelims, m_pos);
-    if (end == 0)
-        end = int32_t(m_len) + 1;
-    const QString token = m_text.mid(m_pos - 1, end - m_pos);
-    if (end > std::numeric_limits<int16_t>::max())
-        RaiseError(6);
-    m_pos = static_cast<int16_t>(end);
-    return token;
+    return stringscan::NextToken(m_state, sTarget, sDelims, stringscan::kIntegerLimit);
 }
-
-namespace {
-// The character scan shared by strspn and strcspn, with 16-bit positions: the first
-// position at or after iBegin whose character is (wantDelim) or is not a delimiter.
-int16_t Scan16(const QString& s, const QString& delims, int16_t iBegin, bool wantDelim)
-{
-    if (s.size() > std::numeric_limits<int16_t>::max())
-        RaiseError(6);
-    const int32_t len = s.size();
-    if (iBegin < 1)
-        RaiseError(5);
-    int32_t i = iBegin;
-    for (; i <= len; ++i) {
-        if (delims.contains(s.at(i - 1)) == wantDelim)
-            return static_cast<int16_t>(i);
-    }
-    if (i > std::numeric_limits<int16_t>::max())
-        RaiseError(6);
-    return 0;
-}
-} // namespace
 
 int16_t clsUtilityTool::strspn(const QString& sTarget, const QString& sDelims, int16_t iBegin) const
 {
-    return Scan16(sTarget, sDelims, iBegin, false);
+    return static_cast<int16_t>(stringscan::SpanOf(sTarget, sDelims, iBegin, stringscan::kIntegerLimit));
 }
 
 int16_t clsUtilityTool::strcspn(const QString& sTarget, const QString& sDelims, int16_t iBegin) const
 {
-    return Scan16(sTarget, sDelims, iBegin, true);
+    return static_cast<int16_t>(stringscan::SpanUntil(sTarget, sDelims, iBegin, stringscan::kIntegerLimit));
 }
 
 QString clsUtilityTool::Strip(QString sTarget, QString sStripChrs, int16_t iBegin) const
@@ -340,8 +298,9 @@ bool clsUtilityTool::MouseOver(const QObject* Control, const QObject* hContainer
 }
 
 namespace {
-// The settings of "SOFTWARE\company\application\section" under a root, or nothing
-// for an unknown root or a blank name.
+// The store of "SOFTWARE\company\application\section" under a root: the user's
+// or the system's settings of that company and application. Nothing for an
+// unknown root or a blank name.
 bool OpenSection(ERegistryLocation eRegLoc, const QString& company, const QString& app, const QString& section,
                  QSettings::Scope& scope)
 {
@@ -358,34 +317,33 @@ bool OpenSection(ERegistryLocation eRegLoc, const QString& company, const QStrin
 QString clsUtilityTool::GetSettingExEX(ERegistryLocation eRegLoc, QString sCompanyName, QString sAppName,
                                        QString sSection, QString sItemName, QString sDefault) const
 {
-    QSettings::Scope scope;
-    if (!OpenSection(eRegLoc, sCompanyName, sAppName, sSection, scope))
+    try {
+        QSettings::Scope scope;
+        if (!OpenSection(eRegLoc, sCompanyName, sAppName, sSection, scope))
+            return sDefault;
+        const platform::SettingsStore store(sCompanyName, sAppName, scope);
+        if (!store.Contains(sSection, sItemName))
+            return sDefault;
+        QString text = store.Get(sSection, sItemName, sDefault);
+        const qsizetype nul = text.indexOf(QChar(0));
+        if (nul >= 0)
+            text.truncate(nul);
+        return text;
+    } catch (...) {
         return sDefault;
-    QSettings s(QSettings::NativeFormat, scope, sCompanyName, sAppName);
-    s.beginGroup(sSection);
-    const QVariant v = s.value(sItemName);
-    if (!v.isValid() || v.typeId() != QMetaType::QString)
-        return sDefault;
-    QString text = v.toString();
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    return text;
+    }
 }
 
 void clsUtilityTool::SaveSettingExEx(ERegistryLocation eRegLoc, QString sCompanyName, QString sAppName,
                                      QString sSection, QString sItemName, QString sItemValue) const
 {
-    QSettings::Scope scope;
-    if (!OpenSection(eRegLoc, sCompanyName, sAppName, sSection, scope))
-        return;
-    QSettings s(QSettings::NativeFormat, scope, sCompanyName, sAppName);
-    if (!s.isWritable())
-        return;
-    s.beginGroup(sSection);
-    s.setValue(sItemName, sItemValue);
-    s.endGroup();
-    s.sync();
+    try {
+        QSettings::Scope scope;
+        if (!OpenSection(eRegLoc, sCompanyName, sAppName, sSection, scope))
+            return;
+        platform::SettingsStore(sCompanyName, sAppName, scope).Save(sSection, sItemName, sItemValue);
+    } catch (...) {
+    }
 }
 
 int16_t clsUtilityTool::GetArrayOpt(abiControlArray& arr, bool bDefToBaseIdx, int16_t IdxIfErr,

@@ -7,6 +7,9 @@
 // The library links Qt Core only. Controls are reached through the small adapter
 // interfaces below; the visual tools library provides the adapters for Qt widgets
 // and installs the desktop services (mouse, keyboard, clipboard, window order).
+#include "platform/core/Collection.h"
+#include "tools/clsStringParser.h"
+
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -117,8 +120,8 @@ public:
     template <class T>
     bool ArrayIsEmpty(const std::vector<T>& vArray) const { return vArray.empty(); }
     bool SetTopMostWindow(QObject* hWnd, const bool& bTopMost) const;
-    QStringList ParseList(const QString& sTarget, QString sDelims) const;
-    QStringList SplitEx(const QString& sTarget, QString sDelims) const;
+    Collection<QString> ParseList(const QString& sTarget, QString sDelims) const;
+    Collection<QString> SplitEx(const QString& sTarget, QString sDelims) const;
     int32_t GetShiftStates() const;
     bool IsWinXPorLater() const;
     OSVersions_wv GetOsVersion() const;
@@ -168,7 +171,5 @@ private:
     int16_t GetArrayOpt(abiControlArray& arr, bool bDefToBaseIdx, int16_t IdxIfErr, bool bRaiseError) const;
 
     // Tokenizer state of strtok, shared by every caller in the program.
-    QString m_text;
-    int16_t m_len = 0;
-    int16_t m_pos = 0;
+    stringscan::TokenizerState m_state;
 };

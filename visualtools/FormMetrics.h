@@ -2,7 +2,8 @@
 // Twips arithmetic shared by the library's dialogs: a fixed 15 twips per pixel, and
 // the fixed frame of a dialog window (borders and title bar), so a window laid out
 // by its outer size in twips gets the same client area on every screen.
-#include <cmath>
+#include "platform/core/Rounding.h"
+
 #include <cstdint>
 
 namespace formmetrics {
@@ -15,12 +16,12 @@ constexpr int32_t kNonClientHeight = 27 * kTwipsPerPixel;
 // To the nearest whole number, halves to the even neighbour.
 inline int32_t RoundEven(double v)
 {
-    return static_cast<int32_t>(std::nearbyint(v));
+    return static_cast<int32_t>(platform::BankersRound(v));
 }
 
 inline int TwipsToPixels(double twips)
 {
-    return static_cast<int>(std::nearbyint(twips / kTwipsPerPixel));
+    return static_cast<int>(platform::BankersRound(twips / kTwipsPerPixel));
 }
 
 } // namespace formmetrics

@@ -22,6 +22,8 @@ int32_t Read(const QString& path)
         a |= kReadOnly;
     if (QFileInfo(p).fileName().startsWith(QLatin1Char('.')))
         a |= kHidden;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
+        a |= kSystem;
     return a;
 }
 

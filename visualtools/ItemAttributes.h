@@ -1,7 +1,8 @@
 #pragma once
 // The read-only, hidden and system marks of a file or folder as the delete
 // confirmations see them on Linux: read-only is a missing owner write permission,
-// hidden is a name that begins with a point, and no item is a system item.
+// hidden is a name that begins with a point, and a system item is one that is neither
+// a file, a folder nor a link (a device, socket or pipe).
 #include <QString>
 #include <cstdint>
 

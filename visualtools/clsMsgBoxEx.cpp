@@ -2,7 +2,7 @@
 
 #include "platform/core/UiServices.h"
 #include "visualtools/ItemAttributes.h"
-#include "visualtools/OrviPaths.h"
+#include "tools/clsFileTool.h"
 
 namespace {
 const QString NL = QStringLiteral("\r\n");
@@ -37,7 +37,7 @@ int32_t clsMsgBoxEx::ConfirmDeleteAttr(const QString& sName, QString& sFolder, b
                                        int32_t ItemNo, bool bOkToDelSystem)
 {
     Ui().SetMousePointer(vbDefault);
-    sFolder = orvipaths::PreparePath(sFolder);
+    sFolder = clsFileTool::instance().PreparePath(sFolder);
     const QString path = sFolder + sName;
     m_clearedPath.clear();
     m_clearedMode = -1;

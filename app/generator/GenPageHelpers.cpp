@@ -2,6 +2,8 @@
 // and displayed sizes.
 #include "app/generator/clsGenerate.h"
 
+#include "tools/clsFileTool.h"
+
 #include "app/project/modColorCode.h"
 #include "platform/core/NumberedError.h"
 
@@ -119,18 +121,9 @@ QString clsGenerate::GetBackColor() const
     return ColorToHexCode(preset ? preset->BackColor : 0xFFFFFF);
 }
 
-namespace {
-QString PreparePath(const QString& sPath)
-{
-    if (sPath.isEmpty() || sPath.endsWith(QLatin1Char('/')))
-        return sPath;
-    return sPath + QLatin1Char('/');
-}
-}  // namespace
-
 QString clsGenerate::GetPageFilename(const QString& sFolder, const QString& sPrefix, bool bNoPageNo) const
 {
-    QString s = PreparePath(sFolder) + sPrefix;
+    QString s = clsFileTool::instance().PreparePath(sFolder) + sPrefix;
     if (!bNoPageNo && miPageNo != 1)
         s += QString::number(miPageNo);
     return s + (mclsProject ? mclsProject->HtmlFileExt : QStringLiteral(".html"));
@@ -148,7 +141,7 @@ QString clsGenerate::GetImageOutPath(const GenImage& cImage, bool bPicPage) cons
     const GenImageSize* preset = PresetOf(*sel);
     if (!preset)
         return {};
-    return PreparePath(preset->OutFolder) + cImage.FilenameConvt;
+    return clsFileTool::instance().PreparePath(preset->OutFolder) + cImage.FilenameConvt;
 }
 
 QString clsGenerate::RelativeUrl(const QString& sTarget, const QString& sFromFolder)

@@ -1,6 +1,7 @@
 #include "app/generator/clsFile.h"
 
 #include "platform/core/NumberedError.h"
+#include "platform/core/TextCodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ QString clsFile::ReadAll(bool bRaiseErr)
             Fail(57, {});
         return {};
     }
-    return QString::fromUtf8(bytes);
+    return platform::DecodeText(bytes);
 }
 
 void clsFile::CloseFile()

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class clsGenerate {
@@ -204,16 +205,27 @@ public:
 
 private:
     // The marker loop shared by both fills; lookup gives the replacement of one tag.
-    template <typename Lookup>
-    QString RunMarkerLoop(const QString& sTemplate, const QString& sProc, Lookup lookup);
+    using TagLookup = std::function<QString(const QString& sTag, bool& bKnown)>;
+    QString RunMarkerLoop(const QString& sTemplate, const QString& sProc, const TagLookup& lookup);
     // Replaces one tag of the page fill.
     QString FillTag(const QString& sTagAsWritten, const GenImage* image, int32_t dispW, int32_t dispH, int32_t actW,
-                    int32_t actH, bool& bTitleWrapOpen);
+                    int32_t actH, bool& bTitleWrapOpen, bool& bKnown);
     const GenImage* ImageAt(int32_t lPos) const;
     GenImage* ImageAtMutable(int32_t lPos);
     int32_t ImageCount() const;
     const GenImageSize* PresetOf(const GenSelImageSize& sel) const;
     void DoEvents();
+    // The set-up every page set shares; False when its templates could not be loaded.
+    bool PageSetSetUp(const GenPageSet& cSet, int32_t lNavOption);
+    // Paging: the number of index pages for a number of entries per page.
+    void ComputePaging(const GenPageSet& cSet, int32_t lEntriesPerPage);
+    // Fills and writes the current index page, or the picture page of an image.
+    void WriteIndexPage(const GenPageSet& cSet, const QString& sProc);
+    void WritePicturePage(const GenPageSet& cSet, const GenImage& cImage, const QString& sTitleSource,
+                          const QString& sProc);
+    // Logs an error of a page-set operation with its prefix and suffix.
+    void LogPageSetError(const QString& sPrefix, const QString& sDescription, const QString& sSuffix);
+    QString FormatOptionDate(const QDateTime& dt, int32_t eDateType) const;
     // Set when a fill ended in an error: its page is not written over the last good one.
     bool mbFillFailed = false;
 };

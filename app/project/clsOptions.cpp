@@ -1,7 +1,10 @@
 #include "app/project/clsOptions.h"
 
+#include "platform/core/NumberedError.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Variant.h"
+
 #include <QLocale>
-#include <QSettings>
 
 #include <functional>
 
@@ -9,58 +12,45 @@ namespace {
 
 const QString kSection = QStringLiteral("Options");
 
-// The per-user settings store of the program: one group per section.
-QSettings& Store()
-{
-    static QSettings* settings = nullptr;
-    static QString forHome;
-    // Tests move HOME and XDG_CONFIG_HOME; open the store anew when they did.
-    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('|') + qEnvironmentVariable("HOME");
-    if (!settings || forHome != home) {
-        delete settings;
-        settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, clsOptions::AppTitle());
-        forHome = home;
-    }
-    return *settings;
-}
-
 QString ReadText(const QString& key, const QString& sDefault)
 {
-    QSettings& s = Store();
-    return s.value(kSection + QLatin1Char('/') + key, sDefault).toString();
+    try {
+        return platform::GetSetting(clsOptions::AppTitle(), kSection, key, sDefault);
+    } catch (const NumberedError&) {
+        return sDefault;
+    }
 }
 
 void WriteText(const QString& key, const QString& value)
 {
-    QSettings& s = Store();
-    s.setValue(kSection + QLatin1Char('/') + key, value);
-    s.sync();
+    try {
+        platform::SaveSetting(clsOptions::AppTitle(), kSection, key, value);
+    } catch (const NumberedError&) {
+    }
 }
 
 QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
-// Booleans from "True"/"False" in any case or from a number (0 False).
+// The runtime's conversions: Booleans from "True"/"False" in any case or from a
+// number; whole numbers from decimal text. A text that does not convert gives False.
 bool ToBool(const QString& text, bool& out)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) { out = true; return true; }
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) { out = false; return true; }
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok)
+    try {
+        out = Variant(text).ToBoolean();
+        return true;
+    } catch (const NumberedError&) {
         return false;
-    out = d != 0.0;
-    return true;
+    }
 }
 
 bool ToLong(const QString& text, int32_t& out)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok);
-    if (!ok || v < INT32_MIN || v > INT32_MAX)
+    try {
+        out = Variant(text).ToLong();
+        return true;
+    } catch (const NumberedError&) {
         return false;
-    out = static_cast<int32_t>(v);
-    return true;
+    }
 }
 
 // One stored option: its key, default text, and how it is read and written.

@@ -2,8 +2,6 @@
 
 #include "platform/core/NumberedError.h"
 
-#include <QDir>
-#include <QStandardPaths>
 
 namespace platform {
 
@@ -34,13 +32,11 @@ SettingsStore::SettingsStore(QString organization, QString application, QSetting
 
 std::unique_ptr<QSettings> SettingsStore::Open() const
 {
-    if (!m_organization.isEmpty())
-        return std::make_unique<QSettings>(QSettings::NativeFormat, m_scope, m_organization, m_application);
-    const QString folder = m_scope == QSettings::UserScope
-        ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        : QStringLiteral("/etc/xdg");
-    return std::make_unique<QSettings>(folder + u'/' + m_application + QStringLiteral(".conf"),
-                                       QSettings::NativeFormat);
+    // Without an organization, the application names the file itself
+    // ("<application>.conf" in the config folder).
+    if (m_organization.isEmpty())
+        return std::make_unique<QSettings>(QSettings::NativeFormat, m_scope, m_application);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, m_scope, m_organization, m_application);
 }
 
 QString SettingsStore::FileName() const

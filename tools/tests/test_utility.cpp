@@ -40,6 +40,14 @@ struct FakeArray : abiControlArray {
     void SetValue(int32_t pos, bool b) override { std::next(el.begin(), pos)->second = b; }
 };
 
+QStringList Items(const Collection<QString>& c)
+{
+    QStringList l;
+    for (const QString& s : c)
+        l << s;
+    return l;
+}
+
 template <class F>
 int32_t ErrorOf(F f, QString* desc = nullptr)
 {
@@ -161,14 +169,14 @@ TEST(UtilityTool, TokenizerSharesState)
 
 TEST(UtilityTool, ListsAndText)
 {
-    EXPECT_EQ(UT.ParseList("a,b,c", ","), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(UT.ParseList("a,,b,c", ","), QStringList({"a", "", "b", "c"}));
-    EXPECT_EQ(UT.ParseList("a,b,c,", ","), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(UT.SplitEx("a,b,c,", ","), QStringList({"a", "b", "c", ""}));
-    EXPECT_EQ(UT.ParseList(",a", ","), QStringList({"", "a"}));
-    EXPECT_EQ(UT.ParseList("one two", ""), QStringList({"one", "two"}));
-    EXPECT_TRUE(UT.ParseList("", ",").isEmpty());
-    EXPECT_TRUE(UT.SplitEx("", ",").isEmpty());
+    EXPECT_EQ(Items(UT.ParseList("a,b,c", ",")), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(Items(UT.ParseList("a,,b,c", ",")), QStringList({"a", "", "b", "c"}));
+    EXPECT_EQ(Items(UT.ParseList("a,b,c,", ",")), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(Items(UT.SplitEx("a,b,c,", ",")), QStringList({"a", "b", "c", ""}));
+    EXPECT_EQ(Items(UT.ParseList(",a", ",")), QStringList({"", "a"}));
+    EXPECT_EQ(Items(UT.ParseList("one two", "")), QStringList({"one", "two"}));
+    EXPECT_EQ(UT.ParseList("", ",").Count(), 0);
+    EXPECT_EQ(UT.SplitEx("", ",").Count(), 0);
 
     EXPECT_EQ(UT.RemoveSpaces("  a b  c "), "abc");
     EXPECT_EQ(UT.RemoveSpaces("   "), "");

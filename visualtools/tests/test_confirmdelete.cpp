@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 clsMsgBoxEx& MB = clsMsgBoxEx::instance();
@@ -97,4 +98,21 @@ TEST(ConfirmDeleteAttr, YesToAllCarriesUntilItemOne)
     EXPECT_EQ(MB.ConfirmDeleteAttr("c-ro", folder, true, true, 2), Nowv);
     EXPECT_FALSE(IsWritable(c));
     EXPECT_TRUE(ui.ui.shown.empty());
+}
+
+TEST(ConfirmDeleteAttr, SystemItemsAreRefusedUnlessAllowed)
+{
+    ScopedScriptedUi ui;
+    QTemporaryDir d;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath("pipe")).constData(), 0644), 0);
+    QString folder = d.path();
+    EXPECT_EQ(MB.ConfirmDeleteAttr("pipe", folder, true, false), Nowv);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt,
+              "The file 'pipe' is a system file.\r\n\r\nYou can not delete it with this application.");
+    EXPECT_EQ(ui.ui.shown[0].title, "System file");
+    EXPECT_EQ(ui.ui.shown[0].style, 48);
+    ui.ui.answers = {vbYes};
+    EXPECT_EQ(MB.ConfirmDeleteAttr("pipe", folder, true, false, 1, true), Yeswv);
+    EXPECT_EQ(ui.ui.shown[1].prompt, "The file 'pipe' is system.\r\n\r\nAre you sure you want to delete it?");
 }

@@ -1,13 +1,15 @@
 #include "app/project/clsOptions.h"
 
+#include "platform/core/Settings.h"
+
 #include <QLocale>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, clsOptions::AppTitle()); }
+QString Stored(const char* key) { return platform::GetSetting(clsOptions::AppTitle(), "Options", QLatin1String(key), "<none>"); }
+void Store(const char* key, const char* value) { platform::SaveSetting(clsOptions::AppTitle(), "Options", QLatin1String(key), QLatin1String(value)); }
 
 const char* const kOrder[] = {
     "AutoBackupInterval", "AutoBackupEnabled", "MaximizeOnStartUp", "ProjectSaveOptions",
@@ -20,9 +22,10 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QSettings s = Store();
-        s.remove(QStringLiteral("Options"));
-        s.sync();
+        try {
+            platform::DeleteSetting(clsOptions::AppTitle(), QStringLiteral("Options"));
+        } catch (...) {
+        }
     }
 };
 
@@ -34,9 +37,10 @@ TEST_F(OptionsStore, NothingStoredGivesTheDefaultsAndSavesThem)
     o.GetSettings();
     o.SaveSettings();
     const char* const expected[] = {"1", "True", "False", "1", "1", "False", "True", "True", "6", "0", "False", "7", "0", "True"};
-    QSettings s = Store();
+    const platform::SettingPairs all = platform::GetAllSettings(clsOptions::AppTitle(), QStringLiteral("Options"));
+    ASSERT_EQ(all.size(), std::size(kOrder));
     for (size_t i = 0; i < std::size(kOrder); ++i)
-        EXPECT_EQ(s.value(QStringLiteral("Options/") + QLatin1String(kOrder[i])).toString(), QLatin1String(expected[i])) << kOrder[i];
+        EXPECT_EQ(Stored(kOrder[i]), QLatin1String(expected[i])) << kOrder[i];
     EXPECT_EQ(o.DateTypeFormatString(1), QStringLiteral("ddd, dd-mmm-yy"));
     EXPECT_EQ(o.DateTypeFormatString(2), QStringLiteral("ddd, dd-mmm-yyyy"));
     EXPECT_EQ(o.DateTypeFormatString(3), QStringLiteral("mm/dd/yy"));
@@ -47,16 +51,12 @@ TEST_F(OptionsStore, NothingStoredGivesTheDefaultsAndSavesThem)
 
 TEST_F(OptionsStore, StoredTextsConvertOrLeaveTheField)
 {
-    {
-        QSettings s = Store();
-        s.setValue("Options/AutoBackupEnabled", "TRUE");
-        s.setValue("Options/MaximizeOnStartUp", "-1");
-        s.setValue("Options/OpenMRUOnStartup", "0");
-        s.setValue("Options/SpellUseCustDict", "yes");
-        s.setValue("Options/AutoBackupInterval", "abc");
-        s.setValue("Options/ProjectSaveOptions", "-3");
-        s.sync();
-    }
+    Store("AutoBackupEnabled", "TRUE");
+    Store("MaximizeOnStartUp", "-1");
+    Store("OpenMRUOnStartup", "0");
+    Store("SpellUseCustDict", "yes");
+    Store("AutoBackupInterval", "abc");
+    Store("ProjectSaveOptions", "-3");
     clsOptions o;
     o.setSpellUseCustDict(false);
     o.setAutoBackupInterval(42);
@@ -72,7 +72,7 @@ TEST_F(OptionsStore, StoredTextsConvertOrLeaveTheField)
     clsOptions back;
     back.GetSettings();
     EXPECT_EQ(back.AutoBackupInterval(), 0);
-    EXPECT_EQ(Store().value("Options/SpellUseCustDict").toString(), QStringLiteral("False"));
+    EXPECT_EQ(Stored("SpellUseCustDict"), QStringLiteral("False"));
 }
 
 TEST(OptionsPatterns, IndexesOutsideTheTablesAreEmpty)

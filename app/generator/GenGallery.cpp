@@ -1,0 +1,91 @@
+// Thumbnail galleries: index pages with a grid of linked thumbnails and their
+// captions, and one picture page per image.
+#include "app/generator/clsGenerate.h"
+
+#include "platform/core/NumberedError.h"
+
+void clsGenerate::GenGallery(::GenGallery& cGallery)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    try {
+        if (!mclsProject)
+            RaiseError(91, QStringLiteral("GenGallery"));
+        if (!PageSetSetUp(cGallery, FullNavigation_zqk))
+            return;
+        mclsGallery = &cGallery;
+        msDatePrepared = FormatOptionDate(mclsProject->DatePrepared, 3);
+        const QString imageItemName = cGallery.TmpName_ImageItem(true);
+        const QString textItemName = cGallery.TmpName_TextItem(true);
+        const QString imageItem = GetTemplate(imageItemName, true);
+        const QString textItem = GetTemplate(textItemName, true);
+
+        const int32_t n = ImageCount();
+        const int32_t perRow = cGallery.ImagesPerRow > 0 ? cGallery.ImagesPerRow : 1;
+        int32_t rowsPerPage = 1;
+        if (cGallery.SinglePage)
+            rowsPerPage = (n + perRow - 1) / perRow;
+        else if (cGallery.RowsPerPage >= 1)
+            rowsPerPage = cGallery.RowsPerPage;
+        ComputePaging(cGallery, static_cast<int16_t>(rowsPerPage * perRow));
+        miImageNo = 1;
+
+        for (miPageNo = 1; miPageNo <= miPageCnt; ++miPageNo) {
+            if (GenImage* first = ImageAtMutable(miImageNo))
+                first->TitleFormatted.clear();
+            msPageBody = QStringLiteral("<table border=\"0\"") +
+                         (cGallery.UseFullWidth ? QStringLiteral(" width=\"100%\"") : QString()) + QStringLiteral(">") +
+                         crlf;
+            for (miRowNo = 1; miRowNo <= rowsPerPage; ++miRowNo) {
+                QString pictureCells, captionCells;
+                for (int32_t c = 1; c <= perRow; ++c) {
+                    QString picture, caption;
+                    if (miImageNo <= n) {
+                        msItemTmpName = imageItemName;
+                        picture = FillTemplate(imageItem, 2);
+                        msItemTmpName = textItemName;
+                        caption = FillTemplate(textItem, 2);
+                        GenGalleryPicturePage(*ImageAt(miImageNo), cGallery);
+                    } else {
+                        int32_t w = 0, h = 0;
+                        GetImageScaledSizeAt(w, h, 2);
+                        picture = QStringLiteral("<img src=\"") + RelativeUrl(cGallery.OutResourceFolder, cGallery.OutFolder) +
+                                  QStringLiteral("dot.gif\" width=\"") + QString::number(w) +
+                                  QStringLiteral("\" height=\"") + QString::number(h) +
+                                  QStringLiteral("\" alt=\"\" border=\"0\">");
+                    }
+                    pictureCells += QStringLiteral("<td align=\"center\" valign=\"top\">") +
+                                    (c == 1 ? GetRowAnchor() : QString()) + picture + QStringLiteral("</td>") + crlf;
+                    captionCells += QStringLiteral("<td align=\"center\" valign=\"top\">") + caption +
+                                    QStringLiteral("</td>") + crlf;
+                    StepInnerProgress();
+                    ++miImageNo;
+                }
+                msPageBody += crlf + QStringLiteral("<tr>") + crlf + pictureCells + QStringLiteral("</tr><tr>") + crlf +
+                              captionCells + QStringLiteral("</tr>") + crlf;
+                mbLogImageLevel = false;
+                DoEvents();
+                if (miImageNo > n)
+                    break;
+            }
+            msPageBody += QStringLiteral("</table>");
+            GenGalleryIndexPage(cGallery);
+            msPageBody.clear();
+            if (miImageNo > n)
+                break;
+        }
+        msPageBody.clear();
+        miImageNo = 0;
+        miPageNo = 0;
+        if (cGallery.ImageIsDirty) {
+            cGallery.ImageIsDirty = false;
+            mbProjectIsDirty = true;
+        }
+        mclsGallery = nullptr;
+    } catch (const NumberedError& e) {
+        msPageBody.clear();
+        miPageNo = 0;
+        miImageNo = 0;
+        mclsGallery = nullptr;
+        LogPageSetError(QStringLiteral("Could not build '"), e.Description(), QStringLiteral(". (GenGallery)."));
+    }
+}

@@ -1,0 +1,106 @@
+#include "fixture_generator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NavFixture : GenFixture {
+    NavFixture() : GenFixture(3)
+    {
+        gen.StartOutLog();
+        gen.mbLogAlways = true;
+        const GenGallery& g = project.Galleries[0];
+        gen.msOutFolder = g.OutFolder;
+        gen.msOutResourceFolder = g.OutResourceFolder;
+        gen.msResourceUrl = QStringLiteral("Resources/");
+        gen.msOutPrefix = QStringLiteral("index");
+        gen.mclsPicPageImage = g.PicPageImage;
+        gen.mclsThumbPageImage = g.ThumbPageImage;
+    }
+};
+
+QString Enabled(const char* href, const char* img, const char* name)
+{
+    return QStringLiteral("<td><a href=\"%1\"><img src=\"Resources/%2\" border=\"0\" alt=\"%3\" title=\"%3\"></a></td>")
+        .arg(QLatin1String(href), QLatin1String(img), QLatin1String(name));
+}
+QString Disabled(const char* img, const char* name)
+{
+    return QStringLiteral("<td><img src=\"Resources/%1\" border=\"0\" alt=\"%2[disabled]\" title=\"%2[disabled]\"></td>")
+        .arg(QLatin1String(img), QLatin1String(name));
+}
+const QString kOpen = QStringLiteral("\r\n<table class=\"navbuttons\" cellspacing=\"0\" cellpadding=\"0\"><tr>\r\n");
+const QString kClose = QStringLiteral("\r\n</tr></table>\r\n");
+const QString nl = QStringLiteral("\r\n");
+const QString row = QStringLiteral("</tr><tr>\r\n");
+
+}  // namespace
+
+TEST(NavLinks, IndexPages)
+{
+    NavFixture fx;
+    fx.gen.mlLevel = 0;
+    fx.gen.miPageCnt = 3;
+    fx.gen.miPageNo = 1;
+    EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Disabled("firstd.png", "First") + nl + Disabled("priord.png", "Prior") + nl +
+                                        Enabled("index2.html", "next.png", "Next") + nl +
+                                        Enabled("index3.html", "last.png", "Last") + nl +
+                                        Enabled("../index.html", "home.png", "Home") + kClose);
+    fx.gen.miPageNo = 3;
+    EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Enabled("index.html", "first.png", "First") + nl +
+                                        Enabled("index2.html", "prior.png", "Prior") + nl +
+                                        Disabled("nextd.png", "Next") + nl + Disabled("lastd.png", "Last") + nl +
+                                        Enabled("../index.html", "home.png", "Home") + kClose);
+    fx.gen.mbSinglePage = true;
+    fx.gen.miPageNo = 1;
+    fx.gen.miPageCnt = 1;
+    EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Enabled("../index.html", "home.png", "Home") + kClose);
+}
+
+TEST(NavLinks, PicturePagesForEachOption)
+{
+    NavFixture fx;
+    fx.gen.mlLevel = 1;
+    fx.gen.miPageNo = 2;
+    fx.gen.miPageCnt = 2;
+    fx.gen.miRowNo = 4;
+    fx.gen.miFirstBackLinkRow = 3;
+    fx.gen.miImageNo = 1;
+    fx.gen.miPicPageNavOption = FullNavigation_zqk;
+    EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Disabled("firstd.png", "First") + row + Disabled("priord.png", "Prior") + row +
+                                        Enabled("img2.html", "next.png", "Next") + row +
+                                        Enabled("img3.html", "last.png", "Last") + row +
+                                        Enabled("../index.html", "home.png", "Home") + row +
+                                        Enabled("index2.html#row4", "back.png", "Back") + kClose);
+    for (int option : {BackButtonOnly_zqk, BackButtonOnlyWPopUpScript_zqk, BackButtonOnlyWPopUpWDragScript_zqk}) {
+        fx.gen.miPicPageNavOption = option;
+        fx.gen.miFirstBackLinkRow = 0;  // no bookmark
+        EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Enabled("index2.html", "back.png", "Back") + kClose) << option;
+    }
+}
+
+TEST(NavLinks, PopUpAttributeAndRowAnchors)
+{
+    NavFixture fx;
+    fx.project.Images[0].FilenameConvt = QStringLiteral("a');alert(1);x.jpg");
+    fx.gen.mlLevel = 2;
+    struct Case { int option; QString attr; };
+    const Case cases[] = {
+        {BackButtonOnly_zqk, QString()},
+        {FullNavigation_zqk, QString()},
+        {BackButtonOnlyWPopUpScript_zqk,
+         QStringLiteral(" onclick=\"imageViewer('..%2f..%2fImages%2fLarge%2fa%27%29%3Balert%281%29%3Bx.jpg');return false;\"")},
+        {BackButtonOnlyWPopUpWDragScript_zqk,
+         QStringLiteral(" onclick=\"imageViewer('..%2f..%2fImages%2fLarge%2fa%27%29%3Balert%281%29%3Bx.jpg,noscrollbars');return false;\"")},
+    };
+    for (const Case& c : cases) {
+        fx.gen.miPicPageNavOption = c.option;
+        EXPECT_EQ(fx.gen.GetPopWindowAttr(fx.project.Images[0]), c.attr) << c.option;
+    }
+    fx.gen.miRowNo = 7;
+    EXPECT_EQ(fx.gen.GetRowAnchor(), QStringLiteral("<a name=\"row7\"></a>"));
+    fx.gen.miFirstBackLinkRow = 7;
+    EXPECT_EQ(fx.gen.GetRowBookmark(), QStringLiteral("#row7"));
+    fx.gen.miFirstBackLinkRow = 8;
+    EXPECT_EQ(fx.gen.GetRowBookmark(), QString());
+}

@@ -1,0 +1,228 @@
+#include "platform/ini/PrivateProfile.h"
+
+#include "platform/ini/AtomicFile.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/TextCodec.h"
+#include "tools/gclZqkToolErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+constexpr int32_t kInvalidFileFormat = 321;
+constexpr int32_t kInvalidArgument = 5;
+
+// The lines of one INI file and the line end it uses.
+struct IniText {
+    QStringList lines;
+    QString eol = QStringLiteral("\n");
+};
+
+[[noreturn]] void raiseDamaged(const QString& fileName)
+{
+    RaiseError(kInvalidFileFormat, QStringLiteral("PrivateProfile"),
+               QStringLiteral("Invalid file format: the settings file \"%1\" is damaged.").arg(fileName));
+}
+
+QString decodeBytes(const QByteArray& bytes, const QString& fileName)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        if (bytes.size() % 2 != 0)
+            raiseDamaged(fileName);
+        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = dec.decode(bytes.mid(2));
+        if (dec.hasError() || text.contains(QChar(0)))
+            raiseDamaged(fileName);
+        return text;
+    }
+    if (bytes.contains('\0'))
+        raiseDamaged(fileName);
+    return DecodeText(bytes);
+}
+
+// Reads the file; a missing file gives no lines.
+IniText load(const QString& fileName)
+{
+    IniText ini;
+    QFile f(fileName);
+    if (!QFileInfo::exists(fileName))
+        return ini;
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        const int err = errno ? errno : EACCES;
+        modErrors::RaiseErrno(err, fileName);
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        modErrors::RaiseErrno(errno ? errno : EIO, fileName);
+    const QString text = decodeBytes(bytes, fileName);
+    if (text.contains(QStringLiteral("\r\n")))
+        ini.eol = QStringLiteral("\r\n");
+    ini.lines = text.split(QLatin1Char('\n'));
+    for (QString& l : ini.lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    // A final line end leaves one empty element that is no line of its own.
+    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
+        ini.lines.removeLast();
+    return ini;
+}
+
+// The name of a section header line, or a null text when the line is none.
+QString headerName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return {};
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return {};
+    const QString name = t.mid(1, close - 1).trimmed();
+    return name.isNull() ? QString(QLatin1String("")) : name;
+}
+
+bool isComment(const QString& trimmed)
+{
+    return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+}
+
+// Index of the first header line of `section`, or -1.
+qsizetype findSection(const QStringList& lines, const QString& section)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString name = headerName(lines[i]);
+        if (!name.isNull() && name.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// One past the last line of the section whose header is at `header`.
+qsizetype sectionEnd(const QStringList& lines, qsizetype header)
+{
+    qsizetype i = header + 1;
+    while (i < lines.size() && headerName(lines[i]).isNull())
+        ++i;
+    return i;
+}
+
+// Index of the line holding `key` between `from` and `to`, or -1; `value` gets its value text.
+qsizetype findKey(const QStringList& lines, qsizetype from, qsizetype to, const QString& key, QString* value)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const QString t = lines[i].trimmed();
+        if (t.isEmpty() || isComment(t))
+            continue;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (t.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            if (value)
+                *value = t.mid(eq + 1).trimmed();
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString unquote(const QString& v)
+{
+    if (v.size() >= 2) {
+        const QChar q = v.front();
+        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && v.back() == q)
+            return v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+
+// At most `bufferSize` - 1 characters, never splitting a surrogate pair.
+QString limit(QString s, int32_t bufferSize)
+{
+    const qsizetype max = bufferSize > 0 ? bufferSize - 1 : 0;
+    if (s.size() > max) {
+        qsizetype n = max;
+        if (n > 0 && s.at(n - 1).isHighSurrogate())
+            --n;
+        s.truncate(n);
+    }
+    return s;
+}
+
+bool hasLineBreak(const QString& s)
+{
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+}
+
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                const QString& fileName, int32_t bufferSize)
+{
+    QString def = defaultValue;
+    while (!def.isEmpty() && def.back().isSpace())
+        def.chop(1);
+    const QString s = section.trimmed();
+    const QString k = key.trimmed();
+    if (s.isEmpty() || k.isEmpty())
+        return limit(def, bufferSize);
+    const IniText ini = load(fileName);
+    const qsizetype header = findSection(ini.lines, s);
+    if (header < 0)
+        return limit(def, bufferSize);
+    QString value;
+    if (findKey(ini.lines, header + 1, sectionEnd(ini.lines, header), k, &value) < 0)
+        return limit(def, bufferSize);
+    return limit(unquote(value), bufferSize);
+}
+
+void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+                               const QString& fileName)
+{
+    const QString s = section.trimmed();
+    const QString k = key.trimmed();
+    if (s.isEmpty() || hasLineBreak(s) || s.contains(QLatin1Char(']')) || k.isEmpty() || hasLineBreak(k)
+        || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || isComment(k))
+        RaiseError(kInvalidArgument, QStringLiteral("PrivateProfile"),
+                   QStringLiteral("Invalid section or key name for the settings file \"%1\".").arg(fileName));
+
+    QString v = value;
+    v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    IniText ini = load(fileName);
+    const QString entry = k + QLatin1Char('=') + v;
+    const qsizetype header = findSection(ini.lines, s);
+    if (header < 0) {
+        ini.lines << QLatin1Char('[') + s + QLatin1Char(']') << entry;
+    } else {
+        const qsizetype end = sectionEnd(ini.lines, header);
+        const qsizetype at = findKey(ini.lines, header + 1, end, k, nullptr);
+        if (at >= 0) {
+            // Keep the key as the file spells it.
+            const QString& old = ini.lines[at];
+            const qsizetype eq = old.indexOf(QLatin1Char('='));
+            ini.lines[at] = old.left(eq).trimmed() + QLatin1Char('=') + v;
+        } else {
+            // After the section's last non-blank line.
+            qsizetype pos = end;
+            while (pos > header + 1 && ini.lines[pos - 1].trimmed().isEmpty())
+                --pos;
+            ini.lines.insert(pos, entry);
+        }
+    }
+    QString text = ini.lines.join(ini.eol);
+    text += ini.eol;
+    WriteFileAtomically(fileName, text.toUtf8());
+}
+
+}

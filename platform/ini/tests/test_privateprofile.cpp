@@ -1,0 +1,186 @@
+#include "platform/ini/PrivateProfile.h"
+#include "platform/ini/AtomicFile.h"
+#include "platform/core/NumberedError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <unistd.h>
+
+using platform::GetPrivateProfileString;
+using platform::WritePrivateProfileString;
+
+namespace {
+
+class IniTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file() const { return dir.filePath(QStringLiteral("UserDefaults.ini")); }
+    void put(const QByteArray& bytes) const
+    {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray contents() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString read(const QString& s, const QString& k, const QString& def = QStringLiteral("DEF"),
+                 int32_t size = 750) const
+    {
+        return GetPrivateProfileString(s, k, def, file(), size);
+    }
+};
+
+int32_t errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const NumberedError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+}
+
+TEST_F(IniTest, ReadsWithWindowsSemantics)
+{
+    put("; comment\r\n"
+        "[P]\r\n"
+        "ConvertToJpg = True \r\n"
+        "Quoted=\"  spaced  \"\r\n"
+        "Single='x'\r\n"
+        "Empty=\r\n"
+        "[PIS1]\r\n"
+        "TargetW=800\r\n"
+        "[p]\r\n"
+        "Later=ignored\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"P", "ConvertToJpg", "True"},     // blanks around the value go
+        {"p", "CONVERTTOJPG", "True"},     // sections and keys without case
+        {" P ", "ConvertToJpg", "True"},   // the section is trimmed
+        {"P", "Quoted", "  spaced  "},     // one pair of quotes goes, blanks inside stay
+        {"P", "Single", "x"},
+        {"P", "Empty", ""},                // present but empty is not the default
+        {"P", "TargetW", "DEF"},           // keys of another section are not seen
+        {"PIS1", "TargetW", "800"},
+        {"P", "Later", "DEF"},             // the first section of that name is the one read
+        {"Missing", "Key", "DEF"},
+        {"", "Key", "DEF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(read(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.expected))
+            << c.section << "/" << c.key;
+}
+
+TEST_F(IniTest, MissingFileGivesDefaultWithoutTrailingBlanks)
+{
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("X"), QStringLiteral("abc  ")), QStringLiteral("abc"));
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(IniTest, ReadIsCutToTheBufferLength)
+{
+    const QString longValue(800, QLatin1Char('v'));
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("Long"), longValue, file());
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("Long")), longValue.left(749));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("None"), longValue), longValue.left(749));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("Long"), {}, 1), QString());
+}
+
+TEST_F(IniTest, WriteCreatesFileAndSectionAndReplacesKeys)
+{
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("ConvertToJpg"), QStringLiteral("True"), file());
+    WritePrivateProfileString(QStringLiteral("PIS2"), QStringLiteral("TargetW"), QStringLiteral("1680"), file());
+    WritePrivateProfileString(QStringLiteral("p"), QStringLiteral("LimitScaling"), QStringLiteral("False"), file());
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("convertTOjpg"), QStringLiteral("False"), file());
+    EXPECT_EQ(contents(), QByteArray("[P]\nConvertToJpg=False\nLimitScaling=False\n[PIS2]\nTargetW=1680\n"));
+}
+
+TEST_F(IniTest, WriteKeepsTheRestOfTheFile)
+{
+    put("; kept\r\n[P]\r\nA=1\r\n\r\n[Q]\r\nB=2\r\n");
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("C"), QStringLiteral("3"), file());
+    EXPECT_EQ(contents(), QByteArray("; kept\r\n[P]\r\nA=1\r\nC=3\r\n\r\n[Q]\r\nB=2\r\n"));
+}
+
+TEST_F(IniTest, TextIsUtf8AndOlderFilesAre1252)
+{
+    const QString title = QStringLiteral("Ålesund – 東京");
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("T"), title, file());
+    EXPECT_EQ(contents(), QByteArray("[P]\nT=") + title.toUtf8() + "\n");
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), title);
+
+    put("[P]\r\nT=Caf\xE9\r\n");   // Windows-1252
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), QStringLiteral("Café"));
+
+    put("\xEF\xBB\xBF[P]\r\nT=x\r\n");
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), QStringLiteral("x"));
+    const QString u16 = QStringLiteral("[P]\r\nT=y\r\n");
+    put(QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(u16.utf16()), u16.size() * 2));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), QStringLiteral("y"));
+}
+
+TEST_F(IniTest, LineBreaksCannotAddKeys)
+{
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("Title"),
+                              QStringLiteral("a\r\n[P]\r\nConvertToJpg=True"), file());
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("ConvertToJpg")), QStringLiteral("DEF"));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("Title")), QStringLiteral("a [P] ConvertToJpg=True"));
+    for (const char* key : {"", "a=b", "x\ny", "[P]"})
+        EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QString::fromUtf8(key),
+                                                          QStringLiteral("v"), file()); }),
+                  5)
+            << key;
+    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("a]b"), QStringLiteral("k"),
+                                                      QStringLiteral("v"), file()); }),
+              5);
+}
+
+TEST_F(IniTest, DamagedFileIsRefusedAndLeftAlone)
+{
+    const QByteArray damaged("[P]\r\nA=1\r\n\0\x01\x02garbage", 20);
+    put(damaged);
+    EXPECT_EQ(errorOf([&] { read(QStringLiteral("P"), QStringLiteral("A")); }), 321);
+    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
+                                                      QStringLiteral("2"), file()); }),
+              321);
+    EXPECT_EQ(contents(), damaged);
+}
+
+TEST_F(IniTest, WriteFailuresRaiseTheFileError)
+{
+    const QString missingFolder = dir.filePath(QStringLiteral("nope/UserDefaults.ini"));
+    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
+                                                      QStringLiteral("1"), missingFolder); }),
+              76);   // path not found
+
+    if (::geteuid() != 0) {
+        put("[P]\nA=1\n");
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
+                                                          QStringLiteral("2"), file()); }),
+                  70);   // permission denied
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(contents(), QByteArray("[P]\nA=1\n"));
+    }
+}
+
+TEST_F(IniTest, AtomicReplaceLeavesNoTemporaryFiles)
+{
+    put("old");
+    QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    platform::WriteFileAtomically(file(), "new");
+    EXPECT_EQ(contents(), QByteArray("new"));
+    EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
