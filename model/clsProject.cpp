@@ -89,6 +89,8 @@ bool clsProject::ImageIsUsed(int32_t eImageSize) const
 
 void clsProject::InitOutFolders(const QString& sProjectFolder)
 {
+    if (!m_homePage || !m_slideShow || !m_tripReport || !m_catalog || !m_galleries || !m_imageSizes)
+        RaiseError(91);
     const clsFileTool& ft = clsFileTool::instance();
     m_outFolder = ft.PreparePath(sProjectFolder);
     m_homePage->SetOutFolder(ft.PreparePath(m_outFolder + OutputFolderName()));
@@ -124,6 +126,9 @@ bool clsProject::ProjectIsUnBuilt(const QString& sCaption)
 
 bool clsProject::checkProjectIsUnBuilt(const QString& sCaption)
 {
+    if (!m_homePage || !m_slideShow || !m_tripReport || !m_catalog || !m_galleries || !m_imageSizes
+        || m_galleries->Count() < 3)
+        RaiseError(91);
     const clsFileTool& ft = clsFileTool::instance();
     const bool homeBuilt = ft.FileExists(m_homePage->OutFullPath());
     bool pagesBuilt = false;
