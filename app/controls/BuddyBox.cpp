@@ -70,17 +70,7 @@ protected:
             }
             return;
         }
-        if (code == 0 && original != 0) {
-            e->accept();
-            return;
-        }
-        if (code != original) {
-            QKeyEvent changed(QEvent::KeyPress, inputctl::QtKeyFromVb(code), inputctl::QtModifiers(shift));
-            QLineEdit::keyPressEvent(&changed);
-            e->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
+        inputctl::PassKeyDown(e, original, code, shift, [this](QKeyEvent* k) { QLineEdit::keyPressEvent(k); });
     }
 
     void keyReleaseEvent(QKeyEvent* e) override
@@ -356,11 +346,11 @@ void BuddyBox::SetButtonSize(int32_t v)
 
 void BuddyBox::SetEnabled(bool v)
 {
-    const bool old = isEnabled();
+    const bool old = Enabled();
     setEnabled(v);
     m_text1->setEnabled(v);
     m_upDown->setEnabled(v);
-    if (old != isEnabled())
+    if (old != Enabled())
         update();
     emit PropertyChanged(QStringLiteral("Enabled"));
 }
@@ -475,15 +465,7 @@ QFont AmbientFont(const QWidget* w)
     return w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
 }
 
-// Runs one step of loading or initialising; a failing step is skipped.
-template <typename F>
-void Step(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using inputctl::Step;
 }
 
 void BuddyBox::InitProperties()
@@ -558,7 +540,7 @@ void BuddyBox::WriteProperties(ctl::PropertyBag& bag) const
     Step([&] { WriteProperty<bool>(bag, "LockText", LockText(), false); });
     Step([&] { ctl::WritePicture(bag, "Picture", m_picture); });
     Step([&] { WriteProperty<int32_t>(bag, "ButtonSize", m_buttonSize, 0); });
-    Step([&] { WriteProperty<bool>(bag, "Enabled", isEnabled(), true); });
+    Step([&] { WriteProperty<bool>(bag, "Enabled", Enabled(), true); });
     Step([&] { WriteProperty<uint32_t>(bag, "BackColor", m_backColor, ctl::vbWindowBackground); });
     Step([&] { WriteProperty<uint32_t>(bag, "ForeColor", m_foreColor, ctl::vbWindowText); });
     Step([&] { WriteProperty<bool>(bag, "AutoSelectNewText", m_autoSelect, true); });

@@ -76,7 +76,8 @@ public:
     void SetPicture(const QPixmap& v);
     int32_t ButtonSize() const { return m_buttonSize; }
     void SetButtonSize(int32_t v);
-    bool Enabled() const { return isEnabled(); }
+    // The control's own switch, whatever its host form's state.
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void SetEnabled(bool v);
     uint32_t BackColor() const { return m_backColor; }
     void SetBackColor(uint32_t v);

@@ -39,6 +39,12 @@ TEST_F(BuddyFixture, NewInstanceShowsItsNameAndSavesNothing)
     ctl::PropertyBag bag;
     box->WriteProperties(bag);
     EXPECT_TRUE(bag.isEmpty()) << bag.keys().join(",").toStdString();
+
+    // A disabled host form leaves the box's own switch alone.
+    host->setEnabled(false);
+    EXPECT_TRUE(box->Enabled());
+    box->WriteProperties(bag);
+    EXPECT_TRUE(bag.isEmpty()) << bag.keys().join(",").toStdString();
 }
 
 TEST_F(BuddyFixture, PropertiesRoundTripInTheirOrderAndLoadingRaisesChangeOnce)
