@@ -126,6 +126,10 @@ struct Engine {
         if (pattern == QLatin1String("*.*"))
             pattern = QStringLiteral("*");
         const QString folder = full.left(slash + 1);
+        // Emptying (or moving out) the home folder, a standard folder, a mount point or
+        // the root is refused as their own removal is.
+        if ((op == clsSHFileOp::FO_DELETE || op == clsSHFileOp::FO_MOVE) && IsProtectedFolder(folder))
+            return false;
         QStringList names;
         if (!ListFolder(folder, names))
             return false;
