@@ -5,6 +5,7 @@
 #include "platform/ini/AtomicFile.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
+#include "visualtools/gclZqkOrviToolErrors.h"
 
 #include <QFile>
 
@@ -45,26 +46,12 @@ void clsPropertyFileIOEx::SetProperties(std::shared_ptr<clsPropertiesEx> set) { 
 
 namespace {
 
-// Tells the user about a failed record-file operation, naming the folder and the
-// file; with the Retry/Cancel choice, Resume_fop asks for another try.
-int32_t showFileError(int32_t number, const QString& folder, const QString& file, const QString& caption,
-                      int32_t choices)
-{
-    const QString text = QStringLiteral("%1\r\n\r\nFolder: %2\r\nFile: %3")
-                             .arg(StandardErrorText(number), folder, file);
-    if (choices == RetryCancel_zqk)
-        return Ui().MsgBox(text, vbRetryCancel + vbCritical, caption) == vbRetry ? Resume_fop
-                                                                                  : UnrecoverableError_fop;
-    Ui().MsgBox(text, vbOKOnly + vbCritical, caption);
-    return UnrecoverableError_fop;
-}
-
+// A write-protected medium, a device I/O error, a device that is not there,
+// permission denied, a drive that is not ready: the user may put it right and retry.
 bool isDeviceError(int32_t number)
 {
-    for (int32_t code : {19, 57, 68, 70, 71})
-        if (number == modErrors::ApiError(code))
-            return true;
-    return false;
+    return number == modErrors::ApiError(19) || number == enuvbeDeviceIOError || number == enuvbeDeviceUnavailable
+        || number == enuvbePermissionDenied || number == enuvbeDiskNotReady;
 }
 
 // Runs `step` with the busy pointer; the error handler the record file
@@ -86,15 +73,14 @@ bool runFileOperation(const QString& sFilename, const QString& sCaption, bool bQ
             }
             Ui().SetMousePointer(vbDefault);
             const TPath_Spec spec = clsFileTool::instance().parsePath(sFilename);
-            int32_t number = e.Number();
             if (isDeviceError(e.Number())) {
-                if (showFileError(number, spec.Dir, spec.FName, sCaption, RetryCancel_zqk)
+                if (gclZqkOrviToolErrors::instance().DirErrors(e, spec.Dir, spec.FName, sCaption, RetryCancel_zqk)
                     == Resume_fop) {
                     Ui().SetMousePointer(vbHourglass);
                     continue;
                 }
             } else if (reading && e.Number() == enuvbeFileNotFound) {
-                showFileError(number, spec.Dir, spec.FName, sCaption, OkOnly_zqk);
+                gclZqkOrviToolErrors::instance().DirErrors(e, spec.Dir, spec.FName, sCaption, OkOnly_zqk);
             }
             Ui().SetMousePointer(savedPointer);
             throw;

@@ -178,6 +178,8 @@ public:
     double TimeOnly(double dDate) const;
 
 private:
+    // A folder to be used: prepared (in the caller's variable), on a ready drive, existing.
+    void PrepareAndTestFolder(QString& sTargetDir) const;
     // The files of a folder that pass an extension filter and an attribute mask.
     QStringList ListFiles(const QString& sFolder, const QString& sFilter, int32_t lAttrExclusionMask,
                           int32_t lMaxFiles, bool bFullPath) const;

@@ -76,15 +76,20 @@ void clsFileTool::LockFolder(const QString& sFolder) const
     }
 }
 
+void clsFileTool::PrepareAndTestFolder(QString& sTargetDir) const
+{
+    if (sTargetDir.trimmed().isEmpty())
+        RaiseError(enuvbePathNotFound);
+    sTargetDir = PreparePath(sTargetDir);
+    TestDevice(IsPath(sTargetDir) ? sTargetDir : CurDir());
+    if (!DirExists(sTargetDir))
+        RaiseError(enuvbePathNotFound);
+}
+
 int32_t clsFileTool::TestDeviceAndPermission(QString& sTargetDir, bool bRaiseErr) const
 {
     return NumberOrRaise(bRaiseErr, [&] {
-        if (sTargetDir.trimmed().isEmpty())
-            RaiseError(enuvbePathNotFound);
-        sTargetDir = PreparePath(sTargetDir);
-        TestDevice(IsPath(sTargetDir) ? sTargetDir : CurDir());
-        if (!DirExists(sTargetDir))
-            RaiseError(enuvbePathNotFound);
+        PrepareAndTestFolder(sTargetDir);
         if (!HasPermission(sTargetDir))
             RaiseError(enuvbePermissionDenied);
     });
@@ -93,12 +98,7 @@ int32_t clsFileTool::TestDeviceAndPermission(QString& sTargetDir, bool bRaiseErr
 int32_t clsFileTool::SetAndTestCurrDriveAndDir(QString& sTargetDir, bool bRaiseErr) const
 {
     return NumberOrRaise(bRaiseErr, [&] {
-        if (sTargetDir.trimmed().isEmpty())
-            RaiseError(enuvbePathNotFound);
-        sTargetDir = PreparePath(sTargetDir);
-        TestDevice(IsPath(sTargetDir) ? sTargetDir : CurDir());
-        if (!DirExists(sTargetDir))
-            RaiseError(enuvbePathNotFound);
+        PrepareAndTestFolder(sTargetDir);
         const QString target = Resolved(sTargetDir);
         try {
             ChDir(target);

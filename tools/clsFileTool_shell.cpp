@@ -31,14 +31,43 @@ class DesktopLauncher : public ShellLauncher {
 public:
     std::optional<QString> DefaultApplication(const QString& mimeType) const override
     {
+        // The desktop's default first; else any program that registers the type (the
+        // opener falls back to those), from the desktop files' MIME caches and lists.
+        bool told = false;
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-        if (tool.isEmpty())
+        if (!tool.isEmpty()) {
+            QProcess p;
+            p.start(tool, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+            if (p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit) {
+                told = true;
+                const QString app = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+                if (!app.isEmpty())
+                    return app;
+            }
+        }
+        QStringList lists;
+        for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+            lists << dir + QStringLiteral("/mimeinfo.cache") << dir + QStringLiteral("/mimeapps.list");
+        lists << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
+        const QString key = mimeType + '=';
+        for (const QString& list : std::as_const(lists)) {
+            QFile f(list);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            told = true;
+            QTextStream in(&f);
+            while (!in.atEnd()) {
+                const QString line = in.readLine().trimmed();
+                if (line.startsWith(key)) {
+                    const QString apps = line.mid(key.size()).section(';', 0, 0).trimmed();
+                    if (!apps.isEmpty())
+                        return apps;
+                }
+            }
+        }
+        if (!told)
             return std::nullopt;
-        QProcess p;
-        p.start(tool, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-        if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+        return QString();
     }
     bool Open(const QString& pathOrUrl) override
     {

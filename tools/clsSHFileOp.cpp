@@ -126,6 +126,10 @@ struct Engine {
         if (pattern == QLatin1String("*.*"))
             pattern = QStringLiteral("*");
         const QString folder = full.left(slash + 1);
+        // Emptying (or moving out) the home folder, a standard folder, a mount point or
+        // the root is refused as their own removal is.
+        if ((op == clsSHFileOp::FO_DELETE || op == clsSHFileOp::FO_MOVE) && IsProtectedFolder(folder))
+            return false;
         QStringList names;
         if (!ListFolder(folder, names))
             return false;
@@ -287,6 +291,31 @@ struct Engine {
         return ok;
     }
 
+    // Runs fn for each entry of the folder src with its place below target, after
+    // settling a clash with an existing entry that is not a folder (folders merge);
+    // false when any entry failed or was left.
+    template <class F>
+    bool EachChild(const QString& src, const QString& target, F fn)
+    {
+        QStringList names;
+        if (!ListFolder(src, names))
+            return false;
+        bool ok = true;
+        for (const QString& n : std::as_const(names)) {
+            QString sub = Join(target, n);
+            if (EntryExists(sub) && !DirExistsHere(sub) && !ResolveCollision(Join(src, n), sub)) {
+                if (Stopped())
+                    return false;
+                ok = false;
+                continue;
+            }
+            ok = fn(Join(src, n), sub) && ok;
+            if (Stopped())
+                return false;
+        }
+        return ok;
+    }
+
     // Copies one entry to a target path (which it may replace); folders merge.
     bool CopyEntry(const QString& src, const QString& target, bool durable)
     {
@@ -303,22 +332,7 @@ struct Engine {
                 return false;
             if (!DirExistsHere(target) && ::mkdir(Native(target).constData(), st.st_mode & 07777) != 0)
                 return false;
-            QStringList names;
-            if (!ListFolder(src, names))
-                return false;
-            bool ok = true;
-            for (const QString& n : std::as_const(names)) {
-                QString sub = Join(target, n);
-                if (EntryExists(sub) && !DirExistsHere(sub) && !ResolveCollision(Join(src, n), sub)) {
-                    if (Stopped())
-                        return false;
-                    continue;
-                }
-                ok = CopyEntry(Join(src, n), sub, durable) && ok;
-                if (Stopped())
-                    return false;
-            }
-            return ok;
+            return EachChild(src, target, [&](const QString& from, const QString& to) { return CopyEntry(from, to, durable); });
         }
         // Files and links are written under a temporary name and then renamed over the
         // target, so a failed copy (a full disc) never leaves a damaged target behind.
@@ -361,23 +375,8 @@ struct Engine {
             return true;
         if (S_ISDIR(st.st_mode) && targetIsDir) {
             // Merge into the existing folder, then drop the emptied source.
-            QStringList names;
-            if (!ListFolder(src, names))
-                return false;
-            bool ok = true;
-            for (const QString& n : std::as_const(names)) {
-                QString sub = Join(target, n);
-                if (EntryExists(sub) && !DirExistsHere(sub) && !ResolveCollision(Join(src, n), sub)) {
-                    if (Stopped())
-                        return false;
-                    ok = false;
-                    continue;
-                }
-                ok = MoveEntry(Join(src, n), sub) && ok;
-                if (Stopped())
-                    return false;
-            }
-            return ok && ::rmdir(Native(src).constData()) == 0;
+            return EachChild(src, target, [&](const QString& from, const QString& to) { return MoveEntry(from, to); }) &&
+                   ::rmdir(Native(src).constData()) == 0;
         }
         if (errno != EXDEV)
             return false;

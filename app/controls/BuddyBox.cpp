@@ -1,9 +1,11 @@
 #include "app/controls/BuddyBox.h"
 
-#include "app/controls/ControlSupport.h"
+#include "app/controls/InputSupport.h"
 #include "app/controls/UpDownControl.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/Rounding.h"
 #include "platform/core/UiServices.h"
+#include "tools/clsUtilityTool.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -17,20 +19,12 @@
 #include <qdrawutil.h>
 
 namespace {
+constexpr ctl::OleColor kGrayText = 0x80000011u;
 constexpr int kSwatchTextLeft = 18;
 constexpr int kSwatchRight = 14;
 constexpr double kMinHeightTwips = 154;
 
 enum EMouseKind { mkDown, mkMove, mkUp };
-
-Qt::KeyboardModifiers ModifiersFromShift(int16_t shift)
-{
-    Qt::KeyboardModifiers m;
-    if (shift & 1) m |= Qt::ShiftModifier;
-    if (shift & 2) m |= Qt::ControlModifier;
-    if (shift & 4) m |= Qt::AltModifier;
-    return m;
-}
 
 bool InRect(const BuddyRect& r, int x, int y)
 {
@@ -54,14 +48,14 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         QPointer<BuddyTextBox> guard(this);
-        const int16_t original = ctl::VbKeyCode(e);
+        const int16_t original = inputctl::VbKeyCode(e);
         int16_t code = original;
-        int16_t shift = ctl::VbShift(e->modifiers());
+        int16_t shift = ctl::ShiftOf(e->modifiers());
         bool fromTextBox = true;
         emit m_owner->KeyDown(code, shift, fromTextBox);
         if (!guard)
             return;
-        const int16_t ascii = ctl::VbKeyAscii(e);
+        const int16_t ascii = inputctl::VbKeyAscii(e);
         if (ascii != 0) {
             const int16_t got = m_owner->Text1KeyPress(ascii);
             if (!guard)
@@ -81,7 +75,7 @@ protected:
             return;
         }
         if (code != original) {
-            QKeyEvent changed(QEvent::KeyPress, ctl::QtKeyFromVb(code), ModifiersFromShift(shift));
+            QKeyEvent changed(QEvent::KeyPress, inputctl::QtKeyFromVb(code), inputctl::QtModifiers(shift));
             QLineEdit::keyPressEvent(&changed);
             e->accept();
             return;
@@ -91,8 +85,8 @@ protected:
 
     void keyReleaseEvent(QKeyEvent* e) override
     {
-        int16_t code = ctl::VbKeyCode(e);
-        int16_t shift = ctl::VbShift(e->modifiers());
+        int16_t code = inputctl::VbKeyCode(e);
+        int16_t shift = ctl::ShiftOf(e->modifiers());
         bool fromTextBox = true;
         emit m_owner->KeyUp(code, shift, fromTextBox);
         QLineEdit::keyReleaseEvent(e);
@@ -180,14 +174,14 @@ BuddyBox::BuddyBox(QWidget* parent, const QString& name)
     connect(m_upDown, &UpDownControl::MouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
                 m_raiseChange = false;
-                int16_t button = ctl::VbButton(b), shift = ctl::VbShift(m);
+                int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
                 float x = float(pos.x()), y = float(pos.y());
                 int32_t hit = haUpDown;
                 emit MouseDown(button, shift, x, y, hit);
             });
     connect(m_upDown, &UpDownControl::MouseMove, this,
             [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, QPoint pos) {
-                int16_t button = ctl::VbButton(b), shift = ctl::VbShift(m);
+                int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
                 float x = float(pos.x()), y = float(pos.y());
                 int32_t hit = haUpDown;
                 emit MouseMove(button, shift, x, y, hit);
@@ -198,7 +192,7 @@ BuddyBox::BuddyBox(QWidget* parent, const QString& name)
                 emit UpDownChangeByMouse(m_upDown->Value());
                 if (!guard)
                     return;
-                int16_t button = ctl::VbButton(b), shift = ctl::VbShift(m);
+                int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
                 float x = float(pos.x()), y = float(pos.y());
                 int32_t hit = haUpDown;
                 emit MouseUp(button, shift, x, y, hit);
@@ -217,7 +211,7 @@ QWidget* BuddyBox::hWnd_TextBox() const { return m_text1; }
 // ---------------------------------------------------------------------------
 // Members
 
-void BuddyBox::SelectAllText() { m_text1->selectAll(); }
+void BuddyBox::SelectAllText() { clsUtilityTool::instance().SelectText(m_text1); }
 
 void BuddyBox::InsertAtEndOfText() { m_text1->setCursorPosition(int(m_text1->text().size())); }
 
@@ -236,7 +230,7 @@ void BuddyBox::SetText(const QString& text, bool bRaiseChangeEvent)
         if (m_autoSelect)
             SelectAllText();
         if (m_buttonStyle == bsUpDown)
-            m_upDown->SetValue(ctl::ToLong(text));
+            m_upDown->SetValue(Variant(text).ToLong());
         if (m_style == 1 && old.compare(m_text1->text(), Qt::CaseInsensitive) != 0)
             update();
         emit PropertyChanged(QStringLiteral("Text"));
@@ -374,11 +368,11 @@ void BuddyBox::SetEnabled(bool v)
 void BuddyBox::ApplyColors()
 {
     QPalette own = palette();
-    own.setColor(QPalette::Window, ctl::OleColor(m_backColor, QApplication::palette()));
-    own.setColor(QPalette::Base, ctl::OleColor(m_backColor, QApplication::palette()));
-    own.setColor(QPalette::WindowText, ctl::OleColor(m_foreColor, QApplication::palette()));
-    own.setColor(QPalette::Active, QPalette::Text, ctl::OleColor(m_foreColor, QApplication::palette()));
-    own.setColor(QPalette::Inactive, QPalette::Text, ctl::OleColor(m_foreColor, QApplication::palette()));
+    own.setColor(QPalette::Window, ctl::ToQColor(m_backColor));
+    own.setColor(QPalette::Base, ctl::ToQColor(m_backColor));
+    own.setColor(QPalette::WindowText, ctl::ToQColor(m_foreColor));
+    own.setColor(QPalette::Active, QPalette::Text, ctl::ToQColor(m_foreColor));
+    own.setColor(QPalette::Inactive, QPalette::Text, ctl::ToQColor(m_foreColor));
     setPalette(own);
     m_text1->setPalette(own);
 }
@@ -506,8 +500,8 @@ void BuddyBox::InitProperties()
     Step([&] { SetPicture(QPixmap()); });
     Step([&] { SetButtonSize(0); });
     Step([&] { SetEnabled(true); });
-    Step([&] { SetBackColor(ctl::kWindowBackground); });
-    Step([&] { SetForeColor(ctl::kWindowText); });
+    Step([&] { SetBackColor(ctl::vbWindowBackground); });
+    Step([&] { SetForeColor(ctl::vbWindowText); });
     m_autoSelect = true;
     Step([&] { SetFont(AmbientFont(this)); });
     Step([&] { SetCenterTextBox(false); });
@@ -517,54 +511,62 @@ void BuddyBox::InitProperties()
     Step([&] { SetUpDown_Wrap(false); });
 }
 
-void BuddyBox::ReadProperties(const PropertyBag& bag)
+void BuddyBox::ReadProperties(const ctl::PropertyBag& bag)
 {
-    Step([&] { SetFilterStyle(bag.ReadProperty("FilterStyle", 0).toInt()); });
-    Step([&] { SetBorderStyle(bag.ReadProperty("BorderStyle", 1).toInt()); });
-    Step([&] { SetButtonAction(bag.ReadProperty("ButtonAction", 1).toInt()); });
-    Step([&] { SetText(bag.ReadProperty("Text", objectName()).toString(), true); });
-    Step([&] { SetDataValue(bag.ReadProperty("DataValue")); });
-    Step([&] { SetStyle(bag.ReadProperty("Style", 0).toInt()); });
-    Step([&] { SetButtonStyle(bag.ReadProperty("ButtonStyle", 0).toInt()); });
-    Step([&] { SetShowSelColor(bag.ReadProperty("ShowSelColor", false).toBool()); });
-    Step([&] { SetSelColor(bag.ReadProperty("SelColor", 0xFFFFFFu).toUInt()); });
-    Step([&] { SetLockText(bag.ReadProperty("LockText", false).toBool()); });
-    Step([&] { SetPicture(bag.ReadProperty("Picture").value<QPixmap>()); });
-    Step([&] { SetButtonSize(bag.ReadProperty("ButtonSize", 0).toInt()); });
-    Step([&] { SetEnabled(bag.ReadProperty("Enabled", true).toBool()); });
-    Step([&] { SetBackColor(bag.ReadProperty("BackColor", uint(ctl::kWindowBackground)).toUInt()); });
-    Step([&] { SetForeColor(bag.ReadProperty("ForeColor", uint(ctl::kWindowText)).toUInt()); });
-    Step([&] { SetAutoSelectNewText(bag.ReadProperty("AutoSelectNewText", true).toBool()); });
-    Step([&] { SetFont(bag.ReadProperty("Font", AmbientFont(this)).value<QFont>()); });
-    Step([&] { SetCenterTextBox(bag.ReadProperty("CenterTextBox", false).toBool()); });
-    Step([&] { SetUpDown_Min(bag.ReadProperty("UpDown_Min", 0).toInt()); });
-    Step([&] { SetUpDown_Max(bag.ReadProperty("UpDown_Max", 10).toInt()); });
-    Step([&] { SetUpDown_Wrap(bag.ReadProperty("UpDown_Wrap", false).toBool()); });
+    using ctl::ReadProperty;
+    Step([&] { SetFilterStyle(ReadProperty<int32_t>(bag, "FilterStyle", 0)); });
+    Step([&] { SetBorderStyle(ReadProperty<int32_t>(bag, "BorderStyle", 1)); });
+    Step([&] { SetButtonAction(ReadProperty<int32_t>(bag, "ButtonAction", 1)); });
+    Step([&] { SetText(ReadProperty<QString>(bag, "Text", objectName()), true); });
+    Step([&] { SetDataValue(bag.value("DataValue")); });
+    Step([&] { SetStyle(ReadProperty<int32_t>(bag, "Style", 0)); });
+    Step([&] { SetButtonStyle(ReadProperty<int32_t>(bag, "ButtonStyle", 0)); });
+    Step([&] { SetShowSelColor(ReadProperty<bool>(bag, "ShowSelColor", false)); });
+    Step([&] { SetSelColor(ReadProperty<uint32_t>(bag, "SelColor", 0xFFFFFFu)); });
+    Step([&] { SetLockText(ReadProperty<bool>(bag, "LockText", false)); });
+    Step([&] { SetPicture(ReadProperty<QPixmap>(bag, "Picture", QPixmap())); });
+    Step([&] { SetButtonSize(ReadProperty<int32_t>(bag, "ButtonSize", 0)); });
+    Step([&] { SetEnabled(ReadProperty<bool>(bag, "Enabled", true)); });
+    Step([&] { SetBackColor(ReadProperty<uint32_t>(bag, "BackColor", ctl::vbWindowBackground)); });
+    Step([&] { SetForeColor(ReadProperty<uint32_t>(bag, "ForeColor", ctl::vbWindowText)); });
+    Step([&] { SetAutoSelectNewText(ReadProperty<bool>(bag, "AutoSelectNewText", true)); });
+    Step([&] { SetFont(ReadProperty<QFont>(bag, "Font", AmbientFont(this))); });
+    Step([&] { SetCenterTextBox(ReadProperty<bool>(bag, "CenterTextBox", false)); });
+    Step([&] { SetUpDown_Min(ReadProperty<int32_t>(bag, "UpDown_Min", 0)); });
+    Step([&] { SetUpDown_Max(ReadProperty<int32_t>(bag, "UpDown_Max", 10)); });
+    Step([&] { SetUpDown_Wrap(ReadProperty<bool>(bag, "UpDown_Wrap", false)); });
 }
 
-void BuddyBox::WriteProperties(PropertyBag& bag) const
+void BuddyBox::WriteProperties(ctl::PropertyBag& bag) const
 {
-    Step([&] { bag.WriteProperty("FilterStyle", m_filterStyle, 0); });
-    Step([&] { bag.WriteProperty("BorderStyle", m_borderStyle, 1); });
-    Step([&] { bag.WriteProperty("ButtonAction", m_buttonAction, 1); });
-    Step([&] { bag.WriteProperty("Text", Text(), objectName()); });
-    Step([&] { bag.WriteProperty("DataValue", m_dataValue, QVariant()); });
-    Step([&] { bag.WriteProperty("Style", m_style, 0); });
-    Step([&] { bag.WriteProperty("ButtonStyle", m_buttonStyle, 0); });
-    Step([&] { bag.WriteProperty("ShowSelColor", m_showSelColor, false); });
-    Step([&] { bag.WriteProperty("SelColor", uint(m_selColor), 0xFFFFFFu); });
-    Step([&] { bag.WriteProperty("LockText", LockText(), false); });
-    Step([&] { bag.WriteProperty("Picture", m_picture.isNull() ? QVariant() : QVariant(m_picture), QVariant()); });
-    Step([&] { bag.WriteProperty("ButtonSize", m_buttonSize, 0); });
-    Step([&] { bag.WriteProperty("Enabled", isEnabled(), true); });
-    Step([&] { bag.WriteProperty("BackColor", uint(m_backColor), uint(ctl::kWindowBackground)); });
-    Step([&] { bag.WriteProperty("ForeColor", uint(m_foreColor), uint(ctl::kWindowText)); });
-    Step([&] { bag.WriteProperty("AutoSelectNewText", m_autoSelect, true); });
-    Step([&] { bag.WriteProperty("Font", m_font, AmbientFont(this)); });
-    Step([&] { bag.WriteProperty("CenterTextBox", m_centerTextBox, false); });
-    Step([&] { bag.WriteProperty("UpDown_Min", UpDown_Min(), 0); });
-    Step([&] { bag.WriteProperty("UpDown_Max", UpDown_Max(), 10); });
-    Step([&] { bag.WriteProperty("UpDown_Wrap", UpDown_Wrap(), false); });
+    using ctl::WriteProperty;
+    Step([&] { WriteProperty<int32_t>(bag, "FilterStyle", m_filterStyle, 0); });
+    Step([&] { WriteProperty<int32_t>(bag, "BorderStyle", m_borderStyle, 1); });
+    Step([&] { WriteProperty<int32_t>(bag, "ButtonAction", m_buttonAction, 1); });
+    Step([&] { WriteProperty<QString>(bag, "Text", Text(), objectName()); });
+    Step([&] {
+        // A held value of any type; the empty value is not stored.
+        if (m_dataValue.isValid())
+            bag.insert("DataValue", m_dataValue);
+        else
+            bag.remove("DataValue");
+    });
+    Step([&] { WriteProperty<int32_t>(bag, "Style", m_style, 0); });
+    Step([&] { WriteProperty<int32_t>(bag, "ButtonStyle", m_buttonStyle, 0); });
+    Step([&] { WriteProperty<bool>(bag, "ShowSelColor", m_showSelColor, false); });
+    Step([&] { WriteProperty<uint32_t>(bag, "SelColor", m_selColor, 0xFFFFFFu); });
+    Step([&] { WriteProperty<bool>(bag, "LockText", LockText(), false); });
+    Step([&] { ctl::WritePicture(bag, "Picture", m_picture); });
+    Step([&] { WriteProperty<int32_t>(bag, "ButtonSize", m_buttonSize, 0); });
+    Step([&] { WriteProperty<bool>(bag, "Enabled", isEnabled(), true); });
+    Step([&] { WriteProperty<uint32_t>(bag, "BackColor", m_backColor, ctl::vbWindowBackground); });
+    Step([&] { WriteProperty<uint32_t>(bag, "ForeColor", m_foreColor, ctl::vbWindowText); });
+    Step([&] { WriteProperty<bool>(bag, "AutoSelectNewText", m_autoSelect, true); });
+    Step([&] { WriteProperty<QFont>(bag, "Font", m_font, AmbientFont(this)); });
+    Step([&] { WriteProperty<bool>(bag, "CenterTextBox", m_centerTextBox, false); });
+    Step([&] { WriteProperty<int32_t>(bag, "UpDown_Min", UpDown_Min(), 0); });
+    Step([&] { WriteProperty<int32_t>(bag, "UpDown_Max", UpDown_Max(), 10); });
+    Step([&] { WriteProperty<bool>(bag, "UpDown_Wrap", UpDown_Wrap(), false); });
 }
 
 // ---------------------------------------------------------------------------
@@ -586,8 +588,8 @@ void BuddyBox::Layout()
             minTwips = m_showSelColor ? 885 : 510;
         else
             minTwips = m_showSelColor ? 690 : 420;
-        const int minW = int16_t(ctl::RoundToInt(ctl::TwipsToPixels(minTwips)));
-        const int minH = int16_t(ctl::RoundToInt(ctl::TwipsToPixels(kMinHeightTwips)));
+        const int minW = int16_t(platform::RoundToInt32(ctl::TwipsToPixels(minTwips)));
+        const int minH = int16_t(platform::RoundToInt32(ctl::TwipsToPixels(kMinHeightTwips)));
         if (width() < minW || height() < minH)
             resize(std::max(width(), minW), std::max(height(), minH));
     });
@@ -611,8 +613,8 @@ void BuddyBox::Layout()
     int top = 0;
     Step([&] {
         if (m_centerTextBox) {
-            h = ctl::RoundToInt(QFontMetricsF(m_font).height());
-            top = ctl::RoundToInt((H - h) / 2.0) - 1;
+            h = platform::RoundToInt32(QFontMetricsF(m_font).height());
+            top = platform::RoundToInt32((H - h) / 2.0) - 1;
         } else {
             h = H - 1;
             top = 0;
@@ -637,10 +639,10 @@ QRect BuddyBox::PictureRect() const
     if (ps.width() <= 0 || ps.height() <= 0)
         return {};
     const double s = std::min({(bw - 3) / ps.width(), (bh - 3) / ps.height(), 1.0});
-    const int dw = ctl::RoundToInt(s * ps.width());
-    const int dh = ctl::RoundToInt(s * ps.height());
-    const int x = ctl::RoundToInt((bw - dw) / 2 + m_buttonRect.left);
-    const int y = ctl::RoundToInt((bh - dh) / 2 + m_buttonRect.top);
+    const int dw = platform::RoundToInt32(s * ps.width());
+    const int dh = platform::RoundToInt32(s * ps.height());
+    const int x = platform::RoundToInt32((bw - dw) / 2 + m_buttonRect.left);
+    const int y = platform::RoundToInt32((bh - dh) / 2 + m_buttonRect.top);
     return QRect(x, y, dw, dh);
 }
 
@@ -664,17 +666,17 @@ void BuddyBox::Paint(QPainter& p)
     const int H = InnerSize().height();
     const int b = m_borderInset;
     const bool enabled = isEnabled();
-    const QColor buttonFace = ctl::OleColor(ctl::kButtonFace, pal);
-    const QColor grayText = ctl::OleColor(ctl::kGrayText, pal);
+    const QColor buttonFace = ctl::ToQColor(ctl::vbButtonFace);
+    const QColor grayText = ctl::ToQColor(kGrayText);
     int textX = b;
 
-    Step([&] { p.fillRect(QRect(0, 0, W, H), ctl::OleColor(m_backColor, pal)); });
+    Step([&] { p.fillRect(QRect(0, 0, W, H), ctl::ToQColor(m_backColor)); });
     Step([&] {
         if (m_showSelColor) {
             p.save();
             if (enabled) {
                 p.setPen(QColor(Qt::black));
-                p.setBrush(ctl::OleColor(m_selColor, pal));
+                p.setBrush(ctl::ToQColor(m_selColor));
             } else {
                 p.setPen(grayText);
                 p.setBrush(QBrush(grayText, Qt::FDiagPattern));
@@ -693,7 +695,7 @@ void BuddyBox::Paint(QPainter& p)
         const double y = (H - fm.height()) / 2;
         p.save();
         p.setFont(m_font);
-        p.setPen(enabled ? ctl::OleColor(ctl::kButtonText, pal) : grayText);
+        p.setPen(enabled ? ctl::ToQColor(ctl::vbButtonText) : grayText);
         p.drawText(QPointF(textX, y + fm.ascent()), m_shownText);
         p.restore();
     });
@@ -795,8 +797,8 @@ void BuddyBox::SetLook(bool pressed)
 
 void BuddyBox::RaiseMouse(int kind, const QMouseEvent* e, QPointF pos, int32_t& hitArea)
 {
-    int16_t button = ctl::VbButton(kind == mkMove ? e->buttons() : Qt::MouseButtons(e->button()));
-    int16_t shift = ctl::VbShift(e->modifiers());
+    int16_t button = ctl::MouseButtonsOf(kind == mkMove ? e->buttons() : Qt::MouseButtons(e->button()));
+    int16_t shift = ctl::ShiftOf(e->modifiers());
     float x = float(pos.x());
     float y = float(pos.y());
     if (kind == mkDown)
@@ -883,13 +885,13 @@ void BuddyBox::mouseDoubleClickEvent(QMouseEvent* e)
 void BuddyBox::keyPressEvent(QKeyEvent* e)
 {
     QPointer<BuddyBox> guard(this);
-    int16_t code = ctl::VbKeyCode(e);
-    int16_t shift = ctl::VbShift(e->modifiers());
+    int16_t code = inputctl::VbKeyCode(e);
+    int16_t shift = ctl::ShiftOf(e->modifiers());
     bool fromTextBox = false;
     emit KeyDown(code, shift, fromTextBox);
     if (!guard)
         return;
-    int16_t ascii = ctl::VbKeyAscii(e);
+    int16_t ascii = inputctl::VbKeyAscii(e);
     if (ascii != 0) {
         bool from = false;
         emit KeyPress(ascii, from);
@@ -899,8 +901,8 @@ void BuddyBox::keyPressEvent(QKeyEvent* e)
 
 void BuddyBox::keyReleaseEvent(QKeyEvent* e)
 {
-    int16_t code = ctl::VbKeyCode(e);
-    int16_t shift = ctl::VbShift(e->modifiers());
+    int16_t code = inputctl::VbKeyCode(e);
+    int16_t shift = ctl::ShiftOf(e->modifiers());
     bool fromTextBox = false;
     emit KeyUp(code, shift, fromTextBox);
     e->accept();

@@ -8,6 +8,8 @@
 // its border). Mouse and click events report which part was hit:
 // 1 the drawn text, 2 the text box, 4 the button, 8 the swatch, 16 elsewhere, 32 the
 // up-down.
+#include "controls/misc/ControlSupport.h"
+
 #include <QFont>
 #include <QPixmap>
 #include <QString>
@@ -15,7 +17,6 @@
 #include <QWidget>
 #include <cstdint>
 
-class PropertyBag;
 class QLineEdit;
 class UpDownControl;
 class BuddyTextBox;
@@ -104,8 +105,8 @@ public:
 
     // Saved properties with the host form.
     void InitProperties();
-    void ReadProperties(const PropertyBag& bag);
-    void WriteProperties(PropertyBag& bag) const;
+    void ReadProperties(const ctl::PropertyBag& bag);
+    void WriteProperties(ctl::PropertyBag& bag) const;
 
     // Constituent controls and drawing state, for hosts that need them.
     QLineEdit* Text1() const;

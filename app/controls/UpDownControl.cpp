@@ -1,6 +1,6 @@
 #include "app/controls/UpDownControl.h"
 
-#include "app/controls/ControlSupport.h"
+#include "app/controls/InputSupport.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -50,7 +50,7 @@ void UpDownControl::clampValue()
 void UpDownControl::SetValue(int32_t v)
 {
     if (v < std::min(m_min, m_max) || v > std::max(m_min, m_max))
-        ctl::RaiseInvalidPropertyValue(QStringLiteral("UpDown"));
+        inputctl::RaiseInvalidPropertyValue(QStringLiteral("UpDown"));
     m_value = v;
 }
 

@@ -23,14 +23,11 @@ void clsGenerate::SavePage(const QString& sText, const QString& sPath)
         QSaveFile file(sPath);
         if (!file.open(QIODevice::WriteOnly)) {
             const QFileInfo info(sPath);
-            RaiseError(info.dir().exists() ? 75 : 76, QStringLiteral("SavePage"),
-                       (info.dir().exists() ? StandardErrorText(75) : StandardErrorText(76)) +
-                           QStringLiteral("\r\n\r\n") + sPath);
+            RaiseError(info.dir().exists() ? 75 : 76, QStringLiteral("SavePage"));
         }
         const QByteArray bytes = sText.toUtf8() + QByteArrayLiteral("\r\n");
         if (file.write(bytes) != bytes.size() || !file.commit())
-            RaiseError(file.error() == QFileDevice::ResourceError ? 61 : 57, QStringLiteral("SavePage"),
-                       file.errorString() + QStringLiteral("\r\n\r\n") + sPath);
+            RaiseError(file.error() == QFileDevice::ResourceError ? 61 : 57, QStringLiteral("SavePage"));
     } catch (const NumberedError& e) {
         WriteOutLog(QStringLiteral("Could not save Html generated for '") + GetTemplateName() + QStringLiteral("' to '") +
                         sPath + QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (SavePage)"),

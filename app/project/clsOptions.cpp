@@ -168,6 +168,8 @@ void clsOptions::GetSettings()
 
 QString FormatDatePattern(const QDateTime& dt, const QString& sPattern)
 {
+    if (!dt.isValid())
+        return {};
     const QLocale loc = QLocale();
     const QString dateSep = SeparatorOf(loc.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
     const QString timeSep = SeparatorOf(loc.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
@@ -224,6 +226,8 @@ QString FormatDatePattern(const QDateTime& dt, const QString& sPattern)
 
 QString FormatGeneralDate(const QDateTime& dt)
 {
+    if (!dt.isValid())
+        return {};
     const QLocale loc = QLocale();
     const QString date = loc.toString(dt.date(), QLocale::ShortFormat);
     if (dt.time() == QTime(0, 0))

@@ -76,6 +76,7 @@ private:
 // Writes a date-time with one of the option patterns ("ddd, dd-mmm-yyyy", "Hh:Nn:Ssam/pm",
 // ...): d, m, y, h, n, s runs and "am/pm" (letters without regard to case), "/" the
 // user's date separator, ":" the user's time separator, anything else as it stands.
+// A date-time that is not valid gives an empty text.
 QString FormatDatePattern(const QDateTime& dt, const QString& sPattern);
 // The locale's named formats "General Date" (date, and the time unless it is midnight)
 // and "Long Date".

@@ -11,56 +11,17 @@ constexpr double kBandTop = 45;
 constexpr double kBandHeight = 165;
 }
 
-NoFocButton::NoFocButton(QWidget* parent) : QWidget(parent)
+NoFocButton::NoFocButton(QWidget* parent) : PictureButtonBase(parent)
 {
     // Never takes the focus, by mouse or keyboard.
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
-void NoFocButton::setValue(bool b)
-{
-    m_value = b;
-    emit propertyChanged(QStringLiteral("Value"));
-    update();
-}
-
-void NoFocButton::setToolTipText(const QString& s)
-{
-    m_toolTipText = s;
-    emit propertyChanged(QStringLiteral("ToolTipText"));
-}
-
-void NoFocButton::assignPicture(QPixmap& slot, float& width, const QPixmap& pic, const char* name)
-{
-    slot = pic;
-    width = float(ctl::PictureWidth(pic));
-    emit propertyChanged(QString::fromLatin1(name));
-    update();
-}
-
-void NoFocButton::setIconUp(const QPixmap& pic) { assignPicture(m_iconUp, m_upWidth, pic, "IconUp"); }
-void NoFocButton::setIconDn(const QPixmap& pic) { assignPicture(m_iconDn, m_dnWidth, pic, "IconDn"); }
-void NoFocButton::setIconDisabled(const QPixmap& pic) { assignPicture(m_iconDisabled, m_disabledWidth, pic, "IconDisabled"); }
-
 void NoFocButton::setButtonStyle(int32_t e)
 {
     m_buttonStyle = e;
     emit propertyChanged(QStringLiteral("ButtonStyle"));
-}
-
-void NoFocButton::setCaption(const QString& s)
-{
-    m_caption = s;
-    update();
-    emit propertyChanged(QStringLiteral("Caption"));
-}
-
-void NoFocButton::setAlignment(int32_t a)
-{
-    m_alignment = a;
-    update();
-    emit propertyChanged(QStringLiteral("Alignment"));
 }
 
 void NoFocButton::setRightIOffset(int16_t i)
@@ -118,9 +79,9 @@ void NoFocButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const bool enabled = isEnabled();
-    const bool pressed = enabled && m_value;
-    const QPixmap& pic = !enabled ? m_iconDisabled : (m_value ? m_iconDn : m_iconUp);
-    const float picWidth = !enabled ? m_disabledWidth : (m_value ? m_dnWidth : m_upWidth);
+    const bool pressed = enabled && Value();
+    float picWidth = 0;
+    const QPixmap& pic = pictureFor(enabled, &picWidth);
     const double innerW = ctl::Width(*this);
     const double innerH = ctl::Height(*this);
 
@@ -138,49 +99,34 @@ void NoFocButton::paintEvent(QPaintEvent*)
     }
 
     const QFont f = font();
-    const QPointF c = CaptionPosition(m_alignment, m_value, innerW, innerH, ctl::TextWidth(f, m_caption),
+    const QString caption = Caption();
+    const QPointF c = CaptionPosition(Alignment(), Value(), innerW, innerH, ctl::TextWidth(f, caption),
                                       ctl::TextHeight(f));
     p.setPen(enabled ? palette().color(QPalette::ButtonText) : QColor(128, 128, 128));
-    ctl::PrintText(p, f, c.x(), c.y(), m_caption);
+    ctl::PrintText(p, f, c.x(), c.y(), caption);
 }
 
 void NoFocButton::mousePressEvent(QMouseEvent* e)
 {
     const auto a = ctl::MouseArgsOf(*e);
-    setValue(m_buttonStyle == ClickOnAndOff_tgl ? !m_value : true);
+    setValue(m_buttonStyle == ClickOnAndOff_tgl ? !Value() : true);
     update();
     emit MouseDown(a.Button, a.Shift, a.x, a.y);
 }
 
 void NoFocButton::mouseReleaseEvent(QMouseEvent* e)
 {
-    const auto a = ctl::MouseArgsOf(*e);
     if (m_buttonStyle == StandardButton_tgl)
         setValue(false);
     update();
-    emit MouseUp(a.Button, a.Shift, a.x, a.y);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        emit Click();
-}
-
-void NoFocButton::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::EnabledChange)
-        update();
-    QWidget::changeEvent(e);
+    raiseRelease(e);
 }
 
 void NoFocButton::readProperties(const ctl::PropertyBag& bag)
 {
     using ctl::ReadProperty;
-    m_value = ReadProperty<bool>(bag, QStringLiteral("Value"), false);
-    m_caption = ReadProperty<QString>(bag, QStringLiteral("Caption"), QString());
-    m_alignment = ReadProperty<int32_t>(bag, QStringLiteral("Alignment"), 0);
-    m_toolTipText = ReadProperty<QString>(bag, QStringLiteral("ToolTipText"), QString());
+    readShared(bag, true);
     m_buttonStyle = ReadProperty<int32_t>(bag, QStringLiteral("ButtonStyle"), StandardButton_tgl);
-    setIconUp(ReadProperty<QPixmap>(bag, QStringLiteral("IconUp"), QPixmap()));
-    setIconDn(ReadProperty<QPixmap>(bag, QStringLiteral("IconDn"), QPixmap()));
-    setIconDisabled(ReadProperty<QPixmap>(bag, QStringLiteral("IconDisabled"), QPixmap()));
     m_rightOffset = ReadProperty<int16_t>(bag, QStringLiteral("RightIOffset"), kDefaultRightOffset);
     m_topOffset = ReadProperty<int16_t>(bag, QStringLiteral("TopIOffset"), kDefaultTopOffset);
     setEnabled(ReadProperty<bool>(bag, QStringLiteral("Enabled"), true));
@@ -189,14 +135,8 @@ void NoFocButton::readProperties(const ctl::PropertyBag& bag)
 void NoFocButton::writeProperties(ctl::PropertyBag& bag) const
 {
     using ctl::WriteProperty;
-    WriteProperty<bool>(bag, QStringLiteral("Value"), m_value, false);
-    WriteProperty<QString>(bag, QStringLiteral("Caption"), m_caption, QString());
-    WriteProperty<int32_t>(bag, QStringLiteral("Alignment"), m_alignment, 0);
-    WriteProperty<QString>(bag, QStringLiteral("ToolTipText"), m_toolTipText, QString());
+    writeShared(bag);
     WriteProperty<int32_t>(bag, QStringLiteral("ButtonStyle"), m_buttonStyle, StandardButton_tgl);
-    ctl::WritePicture(bag, QStringLiteral("IconUp"), m_iconUp);
-    ctl::WritePicture(bag, QStringLiteral("IconDn"), m_iconDn);
-    ctl::WritePicture(bag, QStringLiteral("IconDisabled"), m_iconDisabled);
     WriteProperty<int16_t>(bag, QStringLiteral("RightIOffset"), m_rightOffset, kDefaultRightOffset);
     WriteProperty<int16_t>(bag, QStringLiteral("TopIOffset"), m_topOffset, kDefaultTopOffset);
     WriteProperty<bool>(bag, QStringLiteral("Enabled"), isEnabled(), true);

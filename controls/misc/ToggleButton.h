@@ -3,41 +3,25 @@
 // caption, which stays pressed after a left press until its host (or, in the on-and-off
 // style, a second press) releases it. Lengths are twips (15 per pixel).
 #include "controls/misc/ButtonStyles.h"
-#include "controls/misc/ControlSupport.h"
+#include "controls/misc/PictureButtonBase.h"
 
-#include <QPixmap>
 #include <QPointF>
-#include <QWidget>
 #include <cstdint>
 
 enum EToggleButtonStyle2Constants : int32_t { TextOnly_tgl = 0, TextLeftOFIcon_tgl = 1 };
 
-class ToggleButton : public QWidget {
+class ToggleButton : public PictureButtonBase {
     Q_OBJECT
 public:
     explicit ToggleButton(QWidget* parent = nullptr);
 
     float CaptionRight() const;
-    bool Value() const { return m_value; }
-    void setValue(bool b);
-    QString ToolTipText() const { return m_toolTipText; }
-    void setToolTipText(const QString& s);
-    QPixmap IconUp() const { return m_iconUp; }
-    void setIconUp(const QPixmap& pic);
-    QPixmap IconDn() const { return m_iconDn; }
-    void setIconDn(const QPixmap& pic);
-    QPixmap IconDisabled() const { return m_iconDisabled; }
-    void setIconDisabled(const QPixmap& pic);
+    // Value, ToolTipText, IconUp, IconDn and IconDisabled: see PictureButtonBase.
     EToggleButtonStyleConstants ButtonStyle() const { return m_buttonStyle; }
     void setButtonStyle(EToggleButtonStyleConstants e);
     EToggleButtonStyle2Constants ButtonStyle2() const { return m_buttonStyle2; }
     void setButtonStyle2(EToggleButtonStyle2Constants e);
-    QString Caption() const { return m_caption; }
-    void setCaption(const QString& s);
-    int32_t Alignment() const { return m_alignment; }
-    void setAlignment(int32_t a);
-    // Enabled is the widget's own enabled state (setEnabled repaints).
-    bool Enabled() const { return isEnabled(); }
+    // Caption, Alignment and Enabled: see PictureButtonBase.
     QFont Font() const { return font(); }
     void setButtonFont(const QFont& f);
     int16_t EdgeAdjLeft() const { return m_edgeAdjLeft; }
@@ -56,29 +40,17 @@ public:
     void readProperties(const ctl::PropertyBag& bag);
     void writeProperties(ctl::PropertyBag& bag) const;
 
-signals:
-    void Click();
-    void MouseDown(int16_t Button, int16_t Shift, float x, float y);
-    void MouseUp(int16_t Button, int16_t Shift, float x, float y);
-    void propertyChanged(const QString& sName);
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     void computeButtonRect();
 
-    bool m_value = false;
     EToggleButtonStyleConstants m_buttonStyle = ClickOnOnly_tgl;
     EToggleButtonStyle2Constants m_buttonStyle2 = TextOnly_tgl;
-    int32_t m_alignment = ctl::vbLeftJustify;
-    QString m_caption;
-    QString m_toolTipText;
-    QPixmap m_iconUp, m_iconDn, m_iconDisabled;
     int16_t m_edgeAdjLeft = 0;
     float m_iconLeft = 0;
     float m_iconTop = 0;

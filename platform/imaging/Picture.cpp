@@ -558,8 +558,8 @@ void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity) {
                 const bool top = dt <= db;
                 p[x] = shade(p[x], full, top == raised);
             } else {
-                const bool left = dl <= dr;
-                p[x] = shade(p[x], half, left == raised);
+                const bool right = dr < dl;
+                p[x] = shade(p[x], half, right == raised);
             }
         }
     }

@@ -38,7 +38,8 @@
 //                     coordinate c, c - w/2 .. c - w/2 + w - 1
 //   ButtonEdges       bands of the edge width along the four sides, mitred at the
 //                     corners; style 1 (raised): top lightened by the opacity, bottom
-//                     darkened by it, left lightened and right darkened by half of it;
+//                     darkened by it, right lightened and left darkened by half of it
+//                     (so that a turn by three quarters lights the top left);
 //                     style 2 (sunken) the other way round. Lightening by p percent:
 //                     v' = v + (255 - v) * p / 100, darkening v' = v - v * p / 100
 //                     (integer division)

@@ -293,6 +293,11 @@ TEST(SHFileOp, DeleteNeverFollowsLinksOrTakesProtectedFolders)
         EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
     }
 
+    MakeFile(QDir::homePath() + "/.keep-me");
+    clsSHFileOp emptyHome;
+    EXPECT_FALSE(emptyHome.DelFile(0, QDir::homePath() + "/*.*", false, false, true));
+    EXPECT_TRUE(QFileInfo::exists(QDir::homePath() + "/.keep-me"));
+
     // Emptying a folder: files only, or everything.
     MakeFile(t("box/a.jpg"));
     MakeFile(t("box/.hidden"));

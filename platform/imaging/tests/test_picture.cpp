@@ -256,8 +256,8 @@ TEST(PictureCompose, ButtonEdgesLightTheTopAndShadeTheBottom) {
     const auto out = pixels(p);
     EXPECT_EQ(out[2] & 255, 177u);       // top: 100 + 155*50/100
     EXPECT_EQ(out[6 * 5 + 2] & 255, 50u); // bottom: 100 - 50
-    EXPECT_EQ(out[6 * 2 + 0] & 255, 138u); // left: lightened by 25 %
-    EXPECT_EQ(out[6 * 2 + 5] & 255, 75u); // right: darkened by 25 %
+    EXPECT_EQ(out[6 * 2 + 5] & 255, 138u); // right: lightened by 25 %
+    EXPECT_EQ(out[6 * 2 + 0] & 255, 75u); // left: darkened by 25 %
     EXPECT_EQ(out[6 * 2 + 2] & 255, 100u); // middle untouched
     p.ButtonEdges(9, 2, 50);
     EXPECT_EQ(p.ResultCode(), kitInvalidOption);

@@ -1,0 +1,37 @@
+#pragma once
+// What the buddy box and the pop-up slider share beyond the drawn controls' helpers:
+// the forms runtime's key codes, the conversion of a held value to the runtime's
+// variant for numeric tests, and the runtime's errors for a member a bound object lacks.
+#include "controls/misc/ControlSupport.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+class QKeyEvent;
+
+namespace inputctl {
+
+// The forms runtime's key code of a key (letters and digits as their upper-case
+// character, arrows 37 to 40, F1 112, ...); 0 for a key it has no code for.
+int16_t VbKeyCode(const QKeyEvent* e);
+// The character code a key press delivers (backspace 8, enter 13, escape 27, Ctrl with
+// a letter 1 to 26); 0 for a key that produces no character.
+int16_t VbKeyAscii(const QKeyEvent* e);
+// The Qt key of a key code, Qt::Key_unknown when there is none.
+int QtKeyFromVb(int16_t keyCode);
+// The modifiers of a shift state (1 Shift, 2 Ctrl, 4 Alt).
+Qt::KeyboardModifiers QtModifiers(int16_t shift);
+
+// A held value as the runtime's variant: empty, a number, a Boolean or a text; any
+// other value as its text.
+Variant ToVariant(const QVariant& v);
+
+// The runtime's errors for a member or a named argument a bound object lacks (438,
+// 448), and for a property value out of range (380).
+[[noreturn]] void RaiseMemberMissing(const QString& source);
+[[noreturn]] void RaiseNamedArgumentMissing(const QString& source);
+[[noreturn]] void RaiseInvalidPropertyValue(const QString& source);
+
+} // namespace inputctl

@@ -1,0 +1,395 @@
+// Building one output image: edits, fitting, decoration and the file writers.
+#include "app/imaging/clsImageEditor.h"
+
+#include "app/imaging/ImageGeometry.h"
+#include "app/imaging/ImagingErrorText.h"
+#include "platform/core/Rounding.h"
+#include "platform/core/UiServices.h"
+#include "tools/clsFileTool.h"
+#include "tools/gclZqkToolErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kWriteCancelled = 3898;
+
+// The reduced JPEG load that still leaves at least the pixels of the final size:
+// 1 (none), 2, 4 or 8. Only when the picture is resized to a fitted size at the
+// end, and not sharpened (sharpening works on the pixels it is given).
+int32_t planReducedLoad(const QString& sFile, clsImageEdits& e) {
+    const bool resized = e.ResizeToContainer() || e.AddBorderEffects();
+    const bool fitted = (e.ScaleToContainer() || e.ResizeToContainer()) && (e.ContainerW() >= 1 || e.ContainerH() >= 1);
+    if (!resized || !fitted || e.Sharpen()) return 1;
+    imaging::Picture probe;
+    const imaging::KitFileInfo info = probe.FileInformation(sFile);
+    if (probe.ResultCode() != 0 || info.fileType != imaging::kitFileJpeg || info.width < 2 || info.height < 2) return 1;
+    int64_t W = info.width, H = info.height;
+    if (e.CropW() >= 1 && e.Crop() && e.CropH() > 0) {
+        const int64_t l = std::max<int64_t>(0, e.CropL()), t = std::max<int64_t>(0, e.CropT());
+        W = std::min<int64_t>(W, int64_t(e.CropL()) + e.CropW()) - l;
+        H = std::min<int64_t>(H, int64_t(e.CropT()) + e.CropH()) - t;
+        if (W < 1 || H < 1) return 1;
+    }
+    if (e.Rotate() && (std::abs(e.RotateAngle()) / 90) % 2 == 1) std::swap(W, H);
+    int32_t w = int32_t(W), h = int32_t(H);
+    if (e.CropToAspectRatio() || e.CropToContainer()) {
+        const double R = e.CropToContainer() ? (e.ContainerH() != 0 ? double(e.ContainerW()) / e.ContainerH() : 0.0)
+                                             : e.AspectRatio();
+        const imagegeom::Cut c = imagegeom::AspectCut(w, h, R, e.CropAlignment());
+        if (c.apply) {
+            w = c.width;
+            h = c.height;
+        }
+    }
+    int32_t tw = w, th = h;
+    imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
+    for (int32_t d : {8, 4, 2})
+        if (w / d >= tw && h / d >= th) return d;
+    return 1;
+}
+
+} // namespace
+
+bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFile, clsImageEdits& e, bool bQuiet) {
+    Control* ctl = mimxInputImageCtl;
+    try {
+        if (!ctl) RaiseError(91);
+        imaging::Picture& pic = ctl->Pic();
+        bool changed = false;
+        pic.ReleaseImage();                                                          // 1
+        // 2: a reduced load keeps the geometry in pixels of the full-size source
+        // (logical sizes LW x LH) and maps it onto the smaller picture.
+        const int32_t denom = e.ThumbnailLoad() != 0 ? 1 : planReducedLoad(sInFile, e);
+        pic.SetLoadOption(e.ThumbnailLoad() != 0 ? e.ThumbnailLoad() : denom);
+        Check(ctl, QStringLiteral("ProcessImage"), QStringLiteral(" ThumbnailLoad=") + QString::number(e.ThumbnailLoad()));
+        pic.SetFileName(sInFile);
+        const int32_t loadCode = pic.ResultCode();
+        pic.SetLoadOption(0);
+        if (loadCode != 0)
+            RaiseImagingError(loadCode, QStringLiteral("ProcessImage"),
+                              GetImagingErrorText(loadCode) + QStringLiteral(" InFullPath=") + sInFile);
+        int32_t LW = pic.Width(), LH = pic.Height();
+        if (denom > 1) {
+            imaging::Picture probe;
+            const imaging::KitFileInfo info = probe.FileInformation(sInFile);
+            if (info.width > 0 && info.height > 0) {
+                LW = info.width;
+                LH = info.height;
+            }
+        }
+        // Maps a logical rectangle onto the picture's own pixels.
+        auto cropLogical = [&](int32_t l, int32_t t, int32_t w, int32_t h, const QString& op, const QString& detail) {
+            if (LW == pic.Width() && LH == pic.Height()) {
+                pic.Crop(l, t, w, h);
+            } else {
+                const double fx = double(pic.Width()) / LW, fy = double(pic.Height()) / LH;
+                const int32_t x0 = int32_t(std::lround(l * fx)), y0 = int32_t(std::lround(t * fy));
+                const int32_t x1 = int32_t(std::lround((double(l) + w) * fx)), y1 = int32_t(std::lround((double(t) + h) * fy));
+                pic.Crop(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
+            }
+            Check(ctl, op, detail);
+        };
+
+        if (e.ImageType() != 1 && e.ConvertToJpeg()) changed = true;               // 3
+        if (e.ImageType() == 4) changed = true;
+        if (e.CropW() >= 1 && e.Crop() && e.CropH() > 0) {                            // 4
+            cropLogical(e.CropL(), e.CropT(), e.CropW(), e.CropH(), QStringLiteral("ProcessImage_Crop"),
+                        QStringLiteral(" CropL=%1 CropT=%2 CropW=%3 CropH=%4")
+                            .arg(e.CropL()).arg(e.CropT()).arg(e.CropW()).arg(e.CropH()));
+            // The kit cuts a rectangle reaching past the picture to the picture.
+            const int32_t l = std::max(0, e.CropL()), t = std::max(0, e.CropT());
+            LW = int32_t(std::min<int64_t>(LW, int64_t(e.CropL()) + e.CropW()) - l);
+            LH = int32_t(std::min<int64_t>(LH, int64_t(e.CropT()) + e.CropH()) - t);
+            changed = true;
+        }
+        if (e.Negative()) {                                                           // 5
+            pic.Negate();
+            Check(ctl, QStringLiteral("ProcessImage_Negate"));
+            changed = true;
+        }
+        if (e.BlackAndWhite()) {                                                      // 6
+            pic.ColorAdjust(0, -100, 0);
+            Check(ctl, QStringLiteral("ProcessImage_BlackAndWhite"));
+            changed = true;
+        }
+        if (e.Mirror()) {                                                             // 7
+            pic.Mirror();
+            Check(ctl, QStringLiteral("ProcessImage_Mirror"));
+            changed = true;
+        }
+        if (e.Flip()) {                                                               // 8
+            pic.Flip();
+            Check(ctl, QStringLiteral("ProcessImage_Flip"));
+            changed = true;
+        }
+        if (e.Rotate()) {                                                             // 9
+            pic.Rotate(double(e.RotateAngle()));
+            Check(ctl, QStringLiteral("ProcessImage_Rotate"), QStringLiteral(" RotateAngle=") + QString::number(e.RotateAngle()));
+            if ((std::abs(int32_t(e.RotateAngle())) / 90) % 2 == 1) std::swap(LW, LH);
+            changed = true;
+        }
+        if (e.Brightness()) {                                                         // 10
+            pic.Brightness(e.BrightnessLevel());
+            Check(ctl, QStringLiteral("ProcessImage_Brightness"), QStringLiteral(" BrightnessLevel=") + QString::number(e.BrightnessLevel()));
+            changed = true;
+        }
+        if (e.Contrast()) {                                                           // 11
+            pic.Contrast(e.ContrastLevel());
+            Check(ctl, QStringLiteral("ProcessImage_Contrast"), QStringLiteral(" ContrastLevel=") + QString::number(e.ContrastLevel()));
+            changed = true;
+        }
+        if (e.Color()) {                                                              // 12
+            pic.ColorBalance(0, e.ColorRedLevel(), e.ColorGreenLevel(), e.ColorBlueLevel());
+            Check(ctl, QStringLiteral("ProcessImage_Color"),
+                  QStringLiteral(" ColorRedLevel=%1 ColorGreenLevel=%2 ColorBlueLevel=%3")
+                      .arg(e.ColorRedLevel()).arg(e.ColorGreenLevel()).arg(e.ColorBlueLevel()));
+            changed = true;
+        }
+        if (e.Sharpen()) {                                                            // 13
+            pic.Sharpen(e.SharpenLevel());
+            Check(ctl, QStringLiteral("ProcessImage_Sharpen"), QStringLiteral(" SharpenLevel=") + QString::number(e.SharpenLevel()));
+            changed = true;
+        }
+        if (e.Gamma()) {                                                              // 14
+            pic.Gamma(e.GammaLevel());
+            Check(ctl, QStringLiteral("ProcessImage_Gamma"), QStringLiteral(" GammaLevel=") + QString::number(double(e.GammaLevel())));
+            changed = true;
+        }
+        int32_t W = LW, H = LH;                                                       // 15
+        if (e.CropToAspectRatio() || e.CropToContainer()) {                           // 16
+            if (e.CropToContainer()) {
+                if (e.ContainerH() == 0) RaiseError(11);
+                e.setAspectRatio(double(e.ContainerW()) / double(e.ContainerH()));
+            }
+            const imagegeom::Cut cut = imagegeom::AspectCut(W, H, e.AspectRatio(), e.CropAlignment());
+            if (cut.apply) {
+                cropLogical(cut.left, cut.top, cut.width, cut.height, QStringLiteral("CropToAspect"), {});
+                W = cut.width;
+                H = cut.height;
+            }
+            changed = true;
+        }
+        if (e.ScaleToContainer() || e.ResizeToContainer()) {                          // 17
+            FitToContainer(W, H, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
+            changed = true;
+        }
+        // A line or an outer margin alone decorates the picture too.
+        const bool decorate = e.AddBorderEffects() ||
+                              (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) || e.Border()->OuterMargin() > 0;
+        Control* written = ctl;
+        if (decorate) {                                                               // 18
+            clsBorderEffects& b = *e.Border();
+            ApplyBorderEffects(W, H, b);
+            written = mimxBGroundImageCtl;
+            changed = true;
+        } else if (e.ResizeToContainer()) {
+            pic.Resize(W, H);
+            Check(ctl, QStringLiteral("ProcessImage_Resize"), QStringLiteral(" Width=%1 Height=%2").arg(W).arg(H));
+            changed = true;
+        }
+        if (changed) {                                                                // 19
+            bool written_ok = true;
+            if (!e.ConvertToJpeg() && e.ImageType() != 1 && e.ImageType() != 4) {
+                if (e.ImageType() == 2)
+                    written_ok = SaveGif(written, sOutFile, false);
+                else if (e.ImageType() == 3)
+                    written_ok = SavePng(written, sOutFile, false);
+            } else {
+                written_ok = SaveJpeg(written, sOutFile, e.CompressionIdx(), false);
+            }
+            if (!written_ok)
+                modErrors::RaiseObjErrorEx(kWriteCancelled, QStringLiteral("ProcessImage"),
+                                           QStringLiteral("Writing the image file was cancelled: ") + sOutFile);
+        } else {
+            // Nothing took effect: the output is the source itself.
+            QFile in(sInFile);
+            QSaveFile out(sOutFile);
+            if (!in.open(QIODevice::ReadOnly)) modErrors::RaiseErrno(ENOENT, sInFile);
+            if (!out.open(QIODevice::WriteOnly)) RaiseError(75, QStringLiteral("ProcessImage"), QStringLiteral("Path/File access error: ") + sOutFile);
+            while (!in.atEnd()) {
+                const QByteArray chunk = in.read(1 << 20);
+                if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+                    out.cancelWriting();
+                    RaiseError(61, QStringLiteral("ProcessImage"), QStringLiteral("Could not copy the image file: ") + sOutFile);
+                }
+            }
+            if (!out.commit()) RaiseError(61, QStringLiteral("ProcessImage"), QStringLiteral("Could not copy the image file: ") + sOutFile);
+        }
+        ReleaseImages();                                                              // 20
+        return true;
+    } catch (const NumberedError&) {
+        if (ctl) ctl->Pic().SetLoadOption(0);
+        if (!bQuiet) throw;
+        ReleaseImages();
+        return false;
+    }
+}
+
+bool clsImageEditor::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& b) {
+    if (b.ShadowBlur() > 10) b.setShadowBlur(10);
+    Control* in = mimxInputImageCtl;
+    Control* scratch = mimxImageCache;
+    Control* canvas = mimxBGroundImageCtl;
+    if (!in || !scratch || !canvas) RaiseError(91);
+    const imagegeom::BorderLayout L = imagegeom::LayoutBorder(W0, H0, b);
+    if (L.W < 1 || L.H < 1)
+        RaiseImagingError(imaging::kitInvalidPropertyValue, QStringLiteral("ApplyBorderEffects"),
+                          GetImagingErrorText(imaging::kitInvalidPropertyValue) +
+                              QStringLiteral(" The border, line, margins and shadow leave no room for the picture in %1 x %2.")
+                                  .arg(W0).arg(H0));
+    imaging::Picture& pic = in->Pic();
+    imaging::Picture& cv = canvas->Pic();
+    imaging::Picture& sc = scratch->Pic();
+    const QString op = QStringLiteral("ApplyBorderEffects");
+    if (b.Buttonize()) {                                                                  // 1
+        pic.Rotate(double(b.ButtonLightSource()) * 90.0);
+        Check(in, op);
+        pic.ButtonEdges(b.ButtonStyle(), b.ButtonEdgeWidth(), b.ButtonEdgeOpacity());
+        Check(in, op);
+        pic.Rotate(double(b.ButtonLightSource()) * -90.0);
+        Check(in, op);
+    }
+    cv.SetAutoRefresh(false);                                                              // 2
+    cv.NewImage(W0, H0, 24, uint32_t(b.BackgroundColor()));
+    Check(canvas, op);
+    if (b.CreateShadow()) {                                                                // 3
+        sc.NewImage(1, 1, 24, uint32_t(b.ShadowColor()));
+        Check(scratch, op);
+        cv.SetArea(true, L.shadowX, L.shadowY, L.shadowW, L.shadowH);
+        cv.SetMerge(true, 2, 5, false, 0xFFFFFF, b.ShadowOpacity());
+        Check(canvas, op);
+        cv.SetHandle(sc.CopyHandle());
+        Check(canvas, op);
+        sc.ReleaseImage();
+        for (int i = 0; i < b.ShadowBlur(); ++i) {
+            cv.Blur();
+            Check(canvas, op);
+        }
+    }
+    sc.NewImage(L.plateW, L.plateH, 24, uint32_t(b.BorderColor()));                       // 4
+    Check(scratch, op);
+    pic.Resize(L.W, L.H);                                                                  // 5
+    Check(in, op);
+    sc.SetArea(true, L.bw, L.bw, L.W, L.H);                                                // 6
+    sc.SetMerge(true, 2, 0);
+    sc.SetHandle(pic.Handle());
+    Check(scratch, op);
+    Ui().DoEvents();
+    cv.SetArea(true, L.plateX, L.plateY, L.plateW, L.plateH);                              // 7
+    cv.SetMerge(true, 2, 0);
+    cv.SetHandle(sc.Handle());
+    Check(canvas, op);
+    Ui().DoEvents();
+    cv.SetAutoRefresh(true);
+    if (b.LineBorder() && L.lw > 0) {                                                      // 8
+        const int32_t m159 = cv.DrawMode(), m160 = cv.DrawStyle(), m161 = cv.DrawWidth();
+        cv.SetDrawMode(13);
+        cv.SetDrawStyle(b.LineStyle());
+        cv.SetDrawWidth(L.lw);
+        cv.DrawRectangle(L.lineX1, L.lineY1, L.lineX2, L.lineY2, uint32_t(b.LineColor()), true, false);
+        Check(canvas, op);
+        cv.DrawEnd();
+        cv.SetDrawMode(m159);
+        cv.SetDrawStyle(m160);
+        cv.SetDrawWidth(m161);
+    }
+    cv.SetArea(false, 0, 0, 0, 0);
+    cv.SetMerge(false);
+    return true;                                                                           // 9
+}
+
+bool clsImageEditor::SavePng(Control* ctl, const QString& sFile, bool bFlag) {
+    try {
+        imaging::Picture& p = ctl->Pic();
+        p.SetSaveMultiPage(false);
+        p.SetSaveFileType(imaging::kitFilePng);
+        p.SetSavePngInterlaced(bFlag);
+        SaveImageFile(ctl, sFile);
+        return true;
+    } catch (const NumberedError& err) {
+        if (err.Number() == modErrors::ObjError(kWriteCancelled)) return false;
+        throw;
+    }
+}
+
+bool clsImageEditor::SaveGif(Control* ctl, const QString& sFile, bool bFlag) {
+    try {
+        imaging::Picture& p = ctl->Pic();
+        p.SetSaveMultiPage(false);
+        p.SetSaveFileType(imaging::kitFileGif);
+        p.SetSaveTransparencyType(0);
+        p.SetSaveGifInterlaced(bFlag);
+        SaveImageFile(ctl, sFile);
+        return true;
+    } catch (const NumberedError& err) {
+        if (err.Number() == modErrors::ObjError(kWriteCancelled)) return false;
+        throw;
+    }
+}
+
+bool clsImageEditor::SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag) {
+    try {
+        int16_t lum = 0, chrom = 0;
+        if (mCompFactors && iCompIdx >= 1 && iCompIdx <= mCompFactors->UpBound()) {
+            lum = mCompFactors->LumFactor(iCompIdx);
+            chrom = mCompFactors->ChromFactor(iCompIdx);
+        }
+        imaging::Picture& p = ctl->Pic();
+        p.SetSaveMultiPage(false);
+        p.SetSaveJpegProgressive(bFlag);
+        p.SetSaveFileType(imaging::kitFileJpeg);
+        p.SetSaveJpegLumFactor(lum);
+        p.SetSaveJpegChromFactor(chrom);
+        p.SetSaveJpegSubsampling(2);
+        SaveImageFile(ctl, sFile);
+        return true;
+    } catch (const NumberedError& err) {
+        if (err.Number() == modErrors::ObjError(kWriteCancelled)) return false;
+        throw;
+    }
+}
+
+void clsImageEditor::SaveImageFile(Control* ctl, const QString& sFile) {
+    clsFileTool& ft = clsFileTool::instance();
+    for (;;) {
+        try {
+            ft.TestDriveReadiness2(sFile);                                           // 1
+            imaging::Picture& p = ctl->Pic();
+            p.SetSaveFileName(sFile);                                                 // 2
+            p.Save();
+            int32_t code = p.ResultCode();
+            const bool kitFailed = code != 0;
+            if (!kitFailed) {                                                         // 3
+                const QFileInfo fi(sFile);
+                if (!fi.exists()) {
+                    code = imaging::kitCannotCreateFile;
+                } else if (fi.size() == 0) {
+                    code = imaging::kitWriteError;
+                    QFile::remove(sFile);
+                }
+            }
+            if (kitFailed) {                                                          // 4
+                QString folder = ft.parsePath(sFile).Dir;
+                ft.TestWrite(folder, QString(), true, true);
+            }
+            if (code != 0)                                                            // 5
+                RaiseError(322, QString(), kitFailed ? GetImagingErrorText(code) : QString());
+            return;
+        } catch (const NumberedError& err) {                                          // 6
+            const int32_t n = err.Number();
+            const bool device = n == modErrors::ApiError(19) || n == 71 || n == 68 || n == 57 || n == 70 || n == 75;
+            if (!device) throw;
+            const int32_t pointer = Ui().MousePointer();
+            Ui().SetMousePointer(vbDefault);
+            const int32_t answer = DirErrors ? DirErrors(n, sFile, QString(), QStringLiteral("Device Error"), RetryCancel_zqk)
+                                             : int32_t(UnrecoverableError_fop);
+            Ui().SetMousePointer(pointer);
+            if (answer != Resume_fop) modErrors::RaiseObjError(kWriteCancelled);
+        }
+    }
+}
