@@ -26,9 +26,9 @@ constexpr double kMinHeightTwips = 154;
 
 enum EMouseKind { mkDown, mkMove, mkUp };
 
-bool InRect(const BuddyRect& r, int x, int y)
+bool InRect(const RECT& r, int x, int y)
 {
-    return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+    return r.Left <= x && x <= r.Right && r.Top <= y && y <= r.Bottom;
 }
 }
 
@@ -580,14 +580,14 @@ void BuddyBox::Layout()
     const int bw = m_buttonWidth;
     const QPoint o = InnerOrigin();
     Step([&] {
-        m_buttonRect.left = W - bw;
-        m_buttonRect.top = 0;
-        m_buttonRect.right = m_buttonRect.left + bw;
-        m_buttonRect.bottom = H;
+        m_buttonRect.Left = W - bw;
+        m_buttonRect.Top = 0;
+        m_buttonRect.Right = m_buttonRect.Left + bw;
+        m_buttonRect.Bottom = H;
     });
     Step([&] {
         if (m_buttonStyle == bsUpDown) {
-            m_upDown->setGeometry(o.x() + m_buttonRect.left, o.y(), bw, H);
+            m_upDown->setGeometry(o.x() + m_buttonRect.Left, o.y(), bw, H);
             m_upDown->raise();
         }
     });
@@ -615,16 +615,16 @@ QRect BuddyBox::PictureRect() const
 {
     if (m_picture.isNull())
         return {};
-    const double bw = m_buttonRect.right - m_buttonRect.left;
-    const double bh = m_buttonRect.bottom - m_buttonRect.top;
+    const double bw = m_buttonRect.Right - m_buttonRect.Left;
+    const double bh = m_buttonRect.Bottom - m_buttonRect.Top;
     const QSizeF ps = m_picture.deviceIndependentSize();
     if (ps.width() <= 0 || ps.height() <= 0)
         return {};
     const double s = std::min({(bw - 3) / ps.width(), (bh - 3) / ps.height(), 1.0});
     const int dw = platform::RoundToInt32(s * ps.width());
     const int dh = platform::RoundToInt32(s * ps.height());
-    const int x = platform::RoundToInt32((bw - dw) / 2 + m_buttonRect.left);
-    const int y = platform::RoundToInt32((bh - dh) / 2 + m_buttonRect.top);
+    const int x = platform::RoundToInt32((bw - dw) / 2 + m_buttonRect.Left);
+    const int y = platform::RoundToInt32((bh - dh) / 2 + m_buttonRect.Top);
     return QRect(x, y, dw, dh);
 }
 
@@ -686,9 +686,9 @@ void BuddyBox::Paint(QPainter& p)
     else
         m_frameState |= fsInactive;
 
-    const QRect br(m_buttonRect.left, m_buttonRect.top, m_buttonRect.right - m_buttonRect.left,
-                   m_buttonRect.bottom - m_buttonRect.top);
-    const QRect rightStrip(m_buttonRect.right - 1, m_buttonRect.top, 1, br.height());
+    const QRect br(m_buttonRect.Left, m_buttonRect.Top, m_buttonRect.Right - m_buttonRect.Left,
+                   m_buttonRect.Bottom - m_buttonRect.Top);
+    const QRect rightStrip(m_buttonRect.Right - 1, m_buttonRect.Top, 1, br.height());
     Step([&] {
         switch (m_buttonStyle) {
         case bsNone:
@@ -709,8 +709,8 @@ void BuddyBox::Paint(QPainter& p)
                     p.setPen(c);
                     p.setBrush(c);
                     for (int j = 0; j < 3; ++j) {
-                        const double cx = m_buttonRect.left + o + k + 3 * j;
-                        const double cy = m_buttonRect.top + br.height() / 2.0 + k - 1;
+                        const double cx = m_buttonRect.Left + o + k + 3 * j;
+                        const double cy = m_buttonRect.Top + br.height() / 2.0 + k - 1;
                         p.drawEllipse(QPointF(cx, cy), 1.0, 1.0);
                     }
                 }
@@ -752,7 +752,7 @@ int32_t BuddyBox::HitTest(int x, int y) const
         return haButton;
     if (InRect(m_textRect, x, y))
         return haText;
-    if (InRect(m_swatchRect, x, y) && m_swatchRect != BuddyRect{})
+    if (InRect(m_swatchRect, x, y) && m_swatchRect != RECT{})
         return haSwatch;
     return haElsewhere;
 }
