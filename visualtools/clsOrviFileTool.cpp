@@ -7,6 +7,7 @@
 #include "tools/filetool_volumes.h"
 #include "tools/gclZqkToolErrors.h"
 #include "visualtools/DeleteGuard.h"
+#include "visualtools/RetrySteps.h"
 #include "visualtools/clsMsgBoxEx.h"
 #include "visualtools/frmOpenWith.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
@@ -50,29 +51,6 @@ int32_t ApiErr(int32_t n)
     return modErrors::ApiError(n);
 }
 
-// What an error handler lets the work do next.
-enum class Next { Retry, Skip, Abort };
-struct Aborted {};
-
-// Runs one step; on a raised error asks `handle` whether to run it again, skip it or
-// give up (Aborted is thrown).
-template <class Step, class Handler>
-void RunStep(Step step, Handler& handle)
-{
-    for (;;) {
-        try {
-            step();
-            return;
-        } catch (const NumberedError& e) {
-            switch (handle(e)) {
-            case Next::Retry: continue;
-            case Next::Skip: return;
-            case Next::Abort: throw Aborted{};
-            }
-        }
-    }
-}
-
 bool FolderIsEmpty(const QString& folder, bool filesOnly)
 {
     const QDir d(folder);
@@ -91,6 +69,10 @@ QString LibraryFolder()
 }
 
 } // namespace
+
+using retrysteps::Aborted;
+using retrysteps::Next;
+using retrysteps::RunStep;
 
 clsOrviFileTool& clsOrviFileTool::instance()
 {
