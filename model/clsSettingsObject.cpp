@@ -1,6 +1,7 @@
 #include "model/clsSettingsObject.h"
 
 #include "model/clsStartUp.h"
+#include "platform/ini/PrivateProfile.h"
 
 void clsSettingsObject::ResetDefaults(bool bOriginal) { ResetDefaultsImpl(bOriginal, enuModeOwnDefaults); }
 
@@ -16,6 +17,9 @@ void clsSettingsObject::ResetDefaultsImpl(bool bOriginal, int32_t mode)
 
 void clsSettingsObject::SaveAsDefaultsImpl(int32_t mode)
 {
+    // All keys go to the file in one replace: fast, and never half saved.
+    platform::PrivateProfileBatch batch;
     const auto store = modPropertyIO::UserDefaultsTarget(FullSection());
     WriteImpl(*store, mode);
+    batch.Commit();
 }

@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace filetool {
@@ -49,35 +49,86 @@ EDriveKind KindOf(const QString& device, const QString& fsType, const QString& r
     return EDriveKind::Fixed;
 }
 
+// Octal escapes of /proc/self/mountinfo (a blank is "\040").
+QString Unescape(const QByteArray& field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(c);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QFile::decodeName(out);
+}
+
+bool IsPseudo(const QString& root, const QString& fsType)
+{
+    static const QStringList types = {"proc", "sysfs", "devtmpfs", "devpts", "securityfs", "cgroup", "cgroup2",
+                                      "pstore", "bpf", "debugfs", "tracefs", "configfs", "fusectl", "mqueue",
+                                      "hugetlbfs", "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",
+                                      "selinuxfs", "squashfs", "fuse.gvfsd-fuse", "fuse.portal"};
+    if (types.contains(fsType))
+        return true;
+    for (const char* p : {"/proc", "/sys", "/dev", "/var/run", "/var/lock", "/snap", "/run"})
+        if (root == QLatin1String(p) || root.startsWith(QLatin1String(p) + '/'))
+            return !root.startsWith(QLatin1String("/run/media/"));
+    return false;
+}
+
+// The machine's volumes, from the kernel's mount table. Nothing here touches a
+// volume, so a network share that hangs never holds up a listing; only the volume
+// a question is about is measured.
 class MachineVolumes : public VolumeSource {
 public:
     QList<VolumeInfo> Volumes() const override
     {
         QList<VolumeInfo> out;
-        bool haveRoot = false;
-        for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
-            VolumeInfo v;
-            v.root = s.rootPath();
-            v.device = QString::fromLocal8Bit(s.device());
-            v.fsType = QString::fromLatin1(s.fileSystemType());
-            v.readOnly = s.isReadOnly();
-            v.ready = s.isReady();
-            v.bytesAvailable = s.bytesAvailable();
-            v.bytesTotal = s.bytesTotal();
-            v.kind = KindOf(v.device, v.fsType, v.root);
-            haveRoot = haveRoot || v.root == "/";
-            out.append(v);
+        QFile f(QStringLiteral("/proc/self/mountinfo"));
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.split(' ');
+                const qsizetype dash = fields.indexOf("-");
+                if (fields.size() < 5 || dash < 0 || dash + 2 >= fields.size())
+                    continue;
+                VolumeInfo v;
+                v.root = Unescape(fields[4]);
+                v.fsType = QString::fromLatin1(fields[dash + 1]);
+                v.device = Unescape(fields[dash + 2]);
+                v.readOnly = fields[5].split(',').contains("ro");
+                if (IsPseudo(v.root, v.fsType))
+                    continue;
+                v.kind = KindOf(v.device, v.fsType, v.root);
+                // A later mount on the same point hides the earlier one.
+                const auto same = std::find_if(out.begin(), out.end(), [&](const VolumeInfo& o) { return o.root == v.root; });
+                if (same != out.end())
+                    *same = v;
+                else
+                    out.append(v);
+            }
         }
-        if (!haveRoot) {
-            const QStorageInfo s = QStorageInfo::root();
+        if (std::none_of(out.begin(), out.end(), [](const VolumeInfo& v) { return v.root == "/"; })) {
             VolumeInfo v;
             v.root = "/";
-            v.fsType = QString::fromLatin1(s.fileSystemType());
-            v.bytesAvailable = s.bytesAvailable();
-            v.bytesTotal = s.bytesTotal();
             out.prepend(v);
         }
         return out;
+    }
+    void Measure(VolumeInfo& v) const override
+    {
+        struct statvfs sv;
+        v.ready = ::statvfs(QFile::encodeName(v.root).constData(), &sv) == 0;
+        if (v.ready) {
+            v.bytesAvailable = int64_t(sv.f_bavail) * int64_t(sv.f_frsize);
+            v.bytesTotal = int64_t(sv.f_blocks) * int64_t(sv.f_frsize);
+            v.readOnly = v.readOnly || (sv.f_flag & ST_RDONLY);
+        }
     }
     QStringList MediaParents() const override
     {
@@ -208,6 +259,7 @@ DriveOfPath DriveOf(const QString& path)
     out.root = best->root;
     out.present = true;
     out.info = *best;
+    Volumes().Measure(out.info);
     return out;
 }
 

@@ -28,8 +28,11 @@ struct VolumeInfo {
 class VolumeSource {
 public:
     virtual ~VolumeSource() = default;
-    // The mounted volumes in the system's order; "/" is always among them.
+    // The mounted volumes in the system's order; "/" is always among them. The
+    // readiness and space of a volume are known once it is measured.
     virtual QList<VolumeInfo> Volumes() const = 0;
+    // Fills in readiness, space and the read-only state of one volume.
+    virtual void Measure(VolumeInfo&) const {}
     // Folders whose sub-folders are the mount points of removable media
     // (/media/<user>, /run/media/<user>, /media, /mnt). A path below such a
     // folder whose volume folder is missing lies on a drive that is not present.

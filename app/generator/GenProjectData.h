@@ -3,16 +3,17 @@
 // back (TitleDisplay, TitleFormatted, DateTaken): one record per model object, with
 // the model's member names. The caller fills it from the project before a build and
 // copies the written fields back afterwards.
+#include "model/clsGallery.h"
+#include "model/clsProject.h"
+#include "model/clsTmpFile.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
-enum eTemplateType : int32_t { TemplateFile_zqk = 1, TemplateString_zqk = 2 };
-enum eCaseConversionOpts : int32_t {
-    CapitalizeFirstWord = 1, CapitalizeEachWord = 2, CapitalizeAllLetters = 3, CapitalizeNone = 4
-};
+// The model's enumerations that it does not offer yet.
 enum ePicPageNavOptions : int32_t {
     BackButtonOnly_zqk = 0, BackButtonOnlyWPopUpScript_zqk = 1, FullNavigation_zqk = 2,
     BackButtonOnlyWPopUpWDragScript_zqk = 3
@@ -28,7 +29,6 @@ enum eColumnType_kvq : int32_t {
 enum eTitleAndDescOpts_kvq : int32_t {
     TitleOnly_cat = 0, DescOnly_cat = 1, TitleAndDescDiffLines_cat = 2, TitleAndDescSameLine_cat = 3
 };
-enum eTnTitleAlignment_KVQ : int32_t { Left_GalTitle_KVQ = 1, Center_GalTitle_KVQ = 2, Right_GalTitle_KVQ = 3 };
 enum eSSLockOptions : int32_t { NoLock_kvq = 0, ViewLock_kvq = 1, ViewAndZoomLock_kvq = 2 };
 enum eDescLocation_kvq : int32_t { SameLineAsTitle_kvq = 1, LineBelowTitle_kvq = 2 };
 

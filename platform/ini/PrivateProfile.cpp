@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringConverter>
 #include <QStringList>
 
@@ -24,6 +25,15 @@ struct IniText {
     QStringList lines;
     QString eol = QStringLiteral("\n");
 };
+
+}
+
+// The files changed inside the batch in force, by absolute path.
+struct BatchFiles {
+    QHash<QString, IniText> files;
+};
+
+namespace {
 
 [[noreturn]] void raiseDamaged(const QString& fileName)
 {
@@ -50,7 +60,7 @@ QString decodeBytes(const QByteArray& bytes, const QString& fileName)
 }
 
 // Reads the file; a missing file gives no lines.
-IniText load(const QString& fileName)
+IniText loadFile(const QString& fileName)
 {
     IniText ini;
     QFile f(fileName);
@@ -75,6 +85,35 @@ IniText load(const QString& fileName)
     if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
         ini.lines.removeLast();
     return ini;
+}
+
+thread_local BatchFiles* activeBatch = nullptr;
+
+QString batchKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+
+IniText load(const QString& fileName)
+{
+    if (activeBatch) {
+        const auto it = activeBatch->files.constFind(batchKey(fileName));
+        if (it != activeBatch->files.constEnd())
+            return *it;
+    }
+    return loadFile(fileName);
+}
+
+void saveFile(const QString& fileName, const IniText& ini)
+{
+    QString text = ini.lines.join(ini.eol);
+    text += ini.eol;
+    WriteFileAtomically(fileName, text.toUtf8());
+}
+
+void store(const QString& fileName, const IniText& ini)
+{
+    if (activeBatch)
+        activeBatch->files.insert(batchKey(fileName), ini);
+    else
+        saveFile(fileName, ini);
 }
 
 // The name of a section header line, or a null text when the line is none.
@@ -220,9 +259,37 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
             ini.lines.insert(pos, entry);
         }
     }
-    QString text = ini.lines.join(ini.eol);
-    text += ini.eol;
-    WriteFileAtomically(fileName, text.toUtf8());
+    store(fileName, ini);
+}
+
+PrivateProfileBatch::PrivateProfileBatch()
+{
+    if (!activeBatch) {
+        m_files = new BatchFiles;
+        activeBatch = m_files;
+    }
+}
+
+PrivateProfileBatch::~PrivateProfileBatch()
+{
+    if (m_files) {
+        activeBatch = nullptr;
+        delete m_files;
+    }
+}
+
+void PrivateProfileBatch::Commit()
+{
+    if (!m_files)
+        return;
+    // The batch ends here whatever happens: a failed file raises its error and
+    // the later files are not written.
+    activeBatch = nullptr;
+    const QHash<QString, IniText> files = std::move(m_files->files);
+    delete m_files;
+    m_files = nullptr;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        saveFile(it.key(), it.value());
 }
 
 }

@@ -35,4 +35,23 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
 
+struct BatchFiles;
+
+// Keeps the writes of this thread in memory until Commit(), so that saving many
+// keys replaces each file once instead of once per key; reads in the meantime
+// see the writes. Without Commit() the writes are dropped. A batch opened while
+// another is open joins the outer one, which alone writes.
+class PrivateProfileBatch {
+public:
+    PrivateProfileBatch();
+    ~PrivateProfileBatch();
+    PrivateProfileBatch(const PrivateProfileBatch&) = delete;
+    PrivateProfileBatch& operator=(const PrivateProfileBatch&) = delete;
+    // Writes every changed file; raises the file error met.
+    void Commit();
+
+private:
+    BatchFiles* m_files = nullptr;
+};
+
 }

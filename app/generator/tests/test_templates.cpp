@@ -22,6 +22,11 @@ GenTmpFile FileItem(const QString& name) { return {name, TemplatesDir() + name +
 TEST(AuthoredTemplates, BuildCleanlyAndReferToInstalledResources)
 {
     GenFixture fx(5);
+    // Names that must neither break a page nor put script of their own into it.
+    fx.addImage(QStringLiteral("x\" onerror=\"y.jpg"), QStringLiteral("x\" onerror=\"y"));
+    fx.addImage(QStringLiteral("a');alert(1);b.jpg"), QStringLiteral("</script><script>alert(1)</script>"));
+    fx.addImage(QStringLiteral("Bob's #1 100%.jpg"), QStringLiteral("Bob's \\"), QStringLiteral("two\nlines\\"));
+    fx.addImage(QStringLiteral("été.jpg"), QStringLiteral("Été"));
     GenProjectData& p = fx.project;
     p.ProjectTitleDisplay = QStringLiteral("Été à Paris");
     for (GenGallery& g : p.Galleries) {
@@ -66,6 +71,9 @@ TEST(AuthoredTemplates, BuildCleanlyAndReferToInstalledResources)
         EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">"))) << path.toStdString();
         EXPECT_TRUE(html.contains(QStringLiteral("name=\"viewport\""))) << path.toStdString();
         EXPECT_FALSE(html.contains(QStringLiteral("<!--@"))) << path.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("\" onerror=\""))) << path.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("alert(1)"))) << path.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("</script><script>"))) << path.toStdString();
         auto refs = resourceRef.globalMatch(html);
         while (refs.hasNext()) {
             const QString file = refs.next().captured(1);
@@ -73,9 +81,13 @@ TEST(AuthoredTemplates, BuildCleanlyAndReferToInstalledResources)
                 << file.toStdString() << " in " << path.toStdString();
         }
     }
-    // Three galleries of two index pages and five picture pages, the index and trip
-    // report of one index page and five picture pages, and the slide show.
-    EXPECT_EQ(pages, 3 * 7 + 2 * 6 + 1);
+    // Three galleries of three index pages and nine picture pages, the index and trip
+    // report of one index page and nine picture pages, and the slide show.
+    EXPECT_EQ(pages, 3 * 12 + 2 * 10 + 1);
+    for (const char* page : {"HighRes/Bob's #1 100%.html", "Index/été.html", "TripReports/a');alert(1);b.html"})
+        EXPECT_TRUE(QFile::exists(fx.root() + QString::fromUtf8(page))) << page;
+    const QString gallery = fx.readText(fx.root() + QStringLiteral("HighRes/index2.html"));
+    EXPECT_TRUE(gallery.contains(QStringLiteral("<a href=\"Bob%27s%20%231%20100%25.html\">"))) << gallery.toStdString();
 }
 
 TEST(AuthoredTemplates, TransitionCatalogueNamesEveryEntry)

@@ -184,3 +184,33 @@ TEST_F(IniTest, AtomicReplaceLeavesNoTemporaryFiles)
     EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
+
+TEST_F(IniTest, BatchWritesEachFileOnceAtCommit)
+{
+    put("[P]\nA=1\n");
+    {
+        platform::PrivateProfileBatch batch;
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("2"), file());
+        {
+            platform::PrivateProfileBatch inner; // joins the outer batch
+            WritePrivateProfileString(QStringLiteral("Q"), QStringLiteral("B"), QStringLiteral("3"), file());
+            inner.Commit();
+        }
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("A")), QStringLiteral("2"));
+        EXPECT_EQ(read(QStringLiteral("Q"), QStringLiteral("B")), QStringLiteral("3"));
+        EXPECT_EQ(contents(), QByteArray("[P]\nA=1\n"));
+        batch.Commit();
+    }
+    EXPECT_EQ(contents(), QByteArray("[P]\nA=2\n[Q]\nB=3\n"));
+    {
+        platform::PrivateProfileBatch dropped;
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("9"), file());
+    }
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("A")), QStringLiteral("2"));
+    {
+        platform::PrivateProfileBatch failing;
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("1"),
+                                  dir.filePath(QStringLiteral("missing/x.ini")));
+        EXPECT_EQ(errorOf([&] { failing.Commit(); }), 76);
+    }
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (FUZZ_SECONDS, 60 by default) from its seed corpus. Fails on any crash, leak
+# or sanitizer report.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_FUZZ=ON -DTESSALY_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_property_records
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$here"/model/tests/fuzz/corpus/* "$work"/
+"$build/fuzz/fuzz_property_records" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  -artifact_prefix="$build/fuzz/" "$work"
