@@ -6,6 +6,7 @@
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"
+#include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"

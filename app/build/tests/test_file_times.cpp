@@ -15,6 +15,7 @@ void touch(const QString& path, const QDateTime& when = {})
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
+    f.flush();
     if (when.isValid()) {
         ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
         ASSERT_TRUE(f.setFileTime(when.addSecs(-60), QFileDevice::FileAccessTime));
