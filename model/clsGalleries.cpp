@@ -1,5 +1,7 @@
 #include "model/clsGalleries.h"
 
+#include "model/clsPageSettings.h"
+
 clsGalleries::clsGalleries()
 {
     const struct {
@@ -17,14 +19,6 @@ clsGalleries::clsGalleries()
     }
 }
 
-void clsGalleries::ReadImpl(abiPropertyIO& store, int32_t mode)
-{
-    for (int32_t i = 1; i <= Count(); ++i)
-        m_items.Item(i)->ReadImpl(*modPropertyIO::SubLevel(store, QString::number(i)), mode);
-}
+void clsGalleries::ReadImpl(abiPropertyIO& store, int32_t mode) { ReadLevels(m_items, store, mode); }
 
-void clsGalleries::WriteImpl(abiPropertyIO& store, int32_t mode)
-{
-    for (int32_t i = 1; i <= Count(); ++i)
-        m_items.Item(i)->WriteImpl(*modPropertyIO::SubLevel(store, QString::number(i)), mode);
-}
+void clsGalleries::WriteImpl(abiPropertyIO& store, int32_t mode) { WriteLevels(m_items, store, mode); }

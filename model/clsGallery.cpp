@@ -29,19 +29,14 @@ constexpr int32_t kFilenameGrey = 0x4F4F4F;
 
 }
 
-clsGallery::clsGallery()
-    : m_picPageImage(std::make_shared<clsSelImageSize>()), m_thumbPageImage(std::make_shared<clsSelImageSize>())
-{
-}
-
 QString clsGallery::OutFNamePage1() const
 {
-    return clsFileTool::instance().PreparePath(m_outFolder) + m_outPrefix + QStringLiteral(".html");
+    return clsFileTool::instance().PreparePath(OutFolder()) + m_outPrefix + QStringLiteral(".html");
 }
 
 QString clsGallery::OutFNamePage1LSS() const
 {
-    return clsFileTool::instance().PreparePath(m_outFolder) + m_outPrefix + OutLSSQualifier()
+    return clsFileTool::instance().PreparePath(OutFolder()) + m_outPrefix + OutLSSQualifier()
         + QStringLiteral(".html");
 }
 
@@ -59,7 +54,7 @@ QString clsGallery::TmpName_TextItem(bool bUCase) const
 
 QString clsGallery::OutResourceFolder() const
 {
-    return clsFileTool::instance().PreparePath(m_outFolder) + QStringLiteral("Resources/");
+    return clsFileTool::instance().PreparePath(OutFolder()) + QStringLiteral("Resources/");
 }
 
 QString clsGallery::TmpResourceFolder() const { return modUtilityCode::TemplateResourceFolder(); }
@@ -126,7 +121,7 @@ void clsGallery::ReadImpl(abiPropertyIO& s, int32_t mode)
     m_useFullWidth = ReadBoolean(s, QStringLiteral("UseFullWidth"), true);
     m_singlePage = ReadBoolean(s, QStringLiteral("SinglePage"), false);
     m_firstBackLinkRow = ReadLong(s, QStringLiteral("FirstBackLinkRow"), 2);
-    clsSelImageSize::ReadPair(s, *m_thumbPageImage, *m_picPageImage, d.pair);
+    clsSelImageSize::ReadPair(s, *ThumbPageImage(), *PicPageImage(), d.pair);
 }
 
 void clsGallery::WriteImpl(abiPropertyIO& s, int32_t mode)
@@ -157,5 +152,5 @@ void clsGallery::WriteImpl(abiPropertyIO& s, int32_t mode)
     s.WriteProperty(QStringLiteral("UseFullWidth"), Variant(m_useFullWidth));
     s.WriteProperty(QStringLiteral("SinglePage"), Variant(m_singlePage));
     s.WriteProperty(QStringLiteral("FirstBackLinkRow"), Variant(m_firstBackLinkRow));
-    clsSelImageSize::WritePair(s, *m_thumbPageImage, *m_picPageImage, d.pair);
+    clsSelImageSize::WritePair(s, *ThumbPageImage(), *PicPageImage(), d.pair);
 }

@@ -2,8 +2,7 @@
 // The settings of one thumbnail gallery ("HR" high, "MR" medium, "LR" low
 // resolution): what an image entry shows and how, the page grid, the two
 // image-size choices, and the names of its output files and templates.
-#include "model/clsSelImageSize.h"
-#include "model/clsSettingsObject.h"
+#include "model/clsPageSettings.h"
 #include "model/clsTmpFile.h"
 
 #include <QString>
@@ -22,10 +21,8 @@ enum eTnTitleAlignment_KVQ : int32_t {
     Right_GalTitle_KVQ = 3,
 };
 
-class clsGallery : public clsSettingsObject {
+class clsGallery : public clsPageSettings {
 public:
-    clsGallery();
-
     QString Key;
 
     void setImageIsDirty(bool v) { m_imageIsDirty = v; }
@@ -40,23 +37,16 @@ public:
     bool Generate() const { return m_generate; }
     void setSinglePage(bool v) { m_singlePage = v; }
     bool SinglePage() const { return m_singlePage; }
-    void setPicPageImage(std::shared_ptr<clsSelImageSize> v) { m_picPageImage = std::move(v); }
-    std::shared_ptr<clsSelImageSize> PicPageImage() const { return m_picPageImage; }
-    void setThumbPageImage(std::shared_ptr<clsSelImageSize> v) { m_thumbPageImage = std::move(v); }
-    std::shared_ptr<clsSelImageSize> ThumbPageImage() const { return m_thumbPageImage; }
     void setImagesPerRow(int16_t v) { m_imagesPerRow = v; }
     int16_t ImagesPerRow() const { return m_imagesPerRow; }
     void setRowsPerPage(int32_t v) { m_rowsPerPage = v; }
     int32_t RowsPerPage() const { return m_rowsPerPage; }
     void setFirstBackLinkRow(int32_t v) { m_firstBackLinkRow = v; }
     int32_t FirstBackLinkRow() const { return m_firstBackLinkRow; }
-    void setUseTemplate(bool v) { m_useTemplate = v; }
-    bool UseTemplate() const { return m_useTemplate; }
     int32_t GalleryType() const { return m_galleryType; }
     QString OutFNamePage1LSS() const;
     QString OutLSSQualifier() const { return QStringLiteral("LSS"); }
-    QString OutFNamePage1() const;
-    QString OutFolder() const { return m_outFolder; }
+    QString OutFNamePage1() const override;
     QString OutPrefix() const { return m_outPrefix; }
     QString IndexPageTmpName() const { return QStringLiteral("IndexPageTmp") + Key; }
     QString PicturePageTmpName() const { return QStringLiteral("PicturePageTmp") + Key; }
@@ -94,7 +84,6 @@ public:
     // Library-internal.
     void SetGalleryType(int32_t v) { m_galleryType = v; }
     void SetOutPrefix(const QString& v) { m_outPrefix = v; }
-    void SetOutFolder(const QString& v) { m_outFolder = v; }
     void ReadImpl(abiPropertyIO& store, int32_t mode) override;
     void WriteImpl(abiPropertyIO& store, int32_t mode) override;
 
@@ -103,14 +92,10 @@ protected:
 
 private:
     int32_t m_galleryType = 0;
-    bool m_useTemplate = false;
     QString m_outPrefix;
-    QString m_outFolder;
     int16_t m_imagesPerRow = 0;
     int32_t m_rowsPerPage = 0;
     int32_t m_firstBackLinkRow = 0;
-    std::shared_ptr<clsSelImageSize> m_picPageImage;
-    std::shared_ptr<clsSelImageSize> m_thumbPageImage;
     std::shared_ptr<clsTmpFiles> m_tmpFiles;
     bool m_generate = false;
     bool m_singlePage = false;

@@ -1,5 +1,7 @@
 #include "model/clsImageSizes.h"
 
+#include "model/clsPageSettings.h"
+
 clsImageSizes::clsImageSizes()
 {
     const char* names[] = {"FullSize", "Large", "Medium", "Small"};
@@ -20,14 +22,6 @@ std::shared_ptr<clsImageSize> clsImageSizes::Item(int32_t Index) const { return 
 int32_t clsImageSizes::Count() const { return m_items.Count(); }
 void clsImageSizes::Remove(const CollectionRef& vntIndexKey) { m_items.Remove(vntIndexKey); }
 
-void clsImageSizes::ReadImpl(abiPropertyIO& store, int32_t mode)
-{
-    for (int32_t i = 1; i <= Count(); ++i)
-        m_items.Item(i)->ReadImpl(*modPropertyIO::SubLevel(store, QString::number(i)), mode);
-}
+void clsImageSizes::ReadImpl(abiPropertyIO& store, int32_t mode) { ReadLevels(m_items, store, mode); }
 
-void clsImageSizes::WriteImpl(abiPropertyIO& store, int32_t mode)
-{
-    for (int32_t i = 1; i <= Count(); ++i)
-        m_items.Item(i)->WriteImpl(*modPropertyIO::SubLevel(store, QString::number(i)), mode);
-}
+void clsImageSizes::WriteImpl(abiPropertyIO& store, int32_t mode) { WriteLevels(m_items, store, mode); }

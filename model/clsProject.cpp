@@ -68,22 +68,15 @@ bool clsProject::ImageIsUsed(int32_t eImageSize) const
 {
     if (eImageSize == Full_wv)
         return true;
-    const auto shows = [eImageSize](bool useTemplate, const clsSelImageSize* thumb, const clsSelImageSize* pic) {
-        return useTemplate
-            && ((thumb && thumb->ImageSizeIdx() == eImageSize) || (pic && pic->ImageSizeIdx() == eImageSize));
-    };
     if (m_galleries)
         for (const auto& g : *m_galleries)
-            if (shows(g->UseTemplate(), g->ThumbPageImage().get(), g->PicPageImage().get()))
+            if (g->ShowsImageSize(eImageSize))
                 return true;
-    if (m_tripReport
-        && shows(m_tripReport->UseTemplate(), m_tripReport->ThumbPageImage().get(), m_tripReport->PicPageImage().get()))
-        return true;
-    if (m_slideShow
-        && shows(m_slideShow->UseTemplate(), m_slideShow->ThumbPageImage().get(), m_slideShow->PicPageImage().get()))
-        return true;
-    if (m_catalog && shows(m_catalog->UseTemplate(), m_catalog->ThumbPageImage().get(), m_catalog->PicPageImage().get()))
-        return true;
+    for (const clsPageSettings* page : {static_cast<const clsPageSettings*>(m_tripReport.get()),
+                                        static_cast<const clsPageSettings*>(m_slideShow.get()),
+                                        static_cast<const clsPageSettings*>(m_catalog.get())})
+        if (page && page->ShowsImageSize(eImageSize))
+            return true;
     return false;
 }
 

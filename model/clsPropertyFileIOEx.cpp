@@ -46,12 +46,12 @@ void clsPropertyFileIOEx::SetProperties(std::shared_ptr<clsPropertiesEx> set) { 
 
 namespace {
 
+// A write-protected medium, a device I/O error, a device that is not there,
+// permission denied, a drive that is not ready: the user may put it right and retry.
 bool isDeviceError(int32_t number)
 {
-    for (int32_t code : {19, 57, 68, 70, 71})
-        if (number == modErrors::ApiError(code))
-            return true;
-    return false;
+    return number == modErrors::ApiError(19) || number == enuvbeDeviceIOError || number == enuvbeDeviceUnavailable
+        || number == enuvbePermissionDenied || number == enuvbeDiskNotReady;
 }
 
 // Runs `step` with the busy pointer; the error handler the record file

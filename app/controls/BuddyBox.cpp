@@ -26,9 +26,9 @@ constexpr double kMinHeightTwips = 154;
 
 enum EMouseKind { mkDown, mkMove, mkUp };
 
-bool InRect(const BuddyRect& r, int x, int y)
+bool InRect(const RECT& r, int x, int y)
 {
-    return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+    return r.Left <= x && x <= r.Right && r.Top <= y && y <= r.Bottom;
 }
 }
 
@@ -70,17 +70,7 @@ protected:
             }
             return;
         }
-        if (code == 0 && original != 0) {
-            e->accept();
-            return;
-        }
-        if (code != original) {
-            QKeyEvent changed(QEvent::KeyPress, inputctl::QtKeyFromVb(code), inputctl::QtModifiers(shift));
-            QLineEdit::keyPressEvent(&changed);
-            e->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
+        inputctl::PassKeyDown(e, original, code, shift, [this](QKeyEvent* k) { QLineEdit::keyPressEvent(k); });
     }
 
     void keyReleaseEvent(QKeyEvent* e) override
@@ -356,11 +346,11 @@ void BuddyBox::SetButtonSize(int32_t v)
 
 void BuddyBox::SetEnabled(bool v)
 {
-    const bool old = isEnabled();
+    const bool old = Enabled();
     setEnabled(v);
     m_text1->setEnabled(v);
     m_upDown->setEnabled(v);
-    if (old != isEnabled())
+    if (old != Enabled())
         update();
     emit PropertyChanged(QStringLiteral("Enabled"));
 }
@@ -475,15 +465,7 @@ QFont AmbientFont(const QWidget* w)
     return w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
 }
 
-// Runs one step of loading or initialising; a failing step is skipped.
-template <typename F>
-void Step(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using inputctl::Step;
 }
 
 void BuddyBox::InitProperties()
@@ -558,7 +540,7 @@ void BuddyBox::WriteProperties(ctl::PropertyBag& bag) const
     Step([&] { WriteProperty<bool>(bag, "LockText", LockText(), false); });
     Step([&] { ctl::WritePicture(bag, "Picture", m_picture); });
     Step([&] { WriteProperty<int32_t>(bag, "ButtonSize", m_buttonSize, 0); });
-    Step([&] { WriteProperty<bool>(bag, "Enabled", isEnabled(), true); });
+    Step([&] { WriteProperty<bool>(bag, "Enabled", Enabled(), true); });
     Step([&] { WriteProperty<uint32_t>(bag, "BackColor", m_backColor, ctl::vbWindowBackground); });
     Step([&] { WriteProperty<uint32_t>(bag, "ForeColor", m_foreColor, ctl::vbWindowText); });
     Step([&] { WriteProperty<bool>(bag, "AutoSelectNewText", m_autoSelect, true); });
@@ -598,14 +580,14 @@ void BuddyBox::Layout()
     const int bw = m_buttonWidth;
     const QPoint o = InnerOrigin();
     Step([&] {
-        m_buttonRect.left = W - bw;
-        m_buttonRect.top = 0;
-        m_buttonRect.right = m_buttonRect.left + bw;
-        m_buttonRect.bottom = H;
+        m_buttonRect.Left = W - bw;
+        m_buttonRect.Top = 0;
+        m_buttonRect.Right = m_buttonRect.Left + bw;
+        m_buttonRect.Bottom = H;
     });
     Step([&] {
         if (m_buttonStyle == bsUpDown) {
-            m_upDown->setGeometry(o.x() + m_buttonRect.left, o.y(), bw, H);
+            m_upDown->setGeometry(o.x() + m_buttonRect.Left, o.y(), bw, H);
             m_upDown->raise();
         }
     });
@@ -633,16 +615,16 @@ QRect BuddyBox::PictureRect() const
 {
     if (m_picture.isNull())
         return {};
-    const double bw = m_buttonRect.right - m_buttonRect.left;
-    const double bh = m_buttonRect.bottom - m_buttonRect.top;
+    const double bw = m_buttonRect.Right - m_buttonRect.Left;
+    const double bh = m_buttonRect.Bottom - m_buttonRect.Top;
     const QSizeF ps = m_picture.deviceIndependentSize();
     if (ps.width() <= 0 || ps.height() <= 0)
         return {};
     const double s = std::min({(bw - 3) / ps.width(), (bh - 3) / ps.height(), 1.0});
     const int dw = platform::RoundToInt32(s * ps.width());
     const int dh = platform::RoundToInt32(s * ps.height());
-    const int x = platform::RoundToInt32((bw - dw) / 2 + m_buttonRect.left);
-    const int y = platform::RoundToInt32((bh - dh) / 2 + m_buttonRect.top);
+    const int x = platform::RoundToInt32((bw - dw) / 2 + m_buttonRect.Left);
+    const int y = platform::RoundToInt32((bh - dh) / 2 + m_buttonRect.Top);
     return QRect(x, y, dw, dh);
 }
 
@@ -704,9 +686,9 @@ void BuddyBox::Paint(QPainter& p)
     else
         m_frameState |= fsInactive;
 
-    const QRect br(m_buttonRect.left, m_buttonRect.top, m_buttonRect.right - m_buttonRect.left,
-                   m_buttonRect.bottom - m_buttonRect.top);
-    const QRect rightStrip(m_buttonRect.right - 1, m_buttonRect.top, 1, br.height());
+    const QRect br(m_buttonRect.Left, m_buttonRect.Top, m_buttonRect.Right - m_buttonRect.Left,
+                   m_buttonRect.Bottom - m_buttonRect.Top);
+    const QRect rightStrip(m_buttonRect.Right - 1, m_buttonRect.Top, 1, br.height());
     Step([&] {
         switch (m_buttonStyle) {
         case bsNone:
@@ -727,8 +709,8 @@ void BuddyBox::Paint(QPainter& p)
                     p.setPen(c);
                     p.setBrush(c);
                     for (int j = 0; j < 3; ++j) {
-                        const double cx = m_buttonRect.left + o + k + 3 * j;
-                        const double cy = m_buttonRect.top + br.height() / 2.0 + k - 1;
+                        const double cx = m_buttonRect.Left + o + k + 3 * j;
+                        const double cy = m_buttonRect.Top + br.height() / 2.0 + k - 1;
                         p.drawEllipse(QPointF(cx, cy), 1.0, 1.0);
                     }
                 }
@@ -770,7 +752,7 @@ int32_t BuddyBox::HitTest(int x, int y) const
         return haButton;
     if (InRect(m_textRect, x, y))
         return haText;
-    if (InRect(m_swatchRect, x, y) && m_swatchRect != BuddyRect{})
+    if (InRect(m_swatchRect, x, y) && m_swatchRect != RECT{})
         return haSwatch;
     return haElsewhere;
 }

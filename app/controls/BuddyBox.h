@@ -9,6 +9,7 @@
 // 1 the drawn text, 2 the text box, 4 the button, 8 the swatch, 16 elsewhere, 32 the
 // up-down.
 #include "controls/misc/ControlSupport.h"
+#include "tools/clsUtilityTool.h"
 
 #include <QFont>
 #include <QPixmap>
@@ -20,15 +21,6 @@
 class QLineEdit;
 class UpDownControl;
 class BuddyTextBox;
-
-// A rectangle as (left, top, right, bottom).
-struct BuddyRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-    bool operator==(const BuddyRect&) const = default;
-};
 
 class BuddyBox : public QWidget {
     Q_OBJECT
@@ -76,7 +68,8 @@ public:
     void SetPicture(const QPixmap& v);
     int32_t ButtonSize() const { return m_buttonSize; }
     void SetButtonSize(int32_t v);
-    bool Enabled() const { return isEnabled(); }
+    // The control's own switch, whatever its host form's state.
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void SetEnabled(bool v);
     uint32_t BackColor() const { return m_backColor; }
     void SetBackColor(uint32_t v);
@@ -116,9 +109,9 @@ public:
     int32_t HitArea() const { return m_hitArea; }
     int16_t ButtonWidth() const { return m_buttonWidth; }
     int16_t BorderInset() const { return m_borderInset; }
-    BuddyRect ButtonRect() const { return m_buttonRect; }
-    BuddyRect TextRect() const { return m_textRect; }
-    BuddyRect SwatchRect() const { return m_swatchRect; }
+    RECT ButtonRect() const { return m_buttonRect; }
+    RECT TextRect() const { return m_textRect; }
+    RECT SwatchRect() const { return m_swatchRect; }
     QString ShownText() const { return m_shownText; }
     // The inner area: the control without its border.
     QSize InnerSize() const;
@@ -189,9 +182,9 @@ private:
     int32_t m_frameType = 3;
     int32_t m_frameState = 1;
     int32_t m_edge = edgeRaised;
-    BuddyRect m_buttonRect;
-    BuddyRect m_textRect;
-    BuddyRect m_swatchRect;
+    RECT m_buttonRect;
+    RECT m_textRect;
+    RECT m_swatchRect;
     int32_t m_hitArea = 0;
     bool m_raiseChange = false;
     bool m_setByCode = false;

@@ -5,11 +5,10 @@
 #include "controls/misc/ControlSupport.h"
 #include "platform/core/Variant.h"
 
+#include <QKeyEvent>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
-
-class QKeyEvent;
 
 namespace inputctl {
 
@@ -33,5 +32,31 @@ Variant ToVariant(const QVariant& v);
 [[noreturn]] void RaiseMemberMissing(const QString& source);
 [[noreturn]] void RaiseNamedArgumentMissing(const QString& source);
 [[noreturn]] void RaiseInvalidPropertyValue(const QString& source);
+
+// Runs one step of work that goes on with the next step when it fails.
+template <typename F>
+void Step(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// Passes a key press on after the host's KeyDown handler had the key code: unchanged,
+// swallowed when the handler set the code to 0, or as the key of the code it set.
+template <typename Deliver>
+void PassKeyDown(QKeyEvent* e, int16_t original, int16_t code, int16_t shift, Deliver&& deliver)
+{
+    if (code == 0 && original != 0) {
+        e->accept();
+    } else if (code != original) {
+        QKeyEvent changed(QEvent::KeyPress, QtKeyFromVb(code), QtModifiers(shift));
+        deliver(&changed);
+        e->accept();
+    } else {
+        deliver(e);
+    }
+}
 
 } // namespace inputctl

@@ -29,14 +29,7 @@ constexpr double kTrackLeast = 30;
 constexpr double kTrackMost = 630;
 constexpr int16_t kLeastMargin = 45;
 
-template <typename F>
-void Step(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using inputctl::Step;
 
 int Px(double twips) { return platform::RoundToInt32(twips / ctl::kTwipsPerPixel); }
 double Tw(int pixels) { return double(pixels) * ctl::kTwipsPerPixel; }
@@ -195,15 +188,7 @@ protected:
             if (!guard)
                 return;
         }
-        if (code == 0 && original != 0) {
-            e->accept();
-        } else if (code != original) {
-            QKeyEvent changed(QEvent::KeyPress, inputctl::QtKeyFromVb(code), inputctl::QtModifiers(shift));
-            QSlider::keyPressEvent(&changed);
-            e->accept();
-        } else {
-            QSlider::keyPressEvent(e);
-        }
+        inputctl::PassKeyDown(e, original, code, shift, [this](QKeyEvent* k) { QSlider::keyPressEvent(k); });
     }
     void keyReleaseEvent(QKeyEvent* e) override
     {
@@ -336,7 +321,7 @@ QString PopSlider::BuddyTypeName() const
 // ---------------------------------------------------------------------------
 // Members
 
-bool PopSlider::Enabled() const { return m_slider->isEnabled(); }
+bool PopSlider::Enabled() const { return !m_slider->testAttribute(Qt::WA_ForceDisabled); }
 void PopSlider::SetEnabled(bool v)
 {
     m_slider->setEnabled(v);

@@ -48,7 +48,7 @@ void clsGenerate::GenGallery(::GenGallery& cGallery)
                     } else {
                         int32_t w = 0, h = 0;
                         GetImageScaledSizeAt(w, h, 2);
-                        picture = QStringLiteral("<img src=\"") + RelativeUrl(cGallery.OutResourceFolder, cGallery.OutFolder) +
+                        picture = QStringLiteral("<img src=\"") + msResourceUrl +
                                   QStringLiteral("dot.gif\" width=\"") + QString::number(w) +
                                   QStringLiteral("\" height=\"") + QString::number(h) +
                                   QStringLiteral("\" alt=\"\" border=\"0\">");

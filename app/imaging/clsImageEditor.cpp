@@ -24,16 +24,7 @@ template <typename F> void quietly(F&& f) {
 }
 } // namespace
 
-clsImageEditor::clsImageEditor() {
-    DirErrors = [](int32_t lErrNumber, const QString& sFolder, const QString& sFile, const QString& sTitle,
-                   int32_t) -> int32_t {
-        QString prompt = StandardErrorText(lErrNumber);
-        const QString target = sFile.isEmpty() ? sFolder : sFolder + sFile;
-        if (!target.isEmpty()) prompt += QStringLiteral("\n\n") + target;
-        const int32_t answer = Ui().MsgBox(prompt, vbRetryCancel + vbCritical, sTitle);
-        return answer == vbRetry ? Resume_fop : UnrecoverableError_fop;
-    };
-}
+clsImageEditor::clsImageEditor() = default;
 
 clsImageEditor::~clsImageEditor() { ReleaseObjects(); }
 

@@ -28,13 +28,6 @@ public:
     Control* mimxImageCache = nullptr;
     Control* mimxBGroundImageCtl = nullptr;
 
-    // Shows a file or device error for a folder or file with the choices asked for
-    // and returns 0 to retry; any other answer gives up. Defaults to a message box
-    // with Retry and Cancel.
-    std::function<int32_t(int32_t lErrNumber, const QString& sFolder, const QString& sFile, const QString& sTitle,
-                          int32_t UserChoices)>
-        DirErrors;
-
     void SetPreviewArea(int32_t& lLeft, int32_t& lTop, int32_t& lWidth, int32_t& lHeight);
     void InitImageEditor(QWidget* frmOwner, Control* imxInput, Control* imxCache, Control* imxBGround);
     void ClearInputImage();

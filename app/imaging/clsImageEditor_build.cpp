@@ -7,6 +7,7 @@
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
+#include "visualtools/gclZqkOrviToolErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -386,8 +387,8 @@ void clsImageEditor::SaveImageFile(Control* ctl, const QString& sFile) {
             if (!device) throw;
             const int32_t pointer = Ui().MousePointer();
             Ui().SetMousePointer(vbDefault);
-            const int32_t answer = DirErrors ? DirErrors(n, sFile, QString(), QStringLiteral("Device Error"), RetryCancel_zqk)
-                                             : int32_t(UnrecoverableError_fop);
+            const int32_t answer = gclZqkOrviToolErrors::instance().DirErrors(n, sFile, QString(), QStringLiteral("Device Error"),
+                                                                              RetryCancel_zqk);
             Ui().SetMousePointer(pointer);
             if (answer != Resume_fop) modErrors::RaiseObjError(kWriteCancelled);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the model tests: a private user-defaults file in a temporary
 // folder, start-up options back to their start values, and a scripted UI.
+#include "model/clsPropertiesEx.h"
 #include "model/clsStartUp.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -51,4 +52,13 @@ inline int32_t ErrorOf(const std::function<void()>& f)
         return e.Number();
     }
     return 0;
+}
+
+// The keys of a record set, in order.
+inline QStringList keysOf(const clsPropertiesEx& set)
+{
+    QStringList keys;
+    for (const auto& p : set)
+        keys << p->Key();
+    return keys;
 }

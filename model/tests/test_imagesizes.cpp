@@ -4,16 +4,6 @@
 #include "model/clsSelImageSize.h"
 #include "model/clsPropertyFileIOEx.h"
 
-namespace {
-QStringList keysOf(const clsPropertiesEx& set)
-{
-    QStringList keys;
-    for (const auto& p : set)
-        keys << p->Key();
-    return keys;
-}
-}
-
 class ImageSizes : public ModelTest {};
 
 TEST_F(ImageSizes, BuiltInDefaultsOfThePresets)

@@ -21,13 +21,6 @@ void touch(const QString& path)
     f.open(QIODevice::WriteOnly);
 }
 
-QStringList keysOf(const clsPropertiesEx& set)
-{
-    QStringList keys;
-    for (const auto& p : set)
-        keys << p->Key();
-    return keys;
-}
 
 }
 
@@ -388,4 +381,15 @@ TEST_F(Project, ProjectIsUnBuiltStopsWhenTheCheckFails)
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_TRUE(ui.ui.shown[0].prompt.endsWith(QStringLiteral(" -- (91)")));
     EXPECT_EQ(ui.ui.MousePointer(), vbDefault);
+}
+
+TEST_F(Project, ObjectsMadeOnlyToBeFilledTakeTheBuiltInDefaults)
+{
+    writeUserDefaults("[P]\nTitleCaps=3\n");
+    {
+        ScopedOriginalDefaults original;
+        EXPECT_EQ(clsProject().TitleCaps(), CapitalizeEachWord);
+    }
+    EXPECT_FALSE(clsStartUp().UseOriginalDefaults());
+    EXPECT_EQ(clsProject().TitleCaps(), CapitalizeAllLetters);
 }

@@ -197,3 +197,20 @@ TEST_F(RecordFile, FailedWriteLeavesTheOldFile)
     EXPECT_FALSE(good.WritePropertyFile(dir.filePath(QStringLiteral("missing/p.qxz")), QString(), true));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
+
+TEST_F(RecordFile, AFolderThatCannotBeWrittenOffersRetry)
+{
+    const QString file = QStringLiteral("/sys/tessaly-test.qxz");
+    if (QFile f(file); f.open(QIODevice::WriteOnly)) {
+        f.remove();
+        GTEST_SKIP() << "/sys is writable here";
+    }
+    clsPropertyFileIOEx io;
+    io.WriteProperty(QStringLiteral("PA"), Variant(true));
+    ui.ui.answers = {vbRetry, vbCancel};
+    EXPECT_EQ(ErrorOf([&] { io.WritePropertyFile(file, QStringLiteral("Save")); }), 70);
+    ASSERT_EQ(ui.ui.shown.size(), 2u);
+    EXPECT_EQ(ui.ui.shown[0].style & 7, vbRetryCancel);
+    EXPECT_EQ(ui.ui.shown[1].title, QStringLiteral("Save"));
+    EXPECT_EQ(ui.ui.MousePointer(), vbDefault);
+}

@@ -165,6 +165,9 @@ void Picture::SetFileName(const QString& path) {
             changed();
             return;
         }
+        // Another picture: the kept copy goes before the new one is decoded.
+        c.path.clear();
+        c.image = QImage();
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {

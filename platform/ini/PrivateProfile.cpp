@@ -238,6 +238,11 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
+    // Blanks at either end, or quotes around the whole value, would be lost on
+    // reading: such a value is written inside one more pair of quotes.
+    if (v != v.trimmed() || unquote(v) != v)
+        v = QLatin1Char('"') + v + QLatin1Char('"');
+
     IniText ini = load(fileName);
     const QString entry = k + QLatin1Char('=') + v;
     const qsizetype header = findSection(ini.lines, s);

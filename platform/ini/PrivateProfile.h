@@ -27,7 +27,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 
 // Writes `key`=`value` into `section` of `fileName`. The value is kept on one
 // line: line breaks in it become blanks, so a value can never add keys or
-// sections. A section or key that could not be read back as written (empty, or
+// sections. A value with blanks at either end, or wrapped in quotes, is written
+// inside one more pair of quotes so that it reads back as written. A section or key that could not be read back as written (empty, or
 // holding a line break, a bracket or an equals sign where it would change the
 // line's meaning) is refused with error 5.
 // Raises 321 for a damaged file and the file error met (76 path not found,

@@ -39,6 +39,12 @@ TEST_F(BuddyFixture, NewInstanceShowsItsNameAndSavesNothing)
     ctl::PropertyBag bag;
     box->WriteProperties(bag);
     EXPECT_TRUE(bag.isEmpty()) << bag.keys().join(",").toStdString();
+
+    // A disabled host form leaves the box's own switch alone.
+    host->setEnabled(false);
+    EXPECT_TRUE(box->Enabled());
+    box->WriteProperties(bag);
+    EXPECT_TRUE(bag.isEmpty()) << bag.keys().join(",").toStdString();
 }
 
 TEST_F(BuddyFixture, PropertiesRoundTripInTheirOrderAndLoadingRaisesChangeOnce)
@@ -221,9 +227,9 @@ struct LayoutCase {
     int32_t buttonSize;
     int32_t borderStyle;
     bool swatch;
-    BuddyRect button;
+    RECT button;
     QRect textBox;
-    BuddyRect swatchRect;
+    RECT swatchRect;
 };
 
 class BuddyLayout : public BuddyFixture, public ::testing::WithParamInterface<LayoutCase> {};
@@ -240,7 +246,7 @@ TEST_P(BuddyLayout, PlacesButtonTextBoxAndSwatch)
     EXPECT_EQ(box->InnerSize(), QSize(100, 20));
     EXPECT_EQ(box->ButtonRect(), c.button);
     EXPECT_EQ(RelativeTo(box, box->Text1()->geometry()), c.textBox);
-    const BuddyRect t{c.textBox.left(), c.textBox.top(), c.textBox.left() + c.textBox.width(),
+    const RECT t{c.textBox.left(), c.textBox.top(), c.textBox.left() + c.textBox.width(),
                       c.textBox.top() + c.textBox.height()};
     EXPECT_EQ(box->TextRect(), t);
     EXPECT_EQ(box->SwatchRect(), c.swatchRect);
@@ -335,7 +341,7 @@ TEST_F(BuddyFixture, ThreeDotsSitAtTheirOffsets)
         box->SetButtonSize(size);
         SetInnerSize(100, 20);
         const QImage img = box->grab().toImage();
-        const int left = box->ButtonRect().left;
+        const int left = box->ButtonRect().Left;
         const int first = size == 1 ? 7 : 4;
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(img.pixelColor(Inner(left + first + 3 * j, 9)), QColor(0, 0, 0)) << size << " " << j;
@@ -343,7 +349,7 @@ TEST_F(BuddyFixture, ThreeDotsSitAtTheirOffsets)
     box->SetEnabled(false);
     box->SetButtonSize(0);
     const QImage img = box->grab().toImage();
-    const int left = box->ButtonRect().left;
+    const int left = box->ButtonRect().Left;
     EXPECT_EQ(img.pixelColor(Inner(left + 5, 10)), QColor(255, 255, 255));
 }
 

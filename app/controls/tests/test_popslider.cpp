@@ -3,6 +3,8 @@
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 
+#include "controls/misc/SmallCombo.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,7 +220,7 @@ TEST_F(PopFixture, AlignmentWithoutBuddyOnlyStores)
 
 struct BindCase {
     const char* name;
-    const char* kind; // "box", "text", "label", "combo"
+    const char* kind; // "box", "text", "label", "small", "combo"
     const char* text;
     int32_t option;
     int value;       // a given value, or -1 for none
@@ -245,6 +247,10 @@ TEST_P(PopBind, ExchangesTheValueByOption)
         buddy = edit = new QLineEdit(c.text, host);
     } else if (kind == "label") {
         buddy = label = new QLabel(c.text, host);
+    } else if (kind == "small") {
+        auto* small = new SmallCombo(host);
+        small->AddItem(c.text);
+        buddy = small;
     } else {
         auto* combo = new QComboBox(host);
         combo->addItem(c.text);
@@ -267,7 +273,10 @@ TEST_P(PopBind, ExchangesTheValueByOption)
     EXPECT_EQ(pop->Value(), c.sliderAfter);
     EXPECT_EQ(pop->pos() != before, c.placed);
     EXPECT_TRUE(log.isEmpty()) << log.join(" ").toStdString(); // binding raises no Change
-    EXPECT_FALSE(pop->BuddyTypeName().isEmpty()); // the buddy stays bound, even on an error
+    // The buddy stays bound, even on an error.
+    const QString type = kind == "box" ? "BuddyBox" : kind == "text" ? "TextBox" : kind == "label" ? "Label"
+                         : kind == "small" ? "SmallCombo" : "QComboBox";
+    EXPECT_EQ(pop->BuddyTypeName(), type);
     const QString textAfter = edit ? edit->text() : label ? label->text() : kind == "box" ? box->Text() : c.text;
     EXPECT_EQ(textAfter, c.textAfter);
     if (kind == "box" && QString(c.textAfter) != c.text) {
@@ -292,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         BindCase{"TextBoxClamped", "text", "5", 2, -1, 0, 10, 0, 5, "5", true},
         BindCase{"TextBoxNotNumeric", "text", "abc", 2, -1, 0, 10, 438, 6, "abc", false},
         BindCase{"Label", "label", "4", 2, -1, 0, 10, 0, 4, "4", true},
+        // Accepted, but it has no default member to read.
+        BindCase{"SmallCombo", "small", "4", 2, -1, 0, 10, 438, 6, "4", false},
         BindCase{"OtherKind", "combo", "4", 2, -1, 0, 10, 0, 6, "4", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -102,4 +103,23 @@ TEST(AuthoredTemplates, TransitionCatalogueNamesEveryEntry)
         EXPECT_TRUE(text.contains(QStringLiteral("\nn%1=").arg(i))) << i;
         EXPECT_TRUE(text.contains(QStringLiteral("\nt%1=progid:DXImageTransform.Microsoft.").arg(i))) << i;
     }
+}
+
+TEST(AuthoredTemplates, InstalledBesideTheProgramWithTheTransitionsPreview)
+{
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Templates/");
+    for (const char* name : {"IndexPageTmpHR.html", "PicturePageTmpTR.html", "IndexPageTmpSS.html", "Transitions.ini",
+                             "Resources/style.css", "Resources/transitions.js", "Resources/next.png"})
+        EXPECT_TRUE(QFile::exists(installed + QLatin1String(name))) << name;
+    QFile preview(installed + QStringLiteral("TransitionPreview.html"));
+    ASSERT_TRUE(preview.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(preview.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    EXPECT_TRUE(text.contains(QStringLiteral("var ssTransitions")));
+    EXPECT_FALSE(text.contains(QStringLiteral("@TRANSITIONS_JS@")));
+    const qsizetype select = text.indexOf(QStringLiteral("<select id=\"list\">"));
+    const qsizetype marker = text.indexOf(QStringLiteral("<!--@TransitionList-->"));
+    ASSERT_GT(select, 0);
+    EXPECT_GT(marker, select);
+    EXPECT_LT(marker, text.indexOf(QStringLiteral("</select>")));
 }

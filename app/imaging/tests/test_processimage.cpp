@@ -366,14 +366,8 @@ TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
     if (!QDir(QStringLiteral("/sys/kernel")).exists()) GTEST_SKIP() << "needs a folder nobody may write";
     const QString src = write("a.png", asymmetric());
     const QString target = QStringLiteral("/sys/kernel/tessaly-out.jpg");
-    int calls = 0;
-    QString title;
-    ed.DirErrors = [&](int32_t n, const QString&, const QString&, const QString& t, int32_t choices) -> int32_t {
-        EXPECT_EQ(n, 70);
-        EXPECT_EQ(choices, RetryCancel_zqk);
-        title = t;
-        return ++calls == 1 ? Resume_fop : UnrecoverableError_fop;
-    };
+    ui.ui.answers = {vbRetry, vbCancel};
+    Ui().SetMousePointer(vbHourglass);
     clsImageEdits e;
     e.setImageType(3);
     e.setConvertToJpeg(true);
@@ -384,15 +378,18 @@ TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
         EXPECT_EQ(err.Number(), modErrors::ObjError(3898));
         EXPECT_TRUE(err.Description().contains(target));
     }
-    EXPECT_EQ(calls, 2) << "Retry wrote again";
-    EXPECT_EQ(title, QStringLiteral("Device Error"));
+    ASSERT_EQ(ui.ui.shown.size(), 2u) << "Retry wrote again";
+    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Device Error"));
+    EXPECT_EQ(ui.ui.shown[1].style, vbRetryCancel + vbCritical);
+    EXPECT_EQ(ui.ui.shown[0].pointerAtShow, vbDefault);
+    EXPECT_EQ(Ui().MousePointer(), vbHourglass) << "the pointer is restored";
     // A folder that does not exist is no device error: it is raised at once.
-    calls = 0;
+    ui.ui.shown.clear();
     try {
         ed.ProcessImage(src, out("none/x.jpg"), e, false);
         ADD_FAILURE();
     } catch (const NumberedError& err) {
         EXPECT_EQ(err.Number(), 76);
     }
-    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(ui.ui.shown.empty());
 }

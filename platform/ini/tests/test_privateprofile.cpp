@@ -214,3 +214,11 @@ TEST_F(IniTest, BatchWritesEachFileOnceAtCommit)
         EXPECT_EQ(errorOf([&] { failing.Commit(); }), 76);
     }
 }
+
+TEST_F(IniTest, ValuesReadBackAsWritten)
+{
+    for (const char* v : {"  padded  ", "\"quoted\"", "'single'", "plain", "", "a \"mid\" b", "\""}) {
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("K"), QString::fromUtf8(v), file());
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("K")), QString::fromUtf8(v)) << v;
+    }
+}

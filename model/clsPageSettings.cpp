@@ -1,0 +1,20 @@
+#include "model/clsPageSettings.h"
+
+#include "tools/clsFileTool.h"
+
+clsPageSettings::clsPageSettings()
+    : m_picPageImage(std::make_shared<clsSelImageSize>()), m_thumbPageImage(std::make_shared<clsSelImageSize>())
+{
+}
+
+QString clsPageSettings::OutFNamePage1() const
+{
+    return clsFileTool::instance().PreparePath(m_outFolder) + QStringLiteral("index.html");
+}
+
+bool clsPageSettings::ShowsImageSize(int32_t eImageSize) const
+{
+    return m_useTemplate
+        && ((m_thumbPageImage && m_thumbPageImage->ImageSizeIdx() == eImageSize)
+            || (m_picPageImage && m_picPageImage->ImageSizeIdx() == eImageSize));
+}
