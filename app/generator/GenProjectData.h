@@ -176,6 +176,15 @@ struct GenHomePage {
     bool Enabled = true;
     QString OutFolder;  // the output root, ends in "/"
     QString OutFilename = QStringLiteral("index.html");
+    // What the home-page step and the disc extras read.
+    bool Generate = true;
+    bool HomePageIsCustom = false;
+    QString InFullPath;             // the custom page
+    QString InResourceFolder;       // the "WebSite" folder beside it, ends in "/"
+    QString DefaultResourceFolder;  // the built-in page's resources, ends in "/"
+    QString OutResourceFolder;      // "WebSite/" in the output root
+    bool ShowBrowserRecs = true;
+    bool IsDirty = false;
 };
 
 struct GenProjectData {
