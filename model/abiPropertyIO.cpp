@@ -65,10 +65,10 @@ QDateTime ReadDate(abiPropertyIO& io, const QString& name, const QDateTime& def)
     return readAs(io, name, def, Variant::FromDateTime(def), [](const Variant& v) { return v.ToDateTime(); });
 }
 
-QString ReadNumberText(abiPropertyIO& io, const QString& name, int32_t def)
+QString ReadNumberText(abiPropertyIO& io, const QString& name, const Variant& def)
 {
-    const QString defText = QString::number(def);
-    return readAs(io, name, defText, Variant(def), [](const Variant& v) { return v.ToString(); });
+    const QString defText = def.ToString();
+    return readAs(io, name, defText, def, [](const Variant& v) { return v.ToString(); });
 }
 
 std::shared_ptr<abiPropertyIO> SubLevel(abiPropertyIO& store, const QString& name)

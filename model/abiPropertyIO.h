@@ -49,8 +49,9 @@ float ReadSingle(abiPropertyIO& io, const QString& name, float def);
 double ReadDouble(abiPropertyIO& io, const QString& name, double def);
 QString ReadString(abiPropertyIO& io, const QString& name, const QString& def);
 QDateTime ReadDate(abiPropertyIO& io, const QString& name, const QDateTime& def);
-// A text field whose default is a whole number (a box width): the number's text.
-QString ReadNumberText(abiPropertyIO& io, const QString& name, int32_t def);
+// A text field whose default may be given as a number (a box width): the value
+// read as text, the default's text form when it cannot be converted.
+QString ReadNumberText(abiPropertyIO& io, const QString& name, const Variant& def);
 
 // The store one level below `store` (NewLevel); raises 91 (object not set) for a
 // store that gives none.

@@ -48,13 +48,13 @@ void clsSelImageSize::ReadPair(abiPropertyIO& s, clsSelImageSize& thumb, clsSelI
 void clsSelImageSize::WritePair(abiPropertyIO& s, const clsSelImageSize& thumb, const clsSelImageSize& pic,
                                 const PairDefaults& d)
 {
-    s.WriteProperty(QStringLiteral("IPScaleW"), Variant(thumb.ContainerW_Display()), Variant(d.ipScaleW));
-    s.WriteProperty(QStringLiteral("IPScaleH"), Variant(thumb.ContainerH_Display()), Variant(d.ipScaleH));
+    s.WriteProperty(QStringLiteral("IPScaleW"), Variant(thumb.ContainerW_Display()), d.ipScaleW);
+    s.WriteProperty(QStringLiteral("IPScaleH"), Variant(thumb.ContainerH_Display()), d.ipScaleH);
     s.WriteProperty(QStringLiteral("bIPScaleW"), Variant(thumb.ContainerWChecked_Display()), Variant(d.bIpScaleW));
     s.WriteProperty(QStringLiteral("bIPScaleH"), Variant(thumb.ContainerHChecked_Display()), Variant(d.bIpScaleH));
     s.WriteProperty(QStringLiteral("IPSelImage"), Variant(thumb.ImageSizeIdx()), Variant(d.ipSelImage));
-    s.WriteProperty(QStringLiteral("PPScaleW"), Variant(pic.ContainerW_Display()), Variant(d.ppScaleW));
-    s.WriteProperty(QStringLiteral("PPScaleH"), Variant(pic.ContainerH_Display()), Variant(d.ppScaleH));
+    s.WriteProperty(QStringLiteral("PPScaleW"), Variant(pic.ContainerW_Display()), d.ppScaleW);
+    s.WriteProperty(QStringLiteral("PPScaleH"), Variant(pic.ContainerH_Display()), d.ppScaleH);
     s.WriteProperty(QStringLiteral("bPPScaleW"), Variant(pic.ContainerWChecked_Display()), Variant(d.bPpScaleW));
     s.WriteProperty(QStringLiteral("bPPScaleH"), Variant(pic.ContainerHChecked_Display()), Variant(d.bPpScaleH));
     s.WriteProperty(QStringLiteral("PPSelImage"), Variant(pic.ImageSizeIdx()), Variant(d.ppSelImage));

@@ -30,12 +30,13 @@ public:
     int32_t ImageSizeIdx() const { return m_imageSizeIdx; }
     void setImageSizeIdx(int32_t v) { m_imageSizeIdx = v; }
 
-    // The defaults of the ten keys a page set stores for its two choices.
+    // The defaults of the ten keys a page set stores for its two choices (a box
+    // text's default is a number or a text).
     struct PairDefaults {
-        int32_t ipScaleW, ipScaleH;
+        Variant ipScaleW, ipScaleH;
         bool bIpScaleW, bIpScaleH;
         int32_t ipSelImage;
-        int32_t ppScaleW, ppScaleH;
+        Variant ppScaleW, ppScaleH;
         bool bPpScaleW, bPpScaleH;
         int32_t ppSelImage;
     };

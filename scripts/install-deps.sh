@@ -12,6 +12,7 @@ packages=(
   libburn-dev libisofs-dev
   fonts-liberation2 xvfb
   chromium nodejs
+  gcc-mingw-w64-i686-win32
 )
 
 missing=()

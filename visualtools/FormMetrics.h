@@ -4,7 +4,13 @@
 // by its outer size in twips gets the same client area on every screen.
 #include "platform/core/Rounding.h"
 
+#include <QString>
+
 #include <cstdint>
+
+class MsgLabelEx;
+class QDialog;
+class QWidget;
 
 namespace formmetrics {
 
@@ -23,5 +29,15 @@ inline int TwipsToPixels(double twips)
 {
     return static_cast<int>(platform::BankersRound(twips / kTwipsPerPixel));
 }
+
+// Places a control by twips.
+void PlaceTwips(QWidget* w, double left, double top, double width, double height);
+// Width and height of a control in twips.
+double WidthTwips(const QWidget* w);
+double HeightTwips(const QWidget* w);
+
+// Makes a dialog a fixed-size modal message form and gives it its prompt label
+// (without a frame, on the button-face colour) at a place in twips.
+MsgLabelEx* SetUpMessageForm(QDialog* form, const QString& name, double promptLeft, double promptTop);
 
 } // namespace formmetrics

@@ -142,60 +142,6 @@ void QtCheckControl::SetValue(int16_t v)
     }
 }
 
-QAction* QtMenuArray::at(int32_t pos) const
-{
-    if (pos < 0 || pos >= Count())
-        RaiseError(9);
-    QAction* a = std::next(m_items.begin(), pos)->second;
-    if (!a)
-        NoControl();
-    return a;
-}
-
-int16_t QtMenuArray::Index(int32_t pos) const
-{
-    at(pos);
-    return std::next(m_items.begin(), pos)->first;
-}
-
-bool QtMenuArray::Value(int32_t pos) const
-{
-    return at(pos)->isChecked();
-}
-
-void QtMenuArray::SetValue(int32_t pos, bool b)
-{
-    QAction* a = at(pos);
-    a->setCheckable(true);
-    a->setChecked(b);
-}
-
-QAbstractButton* QtOptionArray::at(int32_t pos) const
-{
-    if (pos < 0 || pos >= Count())
-        RaiseError(9);
-    QAbstractButton* b = std::next(m_items.begin(), pos)->second;
-    if (!b)
-        NoControl();
-    return b;
-}
-
-int16_t QtOptionArray::Index(int32_t pos) const
-{
-    at(pos);
-    return std::next(m_items.begin(), pos)->first;
-}
-
-bool QtOptionArray::Value(int32_t pos) const
-{
-    return at(pos)->isChecked();
-}
-
-void QtOptionArray::SetValue(int32_t pos, bool b)
-{
-    at(pos)->setChecked(b);
-}
-
 bool QtUtilityDesktop::CursorPosIn(const QObject* container, QPoint& pos)
 {
     const QWidget* w = qobject_cast<const QWidget*>(container);

@@ -4,13 +4,15 @@
 // arrays of menu actions or option buttons kept by their index. Also the desktop
 // services (mouse, keyboard, clipboard, window order) that the utility tool needs,
 // installed when this library loads.
+#include "platform/core/NumberedError.h"
 #include "tools/clsUtilityTool.h"
+
+#include <QAbstractButton>
+#include <QAction>
 
 #include <QPointer>
 #include <map>
 
-class QAbstractButton;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -47,33 +49,41 @@ private:
     QPointer<QCheckBox> m_chk;
 };
 
-// A control array of menu items (their checked state) keyed by index.
-class QtMenuArray : public abiControlArray {
+// A control array of checkable controls keyed by index: menu items (QAction, their
+// checked state) or option buttons (QAbstractButton, selected).
+template <class Control>
+class QtCheckedArray : public abiControlArray {
 public:
-    explicit QtMenuArray(std::map<int16_t, QAction*> items) : m_items(std::move(items)) {}
+    explicit QtCheckedArray(std::map<int16_t, Control*> items) : m_items(std::move(items)) {}
     int32_t Count() const override { return int32_t(m_items.size()); }
-    int16_t Index(int32_t pos) const override;
-    bool Value(int32_t pos) const override;
-    void SetValue(int32_t pos, bool b) override;
+    int16_t Index(int32_t pos) const override { return entry(pos).first; }
+    bool Value(int32_t pos) const override { return control(pos)->isChecked(); }
+    void SetValue(int32_t pos, bool b) override
+    {
+        Control* c = control(pos);
+        c->setCheckable(true);
+        c->setChecked(b);
+    }
 
 private:
-    QAction* at(int32_t pos) const;
-    std::map<int16_t, QAction*> m_items;
+    const std::pair<const int16_t, Control*>& entry(int32_t pos) const
+    {
+        if (pos < 0 || pos >= Count())
+            RaiseError(9);
+        return *std::next(m_items.begin(), pos);
+    }
+    Control* control(int32_t pos) const
+    {
+        Control* c = entry(pos).second;
+        if (!c)
+            RaiseError(91); // object variable not set
+        return c;
+    }
+    std::map<int16_t, Control*> m_items;
 };
 
-// A control array of option buttons (radio buttons) keyed by index.
-class QtOptionArray : public abiControlArray {
-public:
-    explicit QtOptionArray(std::map<int16_t, QAbstractButton*> items) : m_items(std::move(items)) {}
-    int32_t Count() const override { return int32_t(m_items.size()); }
-    int16_t Index(int32_t pos) const override;
-    bool Value(int32_t pos) const override;
-    void SetValue(int32_t pos, bool b) override;
-
-private:
-    QAbstractButton* at(int32_t pos) const;
-    std::map<int16_t, QAbstractButton*> m_items;
-};
+using QtMenuArray = QtCheckedArray<QAction>;
+using QtOptionArray = QtCheckedArray<QAbstractButton>;
 
 // The Qt desktop services of the utility tool.
 class QtUtilityDesktop : public abiUtilityDesktop {

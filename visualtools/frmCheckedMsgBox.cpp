@@ -11,17 +11,13 @@
 #include <QStyle>
 #include <algorithm>
 
+using formmetrics::PlaceTwips;
 using formmetrics::RoundEven;
 using formmetrics::TwipsToPixels;
 
 namespace {
 constexpr int32_t kButtonWidth = 1095;
 constexpr int32_t kButtonHeight = 375;
-
-void PlaceTwips(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 bool YesNoStyle(int32_t style)
 {
@@ -31,15 +27,8 @@ bool YesNoStyle(int32_t style)
 
 frmCheckedMsgBox::frmCheckedMsgBox(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmCheckedMsgBox"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    m_prompt = new MsgLabelEx(this, QStringLiteral("mlbPrompt"));
-    m_prompt->setObjectName(QStringLiteral("mlbPrompt"));
-    m_prompt->setBorder(false);
-    m_prompt->setBackColor(ctl::vbButtonFace);
-    PlaceTwips(m_prompt, 750, 15, 3450, 615);
+    m_prompt = formmetrics::SetUpMessageForm(this, QStringLiteral("frmCheckedMsgBox"), 750, 15);
+    m_prompt->resize(TwipsToPixels(3450), TwipsToPixels(615));
 
     m_check = new QCheckBox(QStringLiteral("CheckBox Caption"), this);
     m_check->setObjectName(QStringLiteral("chkCheckBox"));
@@ -131,7 +120,7 @@ void frmCheckedMsgBox::Form_Activate()
     const double captionWidth = QFontMetricsF(m_measure->font()).horizontalAdvance(m_checkCaption)
         * formmetrics::kTwipsPerPixel;
     m_measure->clear();
-    const double checkHeight = double(m_check->height()) * formmetrics::kTwipsPerPixel;
+    const double checkHeight = formmetrics::HeightTwips(m_check);
     m_check->setVisible(hasBox);
 
     // Buttons for the style, created once.
@@ -164,11 +153,11 @@ void frmCheckedMsgBox::Form_Activate()
     for (size_t i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    m_layout = ComputeLayout(m_style, double(m_prompt->width()) * formmetrics::kTwipsPerPixel,
-                             double(m_prompt->height()) * formmetrics::kTwipsPerPixel, m_prompt->Offset(),
+    m_layout = ComputeLayout(m_style, formmetrics::WidthTwips(m_prompt),
+                             formmetrics::HeightTwips(m_prompt), m_prompt->Offset(),
                              captionWidth, checkHeight, hasBox,
-                             double(m_buttons[0]->width()) * formmetrics::kTwipsPerPixel,
-                             double(m_buttons[0]->height()) * formmetrics::kTwipsPerPixel);
+                             formmetrics::WidthTwips(m_buttons[0]),
+                             formmetrics::HeightTwips(m_buttons[0]));
     m_prompt->move(TwipsToPixels(m_layout.labelLeft), 0);
     m_check->move(TwipsToPixels(m_layout.checkBox.x()), TwipsToPixels(m_layout.checkBox.y()));
     if (hasBox)

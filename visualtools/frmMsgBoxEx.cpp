@@ -10,41 +10,21 @@
 #include <QStyle>
 #include <algorithm>
 
+using formmetrics::HeightTwips;
+using formmetrics::PlaceTwips;
 using formmetrics::RoundEven;
+using formmetrics::WidthTwips;
 
 namespace {
 constexpr int32_t kButtonWidth = 1095;
 constexpr int32_t kButtonHeight = 375;
 constexpr int32_t kResults[4] = {Yeswv, YesToAllwv, Nowv, Cancelwv};
 
-void PlaceTwips(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(formmetrics::TwipsToPixels(left), formmetrics::TwipsToPixels(top),
-                   formmetrics::TwipsToPixels(width), formmetrics::TwipsToPixels(height));
-}
-
-double WidthTwips(const QWidget* w)
-{
-    return double(w->width()) * formmetrics::kTwipsPerPixel;
-}
-
-double HeightTwips(const QWidget* w)
-{
-    return double(w->height()) * formmetrics::kTwipsPerPixel;
-}
 } // namespace
 
 frmMsgBoxEx::frmMsgBoxEx(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmMsgBoxEx"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    m_prompt = new MsgLabelEx(this, QStringLiteral("mlbPrompt"));
-    m_prompt->setObjectName(QStringLiteral("mlbPrompt"));
-    m_prompt->setBorder(false);
-    m_prompt->setBackColor(ctl::vbButtonFace);
-    m_prompt->move(formmetrics::TwipsToPixels(916), formmetrics::TwipsToPixels(165));
+    m_prompt = formmetrics::SetUpMessageForm(this, QStringLiteral("frmMsgBoxEx"), 916, 165);
 
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));

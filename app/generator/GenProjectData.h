@@ -3,34 +3,18 @@
 // back (TitleDisplay, TitleFormatted, DateTaken): one record per model object, with
 // the model's member names. The caller fills it from the project before a build and
 // copies the written fields back afterwards.
+#include "model/clsCatalog.h"
 #include "model/clsGallery.h"
 #include "model/clsProject.h"
+#include "model/clsSlideShow.h"
 #include "model/clsTmpFile.h"
+#include "model/clsTripReport.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-
-// The model's enumerations that it does not offer yet.
-enum ePicPageNavOptions : int32_t {
-    BackButtonOnly_zqk = 0, BackButtonOnlyWPopUpScript_zqk = 1, FullNavigation_zqk = 2,
-    BackButtonOnlyWPopUpWDragScript_zqk = 3
-};
-enum eLocationConstants_zqk : int32_t { AboveImage_zqk = 0, BelowImage_zqk = 1, LineAboveDesc_zqk = 2, SameLineDesc_zqk = 3 };
-enum ESortInputFilesConstants_kvq : int32_t {
-    SortInputFName_kvq = 0, SortInputDate_kvq = 1, SortInputDateFName_kvq = 2, SortNone_kvq = 3
-};
-enum eColumnType_kvq : int32_t {
-    TitleType_kvq = 1, FilenameType_kvq = 2, FileDateType_kvq = 3, ThumbnailType_kvq = 4,
-    TitleFilenameDate_kvq = 5, FilenameDate_kvq = 6
-};
-enum eTitleAndDescOpts_kvq : int32_t {
-    TitleOnly_cat = 0, DescOnly_cat = 1, TitleAndDescDiffLines_cat = 2, TitleAndDescSameLine_cat = 3
-};
-enum eSSLockOptions : int32_t { NoLock_kvq = 0, ViewLock_kvq = 1, ViewAndZoomLock_kvq = 2 };
-enum eDescLocation_kvq : int32_t { SameLineAsTitle_kvq = 1, LineBelowTitle_kvq = 2 };
 
 struct GenImage {
     QString Key;
@@ -192,6 +176,15 @@ struct GenHomePage {
     bool Enabled = true;
     QString OutFolder;  // the output root, ends in "/"
     QString OutFilename = QStringLiteral("index.html");
+    // What the home-page step and the disc extras read.
+    bool Generate = true;
+    bool HomePageIsCustom = false;
+    QString InFullPath;             // the custom page
+    QString InResourceFolder;       // the "WebSite" folder beside it, ends in "/"
+    QString DefaultResourceFolder;  // the built-in page's resources, ends in "/"
+    QString OutResourceFolder;      // "WebSite/" in the output root
+    bool ShowBrowserRecs = true;
+    bool IsDirty = false;
 };
 
 struct GenProjectData {

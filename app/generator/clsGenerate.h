@@ -2,6 +2,7 @@
 // The site generator: builds a project's pages from the HTML templates, with the
 // template output log. One object per build.
 #include "app/generator/GenProjectData.h"
+#include "app/generator/GenDriver.h"
 #include "app/generator/GenServices.h"
 #include "app/generator/clsFile.h"
 
@@ -13,6 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+class clsImageEditor;
+class clsImage;
+class clsImageSize;
 
 class clsGenerate {
 public:
@@ -33,6 +38,47 @@ public:
     void setProjectIsDirty(bool b) { mbProjectIsDirty = b; }
     int32_t ErrorCount() const { return mlErrorCnt; }
     int32_t WarningCount() const { return mlWarningCnt; }
+
+    // ---- the build driver --------------------------------------------------------
+    void setProjectFullPath(const QString& s) { msProjectFullPath = s; }
+    void setCancelBuild(bool b) { mbCancelBuild = b; }
+    void setDeleteOutputForDisabledOptions(bool b) { mbDeleteOutputForDisabledOptions = b; }
+    void InitializeGenerator(abiGenerateParent* fParentForm, clsProject* cProject, clsImageEditor* cImageEditor,
+                             QProgressBar* oInnerProgress, QProgressBar* oOuterProgress,
+                             QLabel* lblOuterProcessLabel);
+    // The project model of the build. Its picture for the page builders is taken
+    // from it when the build starts, unless one was given with setProject.
+    void setProject(clsProject* cProject) { mclsModel = cProject; }
+    void setImageEditor(clsImageEditor* cImageEditor) { mclsImageEditor = cImageEditor; }
+    // Runs the whole build; True when it ran to its end.
+    bool Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave);
+    bool GenerateSizeImages(clsImageSize& cImageSize);
+    bool GeneratePic(const clsImage& cImage, clsImageSize& cImageSize);
+    // The output file name of an image in every size (made unique in the build).
+    QString OutputName(const clsImage& cImage) const;
+    // Unique output names, in project order: names are compared without case, and a
+    // name whose picture page would take an index page's name is renumbered too.
+    static QStringList UniqueOutputNames(const QStringList& names, const QStringList& reservedPrefixes);
+
+    // ---- output images, home page and disc extras --------------------------------
+    void RemoveUnusedImages(clsImageSize& cImageSize);
+    void DeleteOldFiles(const QString& sFolder, const QString& sName);
+    bool CopyFolder(const QString& sSrc, const QString& sDest, const QString& sName, bool bFilesOnly,
+                    bool bIncludeSubFolders);
+    void DeleteHomePageFiles(const ::GenHomePage& cHomePage);
+    void GenHomePage();
+    void copyHomePageFile(const QString& sSrc, const QString& sTarget, const QString& sName);
+    void CreateHomePageResourceFolder(const QString& sFolder, const QString& sName);
+    bool WriteTextFile(const QString& sText, const QString& sPath, const QString& sName);
+    QString GetDefaultHomePage() const;
+    void WriteDiscExtras();
+    void DeleteFilesMatching(const QString& sPattern);
+    QString GetReadMeText() const;
+    QString GetAutoRunInfText(bool bReadMe) const;
+    QString GetAutoRunTarget() const;
+    // True when sFolder lies strictly inside the project's output root, judged on
+    // canonical paths; every emptying or removal of output passes this first.
+    bool IsInsideOutputRoot(const QString& sFolder) const;
 
     // ---- display titles ----------------------------------------------------------
     void SetDisplayTitles();
@@ -139,6 +185,13 @@ public:
     static QDateTime DateTakenValue(const QString& sDateTaken);
 
     // ---- members set up for a build ----------------------------------------------
+    abiGenerateParent* mfrmMain = nullptr;
+    clsProject* mclsModel = nullptr;
+    clsImageEditor* mclsImageEditor = nullptr;
+    GenProjectData mcData;                       // the picture taken from the model
+    std::unique_ptr<abiGeneratorHost> mOwnHost;  // when none was given
+    std::unique_ptr<abiTextMeasurer> mOwnMeasurer;
+    QHash<QString, QString> mcolOutNames;  // image key -> output file name
     abiTextMeasurer* mfrmParent = nullptr;
     abiGeneratorHost* mHost = nullptr;
     GenProjectData* mclsProject = nullptr;

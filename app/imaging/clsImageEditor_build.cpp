@@ -54,6 +54,17 @@ int32_t planReducedLoad(const QString& sFile, clsImageEdits& e) {
     return 1;
 }
 
+// Runs a saver's work: false when the user cancelled the device-error message.
+bool unlessCancelled(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const NumberedError& err) {
+        if (err.Number() == modErrors::ObjError(kWriteCancelled)) return false;
+        throw;
+    }
+}
+
 } // namespace
 
 bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFile, clsImageEdits& e, bool bQuiet) {
@@ -305,36 +316,28 @@ bool clsImageEditor::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects
 }
 
 bool clsImageEditor::SavePng(Control* ctl, const QString& sFile, bool bFlag) {
-    try {
+    return unlessCancelled([&] {
         imaging::Picture& p = ctl->Pic();
         p.SetSaveMultiPage(false);
         p.SetSaveFileType(imaging::kitFilePng);
         p.SetSavePngInterlaced(bFlag);
         SaveImageFile(ctl, sFile);
-        return true;
-    } catch (const NumberedError& err) {
-        if (err.Number() == modErrors::ObjError(kWriteCancelled)) return false;
-        throw;
-    }
+    });
 }
 
 bool clsImageEditor::SaveGif(Control* ctl, const QString& sFile, bool bFlag) {
-    try {
+    return unlessCancelled([&] {
         imaging::Picture& p = ctl->Pic();
         p.SetSaveMultiPage(false);
         p.SetSaveFileType(imaging::kitFileGif);
         p.SetSaveTransparencyType(0);
         p.SetSaveGifInterlaced(bFlag);
         SaveImageFile(ctl, sFile);
-        return true;
-    } catch (const NumberedError& err) {
-        if (err.Number() == modErrors::ObjError(kWriteCancelled)) return false;
-        throw;
-    }
+    });
 }
 
 bool clsImageEditor::SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag) {
-    try {
+    return unlessCancelled([&] {
         int16_t lum = 0, chrom = 0;
         if (mCompFactors && iCompIdx >= 1 && iCompIdx <= mCompFactors->UpBound()) {
             lum = mCompFactors->LumFactor(iCompIdx);
@@ -348,11 +351,7 @@ bool clsImageEditor::SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompI
         p.SetSaveJpegChromFactor(chrom);
         p.SetSaveJpegSubsampling(2);
         SaveImageFile(ctl, sFile);
-        return true;
-    } catch (const NumberedError& err) {
-        if (err.Number() == modErrors::ObjError(kWriteCancelled)) return false;
-        throw;
-    }
+    });
 }
 
 void clsImageEditor::SaveImageFile(Control* ctl, const QString& sFile) {

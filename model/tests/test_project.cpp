@@ -21,6 +21,15 @@ void touch(const QString& path)
     f.open(QIODevice::WriteOnly);
 }
 
+void noPageUsesTemplates(clsProject& p)
+{
+    for (const auto& g : *p.clsGalleries())
+        g->setUseTemplate(false);
+    p.clsTripReport()->setUseTemplate(false);
+    p.clsSlideShow()->setUseTemplate(false);
+    p.clsCatalog()->setUseTemplate(false);
+}
+
 
 }
 
@@ -249,8 +258,7 @@ TEST_F(Project, MissingPerProjectKeysTakeTheirDefaults)
 TEST_F(Project, ImageIsUsed)
 {
     clsProject p;
-    for (const auto& g : *p.clsGalleries())
-        g->setUseTemplate(false);
+    noPageUsesTemplates(p);
     for (int32_t size = 1; size <= 4; ++size)
         EXPECT_EQ(p.ImageIsUsed(size), size == 1) << size;
 
@@ -285,8 +293,7 @@ TEST_F(Project, ImageIsUsed)
     };
     for (const auto& c : cases) {
         clsProject q;
-        for (const auto& g : *q.clsGalleries())
-            g->setUseTemplate(false);
+        noPageUsesTemplates(q);
         c.setUp(q);
         EXPECT_EQ(q.ImageIsUsed(c.size), c.used) << c.what;
     }

@@ -247,3 +247,38 @@ TEST(UtilityTool, RectanglesAndArrays)
     EXPECT_FALSE(UT.CopyFilesToClipboard(QString("/a") + QChar(0) + QChar(0), 1)); // no desktop installed
     EXPECT_EQ(UT.GetShiftStates(), 0);
 }
+
+TEST(UtilityTool, DesktopFactsThroughInstalledServices)
+{
+    struct FakeDesktop : abiUtilityDesktop {
+        QPoint pos;
+        QStringList files;
+        int32_t effect = 0;
+        bool CursorPosIn(const QObject*, QPoint& p) override
+        {
+            p = pos;
+            return true;
+        }
+        int32_t KeyModifiers() override { return 2 | 4; }
+        bool SetClipboardFiles(const QStringList& f, int32_t e) override
+        {
+            files = f;
+            effect = e;
+            return true;
+        }
+        bool SetTopMost(QObject*, bool) override { return true; }
+    } desktop;
+    clsUtilityTool::SetDesktop(&desktop);
+    QObject control, container;
+    control.setProperty("geometry", QRect(10, 20, 30, 40)); // pixels: 150..600 by 300..900 twips
+    desktop.pos = QPoint(40, 60);                            // the far corner, edges included
+    EXPECT_TRUE(UT.MouseOver(&control, &container, 15, 15));
+    desktop.pos = QPoint(41, 60);
+    EXPECT_FALSE(UT.MouseOver(&control, &container, 15, 15));
+    EXPECT_EQ(UT.GetShiftStates(), 6);
+    EXPECT_TRUE(UT.CopyFilesToClipboard(QString("/a b") + QChar(0) + "/c" + QChar(0) + QChar(0), 2));
+    EXPECT_EQ(desktop.files, QStringList({"/a b", "/c"}));
+    EXPECT_EQ(desktop.effect, 2);
+    EXPECT_FLOAT_EQ(UT.oBottom(&control), 900);
+    clsUtilityTool::SetDesktop(nullptr);
+}

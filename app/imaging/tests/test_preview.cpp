@@ -1,5 +1,6 @@
 // The preview, peek and crop-window operations of the image editor.
 #include "app/imaging/clsImageEditor.h"
+#include "app/imaging/tests/fixture_images.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 
@@ -15,13 +16,6 @@ using imaging::Picture;
 using imaging::PictureView;
 
 namespace {
-
-QImage asymmetric() {
-    QImage img(2, 3, QImage::Format_RGB32);
-    const QRgb px[6] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(200, 200, 0), qRgb(0, 200, 200), qRgb(200, 0, 200)};
-    for (int i = 0; i < 6; ++i) img.setPixel(i % 2, i / 2, px[i]);
-    return img;
-}
 
 class PreviewTest : public ::testing::Test {
 protected:
@@ -88,7 +82,7 @@ TEST_F(PreviewTest, FittingIntoThePreviewArea) {
 }
 
 TEST_F(PreviewTest, ShowImageLoadsOnce) {
-    const QString path = write("a.png", asymmetric());
+    const QString path = write("a.png", fixture::Asymmetric());
     EditorImageValues v = image(path);
     EXPECT_EQ(ed.ShowImage(v), 0);
     EXPECT_EQ(input.Pic().Width(), 2);
@@ -102,7 +96,7 @@ TEST_F(PreviewTest, ShowImageLoadsOnce) {
 }
 
 TEST_F(PreviewTest, CacheIsPreparedOncePerKindOfSetting) {
-    const QString path = write("a.png", asymmetric());
+    const QString path = write("a.png", fixture::Asymmetric());
     EditorImageValues v = image(path);
     v.bBrightness = true;
     v.iBrightnessLevel = 10;
@@ -117,7 +111,7 @@ TEST_F(PreviewTest, CacheIsPreparedOncePerKindOfSetting) {
 }
 
 TEST_F(PreviewTest, PreviewShowsWhatTheBuildWrites) {
-    const QString path = write("a.png", asymmetric());
+    const QString path = write("a.png", fixture::Asymmetric());
     for (int16_t quarter : {int16_t(1), int16_t(2), int16_t(3)})
         for (int m = 0; m < 4; ++m) {
             EditorImageValues v = image(path);
@@ -150,7 +144,7 @@ TEST_F(PreviewTest, PreviewShowsWhatTheBuildWrites) {
 }
 
 TEST_F(PreviewTest, MirrorAfterAQuarterTurnFlips) {
-    EditorImageValues v = image(write("a.png", asymmetric()));
+    EditorImageValues v = image(write("a.png", fixture::Asymmetric()));
     v.bRotate = true;
     v.iRotateSelAngle = 1;
     ASSERT_EQ(ed.ShowImage(v), 0);
@@ -167,7 +161,7 @@ TEST_F(PreviewTest, MirrorAfterAQuarterTurnFlips) {
 }
 
 TEST_F(PreviewTest, PeekShowsThePictureWithoutColourWork) {
-    EditorImageValues v = image(write("a.png", asymmetric()));
+    EditorImageValues v = image(write("a.png", fixture::Asymmetric()));
     v.bBrightness = true;
     v.iBrightnessLevel = 20;
     ASSERT_EQ(ed.ShowImage(v), 0);
@@ -227,7 +221,7 @@ TEST_F(PreviewTest, CropFrame) {
 }
 
 TEST_F(PreviewTest, ResetEmptiesThePreview) {
-    EditorImageValues v = image(write("a.png", asymmetric()));
+    EditorImageValues v = image(write("a.png", fixture::Asymmetric()));
     ASSERT_EQ(ed.ShowImage(v), 0);
     input.ShowCropFrame(true, 0, 0);
     ed.ResetImageControls();

@@ -1,5 +1,6 @@
 // ProcessImage end to end on tiny generated images.
 #include "app/imaging/clsImageEditor.h"
+#include "app/imaging/tests/fixture_images.h"
 #include "platform/core/UiServices.h"
 #include "tools/gclZqkToolErrors.h"
 
@@ -16,14 +17,6 @@ using imaging::PictureView;
 
 namespace {
 
-// 2 x 3, every pixel different: a b / c d / e f.
-QImage asymmetric() {
-    QImage img(2, 3, QImage::Format_RGB32);
-    const QRgb px[6] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(200, 200, 0), qRgb(0, 200, 200), qRgb(200, 0, 200)};
-    for (int i = 0; i < 6; ++i) img.setPixel(i % 2, i / 2, px[i]);
-    return img;
-}
-
 QImage solid(int w, int h, QRgb c) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
@@ -35,11 +28,6 @@ QImage photo(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 255 / (w - 1), y * 255 / (h - 1), (x * y) % 256));
     return img;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class ProcessImageTest : public ::testing::Test {
@@ -82,8 +70,8 @@ protected:
     clsImageEditor ed;
 };
 
-bool isJpeg(const QString& path) { return readAll(path).startsWith("\xff\xd8\xff"); }
-bool isPng(const QString& path) { return readAll(path).startsWith("\x89PNG"); }
+bool isJpeg(const QString& path) { return fixture::ReadAll(path).startsWith("\xff\xd8\xff"); }
+bool isPng(const QString& path) { return fixture::ReadAll(path).startsWith("\x89PNG"); }
 
 } // namespace
 
@@ -112,7 +100,7 @@ TEST_F(ProcessImageTest, FileTypeOfTheOutput) {
         } else if (kind == "jpeg") {
             EXPECT_TRUE(isJpeg(o)) << c.name;
         } else {
-            EXPECT_EQ(readAll(o), readAll(c.in)) << c.name;
+            EXPECT_EQ(fixture::ReadAll(o), fixture::ReadAll(c.in)) << c.name;
         }
         EXPECT_FALSE(input.Pic().HasImage()) << "the controls are released";
         EXPECT_FALSE(background.Pic().HasImage());
@@ -130,7 +118,7 @@ TEST_F(ProcessImageTest, CompressionIndexGivesTheFactors) {
         e.setCompressionIdx(c.idx);
         const QString o = out("c.jpg");
         ASSERT_TRUE(ed.ProcessImage(src, o, e, false));
-        const QByteArray d = readAll(o);
+        const QByteArray d = fixture::ReadAll(o);
         // The two DQT tables follow their marker: FF DB, length, table id, 64 values.
         const qsizetype q = d.indexOf("\xff\xdb");
         ASSERT_GT(q, 0);
@@ -143,7 +131,7 @@ TEST_F(ProcessImageTest, CompressionIndexGivesTheFactors) {
 }
 
 TEST_F(ProcessImageTest, OrderOfEdits) {
-    const QString src = write("a.png", asymmetric());
+    const QString src = write("a.png", fixture::Asymmetric());
     // Mirror is applied before the quarter turn: the picture is mirrored in its
     // original orientation, then turned.
     clsImageEdits e;
@@ -153,7 +141,7 @@ TEST_F(ProcessImageTest, OrderOfEdits) {
     e.setRotateAngle(90);
     ASSERT_TRUE(ed.ProcessImage(src, out("m.png"), e, false));
     Picture expect;
-    expect.SetHandle(asymmetric());
+    expect.SetHandle(fixture::Asymmetric());
     expect.Mirror();
     expect.Rotate(90);
     Picture got = load(out("m.png"));
@@ -313,7 +301,7 @@ TEST_F(ProcessImageTest, ReducedLoadsGiveTheFullSizeGeometry) {
 
 TEST_F(ProcessImageTest, DamagedSourcesRaiseTheImagingError) {
     const QString good = write("good.jpg", photo(64, 48), imaging::kitFileJpeg);
-    const QByteArray bytes = readAll(good);
+    const QByteArray bytes = fixture::ReadAll(good);
     struct Case { const char* name; QByteArray data; int code; };
     const Case cases[] = {{"trunc.jpg", bytes.left(bytes.size() / 2), 9006}, {"junk.jpg", QByteArray("not a picture"), 9002}};
     for (const Case& c : cases) {
@@ -340,7 +328,7 @@ TEST_F(ProcessImageTest, DamagedSourcesRaiseTheImagingError) {
 }
 
 TEST_F(ProcessImageTest, FailedEditStepRaises) {
-    const QString src = write("a.png", asymmetric());
+    const QString src = write("a.png", fixture::Asymmetric());
     clsImageEdits e;
     e.setImageType(3);
     e.setRotate(true);
@@ -364,7 +352,7 @@ TEST_F(ProcessImageTest, FailedEditStepRaises) {
 
 TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
     if (!QDir(QStringLiteral("/sys/kernel")).exists()) GTEST_SKIP() << "needs a folder nobody may write";
-    const QString src = write("a.png", asymmetric());
+    const QString src = write("a.png", fixture::Asymmetric());
     const QString target = QStringLiteral("/sys/kernel/tessaly-out.jpg");
     ui.ui.answers = {vbRetry, vbCancel};
     Ui().SetMousePointer(vbHourglass);

@@ -1,0 +1,99 @@
+#include "app/build/modProjectStats.h"
+
+#include "platform/core/ErrnoMap.h"
+#include "platform/core/NumberedError.h"
+#include "tools/clsFileTool.h"
+#include "tools/gclZqkToolErrors.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+QString GetFileDateText(const QString& sPath, int32_t lTimeKind)
+{
+    struct stat st {};
+    if (sPath.isEmpty() || ::stat(QFile::encodeName(sPath).constData(), &st) != 0)
+        return {};
+    const struct timespec& ts = lTimeKind == 1 ? st.st_mtim : lTimeKind == 2 ? st.st_atim : st.st_ctim;
+    const QDateTime dt = QDateTime::fromSecsSinceEpoch(ts.tv_sec);
+    const QLocale loc;
+    return loc.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(dt.time(), QStringLiteral("h:mm AP"));
+}
+
+namespace {
+[[noreturn]] void raiseErrno(int err, const QString& path) { modErrors::RaiseErrno(err, path); }
+
+bool copyTimes(const QString& sSource, const QString& sTarget, bool bTargetIsFolder, bool bRaiseErrors)
+{
+    try {
+        const QByteArray src = QFile::encodeName(sSource);
+        const QByteArray dst = QFile::encodeName(sTarget);
+        struct stat s {};
+        if (sSource.isEmpty() || ::stat(src.constData(), &s) != 0)
+            raiseErrno(errno, sSource);
+        struct stat t {};
+        if (sTarget.isEmpty() || ::stat(dst.constData(), &t) != 0)
+            raiseErrno(errno, sTarget);
+        if (bTargetIsFolder != S_ISDIR(t.st_mode))
+            raiseErrno(bTargetIsFolder ? ENOTDIR : EISDIR, sTarget);
+        const struct timespec times[2] = {s.st_atim, s.st_mtim};
+        if (::utimensat(AT_FDCWD, dst.constData(), times, 0) != 0)
+            raiseErrno(errno, sTarget);
+        return true;
+    } catch (const NumberedError&) {
+        if (bRaiseErrors)
+            throw;
+        return false;
+    }
+}
+}  // namespace
+
+bool SyncFileTime(const QString& sSource, const QString& sTarget, bool bRaiseErrors)
+{
+    return copyTimes(sSource, sTarget, false, bRaiseErrors);
+}
+
+bool SyncFileTimeEx(const QString& sSource, const QString& sTarget, bool bTargetIsFolder, bool bRaiseErrors)
+{
+    return copyTimes(sSource, sTarget, bTargetIsFolder, bRaiseErrors);
+}
+
+Collection<QString> GetFileList(const QString& sFolder, const QString& sPattern)
+{
+    Collection<QString> col;
+    try {
+        AddFilesToList(sFolder, col, sPattern);
+    } catch (const NumberedError&) {
+        return {};
+    }
+    return col;
+}
+
+Collection<QString>& AddFilesToList(const QString& sFolder, Collection<QString>& colList, const QString& sPattern)
+{
+    const QString folder = clsFileTool::instance().PreparePath(sFolder);
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        RaiseError(enuvbePathNotFound);
+    // The old wildcard "*.*" stands for every name, with or without a point.
+    const QString pattern = sPattern.isEmpty() || sPattern == QLatin1String("*.*") ? QStringLiteral("*") : sPattern;
+    const QRegularExpression anchored(QRegularExpression::wildcardToRegularExpression(pattern));
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : names) {
+        if (!anchored.match(name).hasMatch())
+            continue;
+        // Keys compare without case; a second name that differs only in case is
+        // still listed, without a key of its own.
+        colList.Add(name, colList.Exists(name) ? QString() : name);
+    }
+    QCoreApplication::processEvents();
+    return colList;
+}

@@ -1,0 +1,417 @@
+// The home page, the disc extras and the folder operations every output uses.
+#include "app/generator/clsGenerate.h"
+
+#include "app/build/modProjectStats.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/shell/modSlideShow.h"
+#include "app/shell/modValueFile.h"
+#include "model/clsCatalog.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTripReport.h"
+#include "platform/core/ErrnoMap.h"
+#include "platform/core/NumberedError.h"
+#include "tools/clsFileTool.h"
+#include "tools/gclZqkToolErrors.h"
+#include "visualtools/clsOrviFileTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+QString prepared(const QString& s) { return clsFileTool::instance().PreparePath(s); }
+
+NumberedError errorOf(int32_t number, const QString& description = {})
+{
+    try {
+        RaiseError(number, QString(), description);
+    } catch (const NumberedError& e) {
+        return e;
+    }
+}
+
+// Removes one entry; a symbolic link goes itself and a folder with what it holds.
+void removeEntry(const QString& path)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), ec);
+    if (ec)
+        modErrors::RaiseErrno(ec.value(), path);
+}
+
+// Copies a file over an existing one; raises the file error met.
+void copyFileOver(const QString& src, const QString& dst)
+{
+    if (!QFileInfo(src).isFile())
+        modErrors::RaiseErrno(ENOENT, src);
+    std::error_code ec;
+    std::filesystem::copy_file(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        modErrors::RaiseErrno(ec.value(), dst);
+}
+}  // namespace
+
+bool clsGenerate::IsInsideOutputRoot(const QString& sFolder) const
+{
+    if (!mclsProject || mclsProject->HomePage.OutFolder.isEmpty() || !sFolder.startsWith(QLatin1Char('/')))
+        return false;
+    const QString root = QFileInfo(mclsProject->HomePage.OutFolder).canonicalFilePath();
+    // The folder is judged where it stands: a link is resolved, so a link that
+    // leads out of the output tree is refused.
+    const QString folder = QFileInfo(QDir::cleanPath(sFolder)).canonicalFilePath();
+    if (root.isEmpty() || folder.isEmpty() || root == QLatin1String("/"))
+        return false;
+    return folder.startsWith(root + QLatin1Char('/')) && folder.size() > root.size() + 1;
+}
+
+void clsGenerate::DeleteOldFiles(const QString& sFolder, const QString& sName)
+{
+    const clsFileTool& ft = clsFileTool::instance();
+    if (sFolder.isEmpty() || !ft.DirExists(sFolder))
+        return;
+    try {
+        if (!IsInsideOutputRoot(sFolder))
+            RaiseError(70, QString(),
+                       QStringLiteral("The folder is not inside the project's output folder '") +
+                           mclsProject->HomePage.OutFolder + QLatin1Char('\''));
+        const QString folder = prepared(sFolder);
+        const QStringList entries =
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString& e : entries)
+            removeEntry(folder + e);
+    } catch (const NumberedError& e) {
+        WriteOutLog(QStringLiteral("Couldn't delete old '") + sName + QStringLiteral("' files from '") + sFolder +
+                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (DeleteOldFiles)"),
+                    2, true);
+    }
+}
+
+bool clsGenerate::CopyFolder(const QString& sSrc, const QString& sDest, const QString& sName, bool bFilesOnly,
+                             bool bIncludeSubFolders)
+{
+    try {
+        return CopyFolderFiles(sSrc, sDest, mfrmMain ? mfrmMain->hWnd() : 0, bFilesOnly, bIncludeSubFolders);
+    } catch (const NumberedError& e) {
+        WriteOutLog(QStringLiteral("Could not copy the '") + sName + QStringLiteral("' resources folder '") + sSrc +
+                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (CopyFolder)"),
+                    2, true);
+        return false;
+    }
+}
+
+void clsGenerate::DeleteHomePageFiles(const ::GenHomePage& cHomePage)
+{
+    DeleteOldFiles(cHomePage.OutResourceFolder, QStringLiteral("HomePage"));
+    const QString page = prepared(cHomePage.OutFolder) + cHomePage.OutFilename;
+    const QFileInfo fi(page);
+    if (!fi.exists() && !fi.isSymLink())
+        return;
+    QFile f(page);
+    if (!f.remove()) {
+        const int32_t number = fi.isDir() ? 75 : 70;
+        WriteOutLog(QStringLiteral("Couldn't delete HomePage files from '") + cHomePage.OutFolder +
+                        QStringLiteral("' -- ") + StandardErrorText(number) + QStringLiteral(". (DeleteHomePageFiles)"),
+                    2, true);
+    }
+}
+
+void clsGenerate::GenHomePage()
+{
+    ::GenHomePage& hp = mclsProject->HomePage;
+    const QString outFullPath = prepared(hp.OutFolder) + hp.OutFilename;
+    if (hp.HomePageIsCustom) {
+        mlRecoveryFlags |= 1;
+        copyHomePageFile(hp.InFullPath, outFullPath, QStringLiteral("Custom-HomePage"));
+        if (!hp.InResourceFolder.isEmpty() && clsFileTool::instance().DirExists(hp.InResourceFolder))
+            CopyFolder(hp.InResourceFolder, hp.OutFolder, QStringLiteral("Custom-HomePage"), false, true);
+    } else if (mbAnyPageOutputEnabled) {
+        mlRecoveryFlags &= ~1;
+        WriteTextFile(GetDefaultHomePage(), outFullPath, QStringLiteral("Default-HomePage"));
+        CreateHomePageResourceFolder(hp.OutResourceFolder, QStringLiteral("Default-HomePage"));
+        CopyFolder(hp.DefaultResourceFolder, hp.OutResourceFolder, QStringLiteral("Default-HomePage"), false, true);
+    } else {
+        mlRecoveryFlags &= ~1;
+    }
+    if (hp.IsDirty) {
+        hp.IsDirty = false;
+        mbProjectIsDirty = true;
+    }
+}
+
+void clsGenerate::copyHomePageFile(const QString& sSrc, const QString& sTarget, const QString& sName)
+{
+    try {
+        copyFileOver(sSrc, sTarget);
+    } catch (const NumberedError& e) {
+        WriteOutLog(QStringLiteral("Could not copy the '") + sName + QStringLiteral("' file '") + sSrc +
+                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (copyHomePageFile)"),
+                    2, true);
+    }
+}
+
+void clsGenerate::CreateHomePageResourceFolder(const QString& sFolder, const QString& sName)
+{
+    bool ok = false;
+    try {
+        ok = clsOrviFileTool::instance().CreateFolderExxx(sFolder, QString(), mfrmMain ? mfrmMain->hWnd() : 0,
+                                                          OnlyRemoveContainedFilesAndSubFolders, false, false, true,
+                                                          QString(), mclsProject->HomePage.OutFolder);
+    } catch (const NumberedError&) {
+        ok = false;
+    }
+    if (!ok)
+        WriteOutLog(QStringLiteral("Could not create the '") + sName + QStringLiteral("' resource folder '") + sFolder +
+                        QStringLiteral("' -- ") + errorOf(17).Description() + QStringLiteral(". (copyHomePageFile)"),
+                    2, true);
+}
+
+bool clsGenerate::WriteTextFile(const QString& sText, const QString& sPath, const QString& sName)
+{
+    try {
+        QSaveFile f(sPath);
+        if (!f.open(QIODevice::WriteOnly))
+            modErrors::RaiseErrno(QFileInfo(sPath).dir().exists() ? EACCES : ENOENT, sPath);
+        const QByteArray bytes = (sText + CRLF).toUtf8();
+        if (f.write(bytes) != bytes.size() || !f.commit())
+            RaiseError(f.error() == QFileDevice::ResourceError ? 61 : 57);
+        return true;
+    } catch (const NumberedError& e) {
+        WriteOutLog(QStringLiteral("Couldn't write the ") + sName + QStringLiteral(" file to disk: ") + sPath +
+                        QStringLiteral(" - ") + e.Description() + QStringLiteral(" (") + QString::number(e.Number()) +
+                        QStringLiteral(")"),
+                    1, true);
+        return false;
+    }
+}
+
+QString clsGenerate::GetDefaultHomePage() const
+{
+    const GenProjectData& p = *mclsProject;
+    const ::GenHomePage& hp = p.HomePage;
+    const bool recs = hp.ShowBrowserRecs;
+    auto suffix = [&](const char* s) { return recs ? QString::fromUtf8(s) : QString(); };
+    QString h;
+    auto line = [&](const QString& s) { h += s + CRLF; };
+    h += QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                        "\"http://www.w3.org/TR/html4/loose.dtd\">");
+    line(QStringLiteral("<!-- saved from url=(0014)about:internet -->"));
+    line(QStringLiteral("<html>"));
+    line(QStringLiteral("<head>"));
+    line(QStringLiteral("<meta charset=\"utf-8\">"));
+    line(QStringLiteral("<meta name=\"generator\" Content=\"Tessaly\">"));
+    line(QStringLiteral("<title>") + EncodeHtml(p.ProjectTitleDisplay) + QStringLiteral("</title>"));
+    line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/tools.js\"></script>"));
+    line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/popup.js\"></script>"));
+    line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\">"));
+    line(QStringLiteral("<!--"));
+    line(QStringLiteral("function centerFrame() {tools.centerElem(\"framewrap\",3);};"));
+    line(QStringLiteral("window.onresize = centerFrame;"));
+    line(QStringLiteral("window.onload = centerFrame;"));
+    line(QStringLiteral("//-->"));
+    line(QStringLiteral("</script>"));
+    line(QStringLiteral("<style type=\"text/css\">"));
+    line(QStringLiteral("<!--"));
+    line(QStringLiteral("a:link {color:#4F4F4F;}"));
+    line(QStringLiteral("a:visited {color:#4F4F4F;}"));
+    line(QStringLiteral("a:active {color:#4F4F4F;}"));
+    line(QStringLiteral("a:hover {color:#0000FF;}"));
+    line(QStringLiteral(".frame {border-top:1px solid #4F4F4F;border-right:2px solid #4F4F4F;border-bottom:2px solid "
+                        "#4F4F4F;border-left:1px solid #4F4F4F;padding:22px;text-align:left;margin:8px 6px 8px "
+                        "6px;background-color:#FFFFFD;}"));
+    line(QStringLiteral(".projectdesc{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:12pt;}"));
+    line(QStringLiteral(".projecttitle{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:16pt;font-weight:bold;}"));
+    line(QStringLiteral("li{list-style:disc inside}"));
+    line(QStringLiteral(".hptext{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:12pt;}"));
+    line(QStringLiteral(".requirements,.projectdates{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:7pt;}"));
+    line(QStringLiteral("-->"));
+    line(QStringLiteral("</style>"));
+    line(QStringLiteral("</head>"));
+    line(QStringLiteral("<body>"));
+    line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/ssviewmetrics.js\"></script>"));
+    line(QStringLiteral("<div align=\"center\">"));
+    line(QStringLiteral("<div id=\"framewrap\" style=\"width:560px;\">"));
+    line(QStringLiteral("<div class=\"frame\">"));
+    line(QStringLiteral("<span class=\"projecttitle\">") + EncodeHtml(p.ProjectTitleDisplay) + QStringLiteral("</span>"));
+    line(QStringLiteral("<table class=\"projectdesc\" border=\"0\" width=\"500\"><tr><td align=\"left\">"));
+    if (!p.ProjectDesc.trimmed().isEmpty())
+        line(EncodeHtml(p.ProjectDesc) + QStringLiteral("<br><br>"));
+    else if (!p.ProjectTitleDisplay.trimmed().isEmpty())
+        line(QStringLiteral("<br>"));
+    line(QStringLiteral("</td></tr></table>"));
+    line(QStringLiteral("<table border=\"0\"><tr><td class=\"hptext\" align=\"left\">"));
+    if (p.SlideShow.UseTemplate) {
+        line(QStringLiteral("<b><u>Slideshows:</u></b>"));
+        line(QStringLiteral("<li><a href=\"WebSite/Resources/script_required.html\" onclick=\"pageViewer('Flex/index.html'); "
+                            "return false\">SlideShow - Scroll to Pan</a> ") +
+             suffix("&nbsp;&nbsp;<span class=\"requirements\">(JavaScript and Cookies Required)</span>"));
+        line(QStringLiteral("<li><a href=\"WebSite/Resources/script_required.html\" "
+                            "onclick=\"pageViewer('Flex/index.html?NoScrollBars'); return false\">SlideShow - Drag to "
+                            "Pan</a>") +
+             suffix("&nbsp;&nbsp;&nbsp;<span class=\"requirements\">(JavaScript and Cookies Required)</span>"));
+        line(QStringLiteral("<br><br>"));
+    }
+    auto galleryOn = [&](int i) { return i < p.Galleries.size() && p.Galleries.at(i).UseTemplate; };
+    if (galleryOn(0) || galleryOn(1) || galleryOn(2)) {
+        line(QStringLiteral("<b><u>Thumbnail Galleries:</u></b>"));
+        if (galleryOn(0))
+            line(QStringLiteral("<li><a href=\"HighRes/index.html\" onclick=\"pageViewer('HighRes/index.html'); return "
+                                "false\" target=\"_blank\"> High Resolution</a>") +
+                 suffix("&nbsp; &nbsp;<span class=\"requirements\">(XGA 1024 x 768 pixels or Better)</span>"));
+        if (galleryOn(1))
+            line(QStringLiteral("<li><a href=\"MedRes/index.html\" onclick=\"pageViewer('MedRes/index.html'); return "
+                                "false\" target=\"_blank\"> Medium Resolution</a>") +
+                 suffix("&nbsp; &nbsp;<span class=\"requirements\">(Super VGA 800 x 600 pixels)</span>"));
+        if (galleryOn(2))
+            line(QStringLiteral("<li><a href=\"LowRes/index.html\" onclick=\"pageViewer('LowRes/index.html'); return "
+                                "false\" target=\"_blank\"> Low Resolution</a>") +
+                 suffix("&nbsp; &nbsp;<span class=\"requirements\">(VGA 640 x 480 pixels)</span>"));
+        line(QStringLiteral("<br><br>"));
+    }
+    if (p.TripReport.UseTemplate) {
+        line(QStringLiteral("<b><u>Trip Report:</u></b>"));
+        line(QStringLiteral("<li><a href=\"TripReports/index.html\" onclick=\"pageViewer('TripReports/index.html'); "
+                            "return false\" target=\"_blank\">Trip Report</a>"));
+        line(QStringLiteral("<br><br>"));
+    }
+    if (p.Catalog.UseTemplate) {
+        line(QStringLiteral("<b><u>Project Index:</u></b>"));
+        line(QStringLiteral("<li><a href=\"Index/index.html\" onclick=\"pageViewer('Index/index.html'); return false\" "
+                            "target=\"_blank\">Project Index</a>"));
+        line(QStringLiteral("<br><br>"));
+    }
+    line(QStringLiteral("</td></tr></table>"));
+    line(QStringLiteral("<span class=\"projectdates\"><br><b>Project Date:</b> ") + FormatOptionDate(p.ProjectDate, 2) +
+         QStringLiteral("&nbsp;-&nbsp;<b>Prepared By:</b> ") + EncodeHtml(p.PreparedBy) + QStringLiteral(" on ") +
+         FormatOptionDate(p.DatePrepared, 3) + QStringLiteral("</span>"));
+    line(QStringLiteral("</div>"));
+    line(QStringLiteral("</div>"));
+    line(QStringLiteral("</div>"));
+    line(QStringLiteral("</body>"));
+    line(QStringLiteral("</html>"));
+    return h;
+}
+
+void clsGenerate::WriteDiscExtras()
+{
+    const clsFileTool& ft = clsFileTool::instance();
+    const QString root = prepared(mclsProject->HomePage.OutFolder);
+    // 1: the start program
+    const QString autoRunSrc = GetAppPath() + QStringLiteral("AutoRun/AutoRun.exe");
+    const QString autoRunDst = root + QStringLiteral("AutoRun.exe");
+    const bool autoRun = mclsModel->WriteAutoRunInfToProjectOutFolder();
+    try {
+        if (autoRun)
+            copyFileOver(autoRunSrc, autoRunDst);
+        else if (QFileInfo(autoRunDst).exists() || QFileInfo(autoRunDst).isSymLink())
+            removeEntry(autoRunDst);
+    } catch (const NumberedError& e) {
+        WriteOutLog(QStringLiteral("Could not copy the 'AutoRun' program '") + autoRunSrc + QStringLiteral("' -- ") +
+                        e.Description() + QStringLiteral(". (WriteDiscExtras)"),
+                    2, true);
+    }
+    // 2: AUTORUN.INF, only beside its program
+    const QString inf = root + QStringLiteral("AUTORUN.INF");
+    const bool readMe = mclsModel->WriteReadMeTextToProjectOutFolder();
+    if (autoRun && ft.FileExists(autoRunDst))
+        WriteTextFile(GetAutoRunInfText(readMe), inf, QStringLiteral("AutoRun"));
+    else
+        QFile::remove(inf);
+    // 3: ReadMe.txt
+    const QString readMeFile = root + QStringLiteral("ReadMe.txt");
+    if (readMe)
+        WriteTextFile(GetReadMeText(), readMeFile, QStringLiteral("ReadMe"));
+    else
+        QFile::remove(readMeFile);
+    // 4: the project saved as it is now
+    if (mbOkToAutoSave && mbProjectIsDirty && mfrmMain)
+        mbProjectIsDirty = mfrmMain->SaveProjectCallBack();
+    // 5: the copy of the project file
+    const QString filesFolder = prepared(mclsModel->OutProjectFilesFolder());
+    DeleteFilesMatching(filesFolder + QStringLiteral("*") + QStringLiteral(".qxz"));
+    if (mclsModel->CopyProjectFilesToOutFolder()) {
+        const QString target = filesFolder + ft.parsePath(msProjectFullPath).FName;
+        try {
+            if (msProjectFullPath.isEmpty())
+                RaiseError(53, QString(), QStringLiteral("The project has not been saved to a file"));
+            copyFileOver(msProjectFullPath, target);
+        } catch (const NumberedError& e) {
+            WriteOutLog(QStringLiteral("Could not copy the project file '") + msProjectFullPath +
+                            QStringLiteral("' to '") + target + QStringLiteral("' -- ") + e.Description() +
+                            QStringLiteral(". (WriteDiscExtras)"),
+                        2, true);
+        }
+    }
+    // 6: the recovery flag word, checked after writing
+    const QString recovery = mclsModel->OutProjectRecoveryFileFullPath();
+    WriteValueFile(recovery, mlRecoveryFlags);
+    int32_t stored = 0;
+    if (!ReadValueFile(recovery, stored) || stored != mlRecoveryFlags)
+        WriteOutLog(QStringLiteral("Could not write the project recovery file '") + recovery +
+                        QStringLiteral("'. (WriteDiscExtras)"),
+                    2, true);
+}
+
+void clsGenerate::DeleteFilesMatching(const QString& sPattern)
+{
+    const TPath_Spec spec = clsFileTool::instance().parsePath(sPattern);
+    if (!IsInsideOutputRoot(spec.Dir))
+        return;
+    for (const QString& name : GetFileList(spec.Dir, spec.FName)) {
+        const QFileInfo fi(spec.Dir + name);
+        if (fi.isFile() || fi.isSymLink())
+            QFile::remove(spec.Dir + name);
+    }
+}
+
+QString clsGenerate::GetAutoRunTarget() const
+{
+    QString page;
+    switch (mclsModel->AutoRunTarget()) {
+    case eHomePage: page = prepared(mclsProject->HomePage.OutFolder) + mclsProject->HomePage.OutFilename; break;
+    case eSlideShow: page = mclsModel->clsSlideShow()->OutFNamePage1(); break;
+    case eTripReport: page = mclsModel->clsTripReport()->OutFNamePage1(); break;
+    case eHiResGallery:
+    case eMeResGallery:
+    case eLoResGallery:
+        page = mclsModel->clsGalleries()->Item(mclsModel->AutoRunTarget() - eHiResGallery + 1)->OutFNamePage1();
+        break;
+    case eProjectIndex: page = mclsModel->clsCatalog()->OutFNamePage1(); break;
+    default: return {};
+    }
+    // The disc's start file is read on Windows, which separates folders with "\".
+    return GetRelativePath(page, prepared(mclsProject->HomePage.OutFolder)).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString clsGenerate::GetAutoRunInfText(bool bReadMe) const
+{
+    const QString T = GetAutoRunTarget();
+    QStringList lines{QStringLiteral("[AutoRun]"), QStringLiteral("OPEN=AutoRun ") + T};
+    if (bReadMe)
+        lines << QStringLiteral("shell\\readme\\command=notepad readme.txt")
+              << QStringLiteral("shell\\readme=Display Slideshow ReadMe");
+    lines << QStringLiteral("shell\\software\\command=AutoRun ") + T
+          << QStringLiteral("shell\\software=Display Slideshow Start Page");
+    return lines.join(CRLF);
+}
+
+QString clsGenerate::GetReadMeText() const
+{
+    const ::GenHomePage& hp = mclsProject->HomePage;
+    const QString print =
+        QStringLiteral(") To create high quality printouts, use the full-size images located in the 'Images\\FullSize' folder.");
+    if (hp.Enabled && (mbAnyPageOutputEnabled || hp.HomePageIsCustom))
+        return QStringLiteral("1") + QStringLiteral(") Double-click the '") +
+               GetRelativePath(prepared(hp.OutFolder) + hp.OutFilename, prepared(hp.OutFolder)) +
+               QStringLiteral("' file, to display a slideshow of the images on this disk.") + CRLF + CRLF +
+               QStringLiteral("2") + print;
+    return QStringLiteral("1") + print;
+}

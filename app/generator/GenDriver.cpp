@@ -1,0 +1,268 @@
+// The build driver: one build of the whole site in its fixed order.
+#include "app/generator/GenModelAdapter.h"
+#include "app/generator/clsGenerate.h"
+
+#include "app/imaging/clsImageEditor.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/shell/modSlideShow.h"
+#include "app/shell/modValueFile.h"
+#include "model/clsHomePage.h"
+#include "model/clsImage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsImages.h"
+#include "model/modUtilityCode.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
+#include "tools/clsFileTool.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kStars5 = QStringLiteral("*****");
+
+// The program around the generator when the caller names no host of its own.
+class GenProgramHost : public abiGeneratorHost {
+public:
+    explicit GenProgramHost(clsImageEditor* editor) : m_editor(editor) {}
+    QString GetRelativeUrl(const QString& target, const QString& fromFolder) override
+    {
+        return ::GetRelativeUrl(target, fromFolder);
+    }
+    QString GetOutLogPath() override { return ::GetOutLogPath(); }
+    QString GetScaledSize(const QString& file, int32_t containerW, int32_t containerH, int32_t& w, int32_t& h,
+                          int32_t& unscaledW, int32_t& unscaledH, bool bLimit, double dLimitFactor) override
+    {
+        if (!m_editor)
+            return QStringLiteral("No image editor");
+        return m_editor->GetScaledSize(file, containerW, containerH, w, h, unscaledW, unscaledH, bLimit,
+                                       dLimitFactor);
+    }
+    void DoEvents() override { QCoreApplication::processEvents(); }
+
+private:
+    clsImageEditor* m_editor;
+};
+
+QString folderOf(const QString& s) { return clsFileTool::instance().PreparePath(s); }
+
+}  // namespace
+
+void clsGenerate::InitializeGenerator(abiGenerateParent* fParentForm, clsProject* cProject,
+                                      clsImageEditor* cImageEditor, QProgressBar* oInnerProgress,
+                                      QProgressBar* oOuterProgress, QLabel* lblOuterProcessLabel)
+{
+    mfrmMain = fParentForm;
+    setProject(cProject);
+    setImageEditor(cImageEditor);
+    setInnerProgress(oInnerProgress);
+    setOuterProgress(oOuterProgress);
+    setOuterProcessLabel(lblOuterProcessLabel);
+    mbLogWarnings = true;
+    mbProjectIsDirty = false;
+    mbCancelBuild = false;
+}
+
+QStringList clsGenerate::UniqueOutputNames(const QStringList& names, const QStringList& reservedPrefixes)
+{
+    QStringList reserved;
+    for (const QString& p : reservedPrefixes)
+        reserved << QRegularExpression::escape(p);
+    const QRegularExpression pageName(QStringLiteral("^(") + reserved.join(QLatin1Char('|')) +
+                                          QStringLiteral(")[0-9]*$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> taken;  // stems in folded case: the stem names the picture page too
+    QStringList result;
+    for (const QString& name : names) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString stem = dot > 0 ? name.left(dot) : name;
+        const QString ext = dot > 0 ? name.mid(dot) : QString();
+        QString candidate = stem;
+        for (int n = 2; taken.contains(candidate.toCaseFolded()) ||
+                        (!reserved.isEmpty() && pageName.match(candidate).hasMatch());
+             ++n)
+            candidate = stem + QLatin1Char('_') + QString::number(n);
+        taken.insert(candidate.toCaseFolded());
+        result << candidate + ext;
+    }
+    return result;
+}
+
+QString clsGenerate::OutputName(const clsImage& cImage) const
+{
+    return mcolOutNames.value(cImage.Key, cImage.FilenameConvt());
+}
+
+bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
+{
+    try {
+        if (!mclsModel)
+            RaiseError(91);
+        // The page builders' picture of the project, unless the caller gave one.
+        if (!mclsProject) {
+            mcData = GenDataFromProject(*mclsModel);
+            mclsProject = &mcData;
+        }
+        GenProjectData& d = *mclsProject;
+        if (!mHost) {
+            mOwnHost = std::make_unique<GenProgramHost>(mclsImageEditor);
+            mHost = mOwnHost.get();
+        }
+        if (!mfrmParent) {
+            mfrmParent = mfrmMain ? mfrmMain->TextMeasurer() : nullptr;
+            if (!mfrmParent) {
+                mOwnMeasurer = std::make_unique<QtTextMeasurer>();
+                mfrmParent = mOwnMeasurer.get();
+            }
+        }
+        if (d.HomePage.OutFolder.isEmpty() && mclsModel->clsHomePage())
+            d.HomePage.OutFolder = folderOf(mclsModel->clsHomePage()->OutFolder());
+        if (d.HomePage.OutResourceFolder.isEmpty() && !d.HomePage.OutFolder.isEmpty())
+            d.HomePage.OutResourceFolder = folderOf(d.HomePage.OutFolder) + QStringLiteral("WebSite/");
+        if (d.HomePage.DefaultResourceFolder.isEmpty())
+            d.HomePage.DefaultResourceFolder = modUtilityCode::TemplateResourceFolder();
+
+        // Output names that cannot overwrite one another, written into the picture so
+        // that every page links the files as they are on disc.
+        QStringList prefixes{d.Catalog.OutPrefix, d.TripReport.OutPrefix};
+        for (const ::GenGallery& g : std::as_const(d.Galleries))
+            prefixes << g.OutPrefix;
+        prefixes.removeAll(QString());
+        prefixes.removeDuplicates();
+        QStringList natural, keys;
+        const auto images = mclsModel->clsImages();
+        if (images) {
+            for (const auto& img : *images) {
+                natural << img->FilenameConvt();
+                keys << img->Key;
+            }
+        }
+        const QStringList unique = UniqueOutputNames(natural, prefixes);
+        mcolOutNames.clear();
+        for (int i = 0; i < unique.size(); ++i) {
+            mcolOutNames.insert(keys.at(i), unique.at(i));
+            if (i < d.Images.size()) {
+                d.Images[i].FilenameConvt = unique.at(i);
+                const qsizetype dot = unique.at(i).lastIndexOf(QLatin1Char('.'));
+                d.Images[i].FilenameNoExt = dot > 0 ? unique.at(i).left(dot) : unique.at(i);
+            }
+        }
+
+        const bool finished = [&]() -> bool {
+            auto yieldAndTest = [&]() {
+                DoEvents();
+                return !mbCancelBuild;
+            };
+            // 1 to 6
+            msFilenameFontSize = QStringLiteral("10pt");
+            mbOkToAutoSave = bOkToAutoSave;
+            DeleteOutLog();
+            StartOutLog();
+            mbShowDisabledNavButtons = true;
+            InitOuterProgress(iOuterProcessCnt);
+            LoadDefaultItemTemplates();
+            ReadValueFile(mclsModel->OutProjectRecoveryFileFullPath(), mlRecoveryFlags);
+            mbAnyPageOutputEnabled = d.SlideShow.UseTemplate || d.TripReport.UseTemplate || d.Catalog.UseTemplate;
+            for (int i = 0; i < 3 && i < d.Galleries.size(); ++i)
+                mbAnyPageOutputEnabled = mbAnyPageOutputEnabled || d.Galleries.at(i).UseTemplate;
+            SetDisplayTitles();
+
+            // 7: output images of every size
+            mbLogAlways = true;
+            if (const auto sizes = mclsModel->clsImageSizes()) {
+                for (const auto& size : *sizes) {
+                    GenerateSizeImages(*size);
+                    if (!yieldAndTest())
+                        return false;
+                    if (!size->Generate())
+                        RemoveUnusedImages(*size);
+                    StepOuterProgress();
+                }
+            }
+            mbLogAlways = false;
+
+            const QString tmpResources = modUtilityCode::TemplateResourceFolder();
+            // One page output: banner, label, resources, builder; or the removal of a
+            // switched-off output.
+            auto pageOutput = [&](bool bGenerate, bool bUseTemplate, const QString& sOutFolder, const QString& sName,
+                                  const QString& sBanner, const auto& build) {
+                if (bGenerate && bUseTemplate) {
+                    mbLogAlways = true;
+                    WriteOutLog(QString(), 0, true);
+                    WriteOutLog(kStars5 + QLatin1Char(' ') + sBanner + QLatin1Char(' '), 0, true);
+                    SetProcessLabel(sBanner);
+                    DeleteOldFiles(sOutFolder, sName);
+                    CopyFolder(tmpResources, sOutFolder, sName, false, true);
+                    mbLogAlways = false;
+                    build();
+                    StepOuterProgress();
+                } else if (mbDeleteOutputForDisabledOptions && !bUseTemplate) {
+                    DeleteOldFiles(sOutFolder, sName);
+                }
+            };
+            // 8 to 11
+            pageOutput(d.Catalog.Generate, d.Catalog.UseTemplate, d.Catalog.OutFolder,
+                       QStringLiteral("Project Index"), QStringLiteral("Building Project Index..."),
+                       [&] { GenProjectIndex(); });
+            if (!yieldAndTest())
+                return false;
+            pageOutput(d.TripReport.Generate, d.TripReport.UseTemplate, d.TripReport.OutFolder,
+                       QStringLiteral("TripReport"), QStringLiteral("Building Trip Report..."),
+                       [&] { GenTripReport(); });
+            if (!yieldAndTest())
+                return false;
+            pageOutput(d.SlideShow.Generate, d.SlideShow.UseTemplate, d.SlideShow.OutFolder,
+                       QStringLiteral("SlideShow (Flex)"), QStringLiteral("Building Slideshow (Flex)..."),
+                       [&] { GenSlideShow(); });
+            if (!yieldAndTest())
+                return false;
+            for (int i = 0; i < d.Galleries.size(); ++i) {
+                ::GenGallery& g = d.Galleries[i];
+                pageOutput(g.Generate, g.UseTemplate, g.OutFolder, g.Key + QStringLiteral(" Gallery"),
+                           QStringLiteral("Building ") + g.Key + QStringLiteral("-Gallery..."),
+                           [&] { GenGallery(g); });
+            }
+            if (!yieldAndTest())
+                return false;
+
+            // 12: home page
+            mbLogAlways = true;
+            if (d.HomePage.Generate && d.HomePage.Enabled) {
+                WriteOutLog(QString(), 0, true);
+                WriteOutLog(kStars5 + QStringLiteral(" Building HomePage... "), 0, true);
+                SetProcessLabel(QStringLiteral("Copying Home Page Folder..."));
+                InitInnerProgress(2);
+                StepInnerProgress();
+                DeleteHomePageFiles(d.HomePage);
+                GenHomePage();
+                StepInnerProgress();
+                StepOuterProgress();
+            } else if (!d.HomePage.Enabled) {
+                DeleteHomePageFiles(d.HomePage);
+            }
+            // 13: disc extras
+            WriteDiscExtras();
+            mbLogAlways = false;
+            DoEvents();
+            return true;
+        }();
+
+        // 14: end steps
+        HideOuterProgress();
+        HideInnerProgress();
+        EndOutLog();
+        WriteBackToProject(d, *mclsModel);
+        if (mlErrorCnt > 0 || (mbLogWarnings && mlWarningCnt > 0)) {
+            if (mfrmMain)
+                mfrmMain->ShowLogForm(false, 2);
+        }
+        return finished;
+    } catch (const NumberedError& e) {
+        Ui().MsgBox(QStringLiteral("Error Building Output -- ") + e.Description() +
+                        QStringLiteral(". (clsGenerate.Generate)"),
+                    vbExclamation, QStringLiteral("clsGenerate.Generate"));
+        return false;
+    }
+}

@@ -1,0 +1,209 @@
+// Output images of one image size: rebuild, build the missing ones, or remove.
+#include "app/generator/clsGenerate.h"
+
+#include "app/build/modProjectStats.h"
+#include "app/imaging/clsImageEditor.h"
+#include "app/imaging/clsImageEdits.h"
+#include "model/clsImage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImages.h"
+#include "platform/core/ErrnoMap.h"
+#include "platform/core/NumberedError.h"
+#include "tools/clsFileTool.h"
+#include "tools/gclZqkToolErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+const QString kStars5 = QStringLiteral("*****");
+
+// Copies a file over an existing one; raises the file error met.
+void copyOver(const QString& src, const QString& dst)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        modErrors::RaiseErrno(ec.value(), ec.value() == ENOENT && !QFileInfo::exists(src) ? src : dst);
+}
+}  // namespace
+
+bool clsGenerate::GenerateSizeImages(clsImageSize& cImageSize)
+{
+    const QString K = cImageSize.Key();
+    try {
+        const auto images = mclsModel->clsImages();
+        const int32_t count = images ? images->Count() : 0;
+        InitInnerProgress(count);
+        const bool used = mclsModel->ImageIsUsed(cImageSize.ImageSizeIdx());
+        const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder());
+        if (cImageSize.Generate() && used) {
+            SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
+            WriteOutLog(QString(), 0, true);
+            WriteOutLog(kStars5 + QStringLiteral(" Re-Building ") + K + QStringLiteral(" Images... "), 0, true);
+            DeleteOldFiles(cImageSize.OutFolder(), K + QStringLiteral(" Image"));
+            if (images) {
+                for (const auto& img : *images) {
+                    GeneratePic(*img, cImageSize);
+                    StepInnerProgress();
+                    DoEvents();
+                    if (mbCancelBuild)
+                        return false;
+                }
+            }
+            if (cImageSize.ImageIsDirty()) {
+                cImageSize.setImageIsDirty(false);
+                mbProjectIsDirty = true;
+                if (cImageSize.ImageSizeChange()) {
+                    mclsProject->SlideShow.ImageIsDirty = true;
+                    mclsProject->TripReport.ImageIsDirty = true;
+                    for (::GenGallery& g : mclsProject->Galleries)
+                        g.ImageIsDirty = true;
+                    mclsProject->Catalog.ImageIsDirty = true;
+                    cImageSize.setImageSizeChange(false);
+                }
+            }
+            return true;
+        }
+        if (!used) {
+            if (mbDeleteOutputForDisabledOptions) {
+                WriteOutLog(QString(), 0, true);
+                WriteOutLog(kStars5 + QStringLiteral(" Removing Unused ") + K + QStringLiteral(" Images... "), 0, true);
+                SetProcessLabel(QStringLiteral("Removing Unused ") + K + QStringLiteral(" Images..."));
+                DeleteOldFiles(cImageSize.OutFolder(), K + QStringLiteral(" Image"));
+            }
+            return true;
+        }
+        WriteOutLog(QString(), 0, true);
+        WriteOutLog(kStars5 + QStringLiteral(" Building ") + K + QStringLiteral(" Images... "), 0, true);
+        SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
+        int32_t built = 0;
+        if (images) {
+            for (const auto& img : *images) {
+                if (!clsFileTool::instance().FileExists(folder + OutputName(*img))) {
+                    GeneratePic(*img, cImageSize);
+                    ++built;
+                }
+                StepInnerProgress();
+                DoEvents();
+                if (mbCancelBuild)
+                    return false;
+            }
+        }
+        if (built == count && cImageSize.ImageIsDirty()) {
+            cImageSize.setImageIsDirty(false);
+            mbProjectIsDirty = true;
+        }
+        return true;
+    } catch (const NumberedError& e) {
+        WriteOutLog(QStringLiteral("Could not Build '") + K + QStringLiteral("' images -- ") + e.Description() +
+                        QStringLiteral(". (GenerateSizeImages)"),
+                    2, true);
+        return false;
+    }
+}
+
+bool clsGenerate::GeneratePic(const clsImage& cImage, clsImageSize& cImageSize)
+{
+    const QString K = cImageSize.Key();
+    const QString name = OutputName(cImage);
+    try {
+        const QString out = clsFileTool::instance().PreparePath(cImageSize.OutFolder()) + name;
+        const QString in = cImage.InFullPath();
+        if (cImage.EditImage() || cImageSize.EditImage() || cImage.TypeChange()) {
+            if (!mclsImageEditor)
+                RaiseError(91, QStringLiteral("GeneratePic"), QStringLiteral("No image editor"));
+            clsImageEdits e;
+            e.setThumbnailLoad(0);
+            e.setCropToContainer(false);
+            e.setScaleToContainer(false);
+            e.setConvertToJpeg(mclsModel->ConvertToJpg());
+            e.setResizeToContainer(cImageSize.ResizeToContainer());
+            e.setLimitScaling(mclsModel->LimitScaling());
+            e.setScalingLimitPercent(mclsModel->ScalingLimitPercent());
+            e.setContainerW(cImageSize.ContainerW());
+            e.setContainerH(cImageSize.ContainerH());
+            e.setCropToAspectRatio(cImageSize.CropToAspectRatio());
+            e.setAspectRatio(cImageSize.AspectRatio());
+            e.setCompressionIdx(cImageSize.CompressionIdx());
+            e.setAddBorderEffects(cImageSize.Border() || cImageSize.Shadow());
+            const auto b = e.Border();
+            b->setBorder(cImageSize.Border());
+            b->setBorderWidth(cImageSize.BorderWidth());
+            b->setBorderColor(cImageSize.BorderColor());
+            b->setLineBorder(cImageSize.LineWidth() > 0);
+            b->setLineWidth(cImageSize.LineWidth());
+            b->setLineColor(cImageSize.LineColor());
+            b->setCreateShadow(cImageSize.Shadow());
+            b->setBackgroundColor(cImageSize.BackColor());
+            b->setOuterMargin(cImageSize.OuterMarginWidth());
+            b->setShadowBlur(cImageSize.ShadowBlur());
+            b->setShadowColor(cImageSize.ShadowColor());
+            b->setShadowOffsetX(cImageSize.ShadowHOffset());
+            b->setShadowOffsetY(cImageSize.ShadowVOffset());
+            b->setShadowOpacity(cImageSize.ShadowOpacity());
+            e.setImageType(cImage.ImageType());
+            e.setCropAlignment(cImage.CropAlignment());
+            e.setRotate(cImage.Rotate());
+            e.setRotateAngle(static_cast<int16_t>(cImage.RotateSelAngle() * 90));
+            e.setFlip(cImage.FlipVert());
+            e.setMirror(cImage.MirrorHoriz());
+            e.setNegative(cImage.Negative());
+            e.setBlackAndWhite(cImage.BlackAndWhite());
+            e.setBrightness(cImage.Brightness());
+            e.setBrightnessLevel(cImage.BrightnessLevel());
+            e.setContrast(cImage.Contrast());
+            e.setContrastLevel(cImage.ContrastLevel());
+            e.setColor(cImage.Color());
+            e.setColorRedLevel(cImage.ColorRedLevel());
+            e.setColorGreenLevel(cImage.ColorGreenLevel());
+            e.setColorBlueLevel(cImage.ColorBlueLevel());
+            e.setGamma(cImage.Gamma());
+            e.setGammaLevel(cImage.GammaLevel());
+            e.setSharpen(cImage.Sharpen());
+            e.setSharpenLevel(cImage.SharpenLevel());
+            e.setCrop(cImage.Crop());
+            e.setCropL(cImage.CropL());
+            e.setCropT(cImage.CropT());
+            e.setCropW(cImage.CropW());
+            e.setCropH(cImage.CropH());
+            mclsImageEditor->ProcessImage(in, out, e, false);
+        } else {
+            copyOver(in, out);
+        }
+        if (!SyncFileTime(in, out))
+            WriteOutLog(QStringLiteral("Could not synchronize the filetime of the '") + K +
+                            QStringLiteral("' copy to the input file for: '") + name + QStringLiteral("' Rebuilding the '") +
+                            K + QStringLiteral("' images is recommended. (GeneratePic)"),
+                        1, true);
+        return true;
+    } catch (const NumberedError& e) {
+        WriteOutLog(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
+                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (GeneratePic)"),
+                    2, true);
+        return false;
+    }
+}
+
+void clsGenerate::RemoveUnusedImages(clsImageSize& cImageSize)
+{
+    const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder());
+    if (!IsInsideOutputRoot(folder))
+        return;
+    QSet<QString> used;
+    if (const auto images = mclsModel->clsImages())
+        for (const auto& img : *images)
+            used.insert(OutputName(*img));
+    for (const QString& name : GetFileList(folder, QStringLiteral("*.*"))) {
+        if (used.contains(name))
+            continue;
+        // A symbolic link goes itself; what it points to is never touched.
+        std::error_code ec;
+        std::filesystem::remove_all(QFile::encodeName(folder + name).toStdString(), ec);
+    }
+}

@@ -1,0 +1,93 @@
+#include "app/shell/modProgramFolders.h"
+
+#include "platform/core/NumberedError.h"
+#include "tools/clsFileTool.h"
+#include "tools/clsSHFileOp.h"
+#include "visualtools/clsOrviFileTool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+QString& appPathOverride()
+{
+    static QString s;
+    return s;
+}
+
+QString withSlash(const QString& s) { return clsFileTool::instance().PreparePath(s); }
+}  // namespace
+
+void SetAppPathOverride(const QString& sFolder) { appPathOverride() = sFolder.isEmpty() ? QString() : withSlash(sFolder); }
+
+QString GetAppPath()
+{
+    if (!appPathOverride().isEmpty())
+        return appPathOverride();
+    return withSlash(QCoreApplication::applicationDirPath());
+}
+
+QString GetTemplateSrcFolder()
+{
+    const QString app = GetAppPath();
+    const QString canonical = QDir(app).canonicalPath();
+    return canonical.isEmpty() ? QString() : withSlash(canonical);
+}
+
+QString GetTemplatesFolder() { return withSlash(GetTemplateSrcFolder() + QStringLiteral("Templates")); }
+
+QString GetUserDataFolder(int32_t hWnd)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = base.isEmpty() ? QStringLiteral("Tessaly/") : withSlash(withSlash(base) + QStringLiteral("Tessaly"));
+    CreateFolderIfMissing(folder, hWnd, true);
+    return folder;
+}
+
+QString GetOutLogPath() { return GetUserDataFolder(0) + QStringLiteral("OutLog.txt"); }
+
+QString BuildProjectsFolderPath(int32_t)
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return docs.isEmpty() ? QStringLiteral("Tessaly/") : withSlash(withSlash(docs) + QStringLiteral("Tessaly"));
+}
+
+QString GetProjectsFolder(int32_t hWnd) { return BuildProjectsFolderPath(hWnd); }
+
+QString CreateProjectsFolder(int32_t hWnd, bool bQuiet)
+{
+    const QString folder = BuildProjectsFolderPath(hWnd);
+    CreateFolderIfMissing(folder, hWnd, bQuiet);
+    return folder;
+}
+
+bool CreateFolderIfMissing(const QString& sFolder, int32_t hWnd, bool bQuiet)
+{
+    try {
+        return clsOrviFileTool::instance().CreateFolderExxx(sFolder, QString(), hWnd, DoNotRemoveFolderOrContents,
+                                                            false, false, bQuiet, QString());
+    } catch (const NumberedError&) {
+        return false;
+    }
+}
+
+bool CopyFolderFiles(const QString& sSrcFolder, const QString& sDestFolder, int32_t hWnd, bool bFilesOnly,
+                     bool bIncludeSubFolders)
+{
+    const clsFileTool& ft = clsFileTool::instance();
+    if (!ft.DirExists(sSrcFolder))
+        RaiseError(76);
+    clsSHFileOp op;
+    op.AddSourceFile(bFilesOnly ? ft.PreparePath(sSrcFolder) + QStringLiteral("*.*") : ft.UnPreparePath(sSrcFolder));
+    op.AddDestFile(ft.UnPreparePath(sDestFolder));
+    op.setConfirmMakeDir(false);
+    op.setConfirmOperation(false);
+    op.setIncludeDirectories(bIncludeSubFolders);
+    op.setParentWnd(hWnd);
+    op.setSilentMode(true);
+    // A copy that did not complete is an error, not a success.
+    if (!op.CopyFiles())
+        RaiseError(75, QString(), QStringLiteral("Path/File access error: could not copy '%1' to '%2'").arg(sSrcFolder, sDestFolder));
+    return true;
+}

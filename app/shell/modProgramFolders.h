@@ -1,0 +1,26 @@
+#pragma once
+// The folders and files of the main program: the program folder with its templates,
+// the per-user data folder with the build log, and the projects folder; and the
+// folder copy that the generator and the project dialog use.
+#include <QString>
+#include <cstdint>
+
+// The program's folder, ending in "/". Tests and tools may point it elsewhere.
+QString GetAppPath();
+void SetAppPathOverride(const QString& sFolder);
+QString GetTemplateSrcFolder();
+QString GetTemplatesFolder();
+// The per-user data folder ($XDG_DATA_HOME/Tessaly/), created quietly when missing.
+QString GetUserDataFolder(int32_t hWnd = 0);
+// "OutLog.txt" in the per-user data folder.
+QString GetOutLogPath();
+// The projects folder in the user's documents, ending in "/"; not created.
+QString BuildProjectsFolderPath(int32_t hWnd = 0);
+QString GetProjectsFolder(int32_t hWnd = 0);
+QString CreateProjectsFolder(int32_t hWnd, bool bQuiet);
+// Creates the folder and its missing parents; an existing folder keeps its contents.
+bool CreateFolderIfMissing(const QString& sFolder, int32_t hWnd, bool bQuiet);
+// Copies the source folder itself (bFilesOnly False) or what it holds (True) into the
+// destination folder, subfolders when asked; a missing source raises 76.
+bool CopyFolderFiles(const QString& sSrcFolder, const QString& sDestFolder, int32_t hWnd, bool bFilesOnly,
+                     bool bIncludeSubFolders);
