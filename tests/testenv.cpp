@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -33,6 +34,8 @@ void isolateHome()
     set("XDG_DATA_HOME", ".local/share");
     set("XDG_CACHE_HOME", ".cache");
     set("TMPDIR", "tmp");
+    set("XDG_RUNTIME_DIR", "runtime");
+    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QStandardPaths::setTestModeEnabled(false);
 }
 

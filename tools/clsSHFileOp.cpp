@@ -3,6 +3,7 @@
 #include "clsFileTool.h"
 #include "filetool_fs.h"
 #include "filetool_volumes.h"
+#include "filetool_deleteguard.h"
 #include "platform/core/UiServices.h"
 
 #include <QDir>
@@ -62,26 +63,7 @@ QString Join(const QString& folder, const QString& name)
 // points, the home folder, the user's standard folders and every folder above them.
 bool IsProtectedFolder(const QString& path)
 {
-    const QString canon = QFileInfo(path).canonicalFilePath();
-    if (canon.isEmpty() || canon == QLatin1String("/"))
-        return true;
-    struct stat self, parent;
-    if (!LStat(canon, self) || !LStat(QFileInfo(canon).absolutePath(), parent) || self.st_dev != parent.st_dev)
-        return true;
-    for (const VolumeInfo& v : Volumes().Volumes())
-        if (v.root == canon)
-            return true;
-    static const QStandardPaths::StandardLocation kept[] = {
-        QStandardPaths::HomeLocation,     QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
-        QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation,   QStandardPaths::PicturesLocation,
-        QStandardPaths::MoviesLocation,   QStandardPaths::GenericDataLocation, QStandardPaths::GenericConfigLocation,
-    };
-    for (const auto loc : kept) {
-        const QString k = QFileInfo(QStandardPaths::writableLocation(loc)).canonicalFilePath();
-        if (!k.isEmpty() && (k == canon || k.startsWith(canon + '/')))
-            return true;
-    }
-    return false;
+    return !deleteguard::MayDeleteOrEmpty(path, QString(), false);
 }
 
 struct Engine {

@@ -6,7 +6,7 @@
 #include "tools/clsSHFileOp.h"
 #include "tools/filetool_volumes.h"
 #include "tools/gclZqkToolErrors.h"
-#include "visualtools/DeleteGuard.h"
+#include "tools/filetool_deleteguard.h"
 #include "visualtools/RetrySteps.h"
 #include "visualtools/clsMsgBoxEx.h"
 #include "visualtools/frmOpenWith.h"

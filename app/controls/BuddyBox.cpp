@@ -911,6 +911,10 @@ void BuddyBox::OnText1EnterFocus()
 
 int16_t BuddyBox::FilterKey(int16_t key)
 {
+    // Select-all, copy and cut bring in no character: the filter lets them through,
+    // so a number can still be copied out of a filtered box.
+    if (key == 1 || key == 3 || key == 24)
+        return key;
     const QString text = m_text1->text();
     const int c = m_text1->hasSelectedText() ? m_text1->selectionStart() : m_text1->cursorPosition();
     if ((key >= '0' && key <= '9') || key == 8) {

@@ -4,6 +4,7 @@
 #include "platform/core/NumberedError.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -635,4 +636,17 @@ TEST_F(BuddyFixture, FocusEnteringSelectsOrPutsTheCaretAtTheEnd)
     box->Text1()->setCursorPosition(1);
     box->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(box->Text1()->selectedText(), "12345");
+}
+
+TEST_F(BuddyFixture, FilteredBoxStillCopiesItsNumber)
+{
+    box->SetFilterStyle(1);
+    box->SetText("-42");
+    box->Text1()->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box->Text1(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box->Text1(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "-42");
+    EXPECT_EQ(box->Text(), "-42");
+    EXPECT_EQ(ui.ui.beeps, 0);
 }

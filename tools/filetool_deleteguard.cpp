@@ -1,9 +1,10 @@
-#include "visualtools/DeleteGuard.h"
+#include "tools/filetool_deleteguard.h"
+
+#include "tools/filetool_volumes.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <sys/stat.h>
 
 namespace deleteguard {
@@ -35,8 +36,8 @@ bool IsMountPoint(const QString& canon)
         return true;
     if (self.st_dev != parent.st_dev)
         return true;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (Unprepared(v.rootPath()) == canon)
+    for (const filetool::VolumeInfo& v : filetool::Volumes().Volumes())
+        if (Unprepared(v.root) == canon)
             return true;
     return false;
 }
