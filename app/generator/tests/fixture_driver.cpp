@@ -179,14 +179,13 @@ bool SiteProject::build(const std::function<void(clsGenerate&)>& during)
                                   QStringLiteral("progid:DXImageTransform.Microsoft.Iris(irisstyle=CIRCLE)")};
     if (adjust)
         adjust(data);
-    YieldHook hook(*gen, during, editor);
+    host = std::make_unique<YieldHook>(*gen, during, editor);
     gen->InitializeGenerator(&parent, &project, &editor, &inner, &outer, &label);
     gen->setProject(&data);
-    gen->setHost(&hook);
+    gen->setHost(host.get());
     gen->setDeleteOutputForDisabledOptions(project.DeleteUnusedOutput());
     gen->setProjectFullPath(projectFile);
     ok = gen->Generate(outerSteps, true);
-    gen->setHost(nullptr);
     return ok;
 }
 

@@ -60,17 +60,18 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
     EXPECT_EQ(s.gen->ErrorCount(), 0) << log.toStdString();
     EXPECT_EQ(s.parent.logShown, s.gen->ErrorCount() + s.gen->WarningCount() > 0 ? 1 : 0);
     const QString root = s.root();
-    if (const char* keep = qgetenv("TESSALY_E2E_OUT").constData(); keep && *keep) {
-        QDir(QString::fromLocal8Bit(keep)).removeRecursively();
-        QDir().mkpath(QString::fromLocal8Bit(keep));
+    // The built site is left where TESSALY_E2E_OUT names, for the browser test.
+    if (const QString keep = qEnvironmentVariable("TESSALY_E2E_OUT"); !keep.isEmpty()) {
+        QDir(keep).removeRecursively();
+        QDir().mkpath(keep);
         QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString p = it.next();
-            const QString to = QString::fromLocal8Bit(keep) + QLatin1Char('/') + p.mid(root.size());
+            const QString to = keep + QLatin1Char('/') + p.mid(root.size());
             if (QFileInfo(p).isDir())
                 QDir().mkpath(to);
             else
-                QFile::copy(p, to);
+                EXPECT_TRUE(QFile::copy(p, to)) << to.toStdString();
         }
     }
 
