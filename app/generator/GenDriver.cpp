@@ -90,6 +90,31 @@ QStringList clsGenerate::UniqueOutputNames(const QStringList& names, const QStri
     return result;
 }
 
+void clsGenerate::HomePageFromModel(GenProjectData& data, const clsProject& cProject)
+{
+    const auto m = cProject.clsHomePage();
+    if (!m)
+        return;
+    ::GenHomePage& h = data.HomePage;
+    h.Enabled = m->Enabled();
+    h.Generate = m->Generate();
+    h.HomePageIsCustom = m->HomePageIsCustom();
+    h.InFullPath = m->InFullPath();
+    h.InResourceFolder = h.InFullPath.isEmpty() ? QString() : folderOf(m->InResourceFolder());
+    h.DefaultResourceFolder = folderOf(m->DefaultResourceFolder());
+    h.OutFolder = folderOf(m->OutFolder());
+    h.OutFilename = m->OutFilename();
+    h.OutResourceFolder = folderOf(m->OutResourceFolder());
+    h.ShowBrowserRecs = m->ShowBrowserRecs();
+    h.IsDirty = m->IsDirty();
+}
+
+void clsGenerate::HomePageToModel(const GenProjectData& data, clsProject& cProject)
+{
+    if (const auto m = cProject.clsHomePage())
+        m->setIsDirty(data.HomePage.IsDirty);
+}
+
 QString clsGenerate::OutputName(const clsImage& cImage) const
 {
     return mcolOutNames.value(cImage.Key, cImage.FilenameConvt());
@@ -103,6 +128,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
         // The page builders' picture of the project, unless the caller gave one.
         if (!mclsProject) {
             mcData = GenDataFromProject(*mclsModel);
+            HomePageFromModel(mcData, *mclsModel);
             mclsProject = &mcData;
         }
         GenProjectData& d = *mclsProject;
@@ -254,6 +280,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
         HideInnerProgress();
         EndOutLog();
         WriteBackToProject(d, *mclsModel);
+        HomePageToModel(d, *mclsModel);
         if (mlErrorCnt > 0 || (mbLogWarnings && mlWarningCnt > 0)) {
             if (mfrmMain)
                 mfrmMain->ShowLogForm(false, 2);

@@ -82,6 +82,8 @@ SiteProject::SiteProject()
     project.clsCatalog()->setUseTemplate(true);
     project.clsTripReport()->setUseTemplate(true);
     project.clsSlideShow()->setUseTemplate(true);
+    project.clsHomePage()->setGenerate(true);
+    project.clsHomePage()->setShowBrowserRecs(true);
     CreateOutputFolders(project, 0, true);
     projectFile = projectFolder + QStringLiteral("Summer Trip.qxz");
     QFile f(projectFile);
@@ -155,6 +157,7 @@ bool SiteProject::build(const std::function<void(clsGenerate&)>& during)
 {
     gen = std::make_unique<clsGenerate>();
     data = GenDataFromProject(project);
+    clsGenerate::HomePageFromModel(data, project);
     // What the model does not hold yet of the project index, trip report and slide show.
     data.Catalog.Generate = data.TripReport.Generate = data.SlideShow.Generate = true;
     data.Catalog.IndexPageTmpName = QStringLiteral("IndexPageTmpCAT");

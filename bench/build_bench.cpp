@@ -1,0 +1,124 @@
+// A whole build of a photo corpus project with every output switched on and the
+// default settings: prints the build's wall time and peak memory, the time of the
+// output images and the share of the build spent outside image work.
+//
+//   build_bench OUTDIR PHOTO...
+#include "app/generator/GenModelAdapter.h"
+#include "app/generator/clsGenerate.h"
+#include "app/imaging/clsImageEditor.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/shell/modSlideShow.h"
+#include "model/clsCatalog.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
+#include "model/clsHomePage.h"
+#include "model/clsImages.h"
+#include "model/clsImageSizes.h"
+#include "model/clsSlideShow.h"
+#include "model/clsStartUp.h"
+#include "model/clsTripReport.h"
+#include "model/modUtilityCode.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+GenTmpFile fileItem(const QString& name) { return {name, modUtilityCode::TemplatePath(name), TemplateFile_zqk, {}}; }
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: build_bench OUTDIR PHOTO...\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The build's log goes below the output folder, not into the user's own.
+    qputenv("XDG_DATA_HOME", QByteArray(argv[1]) + "/data");
+    QApplication app(argc, argv);
+    clsStartUp().setTemplateSrcFolderKVQ(QStringLiteral(TESSALY_SOURCE_DIR "/templates"));
+    SetAppPathOverride(QStringLiteral(TESSALY_BIN_DIR));
+
+    clsProject project;
+    project.setProjectName(QStringLiteral("Bench"));
+    project.setProjectTitle(QStringLiteral("Benchmark"));
+    project.InitOutFolders(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Bench/"));
+    for (const auto& g : *project.clsGalleries()) {
+        g->setUseTemplate(true);
+        g->setGenerate(true);
+    }
+    project.clsCatalog()->setUseTemplate(true);
+    project.clsTripReport()->setUseTemplate(true);
+    project.clsSlideShow()->setUseTemplate(true);
+    project.clsHomePage()->setGenerate(true);
+    project.setCopyProjectFilesToOutFolder(false);  // the corpus project has no file
+    for (int i = 2; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        project.clsImages()->Add(QFileInfo(path).fileName(), path, QFileInfo(path).completeBaseName(), QString(),
+                                 QStringLiteral("K%1").arg(i));
+    }
+    CreateOutputFolders(project, 0, true);
+
+    // The page outputs as the model holds them; the picture's switches of the
+    // outputs that its reader does not take over yet.
+    GenProjectData data = GenDataFromProject(project);
+    clsGenerate::HomePageFromModel(data, project);
+    data.Catalog.Generate = data.TripReport.Generate = data.SlideShow.Generate = true;
+    data.Catalog.IndexPageTmpName = QStringLiteral("IndexPageTmpCAT");
+    data.Catalog.PicturePageTmpName = QStringLiteral("PicturePageTmpCAT");
+    data.Catalog.TmpFiles = {fileItem(data.Catalog.IndexPageTmpName), fileItem(data.Catalog.PicturePageTmpName)};
+    data.Catalog.Columns = {{TitleType_kvq, true}, {FilenameDate_kvq, true}, {ThumbnailType_kvq, true}};
+    data.TripReport.IndexPageTmpName = QStringLiteral("IndexPageTmpTR");
+    data.TripReport.PicturePageTmpName = QStringLiteral("PicturePageTmpTR");
+    data.TripReport.TmpFiles = {fileItem(data.TripReport.IndexPageTmpName), fileItem(data.TripReport.PicturePageTmpName)};
+    data.SlideShow.TmpFiles = {fileItem(data.SlideShow.IndexPageTmpName)};
+    for (GenPageSet* set : {static_cast<GenPageSet*>(&data.Catalog), static_cast<GenPageSet*>(&data.TripReport)}) {
+        set->ThumbPageImage = {4, 120, 120};
+        set->PicPageImage = {2, 800, 600};
+    }
+    data.SlideShow.ThumbPageImage = {4, 120, 120};
+    data.SlideShow.PicPageImage = {2, 800, 600};
+
+    imaging::PictureView input, cache, background;
+    clsImageEditor editor;
+    editor.InitImageEditor(nullptr, &input, &cache, &background);
+    QProgressBar inner, outer;
+    QLabel label;
+    clsGenerate gen;
+    gen.InitializeGenerator(nullptr, &project, &editor, &inner, &outer, &label);
+    gen.setProject(&data);
+    gen.setDeleteOutputForDisabledOptions(true);
+
+    // The outer bar starts at 1 and moves once per image size: the image work ends
+    // when it has moved past the last size.
+    const int sizes = project.clsImageSizes()->Count();
+    QElapsedTimer clock;
+    qint64 imagesStart = -1, imagesEnd = -1;
+    QObject::connect(&outer, &QProgressBar::valueChanged, [&](int v) {
+        if (v == 1 && imagesStart < 0)
+            imagesStart = clock.nsecsElapsed();
+        if (v == 1 + sizes && imagesEnd < 0)
+            imagesEnd = clock.nsecsElapsed();
+    });
+    clock.start();
+    const bool ok = gen.Generate(int16_t(sizes + 7), false);
+    const double total = double(clock.nsecsElapsed()) / 1e9;
+    const double images = imagesStart >= 0 && imagesEnd >= 0 ? double(imagesEnd - imagesStart) / 1e9 : 0.0;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("whole build: %d photos, %s, %d errors, %d warnings\n", argc - 2, ok ? "finished" : "stopped",
+                gen.ErrorCount(), gen.WarningCount());
+    std::printf("  wall time            %8.2f s\n", total);
+    std::printf("  output images        %8.2f s\n", images);
+    std::printf("  pages and extras     %8.2f s\n", total - images);
+    std::printf("  outside image work   %8.1f %%   (target: under 10 %%)\n", total > 0 ? 100.0 * (total - images) / total : 0.0);
+    std::printf("  peak memory          %8.1f MiB\n", double(ru.ru_maxrss) / 1024.0);
+    return ok && gen.ErrorCount() == 0 ? 0 : 1;
+}
