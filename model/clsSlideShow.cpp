@@ -95,7 +95,7 @@ void clsSlideShow::ReadImpl(abiPropertyIO& s, int32_t mode)
     m_lockOption = ReadLong(s, QStringLiteral("LockOption"), ViewAndZoomLock_kvq);
     m_useTransitions = ReadBoolean(s, QStringLiteral("UseTransitions"), true);
     m_spaceReservedForText = ReadString(s, QStringLiteral("SpaceReservedForText"), QStringLiteral("100"));
-    m_interval = ReadNumberText(s, QStringLiteral("Interval"), 4);
+    m_interval = ReadNumberText(s, QStringLiteral("Interval"), Variant(int16_t(4)));
 
     clsSelImageSize::ReadPair(s, *ThumbPageImage(), *PicPageImage(), kPairDefaults);
 }
