@@ -4,6 +4,7 @@
 //
 //   build_bench OUTDIR PHOTO...
 #include "app/generator/GenModelAdapter.h"
+#include "app/generator/tests/EveryOutputOn.h"
 #include "app/generator/clsGenerate.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/shell/modProgramFolders.h"
@@ -45,17 +46,7 @@ int main(int argc, char** argv)
     project.setProjectName(QStringLiteral("Bench"));
     project.setProjectTitle(QStringLiteral("Benchmark"));
     project.InitOutFolders(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Bench/"));
-    for (const auto& g : *project.clsGalleries()) {
-        g->setUseTemplate(true);
-        g->setGenerate(true);
-    }
-    project.clsCatalog()->setUseTemplate(true);
-    project.clsTripReport()->setUseTemplate(true);
-    project.clsSlideShow()->setUseTemplate(true);
-    project.clsCatalog()->setGenerate(true);
-    project.clsTripReport()->setGenerate(true);
-    project.clsSlideShow()->setGenerate(true);
-    project.clsHomePage()->setGenerate(true);
+    SwitchEveryOutputOn(project);
     project.setCopyProjectFilesToOutFolder(false);  // the corpus project has no file
     for (int i = 2; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);

@@ -1,6 +1,7 @@
 #include "fixture_driver.h"
 
 #include "app/generator/GenModelAdapter.h"
+#include "EveryOutputOn.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "model/clsCatalog.h"
@@ -72,17 +73,7 @@ SiteProject::SiteProject()
     project.setDatePrepared(QDateTime(QDate(2024, 8, 1), QTime(9, 0)));
     project.InitOutFolders(projectFolder);
     webRoot = project.clsHomePage()->OutFolder();
-    for (const auto& g : *project.clsGalleries()) {
-        g->setUseTemplate(true);
-        g->setGenerate(true);
-    }
-    project.clsCatalog()->setUseTemplate(true);
-    project.clsTripReport()->setUseTemplate(true);
-    project.clsSlideShow()->setUseTemplate(true);
-    project.clsCatalog()->setGenerate(true);
-    project.clsTripReport()->setGenerate(true);
-    project.clsSlideShow()->setGenerate(true);
-    project.clsHomePage()->setGenerate(true);
+    SwitchEveryOutputOn(project);
     project.clsHomePage()->setShowBrowserRecs(true);
     CreateOutputFolders(project, 0, true);
     projectFile = projectFolder + QStringLiteral("Summer Trip.qxz");
