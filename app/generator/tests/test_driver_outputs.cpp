@@ -4,6 +4,7 @@
 
 #include "app/shell/modProgramFolders.h"
 #include "model/clsHomePage.h"
+#include "platform/core/UiServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,4 +144,55 @@ TEST(HomePage, ACustomPageIsCopiedWithItsFolderAndMarkedInTheRecoveryFile)
     EXPECT_EQ(bytesOf(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")), QByteArray("\x01\x00\x00\x00", 4));
     EXPECT_TRUE(s.gen->ProjectIsDirty() == false);  // saved by the callback at the end
     EXPECT_EQ(s.parent.saves, 1);
+}
+
+TEST(HomePage, BuiltInPageLinksOnlyTheOutputsSwitchedOn)
+{
+    GenProjectData d;
+    d.Galleries.resize(3);
+    clsGenerate gen;
+    gen.setProject(&d);
+    struct {
+        bool recs, slideShow, gallery2, trip, index;
+        QString title, desc;
+        QStringList present, absent;
+    } cases[] = {
+        {true, true, true, true, true, QStringLiteral("T"), QStringLiteral("D <1>"),
+         {"(JavaScript and Cookies Required)", "MedRes/index.html", "TripReports/index.html", "Index/index.html",
+          "pageViewer('Flex/index.html?NoScrollBars')", "D &#60;1&#62;<br><br>\r\n"},
+         {"HighRes/index.html", "LowRes/index.html"}},
+        {false, true, false, false, false, QStringLiteral("T"), QString(),
+         {"Drag to Pan</a>\r\n", "Scroll to Pan</a> \r\n", "<td align=\"left\">\r\n<br>\r\n</td>"},
+         {"requirements\">(", "Thumbnail Galleries", "Trip Report:", "Project Index:"}},
+        {true, false, false, false, false, QStringLiteral("  "), QString(),
+         {"<td align=\"left\">\r\n</td></tr></table>"}, {"Slideshows:", "<br>\r\n</td>"}},
+    };
+    for (const auto& c : cases) {
+        d.HomePage.ShowBrowserRecs = c.recs;
+        d.SlideShow.UseTemplate = c.slideShow;
+        d.Galleries[1].UseTemplate = c.gallery2;
+        d.TripReport.UseTemplate = c.trip;
+        d.Catalog.UseTemplate = c.index;
+        d.ProjectTitleDisplay = c.title;
+        d.ProjectDesc = c.desc;
+        const QString page = gen.GetDefaultHomePage();
+        for (const QString& s : c.present)
+            EXPECT_TRUE(page.contains(s)) << s.toStdString() << "\n" << page.toStdString();
+        for (const QString& s : c.absent)
+            EXPECT_FALSE(page.contains(s)) << s.toStdString();
+        EXPECT_TRUE(page.endsWith(QStringLiteral("</div>\r\n</div>\r\n</div>\r\n</body>\r\n</html>\r\n")));
+    }
+}
+
+TEST(Driver, AnErrorThatReachesTheBuildIsShownAndStopsIt)
+{
+    ScopedScriptedUi ui;
+    clsGenerate gen;
+    gen.InitializeGenerator(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(gen.Generate(3, false));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("Error Building Output -- ")));
+    EXPECT_TRUE(ui.ui.shown[0].prompt.endsWith(QStringLiteral(". (clsGenerate.Generate)")));
+    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("clsGenerate.Generate"));
+    EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
 }
