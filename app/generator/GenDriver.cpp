@@ -104,6 +104,7 @@ void clsGenerate::PageSetsFromModel(GenProjectData& data, clsProject& cProject)
         return list;
     };
     if (const auto c = cProject.clsCatalog()) {
+        data.Catalog.ImageIsDirty = c->ImageIsDirty();
         data.Catalog.Generate = c->Generate();
         data.Catalog.IndexPageTmpName = c->IndexPageTmpName();
         data.Catalog.PicturePageTmpName = c->PicturePageTmpName();
@@ -111,6 +112,7 @@ void clsGenerate::PageSetsFromModel(GenProjectData& data, clsProject& cProject)
         data.Catalog.OutPrefix = c->OutPrefix();
     }
     if (const auto t = cProject.clsTripReport()) {
+        data.TripReport.ImageIsDirty = t->ImageIsDirty();
         data.TripReport.Generate = t->Generate();
         data.TripReport.IndexPageTmpName = t->IndexPageTmpName();
         data.TripReport.PicturePageTmpName = t->PicturePageTmpName();
@@ -118,10 +120,21 @@ void clsGenerate::PageSetsFromModel(GenProjectData& data, clsProject& cProject)
         data.TripReport.OutPrefix = t->OutPrefix();
     }
     if (const auto ss = cProject.clsSlideShow()) {
+        data.SlideShow.ImageIsDirty = ss->ImageIsDirty();
         data.SlideShow.Generate = ss->Generate();
         data.SlideShow.IndexPageTmpName = ss->IndexPageTmpName();
         data.SlideShow.TmpFiles = files(ss->TmpFiles());
     }
+}
+
+void clsGenerate::PageSetsToModel(const GenProjectData& data, clsProject& cProject)
+{
+    if (const auto c = cProject.clsCatalog())
+        c->setImageIsDirty(data.Catalog.ImageIsDirty);
+    if (const auto t = cProject.clsTripReport())
+        t->setImageIsDirty(data.TripReport.ImageIsDirty);
+    if (const auto ss = cProject.clsSlideShow())
+        ss->setImageIsDirty(data.SlideShow.ImageIsDirty);
 }
 
 void clsGenerate::HomePageFromModel(GenProjectData& data, const clsProject& cProject)
@@ -315,6 +328,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
         HideInnerProgress();
         EndOutLog();
         WriteBackToProject(d, *mclsModel);
+        PageSetsToModel(d, *mclsModel);
         HomePageToModel(d, *mclsModel);
         if (mlErrorCnt > 0 || (mbLogWarnings && mlWarningCnt > 0)) {
             if (mfrmMain)

@@ -3,7 +3,14 @@
 #include "fixture_driver.h"
 
 #include "app/shell/modProgramFolders.h"
+#include "model/clsCatalog.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
 #include "model/clsHomePage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTripReport.h"
 #include "platform/core/UiServices.h"
 
 #include <QDir>
@@ -195,4 +202,47 @@ TEST(Driver, AnErrorThatReachesTheBuildIsShownAndStopsIt)
     EXPECT_TRUE(ui.ui.shown[0].prompt.endsWith(QStringLiteral(". (clsGenerate.Generate)")));
     EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("clsGenerate.Generate"));
     EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
+}
+
+TEST(DiscExtras, AProjectFilesFolderThatCannotBeWrittenIsReported)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+    const QString files = s.root() + QStringLiteral("ProjectFiles");
+    ASSERT_TRUE(QDir(files).removeRecursively());
+    writeFile(files, "in the way");
+    s.project.setWriteAutoRunInfToProjectOutFolder(false);
+    ASSERT_TRUE(s.build());
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_EQ(s.gen->ErrorCount(), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not copy the project file"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not write the project recovery file"))) << log.toStdString();
+    EXPECT_EQ(bytesOf(files), QByteArray("in the way"));
+}
+
+TEST(OutputImages, ARebuiltChangedSizeMarksEveryImageShowingOutput)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+    const auto full = s.project.clsImageSizes()->Item(1);
+    full->setGenerate(true);
+    full->setImageIsDirty(true);
+    full->setImageSizeChange(true);
+    // No page output is marked for building, so the marks stay for the next build.
+    s.adjust = [](GenProjectData& d) {
+        d.Catalog.Generate = d.TripReport.Generate = d.SlideShow.Generate = false;
+        for (auto& g : d.Galleries)
+            g.Generate = false;
+    };
+    ASSERT_TRUE(s.build());
+    EXPECT_FALSE(full->ImageIsDirty());
+    EXPECT_FALSE(full->ImageSizeChange());
+    EXPECT_TRUE(s.project.clsCatalog()->ImageIsDirty());
+    EXPECT_TRUE(s.project.clsTripReport()->ImageIsDirty());
+    EXPECT_TRUE(s.project.clsSlideShow()->ImageIsDirty());
+    for (const auto& g : *s.project.clsGalleries())
+        EXPECT_TRUE(g->ImageIsDirty());
+    // The build changed the model, so the project was saved at its end.
+    EXPECT_EQ(s.parent.saves, 1);
+    EXPECT_FALSE(s.gen->ProjectIsDirty());
 }
