@@ -4,7 +4,8 @@
 // prints each one's wall time, CPU time and peak memory and the ratios.
 //
 //   imaging_bench compare OUTDIR PHOTO...   the whole comparison
-//   imaging_bench ours OUTDIR PHOTO...      only our pipeline (run as a child)
+//   imaging_bench ours OUTDIR PHOTO...      only our pipeline, photo by photo (run as a child)
+//   imaging_bench ours-by-size OUTDIR PHOTO...  the same, size by size
 #include "app/imaging/clsImageEditor.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -61,15 +63,22 @@ void run(const std::vector<std::string>& args, Measure& m, const char* env = nul
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++m.failures;
 }
 
-int ours(const QString& outDir, const QStringList& photos) {
+// Photo by photo (each source decoded once for its four sizes), or size by size
+// as a build walks its image sizes.
+int ours(const QString& outDir, const QStringList& photos, bool bySize) {
     imaging::PictureView input, cache, background;
     clsImageEditor ed;
     ed.InitImageEditor(nullptr, &input, &cache, &background);
     int failures = 0;
-    int k = 0;
-    for (const QString& photo : photos) {
-        const QString base = QString::number(++k) + QLatin1Char('_') + QFileInfo(photo).completeBaseName();
-        for (int box : kBoxes) {
+    std::vector<std::pair<int, int>> jobs; // (photo, box)
+    for (int i = 0; i < int(photos.size()); ++i)
+        for (int box : kBoxes) jobs.emplace_back(i, box);
+    if (bySize)
+        std::stable_sort(jobs.begin(), jobs.end(), [](auto a, auto b) { return a.second > b.second; });
+    for (const auto& [i, box] : jobs) {
+        const QString& photo = photos[i];
+        const QString base = QString::number(i + 1) + QLatin1Char('_') + QFileInfo(photo).completeBaseName();
+        {
             clsImageEdits e;
             e.setImageType(1);
             e.setResizeToContainer(true);
@@ -102,19 +111,19 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[1];
     const QString outDir = QString::fromLocal8Bit(argv[2]);
-    if (mode == "ours") {
+    if (mode == "ours" || mode == "ours-by-size") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         QStringList photos;
         for (int i = 3; i < argc; ++i) photos << QString::fromLocal8Bit(argv[i]);
-        return ours(outDir, photos);
+        return ours(outDir, photos, mode == "ours-by-size");
     }
     std::vector<std::string> photos(argv + 3, argv + argc);
     const std::string out = argv[2];
     for (const char* sub : {"/ours", "/vips", "/vips1", "/magick"}) QDir().mkpath(QString::fromStdString(out + sub));
     std::printf("%zu photos, boxes 1600 800 400 160, JPEG quality about 85\n", photos.size());
 
-    Measure mOurs, mVips, mVips1, mMagick;
+    Measure mOurs, mBySize, mVips, mVips1, mMagick;
     std::vector<std::string> args = {"/proc/self/exe", "ours", out + "/ours"};
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -124,6 +133,8 @@ int main(int argc, char** argv) {
     }
     args.insert(args.end(), photos.begin(), photos.end());
     run(args, mOurs);
+    args[1] = "ours-by-size";
+    run(args, mBySize);
 
     int k = 0;
     for (const std::string& p : photos) {
@@ -146,9 +157,11 @@ int main(int argc, char** argv) {
         run(c, mMagick, "MAGICK_THREAD_LIMIT=1");
     }
     print("ours", mOurs);
+    print("ours by size", mBySize);
     print("vipsthumbnail", mVips);
     print("vips 1 thread", mVips1);
     print("convert", mMagick);
+    std::printf("ours by size/vipsthumbnail wall ratio: %.3f\n", mBySize.wall / mVips.wall);
     std::printf("ours/convert wall ratio: %.3f\n", mOurs.wall / mMagick.wall);
     std::printf("ours/vipsthumbnail(1 thread) wall ratio: %.3f\n", mOurs.wall / mVips1.wall);
     std::printf("ours/vipsthumbnail wall ratio: %.3f\n", mOurs.wall / mVips.wall);

@@ -1,9 +1,7 @@
 #include "model/clsCatalog.h"
 
 #include "model/modPageFlags.h"
-#include "model/modUtilityCode.h"
 #include "platform/core/NumberedError.h"
-#include "tools/clsFileTool.h"
 
 using namespace modPropertyIO;
 
@@ -53,21 +51,10 @@ std::vector<std::pair<QString, clsColumns*>> clsCatalog::columnLevels() const
 
 std::shared_ptr<clsTmpFiles> clsCatalog::TmpFiles()
 {
-    if (!m_tmpFiles) {
-        auto list = std::make_shared<clsTmpFiles>();
-        list->Add(IndexPageTmpName(), modUtilityCode::TemplatePath(IndexPageTmpName()), TemplateFile_zqk);
-        list->Add(PicturePageTmpName(), modUtilityCode::TemplatePath(PicturePageTmpName()), TemplateFile_zqk);
-        m_tmpFiles = list;
-    }
+    if (!m_tmpFiles)
+        m_tmpFiles = TemplateFiles({IndexPageTmpName(), PicturePageTmpName()});
     return m_tmpFiles;
 }
-
-QString clsCatalog::OutResourceFolder() const
-{
-    return clsFileTool::instance().PreparePath(OutFolder()) + QStringLiteral("Resources/");
-}
-
-QString clsCatalog::TmpResourceFolder() const { return modUtilityCode::TemplateResourceFolder(); }
 
 void clsCatalog::ReadImpl(abiPropertyIO& s, int32_t mode)
 {

@@ -89,8 +89,7 @@ public:
     QString PicturePageTmpName() const { return QStringLiteral("PicturePageTmpCAT"); }
     // Built on the first call and kept.
     std::shared_ptr<clsTmpFiles> TmpFiles();
-    QString OutResourceFolder() const;
-    QString TmpResourceFolder() const;
+    // OutResourceFolder and TmpResourceFolder come from clsPageSettings.
 
     // Library-internal. The column sets are read and written in every mode.
     void ReadImpl(abiPropertyIO& store, int32_t mode) override;

@@ -5,8 +5,10 @@
 // pages, and their output folder with its first page.
 #include "model/clsSelImageSize.h"
 #include "model/clsSettingsObject.h"
+#include "model/clsTmpFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class clsPageSettings : public clsSettingsObject {
@@ -28,10 +30,19 @@ public:
     // eImageSize on their thumbnails or picture pages.
     bool ShowsImageSize(int32_t eImageSize) const;
 
+    // The resources of the built pages: the output folder followed by "Resources/".
+    QString OutResourceFolder() const;
+    // The resources of the templates (<template source folder>/Templates/Resources/).
+    QString TmpResourceFolder() const;
+
     // Library-internal: set by the project's output folder layout.
     void SetOutFolder(const QString& v) { m_outFolder = v; }
 
 protected:
+    // A template list holding the page templates of these names, each the file
+    // <template source folder>/Templates/<name>.html, in this order.
+    static std::shared_ptr<clsTmpFiles> TemplateFiles(const QStringList& names);
+
     bool m_useTemplate = false;
 
 private:

@@ -2,9 +2,7 @@
 
 #include "model/clsTransitions.h"
 #include "model/modPageFlags.h"
-#include "model/modUtilityCode.h"
 #include "platform/core/Variant.h"
-#include "tools/clsFileTool.h"
 
 #include <cmath>
 
@@ -73,20 +71,10 @@ QString clsSlideShow::Interval_MilliSeconds() const
 
 std::shared_ptr<clsTmpFiles> clsSlideShow::TmpFiles()
 {
-    if (!m_tmpFiles) {
-        auto list = std::make_shared<clsTmpFiles>();
-        list->Add(IndexPageTmpName(), modUtilityCode::TemplatePath(IndexPageTmpName()), TemplateFile_zqk);
-        m_tmpFiles = list;
-    }
+    if (!m_tmpFiles)
+        m_tmpFiles = TemplateFiles({IndexPageTmpName()});
     return m_tmpFiles;
 }
-
-QString clsSlideShow::OutResourceFolder() const
-{
-    return clsFileTool::instance().PreparePath(OutFolder()) + QStringLiteral("Resources/");
-}
-
-QString clsSlideShow::TmpResourceFolder() const { return modUtilityCode::TemplateResourceFolder(); }
 
 void clsSlideShow::ReadImpl(abiPropertyIO& s, int32_t mode)
 {
@@ -107,7 +95,7 @@ void clsSlideShow::ReadImpl(abiPropertyIO& s, int32_t mode)
     m_lockOption = ReadLong(s, QStringLiteral("LockOption"), ViewAndZoomLock_kvq);
     m_useTransitions = ReadBoolean(s, QStringLiteral("UseTransitions"), true);
     m_spaceReservedForText = ReadString(s, QStringLiteral("SpaceReservedForText"), QStringLiteral("100"));
-    m_interval = ReadNumberText(s, QStringLiteral("Interval"), 4);
+    m_interval = ReadNumberText(s, QStringLiteral("Interval"), Variant(int16_t(4)));
 
     clsSelImageSize::ReadPair(s, *ThumbPageImage(), *PicPageImage(), kPairDefaults);
 }

@@ -72,8 +72,7 @@ public:
     QString IndexPageTmpName() const { return QStringLiteral("IndexPageTmpSS"); }
     // Built on the first call and kept.
     std::shared_ptr<clsTmpFiles> TmpFiles();
-    QString OutResourceFolder() const;
-    QString TmpResourceFolder() const;
+    // OutResourceFolder and TmpResourceFolder come from clsPageSettings.
 
     // Library-internal.
     void ReadImpl(abiPropertyIO& store, int32_t mode) override;

@@ -1,8 +1,6 @@
 #include "model/clsTripReport.h"
 
 #include "model/modPageFlags.h"
-#include "model/modUtilityCode.h"
-#include "tools/clsFileTool.h"
 
 using namespace modPropertyIO;
 
@@ -32,21 +30,12 @@ QString clsTripReport::ItemTemplate()
 std::shared_ptr<clsTmpFiles> clsTripReport::TmpFiles()
 {
     if (!m_tmpFiles) {
-        auto list = std::make_shared<clsTmpFiles>();
-        list->Add(IndexPageTmpName(), modUtilityCode::TemplatePath(IndexPageTmpName()), TemplateFile_zqk);
-        list->Add(PicturePageTmpName(), modUtilityCode::TemplatePath(PicturePageTmpName()), TemplateFile_zqk);
+        auto list = TemplateFiles({IndexPageTmpName(), PicturePageTmpName()});
         list->Add(ItemTmpName(true), QString(), TemplateString_zqk, ItemTemplate());
         m_tmpFiles = list;
     }
     return m_tmpFiles;
 }
-
-QString clsTripReport::OutResourceFolder() const
-{
-    return clsFileTool::instance().PreparePath(OutFolder()) + QStringLiteral("Resources/");
-}
-
-QString clsTripReport::TmpResourceFolder() const { return modUtilityCode::TemplateResourceFolder(); }
 
 void clsTripReport::ReadImpl(abiPropertyIO& s, int32_t mode)
 {

@@ -71,8 +71,7 @@ public:
     QString ItemTmpName(bool bUCase = false) const;
     // Built on the first call and kept.
     std::shared_ptr<clsTmpFiles> TmpFiles();
-    QString OutResourceFolder() const;
-    QString TmpResourceFolder() const;
+    // OutResourceFolder and TmpResourceFolder come from clsPageSettings.
 
     // The text of the item template (one image of a report page).
     static QString ItemTemplate();

@@ -21,11 +21,12 @@ constexpr int32_t kWriteCancelled = 3898;
 
 // The reduced JPEG load that still leaves at least the pixels of the final size:
 // 1 (none), 2, 4 or 8. Only when the picture is resized to a fitted size at the
-// end, and not sharpened (sharpening works on the pixels it is given).
+// end, and neither sharpened nor given button edges before that (both work in
+// pixels of the picture they are given).
 int32_t planReducedLoad(const QString& sFile, clsImageEdits& e) {
     const bool resized = e.ResizeToContainer() || e.AddBorderEffects();
     const bool fitted = (e.ScaleToContainer() || e.ResizeToContainer()) && (e.ContainerW() >= 1 || e.ContainerH() >= 1);
-    if (!resized || !fitted || e.Sharpen()) return 1;
+    if (!resized || !fitted || e.Sharpen() || (e.AddBorderEffects() && e.Border()->Buttonize())) return 1;
     imaging::Picture probe;
     const imaging::KitFileInfo info = probe.FileInformation(sFile);
     if (probe.ResultCode() != 0 || info.fileType != imaging::kitFileJpeg || info.width < 2 || info.height < 2) return 1;

@@ -33,6 +33,15 @@ DecodeCache& cache() {
     return c;
 }
 
+// The part of (left, top, width, height) inside a w x h picture, computed without
+// overflow whatever the values.
+QRect clipRect(int64_t left, int64_t top, int64_t width, int64_t height, int w, int h) {
+    const int64_t l = std::max<int64_t>(left, 0), t = std::max<int64_t>(top, 0);
+    const int64_t r = std::min<int64_t>(left + width, w), b = std::min<int64_t>(top + height, h);
+    if (width < 1 || height < 1 || r <= l || b <= t) return {};
+    return QRect(int(l), int(t), int(r - l), int(b - t));
+}
+
 inline uint8_t clamp8(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 // a / b rounded to the nearest whole number, halves away from zero (b > 0).
 inline int divRound(int a, int b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
@@ -118,8 +127,8 @@ void Picture::changed() {
 }
 
 QRect Picture::areaRect() const {
-    const QRect all(0, 0, m_image.width(), m_image.height());
-    return m_areaOn ? m_area.intersected(all) : all;
+    if (!m_areaOn) return QRect(0, 0, m_image.width(), m_image.height());
+    return clipRect(m_areaL, m_areaT, m_areaW, m_areaH, m_image.width(), m_image.height());
 }
 
 void Picture::SetAutoRefresh(bool on) {
@@ -282,8 +291,8 @@ void Picture::SetHandle(const QImage& image) {
 
 void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height) {
     if (!needImage()) return;
-    const QRect r = QRect(left, top, width, height).intersected(QRect(0, 0, m_image.width(), m_image.height()));
-    if (width < 1 || height < 1 || r.isEmpty()) {
+    const QRect r = clipRect(left, top, width, height, m_image.width(), m_image.height());
+    if (r.isEmpty()) {
         m_result = kitUnableToCrop;
         return;
     }
@@ -301,7 +310,7 @@ void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height) {
 void Picture::Rotate(double degrees) {
     if (!needImage()) return;
     const double q = degrees / 90.0;
-    if (!std::isfinite(q) || q != std::floor(q)) {
+    if (!std::isfinite(q) || q != std::floor(q) || std::fabs(q) > 1e9) {
         m_result = kitInvalidAngle;
         return;
     }
@@ -593,7 +602,10 @@ void Picture::NewImage(int32_t width, int32_t height, int32_t bitsPerPixel, uint
 
 void Picture::SetArea(bool on, int32_t left, int32_t top, int32_t width, int32_t height) {
     m_areaOn = on;
-    m_area = QRect(left, top, width, height);
+    m_areaL = left;
+    m_areaT = top;
+    m_areaW = width;
+    m_areaH = height;
     m_result = kitOK;
 }
 
@@ -617,20 +629,23 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
     m_result = kitOK;
     const uint32_t px = KitColorToPixel(color);
     const int W = m_image.width(), H = m_image.height();
-    const int l = std::min(x1, x2), r = std::max(x1, x2) - 1, t = std::min(y1, y2), b = std::max(y1, y2) - 1;
+    // Beyond one pixel outside the picture nothing of an outline shows.
+    auto lim = [](int64_t v, int n) { return int(std::clamp<int64_t>(v, -2, int64_t(n) + 1)); };
+    const int l = lim(std::min(x1, x2), W), r = lim(int64_t(std::max(x1, x2)) - 1, W);
+    const int t = lim(std::min(y1, y2), H), b = lim(int64_t(std::max(y1, y2)) - 1, H);
     if (r < l || b < t) return;
     auto plot = [&](int x, int y) {
         if (x >= 0 && y >= 0 && x < W && y < H) reinterpret_cast<uint32_t*>(m_image.scanLine(y))[x] = px;
     };
     if (fill)
-        for (int y = t; y <= b; ++y)
-            for (int x = l; x <= r; ++x) plot(x, y);
+        for (int y = std::max(t, 0); y <= std::min(b, H - 1); ++y)
+            for (int x = std::max(l, 0); x <= std::min(r, W - 1); ++x) plot(x, y);
     if (!outline || m_drawStyle == 6) {
         changed();
         return;
     }
     if (m_drawStyle <= 1) {
-        const int w = std::max(1, m_drawWidth), h = w / 2;
+        const int w = std::clamp(m_drawWidth, 1, 1 << 16), h = w / 2;
         auto block = [&](int xa, int ya, int xb, int yb) {
             for (int y = std::max(ya, 0); y <= std::min(yb, H - 1); ++y)
                 for (int x = std::max(xa, 0); x <= std::min(xb, W - 1); ++x) plot(x, y);

@@ -213,7 +213,7 @@ private:
     int32_t m_loadOption = 0;
 
     bool m_areaOn = false;
-    QRect m_area;
+    int32_t m_areaL = 0, m_areaT = 0, m_areaW = 0, m_areaH = 0;
     bool m_mergeOn = false;
     int32_t m_mergeStyle = 0;
     int32_t m_mergeOpacity = 100;

@@ -61,4 +61,5 @@ struct SiteProject {
     // Adjusts the picture before the build (what the model does not hold yet).
     std::function<void(GenProjectData&)> adjust;
     std::unique_ptr<clsGenerate> gen;
+    std::unique_ptr<abiGeneratorHost> host;
 };

@@ -7,6 +7,7 @@
 #include "model/clsGallery.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
+#include "model/clsImages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,17 +61,18 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
     EXPECT_EQ(s.gen->ErrorCount(), 0) << log.toStdString();
     EXPECT_EQ(s.parent.logShown, s.gen->ErrorCount() + s.gen->WarningCount() > 0 ? 1 : 0);
     const QString root = s.root();
-    if (const char* keep = qgetenv("TESSALY_E2E_OUT").constData(); keep && *keep) {
-        QDir(QString::fromLocal8Bit(keep)).removeRecursively();
-        QDir().mkpath(QString::fromLocal8Bit(keep));
+    // The built site is left where TESSALY_E2E_OUT names, for the browser test.
+    if (const QString keep = qEnvironmentVariable("TESSALY_E2E_OUT"); !keep.isEmpty()) {
+        QDir(keep).removeRecursively();
+        QDir().mkpath(keep);
         QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString p = it.next();
-            const QString to = QString::fromLocal8Bit(keep) + QLatin1Char('/') + p.mid(root.size());
+            const QString to = keep + QLatin1Char('/') + p.mid(root.size());
             if (QFileInfo(p).isDir())
                 QDir().mkpath(to);
             else
-                QFile::copy(p, to);
+                EXPECT_TRUE(QFile::copy(p, to)) << to.toStdString();
         }
     }
 
@@ -156,6 +158,12 @@ TEST(WholeSite, ASecondBuildRebuildsNoImageAndEmptiesASwitchedOffOutput)
     EXPECT_TRUE(QDir(s.root() + QStringLiteral("LowRes")).isEmpty());
     EXPECT_FALSE(SiteProject::readText(s.root() + QStringLiteral("index.html")).contains(QStringLiteral("LowRes")));
     EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("HighRes/index.html")));
+
+    // An image taken out of the project leaves every size folder.
+    s.project.clsImages()->Remove(2);
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(SiteProject::files(s.root() + QStringLiteral("Images/FullSize")), QStringList{QStringLiteral("one.jpg")});
+    EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("HighRes/two.html")));
 }
 
 TEST(WholeSite, CancelAfterTheFirstImageStopsTheBuild)

@@ -127,11 +127,15 @@ TEST_F(CodecTest, RoundTripEveryFormat) {
     EXPECT_EQ(maxDiff(back.Handle(), four), 0);
 
     // Other types come through the platform's readers.
-    ASSERT_TRUE(src.save(path("a.bmp"), "BMP"));
-    Picture bmp;
-    bmp.SetFileName(path("a.bmp"));
-    ASSERT_EQ(bmp.ResultCode(), 0);
-    EXPECT_EQ(maxDiff(bmp.Handle(), src), 0);
+    for (const char* fmt : {"bmp", "tiff"}) {
+        const QString name = path("a.") + QString::fromLatin1(fmt);
+        ASSERT_TRUE(src.save(name, fmt)) << fmt;
+        Picture other;
+        other.SetFileName(name);
+        ASSERT_EQ(other.ResultCode(), 0) << fmt;
+        EXPECT_EQ(maxDiff(other.Handle(), src), 0) << fmt;
+        EXPECT_EQ(other.FileInformation(name).width, 37) << fmt;
+    }
 }
 
 TEST_F(CodecTest, TransparentPartsComeOnWhite) {

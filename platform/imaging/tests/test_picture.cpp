@@ -90,6 +90,28 @@ TEST(PictureGeometry, MirrorFlipCrop) {
     EXPECT_EQ(empty.ResultCode(), kitNoImage);
 }
 
+TEST(PictureGeometry, AbsurdValuesFailCleanly) {
+    Picture p = picture(2, 3, k2x3);
+    p.Crop(1, 1, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(p.ResultCode(), 0);
+    EXPECT_EQ(p.Width(), 1);
+    p = picture(2, 3, k2x3);
+    p.Crop(INT32_MIN, INT32_MIN, INT32_MAX, 2);
+    EXPECT_EQ(p.ResultCode(), kitUnableToCrop);
+    p.Rotate(1e300);
+    EXPECT_EQ(p.ResultCode(), kitInvalidAngle);
+    p.SetArea(true, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    p.Blur();
+    EXPECT_EQ(p.ResultCode(), 0);
+    EXPECT_EQ(pixels(p), k2x3);
+    p.SetDrawWidth(INT32_MAX);
+    p.DrawRectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, true, true);
+    EXPECT_EQ(pixels(p), std::vector<uint32_t>(6, 0)) << "filled, the outline lies outside";
+    p.SetDrawStyle(3);
+    p.DrawRectangle(INT32_MIN, 0, INT32_MAX, 1, 0xffffff, true, false);
+    EXPECT_EQ(p.ResultCode(), 0);
+}
+
 TEST(PictureColour, PointOperations) {
     // One pixel per case: 0xRRGGBB in, 0xRRGGBB out.
     struct Case { const char* name; std::function<void(Picture&)> op; uint32_t in, out; };

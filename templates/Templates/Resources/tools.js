@@ -1,8 +1,10 @@
 // Small page helpers shared by the built pages.
 var tools = (function () {
   "use strict";
-  // Centres an element in the window (or in its offset parent when bInParent is set).
+  // Centres an element (or the element of that id) in the window, or in its offset
+  // parent when bInParent is set.
   function centerElem(elem, bInParent) {
+    if (typeof elem === "string") elem = document.getElementById(elem);
     if (!elem) return;
     var box = bInParent && elem.offsetParent ? elem.offsetParent.getBoundingClientRect()
                                              : { width: window.innerWidth, height: window.innerHeight };

@@ -1,0 +1,198 @@
+// The driver's own rules: distinct output names, deletes that stay inside the output
+// tree, and the disc extras as the project's switches say.
+#include "fixture_driver.h"
+
+#include "app/shell/modProgramFolders.h"
+#include "model/clsHomePage.h"
+#include "platform/core/UiServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeFile(const QString& path, const QByteArray& b = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+}  // namespace
+
+TEST(OutputNames, CollidingNamesGetNumberedSuffixesInProjectOrder)
+{
+    const QStringList prefixes{QStringLiteral("index")};
+    struct {
+        QStringList in, out;
+    } cases[] = {
+        {{"a.jpg", "a.jpg", "a.jpg"}, {"a.jpg", "a_2.jpg", "a_3.jpg"}},
+        // a.bmp becomes a.jpg; a.gif keeps its type but would share the picture page.
+        {{"a.jpg", "a.jpg", "a.gif"}, {"a.jpg", "a_2.jpg", "a_3.gif"}},
+        {{"A.jpg", "a.JPG"}, {"A.jpg", "a_2.JPG"}},
+        {{"index.jpg", "Index2.png", "index12.jpg", "indexes.jpg"}, {"index_2.jpg", "Index2_2.png", "index12_2.jpg", "indexes.jpg"}},
+        {{"a.jpg", "a.jpg", "a_2.jpg"}, {"a.jpg", "a_2.jpg", "a_2_2.jpg"}},
+        {{"noext", "noext"}, {"noext", "noext_2"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clsGenerate::UniqueOutputNames(c.in, prefixes), c.out) << c.in.join(',').toStdString();
+}
+
+TEST(OutputDeletes, StayStrictlyInsideTheOutputRootAndRemoveLinksNotTargets)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    clsGenerate& g = *s.gen;
+    const QString outside = s.dir.filePath(QStringLiteral("Outside")) + QLatin1Char('/');
+    writeFile(outside + QStringLiteral("keep.txt"));
+    const QString small = s.root() + QStringLiteral("Images/Small/");
+    QDir().mkpath(small);
+    ASSERT_TRUE(QFile::link(outside, small + QStringLiteral("link")));
+    writeFile(small + QStringLiteral("old.jpg"));
+
+    g.StartOutLog();
+    g.mbLogAlways = true;
+    g.DeleteOldFiles(outside, QStringLiteral("Outside"));
+    g.DeleteOldFiles(s.root(), QStringLiteral("Root"));
+    // A folder of the tree that is itself a link out of it is not emptied either.
+    const QString linked = s.root() + QStringLiteral("LinkedOut/");
+    ASSERT_TRUE(QFile::link(outside, s.root() + QStringLiteral("LinkedOut")));
+    g.DeleteOldFiles(linked, QStringLiteral("Linked"));
+    EXPECT_EQ(g.ErrorCount(), 3);
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("keep.txt")));
+    EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("index.html")));
+
+    g.DeleteOldFiles(small, QStringLiteral("Small Image"));
+    EXPECT_EQ(g.ErrorCount(), 3);
+    EXPECT_TRUE(QDir(small).isEmpty());
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("keep.txt")));
+}
+
+TEST(DiscExtras, FollowTheProjectSwitchesAndReportEveryFailure)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    const QString root = s.root();
+    const bool haveExe = QFile::exists(GetAppPath() + QStringLiteral("AutoRun/AutoRun.exe"));
+    EXPECT_EQ(QFile::exists(root + QStringLiteral("AutoRun.exe")), haveExe);
+    EXPECT_EQ(QFile::exists(root + QStringLiteral("AUTORUN.INF")), haveExe);
+
+    // Switched off after a build: the start files and the project copy go, the
+    // recovery file stays; the read-me keeps only the print hint without pages.
+    s.project.setWriteAutoRunInfToProjectOutFolder(false);
+    s.project.setCopyProjectFilesToOutFolder(false);
+    s.adjust = [](GenProjectData& d) {
+        d.Catalog.UseTemplate = d.TripReport.UseTemplate = d.SlideShow.UseTemplate = false;
+        for (auto& g : d.Galleries)
+            g.UseTemplate = false;
+    };
+    ASSERT_TRUE(s.build());
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("AutoRun.exe")));
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("AUTORUN.INF")));
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("index.html")));
+    EXPECT_EQ(SiteProject::files(root + QStringLiteral("ProjectFiles")), QStringList{QStringLiteral("ProjectRecovery.dat")});
+    EXPECT_EQ(bytesOf(root + QStringLiteral("ReadMe.txt")),
+              QByteArray("1) To create high quality printouts, use the full-size images located in the "
+                         "'Images\\FullSize' folder.\r\n"));
+
+    // A missing start program and a project file that cannot be copied are errors.
+    s.adjust = {};
+    s.project.setWriteAutoRunInfToProjectOutFolder(true);
+    s.project.setCopyProjectFilesToOutFolder(true);
+    s.project.setAutoRunTarget(eSlideShow);
+    QFile::remove(s.projectFile);
+    QTemporaryDir emptyApp;
+    SetAppPathOverride(emptyApp.path());
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.gen->ErrorCount(), 2);
+    EXPECT_EQ(s.parent.logShown, 1);
+    EXPECT_EQ(s.parent.lastTab, 2);
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not copy the 'AutoRun' program"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not copy the project file"))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("AUTORUN.INF")));
+    EXPECT_EQ(s.gen->GetAutoRunInfText(false),
+              QStringLiteral("[AutoRun]\r\nOPEN=AutoRun Flex\\index.html\r\nshell\\software\\command=AutoRun "
+                             "Flex\\index.html\r\nshell\\software=Display Slideshow Start Page"));
+}
+
+TEST(HomePage, ACustomPageIsCopiedWithItsFolderAndMarkedInTheRecoveryFile)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+    const QString custom = s.dir.filePath(QStringLiteral("Custom/")) ;
+    writeFile(custom + QStringLiteral("home.html"), "<!DOCTYPE html><p>mine</p>");
+    writeFile(custom + QStringLiteral("WebSite/pic.png"), "png");
+    s.adjust = [&](GenProjectData& d) {
+        d.HomePage.HomePageIsCustom = true;
+        d.HomePage.InFullPath = custom + QStringLiteral("home.html");
+        d.HomePage.InResourceFolder = custom + QStringLiteral("WebSite/");
+        d.HomePage.IsDirty = true;
+    };
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.gen->ErrorCount(), 0) << SiteProject::readText(GetOutLogPath()).toStdString();
+    EXPECT_EQ(bytesOf(s.root() + QStringLiteral("index.html")), QByteArray("<!DOCTYPE html><p>mine</p>"));
+    EXPECT_EQ(bytesOf(s.root() + QStringLiteral("WebSite/pic.png")), QByteArray("png"));
+    EXPECT_EQ(bytesOf(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")), QByteArray("\x01\x00\x00\x00", 4));
+    EXPECT_TRUE(s.gen->ProjectIsDirty() == false);  // saved by the callback at the end
+    EXPECT_EQ(s.parent.saves, 1);
+}
+
+TEST(HomePage, BuiltInPageLinksOnlyTheOutputsSwitchedOn)
+{
+    GenProjectData d;
+    d.Galleries.resize(3);
+    clsGenerate gen;
+    gen.setProject(&d);
+    struct {
+        bool recs, slideShow, gallery2, trip, index;
+        QString title, desc;
+        QStringList present, absent;
+    } cases[] = {
+        {true, true, true, true, true, QStringLiteral("T"), QStringLiteral("D <1>"),
+         {"(JavaScript and Cookies Required)", "MedRes/index.html", "TripReports/index.html", "Index/index.html",
+          "pageViewer('Flex/index.html?NoScrollBars')", "D &#60;1&#62;<br><br>\r\n"},
+         {"HighRes/index.html", "LowRes/index.html"}},
+        {false, true, false, false, false, QStringLiteral("T"), QString(),
+         {"Drag to Pan</a>\r\n", "Scroll to Pan</a> \r\n", "<td align=\"left\">\r\n<br>\r\n</td>"},
+         {"requirements\">(", "Thumbnail Galleries", "Trip Report:", "Project Index:"}},
+        {true, false, false, false, false, QStringLiteral("  "), QString(),
+         {"<td align=\"left\">\r\n</td></tr></table>"}, {"Slideshows:", "<br>\r\n</td>"}},
+    };
+    for (const auto& c : cases) {
+        d.HomePage.ShowBrowserRecs = c.recs;
+        d.SlideShow.UseTemplate = c.slideShow;
+        d.Galleries[1].UseTemplate = c.gallery2;
+        d.TripReport.UseTemplate = c.trip;
+        d.Catalog.UseTemplate = c.index;
+        d.ProjectTitleDisplay = c.title;
+        d.ProjectDesc = c.desc;
+        const QString page = gen.GetDefaultHomePage();
+        for (const QString& s : c.present)
+            EXPECT_TRUE(page.contains(s)) << s.toStdString() << "\n" << page.toStdString();
+        for (const QString& s : c.absent)
+            EXPECT_FALSE(page.contains(s)) << s.toStdString();
+        EXPECT_TRUE(page.endsWith(QStringLiteral("</div>\r\n</div>\r\n</div>\r\n</body>\r\n</html>\r\n")));
+    }
+}
+
+TEST(Driver, AnErrorThatReachesTheBuildIsShownAndStopsIt)
+{
+    ScopedScriptedUi ui;
+    clsGenerate gen;
+    gen.InitializeGenerator(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(gen.Generate(3, false));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("Error Building Output -- ")));
+    EXPECT_TRUE(ui.ui.shown[0].prompt.endsWith(QStringLiteral(". (clsGenerate.Generate)")));
+    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("clsGenerate.Generate"));
+    EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
+}
