@@ -4,6 +4,7 @@
 //
 //   build_bench OUTDIR PHOTO...
 #include "app/generator/GenModelAdapter.h"
+#include "app/generator/tests/EveryOutputOn.h"
 #include "app/generator/clsGenerate.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/shell/modProgramFolders.h"
@@ -17,7 +18,6 @@
 #include "model/clsSlideShow.h"
 #include "model/clsStartUp.h"
 #include "model/clsTripReport.h"
-#include "model/modUtilityCode.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,10 +28,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-
-namespace {
-GenTmpFile fileItem(const QString& name) { return {name, modUtilityCode::TemplatePath(name), TemplateFile_zqk, {}}; }
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,14 +46,7 @@ int main(int argc, char** argv)
     project.setProjectName(QStringLiteral("Bench"));
     project.setProjectTitle(QStringLiteral("Benchmark"));
     project.InitOutFolders(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Bench/"));
-    for (const auto& g : *project.clsGalleries()) {
-        g->setUseTemplate(true);
-        g->setGenerate(true);
-    }
-    project.clsCatalog()->setUseTemplate(true);
-    project.clsTripReport()->setUseTemplate(true);
-    project.clsSlideShow()->setUseTemplate(true);
-    project.clsHomePage()->setGenerate(true);
+    SwitchEveryOutputOn(project);
     project.setCopyProjectFilesToOutFolder(false);  // the corpus project has no file
     for (int i = 2; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
@@ -66,25 +55,9 @@ int main(int argc, char** argv)
     }
     CreateOutputFolders(project, 0, true);
 
-    // The page outputs as the model holds them; the picture's switches of the
-    // outputs that its reader does not take over yet.
     GenProjectData data = GenDataFromProject(project);
+    clsGenerate::PageSetsFromModel(data, project);
     clsGenerate::HomePageFromModel(data, project);
-    data.Catalog.Generate = data.TripReport.Generate = data.SlideShow.Generate = true;
-    data.Catalog.IndexPageTmpName = QStringLiteral("IndexPageTmpCAT");
-    data.Catalog.PicturePageTmpName = QStringLiteral("PicturePageTmpCAT");
-    data.Catalog.TmpFiles = {fileItem(data.Catalog.IndexPageTmpName), fileItem(data.Catalog.PicturePageTmpName)};
-    data.Catalog.Columns = {{TitleType_kvq, true}, {FilenameDate_kvq, true}, {ThumbnailType_kvq, true}};
-    data.TripReport.IndexPageTmpName = QStringLiteral("IndexPageTmpTR");
-    data.TripReport.PicturePageTmpName = QStringLiteral("PicturePageTmpTR");
-    data.TripReport.TmpFiles = {fileItem(data.TripReport.IndexPageTmpName), fileItem(data.TripReport.PicturePageTmpName)};
-    data.SlideShow.TmpFiles = {fileItem(data.SlideShow.IndexPageTmpName)};
-    for (GenPageSet* set : {static_cast<GenPageSet*>(&data.Catalog), static_cast<GenPageSet*>(&data.TripReport)}) {
-        set->ThumbPageImage = {4, 120, 120};
-        set->PicPageImage = {2, 800, 600};
-    }
-    data.SlideShow.ThumbPageImage = {4, 120, 120};
-    data.SlideShow.PicPageImage = {2, 800, 600};
 
     imaging::PictureView input, cache, background;
     clsImageEditor editor;

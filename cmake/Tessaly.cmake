@@ -21,6 +21,22 @@ function(tessaly_add_test)
 endfunction()
 include(GoogleTest)
 
+# A globbed target's Qt code generation does not notice files added by a re-glob
+# (it keeps its old list of headers and links fail on missing vtables). When the
+# folder's file list changes, drop the generator's timestamp so it runs again.
+function(tessaly_refresh_autogen target)
+  string(JOIN "\n" list ${ARGN})
+  set(listFile ${CMAKE_CURRENT_BINARY_DIR}/${target}_globbed.txt)
+  set(old "")
+  if(EXISTS ${listFile})
+    file(READ ${listFile} old)
+  endif()
+  if(NOT old STREQUAL list)
+    file(WRITE ${listFile} "${list}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # tessaly_glob_library(<target> SHARED|STATIC LIBS <public links...>)
 # A library made of every .cpp in the calling folder (not its sub-folders), so that
 # several people can add files to one library without touching its CMakeLists.
@@ -33,6 +49,7 @@ function(tessaly_glob_library target kind)
     return()
   endif()
   add_library(${target} ${kind} ${srcs} ${hdrs})
+  tessaly_refresh_autogen(${target} ${srcs} ${hdrs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${L_LIBS})
 endfunction()
@@ -46,6 +63,7 @@ function(tessaly_glob_tests name)
   if(NOT srcs)
     return()
   endif()
+  tessaly_refresh_autogen(${name} ${srcs} ${helpers})
   if(G_GUI)
     tessaly_add_test(NAME ${name} SOURCES ${srcs} ${helpers} LIBS ${G_LIBS} GUI)
   else()

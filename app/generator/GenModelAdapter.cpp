@@ -12,7 +12,9 @@
 #include "model/clsSelImageSize.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTmpFile.h"
+#include "model/clsTransitions.h"
 #include "model/clsTripReport.h"
+#include "tools/clsFileTool.h"
 
 namespace {
 
@@ -27,9 +29,169 @@ GenSelImageSize Choice(const std::shared_ptr<clsSelImageSize>& sel)
     return s;
 }
 
-QString Folder(const QString& path)
+QString Folder(const QString& path) { return clsFileTool::instance().PreparePath(path); }
+
+// An output's resource folder; none while the output has no folder of its own.
+template <class Model>
+QString ResourceFolder(const Model& m)
 {
-    return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    return m.OutFolder().isEmpty() ? QString() : Folder(m.OutResourceFolder());
+}
+
+GenTmpFiles Templates(const std::shared_ptr<clsTmpFiles>& files)
+{
+    GenTmpFiles list;
+    if (files) {
+        for (const auto& f : *files)
+            list << GenTmpFile{f->TmpName(), f->Filename(), f->TmpType(), f->TmpString()};
+    }
+    return list;
+}
+
+// What the galleries, the project index and the trip report share.
+template <class Model>
+void FillPageSet(GenPageSet& g, Model& m)
+{
+    g.Generate = m.Generate();
+    g.UseTemplate = m.UseTemplate();
+    g.IndexPageTmpName = m.IndexPageTmpName();
+    g.PicturePageTmpName = m.PicturePageTmpName();
+    g.TmpFiles = Templates(m.TmpFiles());
+    g.OutFolder = Folder(m.OutFolder());
+    g.OutResourceFolder = ResourceFolder(m);
+    g.OutPrefix = m.OutPrefix();
+    g.ThumbPageImage = Choice(m.ThumbPageImage());
+    g.PicPageImage = Choice(m.PicPageImage());
+    g.SinglePage = m.SinglePage();
+    g.FirstBackLinkRow = static_cast<int16_t>(m.FirstBackLinkRow());
+    g.ImageIsDirty = m.ImageIsDirty();
+}
+
+GenGallery GalleryData(clsGallery& gal)
+{
+    GenGallery g;
+    FillPageSet(g, gal);
+    g.Key = gal.Key;
+    g.PicPageNavOption = FullNavigation_zqk;  // galleries always navigate in full
+    g.ImagesPerRow = gal.ImagesPerRow();
+    g.RowsPerPage = gal.RowsPerPage();
+    g.UseFullWidth = gal.UseFullWidth();
+    g.TitleAlignment = gal.TitleAlignment();
+    g.Title = gal.Title();
+    g.TitleBold = gal.TitleBold();
+    g.TitleUnderline = gal.TitleUnderline();
+    g.TitlePreserveSpace = gal.TitlePreserveSpace();
+    g.ColonAfterTitle = gal.ColonAfterTitle();
+    g.Desc = gal.Desc();
+    g.DescBold = gal.DescBold();
+    g.DescPreserveSpace = gal.DescPreserveSpace();
+    g.DescLines = gal.DescLines();
+    g.DescAllLines = gal.DescAllLines();
+    g.Filename = gal.Filename();
+    g.FilenameColor = gal.FilenameColor();
+    return g;
+}
+
+GenCatalog CatalogData(clsCatalog& cat)
+{
+    GenCatalog c;
+    FillPageSet(c, cat);
+    c.PicPageNavOption = cat.PicPageNavOption();
+    c.ImagesPerPage = cat.ImagesPerPage();
+    c.SortOptions = cat.SortOptions();
+    c.SortAscending = cat.SortAscending();
+    c.SelColumnFmt = cat.SelColumnFmt();
+    if (const auto columns = cat.Columns(cat.SelColumnFmt())) {
+        for (const auto& col : *columns)
+            c.Columns << GenColumn{col->ColumnType(), col->Selected()};
+    }
+    c.FileAndDateUseSmType = cat.FileAndDateUseSmType();
+    c.ThumbnailWd = cat.ThumbnailWd();
+    c.HideFileTime = cat.HideFileTime();
+    c.TitleMaxLen = cat.TitleMaxLen();
+    c.TitleFullLen = cat.TitleFullLen();
+    c.TitleUnderline = cat.TitleUnderline();
+    c.TitleColonAfter = cat.TitleColonAfter();
+    c.TitleBold = cat.TitleBold();
+    c.DescMaxLen = cat.DescMaxLen();
+    c.DescFullLen = cat.DescFullLen();
+    c.TitleDescOpts = cat.TitleDescOpts();
+    return c;
+}
+
+GenTripReport TripReportData(clsTripReport& tr)
+{
+    GenTripReport t;
+    FillPageSet(t, tr);
+    t.PicPageNavOption = tr.PicPageNavOption();
+    t.ImagesPerPage = tr.ImagesPerPage();
+    t.ShowIndicatorArrow = tr.ShowIndicatorArrow();
+    t.TitleLocation = tr.TitleLocation();
+    t.DescLocation = tr.DescLocation();
+    t.TitleShow = tr.TitleShow();
+    t.DescShow = tr.DescShow();
+    t.UnderlineTitle = tr.UnderlineTitle();
+    t.ColonAfterTitle = tr.ColonAfterTitle();
+    t.TitleBold = tr.TitleBold();
+    t.UseProjectTitle = tr.UseProjectTitle();
+    t.TripTile = tr.TripTile();
+    t.TripDestination = tr.TripDestination();
+    t.TripDate = tr.TripDate();
+    return t;
+}
+
+GenSlideShow SlideShowData(clsSlideShow& ss)
+{
+    GenSlideShow s;
+    s.Generate = ss.Generate();
+    s.UseTemplate = ss.UseTemplate();
+    s.IndexPageTmpName = ss.IndexPageTmpName();
+    s.TmpFiles = Templates(ss.TmpFiles());
+    s.OutFolder = Folder(ss.OutFolder());
+    s.OutFilename = ss.OutFilename();
+    s.OutResourceFolder = ResourceFolder(ss);
+    s.ThumbPageImage = Choice(ss.ThumbPageImage());
+    s.PicPageImage = Choice(ss.PicPageImage());
+    s.SpaceReservedForText = ss.SpaceReservedForText();
+    s.LockOption = ss.LockOption();
+    s.UseTransitions = ss.UseTransitions();
+    if (const auto transitions = ss.clsTransitions()) {
+        for (const auto& t : *transitions)
+            s.Transitions << t->Tran();
+    }
+    s.DrawTextBox = ss.DrawTextBox();
+    s.Interval = ss.Interval();
+    s.Interval_MilliSeconds = ss.Interval_MilliSeconds();
+    s.AddFilenameToList = ss.AddFilenameToList();
+    s.AddTitleToList = ss.AddTitleToList();
+    s.ShowTitle = ss.ShowTitle();
+    s.UnderlineTitle = ss.UnderlineTitle();
+    s.ColonAfterTitle = ss.ColonAfterTitle();
+    s.BoldTitle = ss.BoldTitle();
+    s.DescLocation = ss.DescLocation();
+    s.ShowDesc = ss.ShowDesc();
+    s.ImageIsDirty = ss.ImageIsDirty();
+    return s;
+}
+
+GenHomePage HomePageData(const clsHomePage& home)
+{
+    GenHomePage h;
+    h.Enabled = home.Enabled();
+    h.OutFolder = Folder(home.OutFolder());
+    h.OutFilename = home.OutFilename();
+    h.Generate = home.Generate();
+    h.HomePageIsCustom = home.HomePageIsCustom();
+    // A page that is not given has no folder beside it.
+    if (!home.InFullPathStored().isEmpty()) {
+        h.InFullPath = home.InFullPath();
+        h.InResourceFolder = Folder(home.InResourceFolder());
+    }
+    h.DefaultResourceFolder = Folder(home.DefaultResourceFolder());
+    h.OutResourceFolder = ResourceFolder(home);
+    h.ShowBrowserRecs = home.ShowBrowserRecs();
+    h.IsDirty = home.IsDirty();
+    return h;
 }
 
 }  // namespace
@@ -77,72 +239,17 @@ GenProjectData GenDataFromProject(clsProject& project)
         }
     }
     if (auto galleries = project.clsGalleries()) {
-        for (const auto& gal : *galleries) {
-            GenGallery g;
-            g.Key = gal->Key;
-            g.Generate = gal->Generate();
-            g.UseTemplate = gal->UseTemplate();
-            g.IndexPageTmpName = gal->IndexPageTmpName();
-            g.PicturePageTmpName = gal->PicturePageTmpName();
-            if (auto files = gal->TmpFiles()) {
-                for (const auto& f : *files)
-                    g.TmpFiles << GenTmpFile{f->TmpName(), f->Filename(), f->TmpType(), f->TmpString()};
-            }
-            g.OutFolder = Folder(gal->OutFolder());
-            g.OutResourceFolder = Folder(gal->OutResourceFolder());
-            g.OutPrefix = gal->OutPrefix();
-            g.PicPageNavOption = FullNavigation_zqk;
-            g.ThumbPageImage = Choice(gal->ThumbPageImage());
-            g.PicPageImage = Choice(gal->PicPageImage());
-            g.SinglePage = gal->SinglePage();
-            g.FirstBackLinkRow = static_cast<int16_t>(gal->FirstBackLinkRow());
-            g.ImageIsDirty = gal->ImageIsDirty();
-            g.ImagesPerRow = gal->ImagesPerRow();
-            g.RowsPerPage = gal->RowsPerPage();
-            g.UseFullWidth = gal->UseFullWidth();
-            g.TitleAlignment = gal->TitleAlignment();
-            g.Title = gal->Title();
-            g.TitleBold = gal->TitleBold();
-            g.TitleUnderline = gal->TitleUnderline();
-            g.TitlePreserveSpace = gal->TitlePreserveSpace();
-            g.ColonAfterTitle = gal->ColonAfterTitle();
-            g.Desc = gal->Desc();
-            g.DescBold = gal->DescBold();
-            g.DescPreserveSpace = gal->DescPreserveSpace();
-            g.DescLines = gal->DescLines();
-            g.DescAllLines = gal->DescAllLines();
-            g.Filename = gal->Filename();
-            g.FilenameColor = gal->FilenameColor();
-            d.Galleries << g;
-        }
+        for (const auto& gal : *galleries)
+            d.Galleries << GalleryData(*gal);
     }
-    // The project index, trip report and slide show give what the model holds of them
-    // so far: their template switch, image-size choices and folders.
-    if (auto cat = project.clsCatalog()) {
-        d.Catalog.UseTemplate = cat->UseTemplate();
-        d.Catalog.ThumbPageImage = Choice(cat->ThumbPageImage());
-        d.Catalog.PicPageImage = Choice(cat->PicPageImage());
-        d.Catalog.OutFolder = Folder(cat->OutFolder());
-        d.Catalog.OutResourceFolder = d.Catalog.OutFolder.isEmpty() ? QString() : d.Catalog.OutFolder + QStringLiteral("Resources/");
-    }
-    if (auto tr = project.clsTripReport()) {
-        d.TripReport.UseTemplate = tr->UseTemplate();
-        d.TripReport.ThumbPageImage = Choice(tr->ThumbPageImage());
-        d.TripReport.PicPageImage = Choice(tr->PicPageImage());
-        d.TripReport.OutFolder = Folder(tr->OutFolder());
-        d.TripReport.OutResourceFolder =
-            d.TripReport.OutFolder.isEmpty() ? QString() : d.TripReport.OutFolder + QStringLiteral("Resources/");
-    }
-    if (auto ss = project.clsSlideShow()) {
-        d.SlideShow.UseTemplate = ss->UseTemplate();
-        d.SlideShow.ThumbPageImage = Choice(ss->ThumbPageImage());
-        d.SlideShow.PicPageImage = Choice(ss->PicPageImage());
-        d.SlideShow.OutFolder = Folder(ss->OutFolder());
-        d.SlideShow.OutResourceFolder =
-            d.SlideShow.OutFolder.isEmpty() ? QString() : d.SlideShow.OutFolder + QStringLiteral("Resources/");
-    }
+    if (auto cat = project.clsCatalog())
+        d.Catalog = CatalogData(*cat);
+    if (auto tr = project.clsTripReport())
+        d.TripReport = TripReportData(*tr);
+    if (auto ss = project.clsSlideShow())
+        d.SlideShow = SlideShowData(*ss);
     if (auto home = project.clsHomePage())
-        d.HomePage.OutFolder = Folder(home->OutFolder());
+        d.HomePage = HomePageData(*home);
     return d;
 }
 
@@ -160,11 +267,19 @@ void WriteBackToProject(const GenProjectData& data, clsProject& project)
         }
     }
     if (auto galleries = project.clsGalleries()) {
-        int i = 0;
         for (const auto& gal : *galleries) {
-            if (i >= data.Galleries.size())
-                break;
-            gal->setImageIsDirty(data.Galleries.at(i++).ImageIsDirty);
+            for (const GenGallery& g : data.Galleries) {
+                if (g.Key == gal->Key)
+                    gal->setImageIsDirty(g.ImageIsDirty);
+            }
         }
     }
+    if (auto cat = project.clsCatalog())
+        cat->setImageIsDirty(data.Catalog.ImageIsDirty);
+    if (auto tr = project.clsTripReport())
+        tr->setImageIsDirty(data.TripReport.ImageIsDirty);
+    if (auto ss = project.clsSlideShow())
+        ss->setImageIsDirty(data.SlideShow.ImageIsDirty);
+    if (auto home = project.clsHomePage())
+        home->setIsDirty(data.HomePage.IsDirty);
 }

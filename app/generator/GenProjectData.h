@@ -1,8 +1,10 @@
 #pragma once
-// What the generator reads of the project, and the few image fields a build writes
-// back (TitleDisplay, TitleFormatted, DateTaken): one record per model object, with
-// the model's member names. The caller fills it from the project before a build and
-// copies the written fields back afterwards.
+// What the generator reads of the project, and the fields a build writes back (the
+// images' TitleDisplay, TitleFormatted and DateTaken, the outputs' ImageIsDirty and
+// the home page's IsDirty): one record per model object, with the model's member
+// names and enumerations. Every value comes from the model: the caller fills the
+// records from the project before a build and copies the written fields back
+// afterwards.
 #include "model/clsCatalog.h"
 #include "model/clsGallery.h"
 #include "model/clsProject.h"
@@ -60,8 +62,8 @@ struct GenPageSet {
     GenTmpFiles TmpFiles;
     QString OutFolder;          // ends in "/"
     QString OutResourceFolder;  // OutFolder & "Resources/"
-    QString OutPrefix = QStringLiteral("index");
-    int32_t PicPageNavOption = FullNavigation_zqk;
+    QString OutPrefix;
+    int32_t PicPageNavOption = 0;
     GenSelImageSize ThumbPageImage;
     GenSelImageSize PicPageImage;
     bool SinglePage = false;
@@ -100,27 +102,27 @@ struct GenGallery : GenPageSet {
 };
 
 struct GenColumn {
-    int32_t ColumnType = TitleType_kvq;
-    bool Selected = true;
+    int32_t ColumnType = 0;
+    bool Selected = false;
 };
 
 struct GenCatalog : GenPageSet {
-    int32_t ImagesPerPage = 20;
-    int32_t SortOptions = SortNone_kvq;
-    bool SortAscending = true;
+    int32_t ImagesPerPage = 0;
+    int32_t SortOptions = 0;
+    bool SortAscending = false;
     int32_t SelColumnFmt = 0;
     QList<GenColumn> Columns;  // the column set of SelColumnFmt, in stored order
     bool FileAndDateUseSmType = false;
-    int32_t ThumbnailWd = 60;
+    int32_t ThumbnailWd = 0;
     bool HideFileTime = false;
-    int32_t TitleMaxLen = 50;
-    bool TitleFullLen = true;
+    int32_t TitleMaxLen = 0;
+    bool TitleFullLen = false;
     bool TitleUnderline = false;
     bool TitleColonAfter = false;
     bool TitleBold = false;
-    int32_t DescMaxLen = 100;
-    bool DescFullLen = true;
-    int32_t TitleDescOpts = TitleAndDescDiffLines_cat;
+    int32_t DescMaxLen = 0;
+    bool DescFullLen = false;
+    int32_t TitleDescOpts = 0;
 };
 
 struct GenTripReport : GenPageSet {
@@ -129,16 +131,16 @@ struct GenTripReport : GenPageSet {
         const QString s = QStringLiteral("TripReportItemTmp");
         return bUCase ? s.toUpper() : s;
     }
-    int32_t ImagesPerPage = 10;
+    int32_t ImagesPerPage = 0;
     bool ShowIndicatorArrow = false;
-    int32_t TitleLocation = AboveImage_zqk;
-    int32_t DescLocation = BelowImage_zqk;
-    bool TitleShow = true;
-    bool DescShow = true;
+    int32_t TitleLocation = 0;
+    int32_t DescLocation = 0;
+    bool TitleShow = false;
+    bool DescShow = false;
     bool UnderlineTitle = false;
     bool ColonAfterTitle = false;
     bool TitleBold = false;
-    bool UseProjectTitle = true;
+    bool UseProjectTitle = false;
     QString TripTile;
     QString TripDestination;
     QDateTime TripDate;
@@ -147,43 +149,43 @@ struct GenTripReport : GenPageSet {
 struct GenSlideShow {
     bool Generate = false;
     bool UseTemplate = false;
-    QString IndexPageTmpName = QStringLiteral("IndexPageTmpSS");
+    QString IndexPageTmpName;
     GenTmpFiles TmpFiles;
-    QString OutFolder;
-    QString OutFilename = QStringLiteral("index.html");
-    QString OutResourceFolder;
+    QString OutFolder;          // ends in "/"
+    QString OutFilename;
+    QString OutResourceFolder;  // OutFolder & "Resources/"
     GenSelImageSize ThumbPageImage;
     GenSelImageSize PicPageImage;
-    QString SpaceReservedForText = QStringLiteral("60");
-    int32_t LockOption = NoLock_kvq;
+    QString SpaceReservedForText;
+    int32_t LockOption = 0;
     bool UseTransitions = false;
     QStringList Transitions;  // the filter text (Tran) of each transition, in list order
     bool DrawTextBox = false;
-    QString Interval = QStringLiteral("5");
-    QString Interval_MilliSeconds = QStringLiteral("5000");
+    QString Interval;
+    QString Interval_MilliSeconds;
     bool AddFilenameToList = false;
-    bool AddTitleToList = true;
-    bool ShowTitle = true;
+    bool AddTitleToList = false;
+    bool ShowTitle = false;
     bool UnderlineTitle = false;
     bool ColonAfterTitle = false;
-    bool BoldTitle = true;
-    int32_t DescLocation = SameLineAsTitle_kvq;
-    bool ShowDesc = true;
+    bool BoldTitle = false;
+    int32_t DescLocation = 0;
+    bool ShowDesc = false;
     bool ImageIsDirty = false;
 };
 
 struct GenHomePage {
-    bool Enabled = true;
+    bool Enabled = false;
     QString OutFolder;  // the output root, ends in "/"
-    QString OutFilename = QStringLiteral("index.html");
+    QString OutFilename;
     // What the home-page step and the disc extras read.
-    bool Generate = true;
+    bool Generate = false;
     bool HomePageIsCustom = false;
     QString InFullPath;             // the custom page
     QString InResourceFolder;       // the "WebSite" folder beside it, ends in "/"
     QString DefaultResourceFolder;  // the built-in page's resources, ends in "/"
     QString OutResourceFolder;      // "WebSite/" in the output root
-    bool ShowBrowserRecs = true;
+    bool ShowBrowserRecs = false;
     bool IsDirty = false;
 };
 

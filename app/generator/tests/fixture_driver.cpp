@@ -1,6 +1,7 @@
 #include "fixture_driver.h"
 
 #include "app/generator/GenModelAdapter.h"
+#include "EveryOutputOn.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "model/clsCatalog.h"
@@ -14,7 +15,6 @@
 #include "model/clsSlideShow.h"
 #include "model/clsStartUp.h"
 #include "model/clsTripReport.h"
-#include "model/modUtilityCode.h"
 #include "platform/imaging/Picture.h"
 #include "testenv.h"
 
@@ -48,8 +48,6 @@ public:
     clsImageEditor& editor;
 };
 
-GenTmpFile fileItem(const QString& name) { return {name, modUtilityCode::TemplatePath(name), TemplateFile_zqk, {}}; }
-
 QImage photo(int w, int h, int seed)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -75,14 +73,7 @@ SiteProject::SiteProject()
     project.setDatePrepared(QDateTime(QDate(2024, 8, 1), QTime(9, 0)));
     project.InitOutFolders(projectFolder);
     webRoot = project.clsHomePage()->OutFolder();
-    for (const auto& g : *project.clsGalleries()) {
-        g->setUseTemplate(true);
-        g->setGenerate(true);
-    }
-    project.clsCatalog()->setUseTemplate(true);
-    project.clsTripReport()->setUseTemplate(true);
-    project.clsSlideShow()->setUseTemplate(true);
-    project.clsHomePage()->setGenerate(true);
+    SwitchEveryOutputOn(project);
     project.clsHomePage()->setShowBrowserRecs(true);
     CreateOutputFolders(project, 0, true);
     projectFile = projectFolder + QStringLiteral("Summer Trip.qxz");
@@ -158,23 +149,8 @@ bool SiteProject::build(const std::function<void(clsGenerate&)>& during)
     gen = std::make_unique<clsGenerate>();
     data = GenDataFromProject(project);
     clsGenerate::HomePageFromModel(data, project);
-    // What the model does not hold yet of the project index, trip report and slide show.
-    data.Catalog.Generate = data.TripReport.Generate = data.SlideShow.Generate = true;
-    data.Catalog.IndexPageTmpName = QStringLiteral("IndexPageTmpCAT");
-    data.Catalog.PicturePageTmpName = QStringLiteral("PicturePageTmpCAT");
-    data.Catalog.TmpFiles = {fileItem(data.Catalog.IndexPageTmpName), fileItem(data.Catalog.PicturePageTmpName)};
+    clsGenerate::PageSetsFromModel(data, project);
     data.Catalog.Columns = {{TitleType_kvq, true}, {FilenameDate_kvq, true}, {ThumbnailType_kvq, true}};
-    data.TripReport.IndexPageTmpName = QStringLiteral("IndexPageTmpTR");
-    data.TripReport.PicturePageTmpName = QStringLiteral("PicturePageTmpTR");
-    data.TripReport.TmpFiles = {fileItem(data.TripReport.IndexPageTmpName), fileItem(data.TripReport.PicturePageTmpName)};
-    data.SlideShow.TmpFiles = {fileItem(data.SlideShow.IndexPageTmpName)};
-    // The image-size choices the model does not hold yet.
-    data.Catalog.ThumbPageImage = {4, 60, 60};
-    data.Catalog.PicPageImage = {2, 640, 480};
-    data.TripReport.ThumbPageImage = {3, 320, 240};
-    data.TripReport.PicPageImage = {2, 640, 480};
-    data.SlideShow.ThumbPageImage = {4, 60, 60};
-    data.SlideShow.PicPageImage = {2, 640, 480};
     data.SlideShow.UseTransitions = true;
     data.SlideShow.Interval = QStringLiteral("1");
     data.SlideShow.Interval_MilliSeconds = QStringLiteral("1000");

@@ -68,6 +68,39 @@ GenFixture::GenFixture(int nImages)
         g.PicPageImage = {2, 640, 480};
         project.Galleries << g;
     }
+    // The settings these tests take for granted; each test changes what it checks.
+    for (GenGallery& g : project.Galleries) {
+        g.OutPrefix = QStringLiteral("index");
+        g.PicPageNavOption = FullNavigation_zqk;
+    }
+    project.HomePage.Enabled = project.HomePage.Generate = project.HomePage.ShowBrowserRecs = true;
+    project.HomePage.OutFilename = QStringLiteral("index.html");
+    GenCatalog& cat = project.Catalog;
+    cat.OutPrefix = QStringLiteral("index");
+    cat.PicPageNavOption = FullNavigation_zqk;
+    cat.ImagesPerPage = 20;
+    cat.SortOptions = SortNone_kvq;
+    cat.SortAscending = true;
+    cat.ThumbnailWd = 60;
+    cat.TitleMaxLen = 50;
+    cat.DescMaxLen = 100;
+    cat.TitleFullLen = cat.DescFullLen = true;
+    cat.TitleDescOpts = TitleAndDescDiffLines_cat;
+    GenTripReport& tr = project.TripReport;
+    tr.OutPrefix = QStringLiteral("index");
+    tr.PicPageNavOption = FullNavigation_zqk;
+    tr.ImagesPerPage = 10;
+    tr.TitleLocation = AboveImage_zqk;
+    tr.DescLocation = BelowImage_zqk;
+    tr.TitleShow = tr.DescShow = tr.UseProjectTitle = true;
+    GenSlideShow& ss = project.SlideShow;
+    ss.IndexPageTmpName = QStringLiteral("IndexPageTmpSS");
+    ss.OutFilename = QStringLiteral("index.html");
+    ss.SpaceReservedForText = QStringLiteral("60");
+    ss.Interval = QStringLiteral("5");
+    ss.Interval_MilliSeconds = QStringLiteral("5000");
+    ss.AddTitleToList = ss.ShowTitle = ss.BoldTitle = ss.ShowDesc = true;
+    ss.DescLocation = SameLineAsTitle_kvq;
     project.HomePage.OutFolder = r;
     project.Catalog.OutFolder = r + QStringLiteral("Index/");
     project.Catalog.OutResourceFolder = project.Catalog.OutFolder + QStringLiteral("Resources/");

@@ -3,7 +3,15 @@
 #include "fixture_driver.h"
 
 #include "app/shell/modProgramFolders.h"
+#include "model/clsCatalog.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
 #include "model/clsHomePage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTripReport.h"
+#include "platform/core/UiServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,4 +151,98 @@ TEST(HomePage, ACustomPageIsCopiedWithItsFolderAndMarkedInTheRecoveryFile)
     EXPECT_EQ(bytesOf(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")), QByteArray("\x01\x00\x00\x00", 4));
     EXPECT_TRUE(s.gen->ProjectIsDirty() == false);  // saved by the callback at the end
     EXPECT_EQ(s.parent.saves, 1);
+}
+
+TEST(HomePage, BuiltInPageLinksOnlyTheOutputsSwitchedOn)
+{
+    GenProjectData d;
+    d.Galleries.resize(3);
+    clsGenerate gen;
+    gen.setProject(&d);
+    struct {
+        bool recs, slideShow, gallery2, trip, index;
+        QString title, desc;
+        QStringList present, absent;
+    } cases[] = {
+        {true, true, true, true, true, QStringLiteral("T"), QStringLiteral("D <1>"),
+         {"(JavaScript and Cookies Required)", "MedRes/index.html", "TripReports/index.html", "Index/index.html",
+          "pageViewer('Flex/index.html?NoScrollBars')", "D &#60;1&#62;<br><br>\r\n"},
+         {"HighRes/index.html", "LowRes/index.html"}},
+        {false, true, false, false, false, QStringLiteral("T"), QString(),
+         {"Drag to Pan</a>\r\n", "Scroll to Pan</a> \r\n", "<td align=\"left\">\r\n<br>\r\n</td>"},
+         {"requirements\">(", "Thumbnail Galleries", "Trip Report:", "Project Index:"}},
+        {true, false, false, false, false, QStringLiteral("  "), QString(),
+         {"<td align=\"left\">\r\n</td></tr></table>"}, {"Slideshows:", "<br>\r\n</td>"}},
+    };
+    for (const auto& c : cases) {
+        d.HomePage.ShowBrowserRecs = c.recs;
+        d.SlideShow.UseTemplate = c.slideShow;
+        d.Galleries[1].UseTemplate = c.gallery2;
+        d.TripReport.UseTemplate = c.trip;
+        d.Catalog.UseTemplate = c.index;
+        d.ProjectTitleDisplay = c.title;
+        d.ProjectDesc = c.desc;
+        const QString page = gen.GetDefaultHomePage();
+        for (const QString& s : c.present)
+            EXPECT_TRUE(page.contains(s)) << s.toStdString() << "\n" << page.toStdString();
+        for (const QString& s : c.absent)
+            EXPECT_FALSE(page.contains(s)) << s.toStdString();
+        EXPECT_TRUE(page.endsWith(QStringLiteral("</div>\r\n</div>\r\n</div>\r\n</body>\r\n</html>\r\n")));
+    }
+}
+
+TEST(Driver, AnErrorThatReachesTheBuildIsShownAndStopsIt)
+{
+    ScopedScriptedUi ui;
+    clsGenerate gen;
+    gen.InitializeGenerator(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(gen.Generate(3, false));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("Error Building Output -- ")));
+    EXPECT_TRUE(ui.ui.shown[0].prompt.endsWith(QStringLiteral(". (clsGenerate.Generate)")));
+    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("clsGenerate.Generate"));
+    EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
+}
+
+TEST(DiscExtras, AProjectFilesFolderThatCannotBeWrittenIsReported)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+    const QString files = s.root() + QStringLiteral("ProjectFiles");
+    ASSERT_TRUE(QDir(files).removeRecursively());
+    writeFile(files, "in the way");
+    s.project.setWriteAutoRunInfToProjectOutFolder(false);
+    ASSERT_TRUE(s.build());
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_EQ(s.gen->ErrorCount(), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not copy the project file"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not write the project recovery file"))) << log.toStdString();
+    EXPECT_EQ(bytesOf(files), QByteArray("in the way"));
+}
+
+TEST(OutputImages, ARebuiltChangedSizeMarksEveryImageShowingOutput)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+    const auto full = s.project.clsImageSizes()->Item(1);
+    full->setGenerate(true);
+    full->setImageIsDirty(true);
+    full->setImageSizeChange(true);
+    // No page output is marked for building, so the marks stay for the next build.
+    s.adjust = [](GenProjectData& d) {
+        d.Catalog.Generate = d.TripReport.Generate = d.SlideShow.Generate = false;
+        for (auto& g : d.Galleries)
+            g.Generate = false;
+    };
+    ASSERT_TRUE(s.build());
+    EXPECT_FALSE(full->ImageIsDirty());
+    EXPECT_FALSE(full->ImageSizeChange());
+    EXPECT_TRUE(s.project.clsCatalog()->ImageIsDirty());
+    EXPECT_TRUE(s.project.clsTripReport()->ImageIsDirty());
+    EXPECT_TRUE(s.project.clsSlideShow()->ImageIsDirty());
+    for (const auto& g : *s.project.clsGalleries())
+        EXPECT_TRUE(g->ImageIsDirty());
+    // The build changed the model, so the project was saved at its end.
+    EXPECT_EQ(s.parent.saves, 1);
+    EXPECT_FALSE(s.gen->ProjectIsDirty());
 }

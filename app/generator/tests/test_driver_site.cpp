@@ -7,6 +7,7 @@
 #include "model/clsGallery.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
+#include "model/clsImages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -157,6 +158,12 @@ TEST(WholeSite, ASecondBuildRebuildsNoImageAndEmptiesASwitchedOffOutput)
     EXPECT_TRUE(QDir(s.root() + QStringLiteral("LowRes")).isEmpty());
     EXPECT_FALSE(SiteProject::readText(s.root() + QStringLiteral("index.html")).contains(QStringLiteral("LowRes")));
     EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("HighRes/index.html")));
+
+    // An image taken out of the project leaves every size folder.
+    s.project.clsImages()->Remove(2);
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(SiteProject::files(s.root() + QStringLiteral("Images/FullSize")), QStringList{QStringLiteral("one.jpg")});
+    EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("HighRes/two.html")));
 }
 
 TEST(WholeSite, CancelAfterTheFirstImageStopsTheBuild)

@@ -1,0 +1,66 @@
+#include "app/build/clsBuildRun.h"
+
+#include "app/generator/clsGenerate.h"
+#include "app/shell/modSlideShow.h"
+#include "model/clsCatalog.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
+#include "model/clsHomePage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsProject.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTripReport.h"
+
+clsBuildRun::clsBuildRun() = default;
+clsBuildRun::~clsBuildRun() = default;
+
+int16_t clsBuildRun::OuterStepCount(clsProject& cProject)
+{
+    const bool removeOld = cProject.DeleteUnusedOutput();
+    int32_t steps = 0;
+    auto count = [&](bool bSwitchedOn, bool bGenerate) {
+        if ((!bSwitchedOn && removeOld) || (bSwitchedOn && bGenerate))
+            ++steps;
+    };
+    if (const auto galleries = cProject.clsGalleries())
+        for (const auto& g : *galleries)
+            count(g->UseTemplate(), g->Generate());
+    count(cProject.clsSlideShow()->UseTemplate(), cProject.clsSlideShow()->Generate());
+    count(cProject.clsTripReport()->UseTemplate(), cProject.clsTripReport()->Generate());
+    count(cProject.clsHomePage()->Enabled(), cProject.clsHomePage()->Generate());
+    count(cProject.clsCatalog()->UseTemplate(), cProject.clsCatalog()->Generate());
+    bool anySizeMarked = false;
+    const auto sizes = cProject.clsImageSizes();
+    for (int32_t i = 1; sizes && i <= sizes->Count() && !anySizeMarked; ++i)
+        anySizeMarked = sizes->Item(i)->Generate();
+    if (sizes && (anySizeMarked || steps >= 1))
+        steps += sizes->Count();
+    return static_cast<int16_t>(steps);
+}
+
+bool clsBuildRun::BuildProject(abiGenerateParent* fOwner, clsProject& cProject, clsImageEditor* cImageEditor,
+                               const QString& sProjectFullPath, bool bOkToAutoSave, QProgressBar* pgbInnerProgress,
+                               QProgressBar* pgbOuterProgress, QLabel* lblOuterProcessLabel, bool& bProjectIsDirty)
+{
+    const int16_t steps = OuterStepCount(cProject);
+    if (steps == 0)
+        return false;
+    // A folder that cannot be made shows as an error when the build writes into it.
+    CreateOutputFolders(cProject, fOwner ? fOwner->hWnd() : 0, true);
+    mclsGenerate = std::make_unique<clsGenerate>();
+    mclsGenerate->InitializeGenerator(fOwner, &cProject, cImageEditor, pgbInnerProgress, pgbOuterProgress,
+                                      lblOuterProcessLabel);
+    mclsGenerate->setDeleteOutputForDisabledOptions(cProject.DeleteUnusedOutput());
+    mclsGenerate->setProjectFullPath(sProjectFullPath);
+    const bool ok = mclsGenerate->Generate(steps, bOkToAutoSave);
+    bProjectIsDirty = mclsGenerate->ProjectIsDirty();
+    mclsGenerate.reset();
+    return ok;
+}
+
+void clsBuildRun::CancelBuild()
+{
+    if (mclsGenerate)
+        mclsGenerate->setCancelBuild(true);
+}
