@@ -26,6 +26,13 @@ enum EAttrExclusionMaskConstants : int32_t {
     Systemwv = 4, // entries that are neither files nor folders (devices, sockets, pipes)
 };
 
+// The unit sizes of DiskSpaceStr.
+enum CommonByteSizes : int64_t {
+    conBytesPerK = 1024,
+    conBytesPerM = 1048576,
+    conBytesPerG = 1073741824,
+};
+
 // The shell's special-folder identifiers that GetSpecialFolder knows.
 enum ESpecialFolderIds : int32_t {
     CSIDL_DESKTOP = 0x00,

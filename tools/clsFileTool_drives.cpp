@@ -44,16 +44,16 @@ QString clsFileTool::DiskSpaceStr(const QString& sDisk) const
         return {};
     QString unit;
     int decimals = 0;
-    if (d > 1073741824.0) {
-        d /= 1073741824.0;
+    if (d > double(conBytesPerG)) {
+        d /= double(conBytesPerG);
         unit = QStringLiteral("GB");
         decimals = 2;
-    } else if (d > 1048576.0) {
-        d /= 1048576.0;
+    } else if (d > double(conBytesPerM)) {
+        d /= double(conBytesPerM);
         unit = QStringLiteral("MB");
         decimals = 2;
-    } else if (d > 1024.0) {
-        d /= 1024.0;
+    } else if (d > double(conBytesPerK)) {
+        d /= double(conBytesPerK);
         unit = QStringLiteral("KB");
     } else {
         unit = QStringLiteral(" bytes");
