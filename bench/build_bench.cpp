@@ -3,7 +3,6 @@
 // output images and the share of the build spent outside image work.
 //
 //   build_bench OUTDIR PHOTO...
-#include "app/generator/GenModelAdapter.h"
 #include "app/generator/tests/EveryOutputOn.h"
 #include "app/generator/clsGenerate.h"
 #include "app/imaging/clsImageEditor.h"
@@ -55,10 +54,6 @@ int main(int argc, char** argv)
     }
     CreateOutputFolders(project, 0, true);
 
-    GenProjectData data = GenDataFromProject(project);
-    clsGenerate::PageSetsFromModel(data, project);
-    clsGenerate::HomePageFromModel(data, project);
-
     imaging::PictureView input, cache, background;
     clsImageEditor editor;
     editor.InitImageEditor(nullptr, &input, &cache, &background);
@@ -66,7 +61,6 @@ int main(int argc, char** argv)
     QLabel label;
     clsGenerate gen;
     gen.InitializeGenerator(nullptr, &project, &editor, &inner, &outer, &label);
-    gen.setProject(&data);
     gen.setDeleteOutputForDisabledOptions(true);
 
     // The outer bar starts at 1 and moves once per image size: the image work ends

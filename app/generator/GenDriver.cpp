@@ -6,15 +6,11 @@
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"
-#include "model/clsCatalog.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
-#include "model/clsSlideShow.h"
-#include "model/clsTmpFile.h"
-#include "model/clsTripReport.h"
 #include "model/modUtilityCode.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -94,74 +90,6 @@ QStringList clsGenerate::UniqueOutputNames(const QStringList& names, const QStri
     return result;
 }
 
-void clsGenerate::PageSetsFromModel(GenProjectData& data, clsProject& cProject)
-{
-    auto files = [](const std::shared_ptr<clsTmpFiles>& t) {
-        GenTmpFiles list;
-        if (t)
-            for (const auto& f : *t)
-                list << GenTmpFile{f->TmpName(), f->Filename(), f->TmpType(), f->TmpString()};
-        return list;
-    };
-    if (const auto c = cProject.clsCatalog()) {
-        data.Catalog.ImageIsDirty = c->ImageIsDirty();
-        data.Catalog.Generate = c->Generate();
-        data.Catalog.IndexPageTmpName = c->IndexPageTmpName();
-        data.Catalog.PicturePageTmpName = c->PicturePageTmpName();
-        data.Catalog.TmpFiles = files(c->TmpFiles());
-        data.Catalog.OutPrefix = c->OutPrefix();
-    }
-    if (const auto t = cProject.clsTripReport()) {
-        data.TripReport.ImageIsDirty = t->ImageIsDirty();
-        data.TripReport.Generate = t->Generate();
-        data.TripReport.IndexPageTmpName = t->IndexPageTmpName();
-        data.TripReport.PicturePageTmpName = t->PicturePageTmpName();
-        data.TripReport.TmpFiles = files(t->TmpFiles());
-        data.TripReport.OutPrefix = t->OutPrefix();
-    }
-    if (const auto ss = cProject.clsSlideShow()) {
-        data.SlideShow.ImageIsDirty = ss->ImageIsDirty();
-        data.SlideShow.Generate = ss->Generate();
-        data.SlideShow.IndexPageTmpName = ss->IndexPageTmpName();
-        data.SlideShow.TmpFiles = files(ss->TmpFiles());
-    }
-}
-
-void clsGenerate::PageSetsToModel(const GenProjectData& data, clsProject& cProject)
-{
-    if (const auto c = cProject.clsCatalog())
-        c->setImageIsDirty(data.Catalog.ImageIsDirty);
-    if (const auto t = cProject.clsTripReport())
-        t->setImageIsDirty(data.TripReport.ImageIsDirty);
-    if (const auto ss = cProject.clsSlideShow())
-        ss->setImageIsDirty(data.SlideShow.ImageIsDirty);
-}
-
-void clsGenerate::HomePageFromModel(GenProjectData& data, const clsProject& cProject)
-{
-    const auto m = cProject.clsHomePage();
-    if (!m)
-        return;
-    ::GenHomePage& h = data.HomePage;
-    h.Enabled = m->Enabled();
-    h.Generate = m->Generate();
-    h.HomePageIsCustom = m->HomePageIsCustom();
-    h.InFullPath = m->InFullPath();
-    h.InResourceFolder = h.InFullPath.isEmpty() ? QString() : folderOf(m->InResourceFolder());
-    h.DefaultResourceFolder = folderOf(m->DefaultResourceFolder());
-    h.OutFolder = folderOf(m->OutFolder());
-    h.OutFilename = m->OutFilename();
-    h.OutResourceFolder = folderOf(m->OutResourceFolder());
-    h.ShowBrowserRecs = m->ShowBrowserRecs();
-    h.IsDirty = m->IsDirty();
-}
-
-void clsGenerate::HomePageToModel(const GenProjectData& data, clsProject& cProject)
-{
-    if (const auto m = cProject.clsHomePage())
-        m->setIsDirty(data.HomePage.IsDirty);
-}
-
 QString clsGenerate::OutputName(const clsImage& cImage) const
 {
     return mcolOutNames.value(cImage.Key, cImage.FilenameConvt());
@@ -175,8 +103,6 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
         // The page builders' picture of the project, unless the caller gave one.
         if (!mclsProject) {
             mcData = GenDataFromProject(*mclsModel);
-            PageSetsFromModel(mcData, *mclsModel);
-            HomePageFromModel(mcData, *mclsModel);
             mclsProject = &mcData;
         }
         GenProjectData& d = *mclsProject;
@@ -328,8 +254,6 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
         HideInnerProgress();
         EndOutLog();
         WriteBackToProject(d, *mclsModel);
-        PageSetsToModel(d, *mclsModel);
-        HomePageToModel(d, *mclsModel);
         if (mlErrorCnt > 0 || (mbLogWarnings && mlWarningCnt > 0)) {
             if (mfrmMain)
                 mfrmMain->ShowLogForm(false, 2);

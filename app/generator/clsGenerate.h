@@ -56,14 +56,6 @@ public:
     bool GeneratePic(const clsImage& cImage, clsImageSize& cImageSize);
     // The output file name of an image in every size (made unique in the build).
     QString OutputName(const clsImage& cImage) const;
-    // The switches and templates of the project index, trip report and slide show,
-    // from the model.
-    static void PageSetsFromModel(GenProjectData& data, clsProject& cProject);
-    // Their "image is dirty" flags back into the model after a build.
-    static void PageSetsToModel(const GenProjectData& data, clsProject& cProject);
-    // The home page's part of the picture, from the model; and back after a build.
-    static void HomePageFromModel(GenProjectData& data, const clsProject& cProject);
-    static void HomePageToModel(const GenProjectData& data, clsProject& cProject);
     // Unique output names, in project order: names are compared without case, and a
     // name whose picture page would take an index page's name is renumbered too.
     static QStringList UniqueOutputNames(const QStringList& names, const QStringList& reservedPrefixes);

@@ -1,10 +1,10 @@
 #include "fixture_driver.h"
 
-#include "app/generator/GenModelAdapter.h"
 #include "EveryOutputOn.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "model/clsCatalog.h"
+#include "model/clsColumns.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
 #include "model/clsHomePage.h"
@@ -14,6 +14,7 @@
 #include "model/clsImages.h"
 #include "model/clsSlideShow.h"
 #include "model/clsStartUp.h"
+#include "model/clsTransitions.h"
 #include "model/clsTripReport.h"
 #include "platform/imaging/Picture.h"
 #include "testenv.h"
@@ -75,6 +76,22 @@ SiteProject::SiteProject()
     webRoot = project.clsHomePage()->OutFolder();
     SwitchEveryOutputOn(project);
     project.clsHomePage()->setShowBrowserRecs(true);
+    // A three-column project index and a slide show through two transitions.
+    project.clsCatalog()->setSelColumnFmt(ThreeColumn_kvq);
+    const int32_t columnTypes[] = {TitleType_kvq, FilenameDate_kvq, ThumbnailType_kvq};
+    const auto columns = project.clsCatalog()->Columns(ThreeColumn_kvq);
+    for (int32_t i = 1; i <= columns->Count(); ++i) {
+        columns->Item(i)->setColumnType(columnTypes[i - 1]);
+        columns->Item(i)->setSelected(true);
+    }
+    const auto show = project.clsSlideShow();
+    show->setUseTransitions(true);
+    show->setInterval(QStringLiteral("1"));
+    show->clsTransitions()->Clear();
+    show->clsTransitions()->Add(QStringLiteral("Fade"),
+                                QStringLiteral("progid:DXImageTransform.Microsoft.Fade(duration=1,overlap=1.0)"));
+    show->clsTransitions()->Add(QStringLiteral("Iris"),
+                                QStringLiteral("progid:DXImageTransform.Microsoft.Iris(irisstyle=CIRCLE)"));
     CreateOutputFolders(project, 0, true);
     projectFile = projectFolder + QStringLiteral("Summer Trip.qxz");
     QFile f(projectFile);
@@ -147,20 +164,8 @@ void SiteProject::addStandardPhotos()
 bool SiteProject::build(const std::function<void(clsGenerate&)>& during)
 {
     gen = std::make_unique<clsGenerate>();
-    data = GenDataFromProject(project);
-    clsGenerate::HomePageFromModel(data, project);
-    clsGenerate::PageSetsFromModel(data, project);
-    data.Catalog.Columns = {{TitleType_kvq, true}, {FilenameDate_kvq, true}, {ThumbnailType_kvq, true}};
-    data.SlideShow.UseTransitions = true;
-    data.SlideShow.Interval = QStringLiteral("1");
-    data.SlideShow.Interval_MilliSeconds = QStringLiteral("1000");
-    data.SlideShow.Transitions = {QStringLiteral("progid:DXImageTransform.Microsoft.Fade(duration=1,overlap=1.0)"),
-                                  QStringLiteral("progid:DXImageTransform.Microsoft.Iris(irisstyle=CIRCLE)")};
-    if (adjust)
-        adjust(data);
     host = std::make_unique<YieldHook>(*gen, during, editor);
     gen->InitializeGenerator(&parent, &project, &editor, &inner, &outer, &label);
-    gen->setProject(&data);
     gen->setHost(host.get());
     gen->setDeleteOutputForDisabledOptions(project.DeleteUnusedOutput());
     gen->setProjectFullPath(projectFile);

@@ -57,9 +57,6 @@ struct SiteProject {
     QLabel label;
     bool ok = false;
     int16_t outerSteps = 10;
-    GenProjectData data;  // the picture of the last build
-    // Adjusts the picture before the build (what the model does not hold yet).
-    std::function<void(GenProjectData&)> adjust;
     std::unique_ptr<clsGenerate> gen;
     std::unique_ptr<abiGeneratorHost> host;
 };

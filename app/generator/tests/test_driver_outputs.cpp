@@ -31,6 +31,15 @@ void writeFile(const QString& path, const QByteArray& b = "x")
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(b);
 }
+// Switches the page outputs (galleries, project index, trip report, slide show).
+void usePageTemplates(clsProject& project, bool on)
+{
+    project.clsCatalog()->setUseTemplate(on);
+    project.clsTripReport()->setUseTemplate(on);
+    project.clsSlideShow()->setUseTemplate(on);
+    for (const auto& g : *project.clsGalleries())
+        g->setUseTemplate(on);
+}
 }  // namespace
 
 TEST(OutputNames, CollidingNamesGetNumberedSuffixesInProjectOrder)
@@ -96,11 +105,7 @@ TEST(DiscExtras, FollowTheProjectSwitchesAndReportEveryFailure)
     // recovery file stays; the read-me keeps only the print hint without pages.
     s.project.setWriteAutoRunInfToProjectOutFolder(false);
     s.project.setCopyProjectFilesToOutFolder(false);
-    s.adjust = [](GenProjectData& d) {
-        d.Catalog.UseTemplate = d.TripReport.UseTemplate = d.SlideShow.UseTemplate = false;
-        for (auto& g : d.Galleries)
-            g.UseTemplate = false;
-    };
+    usePageTemplates(s.project, false);
     ASSERT_TRUE(s.build());
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("AutoRun.exe")));
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("AUTORUN.INF")));
@@ -111,7 +116,7 @@ TEST(DiscExtras, FollowTheProjectSwitchesAndReportEveryFailure)
                          "'Images\\FullSize' folder.\r\n"));
 
     // A missing start program and a project file that cannot be copied are errors.
-    s.adjust = {};
+    usePageTemplates(s.project, true);
     s.project.setWriteAutoRunInfToProjectOutFolder(true);
     s.project.setCopyProjectFilesToOutFolder(true);
     s.project.setAutoRunTarget(eSlideShow);
@@ -138,12 +143,10 @@ TEST(HomePage, ACustomPageIsCopiedWithItsFolderAndMarkedInTheRecoveryFile)
     const QString custom = s.dir.filePath(QStringLiteral("Custom/")) ;
     writeFile(custom + QStringLiteral("home.html"), "<!DOCTYPE html><p>mine</p>");
     writeFile(custom + QStringLiteral("WebSite/pic.png"), "png");
-    s.adjust = [&](GenProjectData& d) {
-        d.HomePage.HomePageIsCustom = true;
-        d.HomePage.InFullPath = custom + QStringLiteral("home.html");
-        d.HomePage.InResourceFolder = custom + QStringLiteral("WebSite/");
-        d.HomePage.IsDirty = true;
-    };
+    const auto home = s.project.clsHomePage();
+    home->setHomePageIsCustom(true);
+    home->setInFullPath(custom + QStringLiteral("home.html"));
+    home->setIsDirty(true);
     ASSERT_TRUE(s.build());
     EXPECT_EQ(s.gen->ErrorCount(), 0) << SiteProject::readText(GetOutLogPath()).toStdString();
     EXPECT_EQ(bytesOf(s.root() + QStringLiteral("index.html")), QByteArray("<!DOCTYPE html><p>mine</p>"));
@@ -229,11 +232,11 @@ TEST(OutputImages, ARebuiltChangedSizeMarksEveryImageShowingOutput)
     full->setImageIsDirty(true);
     full->setImageSizeChange(true);
     // No page output is marked for building, so the marks stay for the next build.
-    s.adjust = [](GenProjectData& d) {
-        d.Catalog.Generate = d.TripReport.Generate = d.SlideShow.Generate = false;
-        for (auto& g : d.Galleries)
-            g.Generate = false;
-    };
+    s.project.clsCatalog()->setGenerate(false);
+    s.project.clsTripReport()->setGenerate(false);
+    s.project.clsSlideShow()->setGenerate(false);
+    for (const auto& g : *s.project.clsGalleries())
+        g->setGenerate(false);
     ASSERT_TRUE(s.build());
     EXPECT_FALSE(full->ImageIsDirty());
     EXPECT_FALSE(full->ImageSizeChange());
