@@ -252,6 +252,53 @@ TEST(ProjectIndex, HeadCellsAndDateOrder)
     EXPECT_TRUE(fx.readText(cat.OutFolder + QStringLiteral("index2.html")).contains(QStringLiteral("<nobr>003</nobr>")));
 }
 
+TEST(ProjectIndex, EachSortOrderAndThePicturePagesStayInProjectOrder)
+{
+    PageSetFixture fx(0);
+    QDir().mkpath(fx.dir.filePath(QStringLiteral("in")));
+    const QDateTime morning(QDate(2024, 5, 1), QTime(9, 30, 0));
+    struct Src { const char* name; QDateTime when; };
+    const Src srcs[] = {{"B.jpg", morning}, {"a.jpg", morning}, {"c.jpg", morning.addSecs(-3600 * 11)}};
+    for (const Src& s : srcs) {
+        fx.addImage(QString::fromLatin1(s.name));
+        QFile f(fx.project.Images.last().InFullPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setFileTime(s.when, QFileDevice::FileModificationTime));
+    }
+    GenCatalog& cat = fx.project.Catalog;
+    cat.IndexPageTmpName = QStringLiteral("IndexPageTmpCAT");
+    cat.PicturePageTmpName = QStringLiteral("PicturePageTmpCAT");
+    cat.TmpFiles = Strings({{"IndexPageTmpCAT", "<!--@Catalog-->"},
+                            {"PicturePageTmpCAT", "<!--@ImageNumber-->|<!--@PriorHRef-->|<!--@NextHRef-->"}});
+    cat.Columns = {{FilenameType_kvq, true}};
+    cat.SinglePage = true;
+
+    struct Case { int sort; bool ascending; const char* order; };
+    const Case cases[] = {
+        {SortInputFName_kvq, true, "a,B,c"},        // ignoring case
+        {SortInputDateFName_kvq, true, "c,a,B"},    // same time: by name
+        {SortInputDateFName_kvq, false, "B,a,c"},
+        {SortNone_kvq, false, "B,a,c"},             // project order, whatever the direction
+    };
+    for (const Case& c : cases) {
+        cat.SortOptions = c.sort;
+        cat.SortAscending = c.ascending;
+        fx.gen.GenProjectIndex();
+        const QString page = fx.readText(cat.OutFolder + QStringLiteral("index.html"));
+        QStringList order;
+        for (const auto& m : QRegularExpression(QStringLiteral("<nobr>(\\d{3})</nobr></td><td class=\"filename\" "
+                                                               "width=\"5\"><nobr>(\\w)\\.jpg</nobr>"))
+                                 .globalMatch(page)) {
+            EXPECT_EQ(m.captured(1).toInt(), order.size() + 1);
+            order << m.captured(2);
+        }
+        EXPECT_EQ(order.join(QLatin1Char(',')), QString::fromLatin1(c.order)) << c.sort << c.ascending;
+        // Picture pages number and link their images in the project's order.
+        EXPECT_EQ(fx.readText(cat.OutFolder + QStringLiteral("a.html")), QStringLiteral("2|B.html|c.html\r\n"));
+    }
+    EXPECT_EQ(fx.gen.ErrorCount(), 0);
+}
+
 TEST(SlideShow, BlockWithoutImages)
 {
     GenFixture fx(0);
