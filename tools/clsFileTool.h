@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <cstdint>
 
 // The parts of a path.
@@ -82,6 +83,11 @@ enum eFileTimeType : int32_t {
 class clsFileTool {
 public:
     static clsFileTool& instance();
+
+    // The longest path (in bytes, its terminating NUL included) and the longest
+    // single name that the file system takes.
+    static constexpr int32_t kMaxPathLength = PATH_MAX;
+    static constexpr int32_t kMaxNameLength = NAME_MAX;
 
     // Members in interface order.
     void ReplaceFile(const QString& sOld, const QString& sTmp, bool bErrIfFileNotFound = false) const;

@@ -28,10 +28,10 @@ QString clsFileTool::GetFileExtEx(const QString& sFile, bool bIncludeDecPt) cons
 bool clsFileTool::PathIsTooLong(const QString& sPath) const
 {
     // The limits Linux itself enforces: the whole path, and each name in it.
-    if (sPath.toUtf8().size() + 1 > PATH_MAX)
+    if (sPath.toUtf8().size() + 1 > kMaxPathLength)
         return true;
     for (const QString& part : sPath.split('/', Qt::SkipEmptyParts))
-        if (part.toUtf8().size() > NAME_MAX)
+        if (part.toUtf8().size() > kMaxNameLength)
             return true;
     return false;
 }

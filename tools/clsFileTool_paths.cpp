@@ -86,7 +86,7 @@ QString clsFileTool::GetFullPathApi(const QString& sPath, bool bRaiseErr) const
         if (sPath.isEmpty() || sPath.contains(QChar(0)))
             modErrors::RaiseApiError(123); // ERROR_INVALID_NAME
         const QString full = AbsolutePath(sPath);
-        if (full.toUtf8().size() + 1 > PATH_MAX)
+        if (full.toUtf8().size() + 1 > kMaxPathLength)
             modErrors::RaiseObjError(enuobePathIsTooLong);
         return full;
     } catch (const NumberedError&) {

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
+#include <QDir>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
@@ -99,6 +101,25 @@ void SplitExec(const QString& exec, QString& program, QString& rest)
     rest = exec.mid(i).trimmed();
 }
 
+// A name beside a link's file, for its replacement to be made under.
+QString SiblingName(const QString& linkFile, int i)
+{
+    const QFileInfo fi(linkFile);
+    return fi.dir().filePath(QStringLiteral(".") + fi.fileName() + QStringLiteral(".tessaly-")
+                             + QString::number(::getpid()) + QLatin1Char('-') + QString::number(i));
+}
+
+// Puts the entry tmp in the place of linkFile (replacing a link there, never
+// following it); tmp goes again when that fails.
+void ReplaceByRename(const QString& tmp, const QString& linkFile)
+{
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(linkFile).constData()) != 0) {
+        const int err = errno;
+        ::unlink(QFile::encodeName(tmp).constData());
+        modErrors::RaiseErrno(err, linkFile);
+    }
+}
+
 [[noreturn]] void RaiseBadLink()
 {
     RaiseError(enuvbeInvalidFileFormat);
@@ -162,14 +183,19 @@ bool clsShortcut::OnlyTarget() const
 
 void clsShortcut::Save(const QString& sLinkFilename)
 {
-    const QByteArray name = QFile::encodeName(sLinkFilename);
     if (OnlyTarget()) {
-        // Replace an earlier link of that name, never an ordinary file.
-        const QFileInfo fi(sLinkFilename);
-        if (fi.isSymLink())
-            ::unlink(name.constData());
-        if (::symlink(QFile::encodeName(m_path).constData(), name.constData()) != 0)
-            modErrors::RaiseErrno(errno, sLinkFilename);
+        // Made under a free name beside it, then renamed over the link's name, so an
+        // earlier link of that name (of either kind) is replaced in one step.
+        const QByteArray target = QFile::encodeName(m_path);
+        QString tmp;
+        for (int i = 0;; ++i) {
+            tmp = SiblingName(sLinkFilename, i);
+            if (::symlink(target.constData(), QFile::encodeName(tmp).constData()) == 0)
+                break;
+            if (errno != EEXIST)
+                modErrors::RaiseErrno(errno, sLinkFilename);
+        }
+        ReplaceByRename(tmp, sLinkFilename);
         m_linkFile = sLinkFilename;
         return;
     }
@@ -204,12 +230,40 @@ void clsShortcut::Save(const QString& sLinkFilename)
     if (m_hotKey != 0)
         lines << kHotKeyKey + QLatin1Char('=') + QString::number(m_hotKey);
 
-    QSaveFile f(sLinkFilename);
-    if (!f.open(QIODevice::WriteOnly))
-        modErrors::RaiseErrno(errno ? errno : EACCES, sLinkFilename);
-    f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!f.commit())
-        modErrors::RaiseErrno(errno ? errno : EIO, sLinkFilename);
+    const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (QFileInfo(sLinkFilename).isSymLink()) {
+        // An earlier symbolic link of that name gives way to the link file; what it
+        // points to is never written.
+        QString tmp;
+        int fd = -1;
+        for (int i = 0; fd < 0; ++i) {
+            tmp = SiblingName(sLinkFilename, i);
+            fd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                modErrors::RaiseErrno(errno, sLinkFilename);
+        }
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        const int err = done < text.size() ? (errno ? errno : ENOSPC) : ::fsync(fd) != 0 ? errno : 0;
+        ::close(fd);
+        if (err != 0) {
+            ::unlink(QFile::encodeName(tmp).constData());
+            modErrors::RaiseErrno(err, sLinkFilename);
+        }
+        ReplaceByRename(tmp, sLinkFilename);
+    } else {
+        QSaveFile f(sLinkFilename);
+        if (!f.open(QIODevice::WriteOnly))
+            modErrors::RaiseErrno(errno ? errno : EACCES, sLinkFilename);
+        f.write(text);
+        if (!f.commit())
+            modErrors::RaiseErrno(errno ? errno : EIO, sLinkFilename);
+    }
     m_linkFile = sLinkFilename;
 }
 

@@ -483,7 +483,8 @@ bool clsOrviFileTool::Rename(const QString& sParentFolder, const QString& sOldNa
                 return false;
             }
             if (IsNumber(e, ObjErr(enuobePathIsTooLong))) {
-                Ui().MsgBox(N + NL + NL + QStringLiteral("The new path is too long (Max: 260)"), vbCritical, title);
+                Ui().MsgBox(N + NL + NL + QStringLiteral("The new path is too long (Max: ")
+                                + QString::number(clsFileTool::kMaxPathLength) + QStringLiteral(")"), vbCritical, title);
                 return false;
             }
             if (OE().DirErrors(e, sParentFolder, sNewName, title, RetryCancel_zqk) != Resume_fop)

@@ -44,6 +44,9 @@ QString clsGenerate::RunMarkerLoop(const QString& sTemplate, const QString& sPro
 QString clsGenerate::FillTemplate(const QString& sTemplate, int32_t lLevel)
 {
     mlLevel = lLevel;
+    // The mark tells the next SavePage about this fill only: a failed item fill
+    // inside an index page must not hold back the picture page written after it.
+    mbFillFailed = false;
     QString currentTag;
     try {
         const GenImage* image = nullptr;

@@ -136,6 +136,7 @@ void clsGenerate::GenSlideShow()
 QString clsGenerate::FillSlideShow(const QString& sTemplate, int32_t lLevel)
 {
     mlLevel = lLevel;
+    mbFillFailed = false;
     QString currentTag;
     try {
         const ::GenSlideShow* ss = mclsProject ? &mclsProject->SlideShow : nullptr;

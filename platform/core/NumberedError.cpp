@@ -59,7 +59,7 @@ const QHash<int32_t, QString>& standardTexts()
         {449, QStringLiteral("Argument not optional")},
         {450, QStringLiteral("Wrong number of arguments or invalid property assignment")},
         {457, QStringLiteral("This key is already associated with an element of this collection")},
-        {458, QStringLiteral("Variable uses an Automation type not supported in Visual Basic")},
+        {458, QStringLiteral("Variable uses an Automation type not supported")},
         {482, QStringLiteral("Printer error")},
         {483, QStringLiteral("Printer driver does not support specified property")},
         {484, QStringLiteral("Problem getting printer information from the system. Make sure the printer is set up correctly")},

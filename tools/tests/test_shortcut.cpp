@@ -134,3 +134,32 @@ TEST(Shortcut, TargetOnlyIsASymbolicLink)
     EXPECT_EQ(ErrorOf([&] { r.Resolve(junk); }), 321);
     EXPECT_EQ(r.Path(), target); // a failed load changes nothing
 }
+
+TEST(Shortcut, SavingOverAnEarlierLinkNeverTouchesItsTarget)
+{
+    QTemporaryDir d;
+    const QString target = Touch(d.filePath("photo.jpg"));
+    const QString link = d.filePath("photo link");
+    clsShortcut s;
+    s.setPath(target);
+    s.Save(link); // target only: a symbolic link
+    ASSERT_TRUE(QFileInfo(link).isSymLink());
+
+    // The same name saved with more to carry becomes a link file of its own.
+    s.setDescription("Holiday");
+    s.Save(link);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    QFile photo(target);
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photo.readAll(), "x");
+
+    // And back: with only the target again, the link file gives way to a symbolic link.
+    clsShortcut t;
+    t.setPath(target);
+    t.Save(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    clsShortcut r;
+    r.Resolve(link);
+    EXPECT_EQ(r.Path(), target);
+    EXPECT_TRUE(r.Description().isEmpty());
+}

@@ -1,4 +1,5 @@
 #include "platform/core/UiServices.h"
+#include "tools/tests/test_filetool_support.h"
 #include "visualtools/clsOrviFileTool.h"
 
 #include <QDir>
@@ -202,4 +203,31 @@ TEST(CreateFolder, RetryRunsTheFailedStepAgain)
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_TRUE(Entries(link).isEmpty());
     EXPECT_EQ(Entries(t.out).size(), 3);
+}
+
+TEST(CreateFolder, QuietModeAnswersWhatIsOnDisc)
+{
+    // A sub-folder whose contents cannot be removed: quiet mode goes on past the
+    // failure, and still answers failure because the folder is not empty.
+    fttest::PermTree t;
+    const QString out = t("out/");
+    QDir().mkpath(out + "sub");
+    Touch(out + "a.txt");
+    Touch(out + "sub/c.txt");
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                   | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                        | QFile::ExeOther;
+    QFile::setPermissions(out, all);
+    QFile::setPermissions(out + "sub", readOnly);
+    EXPECT_TRUE(fttest::RunUnprivileged([&] {
+        ScopedScriptedUi ui;
+        const bool made =
+            OT.CreateFolderExxx(out, {}, 0, OnlyRemoveContainedFilesAndSubFolders, false, false, true);
+        return !made && ui.ui.shown.empty() && QFile::exists(out + "sub/c.txt") && !QFile::exists(out + "a.txt");
+    }));
+    QFile::setPermissions(out + "sub", all);
+    // Once the contents can go, the same call succeeds.
+    EXPECT_TRUE(OT.CreateFolderExxx(out, {}, 0, OnlyRemoveContainedFilesAndSubFolders, false, false, true));
+    EXPECT_TRUE(Entries(out).isEmpty());
 }

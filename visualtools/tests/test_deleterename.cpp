@@ -141,6 +141,13 @@ TEST(Rename, TableOfOutcomes)
     EXPECT_TRUE(QFileInfo(P + "A.TXT").exists());
     EXPECT_FALSE(QFileInfo(P + "a.txt").exists());
 
+    // A name longer than the file system takes: the message gives the real limit.
+    const QString longName = QString(300, 'n') + ".txt";
+    EXPECT_FALSE(OT.Rename(P, "b.txt", longName, true));
+    EXPECT_EQ(ui.ui.shown.back().prompt,
+              longName + "\r\n\r\nThe new path is too long (Max: " + QString::number(PATH_MAX) + ")");
+    EXPECT_TRUE(QFile::exists(P + "b.txt"));
+
     EXPECT_FALSE(OT.Rename(P, "gone.txt", "new.txt", true));
     EXPECT_EQ(ui.ui.shown.back().prompt, OT.GetDirOutOfDateMsg("gone.txt", true));
 

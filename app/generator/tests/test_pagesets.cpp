@@ -71,6 +71,25 @@ TEST(Gallery, GridPagingAndSpacers)
     EXPECT_EQ(Count(single, QStringLiteral("dot.gif")), 2);
 }
 
+TEST(Gallery, AFailedCaptionStillLetsEveryPictureAndIndexPageBeRewritten)
+{
+    PageSetFixture fx(2);
+    GenGallery& g = fx.project.Galleries[0];
+    g.TmpFiles = Strings({{"IndexPageTmpHR", "<!--@PageTitle-->"}, {"PicturePageTmpHR", "<!--@PageTitle-->"}});
+    fx.project.ProjectTitleDisplay = QStringLiteral("Last year");
+    fx.gen.GenGallery(g);
+    EXPECT_EQ(fx.readText(g.OutFolder + QStringLiteral("img1.html")), QStringLiteral("Last year\r\n"));
+
+    // The next build's captions cannot be measured: the caption cells are logged and
+    // left empty, but the pages whose own fill worked carry the new title.
+    fx.project.ProjectTitleDisplay = QStringLiteral("This year");
+    fx.gen.setMeasurer(nullptr);
+    fx.gen.GenGallery(g);
+    EXPECT_EQ(fx.gen.ErrorCount(), 2);  // both captions of the first row, then the level switch stops
+    for (const char* page : {"img1.html", "img2.html", "index.html"})
+        EXPECT_EQ(fx.readText(g.OutFolder + QLatin1String(page)), QStringLiteral("This year\r\n")) << page;
+}
+
 TEST(Gallery, MissingTemplatesWriteNoPage)
 {
     PageSetFixture fx(2);
