@@ -90,6 +90,30 @@ TEST(Gallery, AFailedCaptionStillLetsEveryPictureAndIndexPageBeRewritten)
         EXPECT_EQ(fx.readText(g.OutFolder + QLatin1String(page)), QStringLiteral("This year\r\n")) << page;
 }
 
+TEST(PageSets, VeryLargePagesHoldEveryImageOnOnePage)
+{
+    PageSetFixture fx(3);
+    const GenTmpFiles index = Strings({{"IndexPageTmpHR", "<!--@PageNumber-->/<!--@PageCount--><!--@NavLinks-->"},
+                                       {"PicturePageTmpHR", "p"}});
+    GenGallery& g = fx.project.Galleries[0];
+    g.TmpFiles = index;
+    g.ImagesPerRow = 4;
+    g.RowsPerPage = 10000;  // 40000 entries: more than 16 bits hold
+    fx.gen.GenGallery(g);
+    GenTripReport& tr = fx.project.TripReport;
+    tr.IndexPageTmpName = QStringLiteral("IndexPageTmpHR");
+    tr.PicturePageTmpName = QStringLiteral("PicturePageTmpHR");
+    tr.TmpFiles = index;
+    tr.ImagesPerPage = INT32_MAX;
+    fx.gen.GenTripReport();
+    for (const QString& folder : {g.OutFolder, tr.OutFolder}) {
+        const QString page = fx.readText(folder + QStringLiteral("index.html"));
+        EXPECT_TRUE(page.startsWith(QStringLiteral("1/1"))) << folder.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("index2.html"))) << folder.toStdString();
+    }
+    EXPECT_EQ(fx.gen.ErrorCount(), 0);
+}
+
 TEST(Gallery, MissingTemplatesWriteNoPage)
 {
     PageSetFixture fx(2);
