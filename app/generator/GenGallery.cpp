@@ -4,6 +4,9 @@
 
 #include "platform/core/NumberedError.h"
 
+#include <algorithm>
+#include <cstdint>
+
 void clsGenerate::GenGallery(::GenGallery& cGallery)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -26,7 +29,8 @@ void clsGenerate::GenGallery(::GenGallery& cGallery)
             rowsPerPage = (n + perRow - 1) / perRow;
         else if (cGallery.RowsPerPage >= 1)
             rowsPerPage = cGallery.RowsPerPage;
-        ComputePaging(cGallery, static_cast<int16_t>(rowsPerPage * perRow));
+        // Counted wide: a large page must not wrap round to a small one.
+        ComputePaging(cGallery, static_cast<int32_t>(std::min<int64_t>(int64_t(rowsPerPage) * perRow, INT32_MAX)));
         miImageNo = 1;
 
         for (miPageNo = 1; miPageNo <= miPageCnt; ++miPageNo) {

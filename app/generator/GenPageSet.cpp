@@ -42,7 +42,7 @@ void clsGenerate::ComputePaging(const GenPageSet& cSet, int32_t lEntriesPerPage)
         miPageCnt = n >= 1 ? 1 : 0;
     } else {
         const int32_t per = std::max<int32_t>(lEntriesPerPage, 1);
-        miPageCnt = static_cast<int16_t>((n + per - 1) / per);
+        miPageCnt = static_cast<int16_t>((int64_t(n) + per - 1) / per);
     }
     miPageNo = 1;
 }

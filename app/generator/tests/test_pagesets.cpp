@@ -90,6 +90,30 @@ TEST(Gallery, AFailedCaptionStillLetsEveryPictureAndIndexPageBeRewritten)
         EXPECT_EQ(fx.readText(g.OutFolder + QLatin1String(page)), QStringLiteral("This year\r\n")) << page;
 }
 
+TEST(PageSets, VeryLargePagesHoldEveryImageOnOnePage)
+{
+    PageSetFixture fx(3);
+    const GenTmpFiles index = Strings({{"IndexPageTmpHR", "<!--@PageNumber-->/<!--@PageCount--><!--@NavLinks-->"},
+                                       {"PicturePageTmpHR", "p"}});
+    GenGallery& g = fx.project.Galleries[0];
+    g.TmpFiles = index;
+    g.ImagesPerRow = 4;
+    g.RowsPerPage = 10000;  // 40000 entries: more than 16 bits hold
+    fx.gen.GenGallery(g);
+    GenTripReport& tr = fx.project.TripReport;
+    tr.IndexPageTmpName = QStringLiteral("IndexPageTmpHR");
+    tr.PicturePageTmpName = QStringLiteral("PicturePageTmpHR");
+    tr.TmpFiles = index;
+    tr.ImagesPerPage = INT32_MAX;
+    fx.gen.GenTripReport();
+    for (const QString& folder : {g.OutFolder, tr.OutFolder}) {
+        const QString page = fx.readText(folder + QStringLiteral("index.html"));
+        EXPECT_TRUE(page.startsWith(QStringLiteral("1/1"))) << folder.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("index2.html"))) << folder.toStdString();
+    }
+    EXPECT_EQ(fx.gen.ErrorCount(), 0);
+}
+
 TEST(Gallery, MissingTemplatesWriteNoPage)
 {
     PageSetFixture fx(2);
@@ -226,6 +250,53 @@ TEST(ProjectIndex, HeadCellsAndDateOrder)
     const QString first = fx.readText(cat.OutFolder + QStringLiteral("index.html"));
     EXPECT_LT(first.indexOf(QStringLiteral(">c.jpg<")), first.indexOf(QStringLiteral(">b.jpg<")));
     EXPECT_TRUE(fx.readText(cat.OutFolder + QStringLiteral("index2.html")).contains(QStringLiteral("<nobr>003</nobr>")));
+}
+
+TEST(ProjectIndex, EachSortOrderAndThePicturePagesStayInProjectOrder)
+{
+    PageSetFixture fx(0);
+    QDir().mkpath(fx.dir.filePath(QStringLiteral("in")));
+    const QDateTime morning(QDate(2024, 5, 1), QTime(9, 30, 0));
+    struct Src { const char* name; QDateTime when; };
+    const Src srcs[] = {{"B.jpg", morning}, {"a.jpg", morning}, {"c.jpg", morning.addSecs(-3600 * 11)}};
+    for (const Src& s : srcs) {
+        fx.addImage(QString::fromLatin1(s.name));
+        QFile f(fx.project.Images.last().InFullPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setFileTime(s.when, QFileDevice::FileModificationTime));
+    }
+    GenCatalog& cat = fx.project.Catalog;
+    cat.IndexPageTmpName = QStringLiteral("IndexPageTmpCAT");
+    cat.PicturePageTmpName = QStringLiteral("PicturePageTmpCAT");
+    cat.TmpFiles = Strings({{"IndexPageTmpCAT", "<!--@Catalog-->"},
+                            {"PicturePageTmpCAT", "<!--@ImageNumber-->|<!--@PriorHRef-->|<!--@NextHRef-->"}});
+    cat.Columns = {{FilenameType_kvq, true}};
+    cat.SinglePage = true;
+
+    struct Case { int sort; bool ascending; const char* order; };
+    const Case cases[] = {
+        {SortInputFName_kvq, true, "a,B,c"},        // ignoring case
+        {SortInputDateFName_kvq, true, "c,a,B"},    // same time: by name
+        {SortInputDateFName_kvq, false, "B,a,c"},
+        {SortNone_kvq, false, "B,a,c"},             // project order, whatever the direction
+    };
+    for (const Case& c : cases) {
+        cat.SortOptions = c.sort;
+        cat.SortAscending = c.ascending;
+        fx.gen.GenProjectIndex();
+        const QString page = fx.readText(cat.OutFolder + QStringLiteral("index.html"));
+        QStringList order;
+        for (const auto& m : QRegularExpression(QStringLiteral("<nobr>(\\d{3})</nobr></td><td class=\"filename\" "
+                                                               "width=\"5\"><nobr>(\\w)\\.jpg</nobr>"))
+                                 .globalMatch(page)) {
+            EXPECT_EQ(m.captured(1).toInt(), order.size() + 1);
+            order << m.captured(2);
+        }
+        EXPECT_EQ(order.join(QLatin1Char(',')), QString::fromLatin1(c.order)) << c.sort << c.ascending;
+        // Picture pages number and link their images in the project's order.
+        EXPECT_EQ(fx.readText(cat.OutFolder + QStringLiteral("a.html")), QStringLiteral("2|B.html|c.html\r\n"));
+    }
+    EXPECT_EQ(fx.gen.ErrorCount(), 0);
 }
 
 TEST(SlideShow, BlockWithoutImages)

@@ -251,6 +251,24 @@ TEST_F(ProcessImageTest, BorderLineAndShadowPixels) {
     EXPECT_EQ(qa(75, 55), 0x0000ffu);
     EXPECT_EQ(qa(79, 59), 0x808080u) << "black shadow at 50 % over white";
     EXPECT_EQ(qa(79, 0), 0xffffffu) << "background";
+
+    // An outer margin alone frames the picture in the background colour.
+    clsImageEdits m;
+    m.setImageType(3);
+    m.setResizeToContainer(true);
+    m.setContainerW(40);
+    m.setContainerH(30);
+    m.Border()->setOuterMargin(3);
+    m.Border()->setBackgroundColor(0x0000FF); // red
+    ASSERT_TRUE(ed.ProcessImage(src, out("m.png"), m, false));
+    Picture r = load(out("m.png"));
+    ASSERT_EQ(r.Width(), 40);
+    ASSERT_EQ(r.Height(), 30);
+    auto ra = [&](int x, int y) { return r.Handle().pixel(x, y) & 0xffffff; };
+    EXPECT_EQ(ra(2, 2), 0xff0000u);
+    EXPECT_EQ(ra(3, 3), 0x0000ffu) << "picture 34 x 24 at (3, 3)";
+    EXPECT_EQ(ra(36, 26), 0x0000ffu);
+    EXPECT_EQ(ra(37, 27), 0xff0000u);
 }
 
 TEST_F(ProcessImageTest, ButtonEdgesFollowTheLightSource) {
@@ -347,6 +365,20 @@ TEST_F(ProcessImageTest, FailedEditStepRaises) {
     c.setCropW(5);
     c.setCropH(5);
     EXPECT_FALSE(ed.ProcessImage(src, out("o.png"), c, true));
+    EXPECT_FALSE(QFile::exists(out("o.png")));
+
+    // A colour level the kit refuses stops the image too.
+    clsImageEdits b;
+    b.setImageType(3);
+    b.setBrightness(true);
+    b.setBrightnessLevel(101);
+    try {
+        ed.ProcessImage(src, out("o.png"), b, false);
+        ADD_FAILURE() << "a refused brightness level is no success";
+    } catch (const NumberedError& err) {
+        EXPECT_EQ(err.Number(), modErrors::ObjError(9031));
+        EXPECT_EQ(err.Source(), QStringLiteral("ProcessImage_Brightness"));
+    }
     EXPECT_FALSE(QFile::exists(out("o.png")));
 }
 
