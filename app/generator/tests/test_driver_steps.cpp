@@ -1,0 +1,82 @@
+// The order of a build seen from outside: how far the outer bar moves, which
+// switched-off outputs are emptied, and where a cancel stops the build.
+#include "fixture_driver.h"
+
+#include "model/clsCatalog.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTripReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+bool built(const SiteProject& s, const char* folder)
+{
+    return QFile::exists(s.root() + QLatin1String(folder) + QStringLiteral("/index.html"));
+}
+}  // namespace
+
+TEST(DriverSteps, OuterBarMovesOncePerSizeBuiltOutputAndHomePage)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 160, 120, "jpg");
+    s.outerSteps = 100;
+    ASSERT_TRUE(s.build());
+    // 1 to start, four image sizes, six page outputs, the home page.
+    EXPECT_EQ(s.outer.value(), 1 + 4 + 6 + 1);
+    EXPECT_EQ(s.outer.maximum(), 100);
+    EXPECT_FALSE(s.label.isVisible());
+
+    // A bar shorter than the build stays at its maximum.
+    s.outerSteps = 3;
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.outer.value(), 3);
+
+    // Switched off and removed: the galleries and the trip report lose their files
+    // and their steps; the project index, switched on but not marked for building,
+    // keeps its files and is not counted; the slide show is still built.
+    s.outerSteps = 100;
+    s.project.setDeleteUnusedOutput(true);
+    for (const auto& g : *s.project.clsGalleries())
+        g->setUseTemplate(false);
+    s.project.clsTripReport()->setUseTemplate(false);
+    s.project.clsCatalog()->setGenerate(false);
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.outer.value(), 1 + 4 + 1 + 1);
+    for (const char* folder : {"HighRes", "MedRes", "LowRes", "TripReports"})
+        EXPECT_TRUE(QDir(s.root() + QLatin1String(folder)).isEmpty()) << folder;
+    EXPECT_TRUE(built(s, "Index"));
+    EXPECT_TRUE(built(s, "Flex"));
+    EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("index.html")));
+
+    // Every page output off: only the sizes and the home page step move the bar,
+    // and the built-in home page, with nothing to link, is not written.
+    s.project.clsCatalog()->setUseTemplate(false);
+    s.project.clsSlideShow()->setUseTemplate(false);
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.outer.value(), 1 + 4 + 1);
+    EXPECT_TRUE(QDir(s.root() + QStringLiteral("Index")).isEmpty());
+    EXPECT_TRUE(QDir(s.root() + QStringLiteral("Flex")).isEmpty());
+    EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("index.html")));
+    EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("Images/FullSize/one.jpg")));
+}
+
+TEST(DriverSteps, CancelDuringAGalleryFinishesTheGalleriesAndStopsBeforeTheHomePage)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 160, 120, "jpg");
+    s.addPhoto(QStringLiteral("two.jpg"), 120, 160, "jpg");
+    EXPECT_FALSE(s.build([&](clsGenerate& g) {
+        if (s.label.text().startsWith(QStringLiteral("Building HR-Gallery")))
+            g.setCancelBuild(true);
+    }));
+    for (const char* folder : {"Index", "TripReports", "Flex", "HighRes", "MedRes", "LowRes"})
+        EXPECT_TRUE(built(s, folder)) << folder;
+    EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("index.html")));
+    EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("ReadMe.txt")));
+    EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")));
+    EXPECT_EQ(s.parent.logShown, 0);
+}
