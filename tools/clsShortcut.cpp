@@ -1,5 +1,6 @@
 #include "tools/clsShortcut.h"
 
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
@@ -10,7 +11,6 @@
 #include <QUrl>
 #include <QDir>
 #include <cerrno>
-#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
@@ -234,28 +234,8 @@ void clsShortcut::Save(const QString& sLinkFilename)
     if (QFileInfo(sLinkFilename).isSymLink()) {
         // An earlier symbolic link of that name gives way to the link file; what it
         // points to is never written.
-        QString tmp;
-        int fd = -1;
-        for (int i = 0; fd < 0; ++i) {
-            tmp = SiblingName(sLinkFilename, i);
-            fd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
-                modErrors::RaiseErrno(errno, sLinkFilename);
-        }
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        const int err = done < text.size() ? (errno ? errno : ENOSPC) : ::fsync(fd) != 0 ? errno : 0;
-        ::close(fd);
-        if (err != 0) {
-            ::unlink(QFile::encodeName(tmp).constData());
+        if (const int err = platform::WriteFileAtomic(sLinkFilename, text))
             modErrors::RaiseErrno(err, sLinkFilename);
-        }
-        ReplaceByRename(tmp, sLinkFilename);
     } else {
         QSaveFile f(sLinkFilename);
         if (!f.open(QIODevice::WriteOnly))

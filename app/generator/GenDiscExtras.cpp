@@ -10,6 +10,7 @@
 #include "model/clsGallery.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "tools/clsFileTool.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <filesystem>
@@ -177,12 +177,14 @@ void clsGenerate::CreateHomePageResourceFolder(const QString& sFolder, const QSt
 bool clsGenerate::WriteTextFile(const QString& sText, const QString& sPath, const QString& sName)
 {
     try {
-        QSaveFile f(sPath);
-        if (!f.open(QIODevice::WriteOnly))
-            modErrors::RaiseErrno(QFileInfo(sPath).dir().exists() ? EACCES : ENOENT, sPath);
-        const QByteArray bytes = (sText + CRLF).toUtf8();
-        if (f.write(bytes) != bytes.size() || !f.commit())
-            RaiseError(f.error() == QFileDevice::ResourceError ? 61 : 57);
+        platform::AtomicFileWriter f(sPath);
+        if (const int err = f.Open())
+            modErrors::RaiseErrno(err, sPath);
+        int err = f.Write((sText + CRLF).toUtf8());
+        if (err == 0)
+            err = f.Commit();
+        if (err != 0)
+            RaiseError(err == ENOSPC || err == EDQUOT ? 61 : 57);
         return true;
     } catch (const NumberedError& e) {
         WriteOutLog(QStringLiteral("Couldn't write the ") + sName + QStringLiteral(" file to disk: ") + sPath +

@@ -100,8 +100,9 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
     try {
         if (!mclsModel)
             RaiseError(91);
-        // The page builders' picture of the project, unless the caller gave one.
-        if (!mclsProject) {
+        // The page builders' picture of the project, unless the caller gave one:
+        // taken anew at every build, so that a second build sees the model's changes.
+        if (!mclsProject || mclsProject == &mcData) {
             mcData = GenDataFromProject(*mclsModel);
             mclsProject = &mcData;
         }

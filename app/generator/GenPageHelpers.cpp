@@ -5,12 +5,14 @@
 #include "tools/clsFileTool.h"
 
 #include "app/project/modColorCode.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
+
+#include <cerrno>
 
 void clsGenerate::SavePage(const QString& sText, const QString& sPath)
 {
@@ -20,14 +22,16 @@ void clsGenerate::SavePage(const QString& sText, const QString& sPath)
     if (fillFailed && QFileInfo::exists(sPath))
         return;
     try {
-        QSaveFile file(sPath);
-        if (!file.open(QIODevice::WriteOnly)) {
+        platform::AtomicFileWriter file(sPath);
+        if (file.Open() != 0) {
             const QFileInfo info(sPath);
             RaiseError(info.dir().exists() ? 75 : 76, QStringLiteral("SavePage"));
         }
-        const QByteArray bytes = sText.toUtf8() + QByteArrayLiteral("\r\n");
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            RaiseError(file.error() == QFileDevice::ResourceError ? 61 : 57, QStringLiteral("SavePage"));
+        int err = file.Write(sText.toUtf8() + QByteArrayLiteral("\r\n"));
+        if (err == 0)
+            err = file.Commit();
+        if (err != 0)
+            RaiseError(err == ENOSPC || err == EDQUOT ? 61 : 57, QStringLiteral("SavePage"));
     } catch (const NumberedError& e) {
         WriteOutLog(QStringLiteral("Could not save Html generated for '") + GetTemplateName() + QStringLiteral("' to '") +
                         sPath + QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (SavePage)"),

@@ -3,6 +3,7 @@
 
 #include "app/imaging/ImageGeometry.h"
 #include "app/imaging/ImagingErrorText.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -221,17 +221,15 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
         } else {
             // Nothing took effect: the output is the source itself.
             QFile in(sInFile);
-            QSaveFile out(sOutFile);
+            platform::AtomicFileWriter out(sOutFile);
             if (!in.open(QIODevice::ReadOnly)) modErrors::RaiseErrno(ENOENT, sInFile);
-            if (!out.open(QIODevice::WriteOnly)) RaiseError(75, QStringLiteral("ProcessImage"), QStringLiteral("Path/File access error: ") + sOutFile);
+            if (out.Open() != 0) RaiseError(75, QStringLiteral("ProcessImage"), QStringLiteral("Path/File access error: ") + sOutFile);
             while (!in.atEnd()) {
                 const QByteArray chunk = in.read(1 << 20);
-                if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-                    out.cancelWriting();
+                if (chunk.isEmpty() || out.Write(chunk) != 0)
                     RaiseError(61, QStringLiteral("ProcessImage"), QStringLiteral("Could not copy the image file: ") + sOutFile);
-                }
             }
-            if (!out.commit()) RaiseError(61, QStringLiteral("ProcessImage"), QStringLiteral("Could not copy the image file: ") + sOutFile);
+            if (out.Commit() != 0) RaiseError(61, QStringLiteral("ProcessImage"), QStringLiteral("Could not copy the image file: ") + sOutFile);
         }
         ReleaseImages();                                                              // 20
         return true;

@@ -1,5 +1,6 @@
 #include "platform/imaging/Picture.h"
 
+#include "platform/core/AtomicWrite.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Resample.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -711,13 +711,12 @@ void Picture::Save() {
         m_result = rc;
         return;
     }
-    QSaveFile f(m_saveFileName);
-    if (!f.open(QIODevice::WriteOnly)) {
+    platform::AtomicFileWriter f(m_saveFileName);
+    if (f.Open() != 0) {
         m_result = kitCannotCreateFile;
         return;
     }
-    if (f.write(data) != data.size() || !f.commit()) {
-        f.cancelWriting();
+    if (f.Write(data) != 0 || f.Commit() != 0) {
         m_result = kitWriteError;
         return;
     }

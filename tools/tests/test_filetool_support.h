@@ -3,6 +3,7 @@
 // way to see permissions as an unprivileged user sees them.
 #include "tools/clsFileTool.h"
 #include "tools/filetool_volumes.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,24 +83,9 @@ struct Tree {
     QString operator()(const QString& rel) const { return root + rel; }
 };
 
-// Runs a check with an ordinary user's rights: directly when the tests do not run as
-// root, else in a child process that has given up root for the user "nobody".
-// The files the check looks at must lie in a tree that user can reach (PermTree).
-inline bool RunUnprivileged(const std::function<bool()>& check)
-{
-    if (::geteuid() != 0)
-        return check();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        ::_exit(check() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "could not give up root";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
-}
+// Runs a check with an ordinary user's rights (the files it looks at must lie in a
+// PermTree).
+using testenv::RunUnprivileged;
 
 // A temporary tree that every user may enter (for the unprivileged checks).
 struct PermTree {

@@ -249,3 +249,13 @@ TEST(OutputImages, ARebuiltChangedSizeMarksEveryImageShowingOutput)
     EXPECT_EQ(s.parent.saves, 1);
     EXPECT_FALSE(s.gen->ProjectIsDirty());
 }
+
+TEST(Driver, EveryBuildTakesTheModelAsItIsThen)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    s.project.setProjectTitle(QStringLiteral("Winter Trip"));
+    ASSERT_TRUE(s.gen->Generate(s.outerSteps, true));
+    EXPECT_TRUE(SiteProject::readText(s.root() + QStringLiteral("index.html")).contains(QStringLiteral("Winter Trip")));
+}

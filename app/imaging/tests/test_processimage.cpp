@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -412,4 +413,26 @@ TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
         EXPECT_EQ(err.Number(), 76);
     }
     EXPECT_TRUE(ui.ui.shown.empty());
+}
+
+TEST_F(ProcessImageTest, AnOutputNameThatIsALinkIsReplacedNotWrittenThrough) {
+    const QString png = write("photo.png", photo(8, 6));
+    const QString gif = write("photo.gif", solid(6, 4, qRgb(10, 20, 30)), imaging::kitFileGif);
+    struct Case { const char* out; QString in; int type; bool convert; };
+    const Case cases[] = {
+        {"edited.jpg", png, 3, true},  // encoded by the picture
+        {"copied.gif", gif, 2, false}, // copied as it is
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = fixture::ReadAll(c.in);
+        const QString o = out(c.out);
+        ASSERT_TRUE(QFile::link(c.in, o));
+        clsImageEdits e;
+        e.setImageType(c.type);
+        e.setConvertToJpeg(c.convert);
+        ASSERT_TRUE(ed.ProcessImage(c.in, o, e, false)) << c.out;
+        EXPECT_FALSE(QFileInfo(o).isSymLink()) << c.out;
+        EXPECT_EQ(fixture::ReadAll(c.in), before) << c.out;
+        EXPECT_EQ(isJpeg(o), c.convert) << c.out;
+    }
 }
