@@ -1,4 +1,5 @@
 // The home page, the disc extras and the folder operations every output uses.
+#include "app/generator/GenModelAdapter.h"
 #include "app/generator/clsGenerate.h"
 
 #include "app/build/modProjectStats.h"
@@ -334,8 +335,11 @@ void clsGenerate::WriteDiscExtras()
     else
         QFile::remove(readMeFile);
     // 4: the project saved as it is now
-    if (mbOkToAutoSave && mbProjectIsDirty && mfrmMain)
+    if (mbOkToAutoSave && mbProjectIsDirty && mfrmMain) {
+        // What the build changed goes into the model first, so that the save holds it.
+        WriteBackToProject(*mclsProject, *mclsModel);
         mbProjectIsDirty = mfrmMain->SaveProjectCallBack();
+    }
     // 5: the copy of the project file
     const QString filesFolder = prepared(mclsModel->OutProjectFilesFolder());
     DeleteFilesMatching(filesFolder + QStringLiteral("*") + QStringLiteral(".qxz"));

@@ -5,6 +5,7 @@
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
+#include "model/clsHomePage.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
 
@@ -79,4 +80,45 @@ TEST(DriverSteps, CancelDuringAGalleryFinishesTheGalleriesAndStopsBeforeTheHomeP
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("ReadMe.txt")));
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")));
     EXPECT_EQ(s.parent.logShown, 0);
+}
+
+// What the build changed in the model is in the model before the save at its end,
+// so the saved project file and its copy on the disc hold it.
+TEST(DriverSteps, TheSaveAtTheEndSeesWhatTheBuildChanged)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 160, 120, "jpg", QStringLiteral("One"));
+    for (const auto& g : *s.project.clsGalleries())
+        g->setImageIsDirty(true);
+    s.project.clsCatalog()->setImageIsDirty(true);
+    s.project.clsSlideShow()->setImageIsDirty(true);
+    s.project.clsHomePage()->setIsDirty(true);
+
+    struct SeeingParent : abiGenerateParent {
+        clsProject* project = nullptr;
+        int saves = 0;
+        QStringList stillDirty;
+        bool SaveProjectCallBack() override
+        {
+            ++saves;
+            for (const auto& g : *project->clsGalleries())
+                if (g->ImageIsDirty())
+                    stillDirty << g->Key;
+            if (project->clsCatalog()->ImageIsDirty())
+                stillDirty << QStringLiteral("Index");
+            if (project->clsSlideShow()->ImageIsDirty())
+                stillDirty << QStringLiteral("SlideShow");
+            if (project->clsHomePage()->IsDirty())
+                stillDirty << QStringLiteral("HomePage");
+            return false;
+        }
+    } parent;
+    parent.project = &s.project;
+    clsGenerate gen;
+    gen.InitializeGenerator(&parent, &s.project, &s.editor, nullptr, nullptr, nullptr);
+    gen.setProjectFullPath(s.projectFile);
+    ASSERT_TRUE(gen.Generate(20, true));
+    EXPECT_EQ(parent.saves, 1);
+    EXPECT_EQ(parent.stillDirty, QStringList()) << parent.stillDirty.join(',').toStdString();
+    EXPECT_FALSE(gen.ProjectIsDirty());
 }
