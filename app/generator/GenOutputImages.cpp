@@ -31,6 +31,28 @@ void copyOver(const QString& src, const QString& dst)
     if (ec)
         modErrors::RaiseErrno(ec.value(), ec.value() == ENOENT && !QFileInfo::exists(src) ? src : dst);
 }
+// An image goes through the image editor, rather than being copied, when it or its
+// size asks for a change, or when its type changes.
+bool Rendered(const clsImage& cImage, const clsImageSize& cImageSize)
+{
+    return cImage.EditImage() || cImageSize.EditImage() || cImage.TypeChange();
+}
+
+// True when an output file was built from this input: it exists, carries the
+// input's write time (every built output takes it) and, when it is a copy, the
+// input's size. A numbered name can pass to another image between builds; the file
+// left under it then fails this test. An input that is gone keeps its output.
+bool BuiltFrom(const QString& in, const QString& out, bool bCopy)
+{
+    if (!clsFileTool::instance().FileExists(out))
+        return false;
+    const QFileInfo src(in);
+    if (!src.exists())
+        return true;
+    const QFileInfo dst(out);
+    return src.fileTime(QFileDevice::FileModificationTime) == dst.fileTime(QFileDevice::FileModificationTime) &&
+           (!bCopy || src.size() == dst.size());
+}
 }  // namespace
 
 bool clsGenerate::GenerateSizeImages(clsImageSize& cImageSize)
@@ -85,7 +107,7 @@ bool clsGenerate::GenerateSizeImages(clsImageSize& cImageSize)
         int32_t built = 0;
         if (images) {
             for (const auto& img : *images) {
-                if (!clsFileTool::instance().FileExists(folder + OutputName(*img))) {
+                if (!BuiltFrom(img->InFullPath(), folder + OutputName(*img), !Rendered(*img, cImageSize))) {
                     GeneratePic(*img, cImageSize);
                     ++built;
                 }
@@ -115,7 +137,7 @@ bool clsGenerate::GeneratePic(const clsImage& cImage, clsImageSize& cImageSize)
     try {
         const QString out = clsFileTool::instance().PreparePath(cImageSize.OutFolder()) + name;
         const QString in = cImage.InFullPath();
-        if (cImage.EditImage() || cImageSize.EditImage() || cImage.TypeChange()) {
+        if (Rendered(cImage, cImageSize)) {
             if (!mclsImageEditor)
                 RaiseError(91, QStringLiteral("GeneratePic"), QStringLiteral("No image editor"));
             clsImageEdits e;

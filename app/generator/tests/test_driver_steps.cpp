@@ -6,9 +6,11 @@
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
 #include "model/clsHomePage.h"
+#include "model/clsImages.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -121,4 +123,27 @@ TEST(DriverSteps, TheSaveAtTheEndSeesWhatTheBuildChanged)
     EXPECT_EQ(parent.saves, 1);
     EXPECT_EQ(parent.stillDirty, QStringList()) << parent.stillDirty.join(',').toStdString();
     EXPECT_FALSE(gen.ProjectIsDirty());
+}
+
+// Numbered output names follow the project order, so a name can pass from one image
+// to another between builds: the file left under it is rebuilt from its new image.
+TEST(DriverSteps, ANameThatPassesToAnotherImageIsRebuiltFromIt)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("first/a.jpg"), 200, 150, "jpg");
+    s.addPhoto(QStringLiteral("second/a.jpg"), 150, 200, "jpg");
+    QFile second(s.srcFolder + QStringLiteral("second/a.jpg"));
+    ASSERT_TRUE(second.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(second.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    second.close();
+    ASSERT_TRUE(s.build());
+    const QString full = s.root() + QStringLiteral("Images/FullSize/");
+    ASSERT_EQ(SiteProject::files(full), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("a_2.jpg")}));
+
+    s.project.clsImages()->Remove(1);
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(SiteProject::files(full), QStringList{QStringLiteral("a.jpg")});
+    QFile out(full + QStringLiteral("a.jpg")), in(s.srcFolder + QStringLiteral("second/a.jpg"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly) && in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), in.readAll());
 }
