@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -311,15 +312,29 @@ void clsGenerate::WriteDiscExtras()
     const QString autoRunSrc = GetAppPath() + QStringLiteral("AutoRun/AutoRun.exe");
     const QString autoRunDst = root + QStringLiteral("AutoRun.exe");
     const bool autoRun = mclsModel->WriteAutoRunInfToProjectOutFolder();
-    try {
-        if (autoRun)
+    // A start file that is switched off goes; one that cannot go is an error, since
+    // the disc would still start by itself.
+    auto removeOld = [&](const QString& path, const QString& sName) {
+        if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+            return;
+        try {
+            modErrors::RaiseErrno(errno, path);
+        } catch (const NumberedError& e) {
+            WriteOutLog(QStringLiteral("Could not delete the old '") + sName + QStringLiteral("' file '") + path +
+                            QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (WriteDiscExtras)"),
+                        2, true);
+        }
+    };
+    if (autoRun) {
+        try {
             copyFileOver(autoRunSrc, autoRunDst);
-        else if (QFileInfo(autoRunDst).exists() || QFileInfo(autoRunDst).isSymLink())
-            removeEntry(autoRunDst);
-    } catch (const NumberedError& e) {
-        WriteOutLog(QStringLiteral("Could not copy the 'AutoRun' program '") + autoRunSrc + QStringLiteral("' -- ") +
-                        e.Description() + QStringLiteral(". (WriteDiscExtras)"),
-                    2, true);
+        } catch (const NumberedError& e) {
+            WriteOutLog(QStringLiteral("Could not copy the 'AutoRun' program '") + autoRunSrc +
+                            QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (WriteDiscExtras)"),
+                        2, true);
+        }
+    } else {
+        removeOld(autoRunDst, QStringLiteral("AutoRun"));
     }
     // 2: AUTORUN.INF, only beside its program
     const QString inf = root + QStringLiteral("AUTORUN.INF");
@@ -327,13 +342,13 @@ void clsGenerate::WriteDiscExtras()
     if (autoRun && ft.FileExists(autoRunDst))
         WriteTextFile(GetAutoRunInfText(readMe), inf, QStringLiteral("AutoRun"));
     else
-        QFile::remove(inf);
+        removeOld(inf, QStringLiteral("AutoRun"));
     // 3: ReadMe.txt
     const QString readMeFile = root + QStringLiteral("ReadMe.txt");
     if (readMe)
         WriteTextFile(GetReadMeText(), readMeFile, QStringLiteral("ReadMe"));
     else
-        QFile::remove(readMeFile);
+        removeOld(readMeFile, QStringLiteral("ReadMe"));
     // 4: the project saved as it is now
     if (mbOkToAutoSave && mbProjectIsDirty && mfrmMain) {
         // What the build changed goes into the model first, so that the save holds it.

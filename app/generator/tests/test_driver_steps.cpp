@@ -2,6 +2,8 @@
 // switched-off outputs are emptied, and where a cancel stops the build.
 #include "fixture_driver.h"
 
+#include "app/shell/modProgramFolders.h"
+
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -146,4 +148,33 @@ TEST(DriverSteps, ANameThatPassesToAnotherImageIsRebuiltFromIt)
     QFile out(full + QStringLiteral("a.jpg")), in(s.srcFolder + QStringLiteral("second/a.jpg"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly) && in.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), in.readAll());
+}
+
+// Start files switched off that cannot be deleted are errors: the disc would still
+// start by itself.
+TEST(DriverSteps, StartFilesThatCannotBeDeletedAreReported)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 160, 120, "jpg");
+    ASSERT_TRUE(s.build());
+    const QString root = s.root();
+    for (const QString& name : {QStringLiteral("AUTORUN.INF"), QStringLiteral("ReadMe.txt")}) {
+        QFile::remove(root + name);
+        ASSERT_TRUE(QDir().mkpath(root + name + QStringLiteral("/inside")));
+    }
+    QFile exe(root + QStringLiteral("AutoRun.exe"));
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    s.project.setWriteAutoRunInfToProjectOutFolder(false);
+    s.project.setWriteReadMeTextToProjectOutFolder(false);
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.gen->ErrorCount(), 2);
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not delete the old 'AutoRun' file '") + root +
+                             QStringLiteral("AUTORUN.INF' -- ")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not delete the old 'ReadMe' file '"))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("AutoRun.exe")));
+    EXPECT_TRUE(QDir(root + QStringLiteral("ReadMe.txt/inside")).exists());
+    EXPECT_EQ(s.parent.logShown, 1);
 }
