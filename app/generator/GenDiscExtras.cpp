@@ -49,6 +49,15 @@ void removeEntry(const QString& path)
         modErrors::RaiseErrno(ec.value(), path);
 }
 
+// True when both paths name one existing file or folder.
+bool sameEntry(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(QDir::cleanPath(a)).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(QDir::cleanPath(b)).canonicalFilePath();
+}
+
 // Copies a file over an existing one; raises the file error met.
 void copyFileOver(const QString& src, const QString& dst)
 {
@@ -112,10 +121,14 @@ bool clsGenerate::CopyFolder(const QString& sSrc, const QString& sDest, const QS
 
 void clsGenerate::DeleteHomePageFiles(const ::GenHomePage& cHomePage)
 {
-    DeleteOldFiles(cHomePage.OutResourceFolder, QStringLiteral("HomePage"));
     const QString page = prepared(cHomePage.OutFolder) + cHomePage.OutFilename;
+    // A custom page taken from the built site itself (an edited "index.html" and its
+    // "WebSite" folder) is the user's own file: it is kept, never deleted.
+    const bool custom = cHomePage.HomePageIsCustom;
+    if (!(custom && sameEntry(cHomePage.InResourceFolder, cHomePage.OutResourceFolder)))
+        DeleteOldFiles(cHomePage.OutResourceFolder, QStringLiteral("HomePage"));
     const QFileInfo fi(page);
-    if (!fi.exists() && !fi.isSymLink())
+    if ((!fi.exists() && !fi.isSymLink()) || (custom && sameEntry(cHomePage.InFullPath, page)))
         return;
     QFile f(page);
     if (!f.remove()) {
@@ -132,8 +145,10 @@ void clsGenerate::GenHomePage()
     const QString outFullPath = prepared(hp.OutFolder) + hp.OutFilename;
     if (hp.HomePageIsCustom) {
         mlRecoveryFlags |= 1;
-        copyHomePageFile(hp.InFullPath, outFullPath, QStringLiteral("Custom-HomePage"));
-        if (!hp.InResourceFolder.isEmpty() && clsFileTool::instance().DirExists(hp.InResourceFolder))
+        if (!sameEntry(hp.InFullPath, outFullPath))
+            copyHomePageFile(hp.InFullPath, outFullPath, QStringLiteral("Custom-HomePage"));
+        if (!hp.InResourceFolder.isEmpty() && clsFileTool::instance().DirExists(hp.InResourceFolder) &&
+            !sameEntry(hp.InResourceFolder, hp.OutResourceFolder))
             CopyFolder(hp.InResourceFolder, hp.OutFolder, QStringLiteral("Custom-HomePage"), false, true);
     } else if (mbAnyPageOutputEnabled) {
         mlRecoveryFlags &= ~1;

@@ -178,3 +178,28 @@ TEST(DriverSteps, StartFilesThatCannotBeDeletedAreReported)
     EXPECT_TRUE(QDir(root + QStringLiteral("ReadMe.txt/inside")).exists());
     EXPECT_EQ(s.parent.logShown, 1);
 }
+
+// The built home page, edited and chosen as the custom page, survives the next build
+// with its "WebSite" folder.
+TEST(DriverSteps, ACustomPageTakenFromTheBuiltSiteIsKept)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("one.jpg"), 160, 120, "jpg");
+    ASSERT_TRUE(s.build());
+    const QString page = s.root() + QStringLiteral("index.html");
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<p>edited</p>");
+        QFile css(s.root() + QStringLiteral("WebSite/mine.css"));
+        ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    }
+    const auto home = s.project.clsHomePage();
+    home->setHomePageIsCustom(true);
+    home->setInFullPath(page);
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.gen->ErrorCount(), 0) << SiteProject::readText(GetOutLogPath()).toStdString();
+    EXPECT_EQ(SiteProject::readText(page), QStringLiteral("<p>edited</p>"));
+    EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("WebSite/mine.css")));
+    EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("WebSite/Resources/tools.js")));
+}
