@@ -1,7 +1,7 @@
 // Output images of one image size: rebuild, build the missing ones, or remove.
 #include "app/generator/clsGenerate.h"
 
-#include "app/build/modProjectStats.h"
+#include "app/shared/modProjectStats.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/imaging/clsImageEdits.h"
 #include "model/clsImage.h"

@@ -1,4 +1,4 @@
-#include "app/build/modProjectStats.h"
+#include "app/shared/modProjectStats.h"
 #include "platform/core/NumberedError.h"
 
 #include <QDateTime>
