@@ -200,9 +200,10 @@ FolderView::FolderView(QWidget* parent) : QWidget(parent)
     m_listView->setSelectionModel(m_tree->selectionModel());
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setResizeMode(QListView::Adjust);
+    // One delegate per view: each view takes the edits of its own editors.
     m_delegate = new FolderViewDelegate(this);
     m_tree->setItemDelegate(m_delegate);
-    m_listView->setItemDelegate(m_delegate);
+    m_listView->setItemDelegate(new FolderViewDelegate(this));
     m_tree->setProperty("Tag", QStringLiteral("0"));
     connect(m_tree, &QTreeWidget::itemChanged, this, &FolderView::onItemChanged);
     connect(m_tree->header(), &QHeaderView::sectionClicked, this, [this](int section) {

@@ -4,7 +4,11 @@
 #include "platform/core/UiServices.h"
 #include "tools/filetool_volumes.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <QFile>
 #include <QLocale>
 #include <QStringList>
@@ -100,4 +104,26 @@ private:
     QLocale m_old;
 };
 
+// Runs once on the next modal window that opens (a form of its own, not a message box).
+inline void WhenModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start(10);
+}
+
+inline void ClickButton(QWidget* form, const char* name)
+{
+    if (auto* b = form->findChild<QPushButton*>(QString::fromLatin1(name)))
+        b->click();
+}
+
 } // namespace pellorytest
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
