@@ -3,8 +3,8 @@
 #include "app/imaging/clsImageEditor.h"
 #include "app/project/clsOptions.h"
 #include "app/project/dialog/abiProjectDialog.h"
-#include "app/shell/main/modProjectFileStandIn.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shell/modProjectFile.h"
 #include "model/clsHomePage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
@@ -162,13 +162,13 @@ bool clsOpenProject::SaveProjectTo(QString& sPath, bool bBackup, bool bForce)
     if (!mbProjectIsDirty && !bForce && !bBackup)
         return true;
     switch (WriteProjectFile(*mclsProject, sPath, bBackup)) {
-    case 0:
+    case enuProjectWritten:
         if (!bBackup) {
             msProjectFolder = FolderOf(sPath);
             SetDirty(false);
         }
         return true;
-    case 2:
+    case enuProjectNotWrittenContinue:
         return true;
     default:
         return false;
@@ -243,7 +243,10 @@ bool clsOpenProject::OpenProjectByPath(const QString& sPath, bool bQuiet)
 {
     EnableAutoBackupTimer(false);
     try {
-        std::shared_ptr<clsProject> project = OpenProject2New(sPath, bQuiet, true);
+        int32_t err = 0;
+        QString version;
+        int16_t count = -1;
+        std::shared_ptr<clsProject> project = OpenProject2New(sPath, bQuiet, true, err, version, count);
         if (!project) {
             EnableAutoBackupTimer(true);
             return false;
@@ -416,7 +419,11 @@ void clsOpenProject::AutoBackup(int32_t iMode)
             const QString projectPath = GetAppSetting(QStringLiteral("LastProjectFullPath"));
             if (!QFileInfo(msAutoBackupFile).isFile() || projectPath.trimmed().isEmpty())
                 return;
-            std::shared_ptr<clsProject> project = OpenProject2New(msAutoBackupFile, true, true);
+            int32_t err = 0;
+            QString version;
+            int16_t count = -1;
+            std::shared_ptr<clsProject> project =
+                OpenProject2New(msAutoBackupFile, true, true, err, version, count, true);
             if (!project)
                 return;
             AdoptProject(std::move(project), projectPath);

@@ -111,6 +111,9 @@ frmSlideShow::~frmSlideShow()
 {
     // The project logic must not call back into a half-destroyed window.
     m_project->BackupTimer.stop();
+    // The splitters go before the panes they watch.
+    delete mclsSplitList;
+    delete mclsSplitPanes;
 }
 
 // ---- construction ----
@@ -583,7 +586,7 @@ void frmSlideShow::Form_Load()
     try {
         clsStartUp startUp;
         startUp.setUseOriginalDefaults(false);
-        startUp.setUserDefaultsFilename(GetUserDataFolder() + QStringLiteral("UserDefaults.ini"));
+        startUp.setUserDefaultsFilename(GetUserDefaultsIniPath(0, true));
     } catch (const std::exception&) {
     }
     OpenHtmlPage.stop();

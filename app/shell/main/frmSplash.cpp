@@ -3,6 +3,8 @@
 #include "app/shell/main/frmSlideShow.h"
 #include "platform/core/UiServices.h"
 
+#include "TessalyVersion.h"
+
 #include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
@@ -11,9 +13,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#ifndef TESSALY_VERSION_TEXT
-#define TESSALY_VERSION_TEXT "0.0.0"
-#endif
 
 QIcon TessalyIcon()
 {
@@ -64,7 +63,8 @@ frmSplash::frmSplash(const abiClock* clock, QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
 }
 
-QString frmSplash::VersionText() { return QStringLiteral("v") + QStringLiteral(TESSALY_VERSION_TEXT); }
+QString frmSplash::VersionText() { return QStringLiteral("v") + QString::number(tessalyversion::kMajor) + QLatin1Char('.') +
+           QString::number(tessalyversion::kMinor) + QLatin1Char('.') + QString::number(tessalyversion::kPatch); }
 
 void frmSplash::Load()
 {

@@ -75,7 +75,7 @@ bool AcquireSingleInstanceLock(QLockFile& lock)
     return false;
 }
 
-QString GetHelpFile() { return GetAppPath() + QStringLiteral("Tessaly.chm"); }
+QString GetHelpFile() { return GetHelpFilePath(); }
 
 namespace {
 QString& ExecLog()
