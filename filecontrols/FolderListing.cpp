@@ -2,6 +2,7 @@
 
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
+#include "tools/modFormat.h"
 #include "visualtools/ItemAttributes.h"
 
 #include <QFile>
@@ -61,9 +62,7 @@ QString SizeText(int64_t bytes)
 
 QString DateText(const QDateTime& local)
 {
-    const QLocale loc;
-    return loc.toString(local.date(), QLocale::ShortFormat) + ' ' +
-           loc.toString(local.time(), QStringLiteral("hh:mm AP"));
+    return FormatDate(local, QStringLiteral("Short Date")) + ' ' + FormatDate(local, QStringLiteral("Medium Time"));
 }
 
 QString AttrText(int32_t attributes)

@@ -1,5 +1,6 @@
 #include "FolderView.h"
 
+#include "app/shared/modSortListView.h"
 #include "filecontrols/FolderListing.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
@@ -22,56 +23,37 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace pellory {
 
 constexpr int kIconRole = Qt::UserRole + 1;
-constexpr int kSortRole = Qt::UserRole + 2;
 constexpr int kCheckSeenRole = Qt::UserRole + 3;
 constexpr int kColumnCount = 5;
 // Sort kinds by column number (1 to 5): 0 text, 1 date, 2 size.
 constexpr int32_t kSortKinds[kColumnCount + 1] = {0, 0, 2, 0, 1, 0};
 
-// A row of the list. Folders (their text begins with one blank) come before every
-// file in an ascending sort by name and after them in a descending one; names
-// compare without regard to case, then exactly. Sizes and dates sort by value.
-class FolderItem : public QTreeWidgetItem {
-public:
-    FolderItem() : QTreeWidgetItem(UserType) {}
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (col == 1 || col == 3) {
-            const QVariant a = data(col, kSortRole), b = other.data(col, kSortRole);
-            if (a != b)
-                return col == 1 ? a.toLongLong() < b.toLongLong() : a.toDateTime() < b.toDateTime();
-            return compareText(0, other) < 0;
-        }
-        if (col == 0) {
-            const bool af = text(0).startsWith(' '), bf = other.text(0).startsWith(' ');
-            if (af != bf)
-                return af;
-        }
-        const int c = compareText(col, other);
-        return c != 0 ? c < 0 : compareText(0, other) < 0;
-    }
-
-private:
-    int compareText(int col, const QTreeWidgetItem& other) const
-    {
-        const int c = text(col).compare(other.text(col), Qt::CaseInsensitive);
-        return c != 0 ? c : text(col).compare(other.text(col), Qt::CaseSensitive);
-    }
-};
-
-// Sorts the list by a column (from 1) and kind, leaving it sorted in that order.
-// The rows know how to compare sizes and dates, so every kind is one sort.
-void SortFolderList(QTreeWidget& lv, int16_t iColumn, int32_t /*kind*/, bool bAscending)
+// Sorts the list by a column (from 1) and kind. Folder rows (their text begins with
+// one blank) come before every file in an ascending sort by name and after them in a
+// descending one, whatever the collation makes of the blank.
+void SortFolderList(QTreeWidget& lv, int16_t iColumn, int32_t kind, bool bAscending)
 {
-    const int32_t pointer = Ui().MousePointer();
-    Ui().SetMousePointer(vbHourglass);
-    lv.setSortingEnabled(true);
-    lv.sortByColumn(iColumn - 1, bAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    Ui().SetMousePointer(pointer);
+    SortListView(&lv, iColumn, kind, bAscending);
+    lv.header()->setSectionsClickable(true); // the headers still sort
+    if (iColumn != 1)
+        return;
+    QTreeWidgetItem* root = lv.invisibleRootItem();
+    QTreeWidgetItem* current = lv.currentItem();
+    const QList<QTreeWidgetItem*> selected = lv.selectedItems();
+    QList<QTreeWidgetItem*> rows = root->takeChildren();
+    std::stable_partition(rows.begin(), rows.end(), [bAscending](QTreeWidgetItem* it) {
+        return it->text(0).startsWith(' ') == bAscending;
+    });
+    root->addChildren(rows);
+    for (QTreeWidgetItem* it : selected)
+        it->setSelected(true);
+    if (current)
+        lv.setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
 }
 
 // The mouse and key events both views pass to the control, in the list's own order:
@@ -155,8 +137,10 @@ public:
         QString text = edit->text();
         bool cancel = false;
         m_owner->AfterLabelEdit(m_owner->itemOf(index), cancel, text);
-        if (!cancel)
+        if (!cancel) {
             model->setData(index, text, Qt::EditRole);
+            m_owner->resort();
+        }
     }
 
 private:
@@ -271,8 +255,9 @@ void FolderView::InitColumns()
         m_tree->setColumnWidth(i, ctl::TwipsToPixelsRounded(cols[i].width));
         m_tree->headerItem()->setTextAlignment(i, cols[i].align | Qt::AlignVCenter);
     }
-    m_tree->setSortingEnabled(true);
-    m_tree->sortByColumn(0, Qt::AscendingOrder);
+    m_tree->header()->setSortIndicatorShown(true);
+    m_tree->header()->setSectionsClickable(true);
+    m_tree->header()->setSortIndicator(0, Qt::AscendingOrder);
     for (bool& b : m_sortDirections)
         b = false;
     m_sortDirections[1] = true;
@@ -566,7 +551,7 @@ void FolderView::ShowInitialFolder()
 
 void FolderView::addRow(const FolderRow& row)
 {
-    auto* it = new FolderItem();
+    auto* it = new QTreeWidgetItem();
     it->setText(0, row.text);
     it->setText(1, row.sizeText);
     it->setText(2, row.type);
@@ -576,8 +561,6 @@ void FolderView::addRow(const FolderRow& row)
     it->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     it->setIcon(0, SmallIcon(row.icon));
     it->setData(0, kIconRole, row.icon);
-    it->setData(1, kSortRole, qlonglong(row.size));
-    it->setData(3, kSortRole, row.modified);
     Qt::ItemFlags flags = it->flags() | Qt::ItemIsEditable;
     if (m_checkboxes) {
         flags |= Qt::ItemIsUserCheckable;
@@ -607,15 +590,11 @@ void FolderView::FillFolderList(QString& f, bool bKeep)
         throw;
     }
     // The rows are placed by the list's sort order in one pass.
-    const int column = m_tree->sortColumn();
-    const Qt::SortOrder order = m_tree->header()->sortIndicatorOrder();
     m_ignoreItemChanged = true;
-    m_tree->setSortingEnabled(false);
     for (const FolderRow& r : rows)
         addRow(r);
-    m_tree->setSortingEnabled(true);
-    m_tree->sortByColumn(column < 0 ? 0 : column, order);
     m_ignoreItemChanged = false;
+    resort();
     if (bKeep)
         SelectSavedItem(f);
     else
@@ -1217,7 +1196,16 @@ void FolderView::AllClear(bool bClearChecks, bool bRaiseItemSelected)
 
 int32_t FolderView::SortColumn() const
 {
-    return m_tree->sortColumn();
+    return m_tree->header()->sortIndicatorSection();
+}
+
+void FolderView::resort()
+{
+    // The list stays sorted as the last sort left it.
+    const int column = SortColumn() + 1;
+    m_ignoreItemChanged = true;
+    SortFolderList(*m_tree, int16_t(column), kSortKinds[column], SortAscending());
+    m_ignoreItemChanged = false;
 }
 
 bool FolderView::SortAscending() const
@@ -1421,6 +1409,7 @@ void FolderView::CreateNewFolder()
         m_ignoreItemChanged = true;
         addRow(row);
         m_ignoreItemChanged = false;
+        resort();
         QTreeWidgetItem* added = nullptr;
         for (int i = 0; i < m_tree->topLevelItemCount() && !added; ++i)
             if (m_tree->topLevelItem(i)->text(0) == row.text)

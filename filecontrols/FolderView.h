@@ -174,6 +174,7 @@ private:
     void AfterLabelEdit(QTreeWidgetItem* item, bool& cancel, QString& newString);
     void StartLabelEdit(QTreeWidgetItem* item);
     void addRow(const pellory::FolderRow& row);
+    void resort();
     void applyMultiSelect(bool multi);
     void applyCheckboxes(bool on);
     bool checkboxes() const { return m_checkboxes; }

@@ -104,7 +104,7 @@ TEST(FolderListing, TextsOfSizeDateAndAttributes)
     PinnedLocale locale;
     EXPECT_EQ(pellory::SizeText(1023), "0KB");
     EXPECT_EQ(pellory::SizeText(int64_t(5) * 1024 * 1024 * 1024), "5,242,880KB");
-    EXPECT_EQ(pellory::DateText(QDateTime(QDate(2009, 3, 7), QTime(15, 4, 9))), "3/7/09 03:04 PM");
+    EXPECT_EQ(pellory::DateText(QDateTime(QDate(2009, 3, 7), QTime(15, 4, 9))), "3/7/09 3:04 PM");
     EXPECT_EQ(pellory::AttrText(pellory::kAttrReadOnly | pellory::kAttrArchive), " RA");
     EXPECT_EQ(pellory::AttrText(0), " ");
 }
