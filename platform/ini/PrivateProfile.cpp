@@ -1,9 +1,9 @@
 #include "platform/ini/PrivateProfile.h"
 
-#include "platform/ini/AtomicFile.h"
+#include "platform/core/AtomicWrite.h"
+#include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/TextCodec.h"
-#include "tools/gclZqkToolErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +19,7 @@ namespace {
 
 constexpr int32_t kInvalidFileFormat = 321;
 constexpr int32_t kInvalidArgument = 5;
+const QString kSource = QStringLiteral("PrivateProfile");
 
 // The lines of one INI file and the line end it uses.
 struct IniText {
@@ -37,7 +38,7 @@ namespace {
 
 [[noreturn]] void raiseDamaged(const QString& fileName)
 {
-    RaiseError(kInvalidFileFormat, QStringLiteral("PrivateProfile"),
+    RaiseError(kInvalidFileFormat, kSource,
                QStringLiteral("Invalid file format: the settings file \"%1\" is damaged.").arg(fileName));
 }
 
@@ -69,11 +70,11 @@ IniText loadFile(const QString& fileName)
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
         const int err = errno ? errno : EACCES;
-        modErrors::RaiseErrno(err, fileName);
+        RaiseErrno(err, fileName, kSource);
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        modErrors::RaiseErrno(errno ? errno : EIO, fileName);
+        RaiseErrno(errno ? errno : EIO, fileName, kSource);
     const QString text = decodeBytes(bytes, fileName);
     if (text.contains(QStringLiteral("\r\n")))
         ini.eol = QStringLiteral("\r\n");
@@ -105,7 +106,8 @@ void saveFile(const QString& fileName, const IniText& ini)
 {
     QString text = ini.lines.join(ini.eol);
     text += ini.eol;
-    WriteFileAtomically(fileName, text.toUtf8());
+    if (const int err = WriteFileAtomic(fileName, text.toUtf8(), KeepMode | KeepTimes))
+        RaiseErrno(err, fileName, kSource);
 }
 
 void store(const QString& fileName, const IniText& ini)
@@ -230,7 +232,7 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
     const QString k = key.trimmed();
     if (s.isEmpty() || hasLineBreak(s) || s.contains(QLatin1Char(']')) || k.isEmpty() || hasLineBreak(k)
         || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || isComment(k))
-        RaiseError(kInvalidArgument, QStringLiteral("PrivateProfile"),
+        RaiseError(kInvalidArgument, kSource,
                    QStringLiteral("Invalid section or key name for the settings file \"%1\".").arg(fileName));
 
     QString v = value;
