@@ -5,15 +5,14 @@
 #include "app/generator/clsStrTok1.h"
 #include "app/project/modColorCode.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/Twips.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 
 #include <cmath>
 
-namespace {
-constexpr double kTwipsPerPixel = 15.0;
-}
+using platform::kTwipsPerPixel;
 
 double QtTextMeasurer::TextWidth(const clsRefFont& font, const QString& sText)
 {
@@ -113,7 +112,7 @@ QString clsGenerate::TruncateText(abiTextMeasurer* frmMeasure, const clsRefFont&
 
 QString clsGenerate::GetThumbnailText(const GenImage& cImage, abiTextMeasurer* frmMeasure, int32_t lWidth)
 {
-    const ::GenGallery* g = mclsGallery;
+    const ::GenGallery* g = m_page.mclsGallery;
     if (!g)
         RaiseError(91, QStringLiteral("GetThumbnailText"));
     const QString A = QStringLiteral("align=\"") + GetAlignName(g->TitleAlignment);
