@@ -396,7 +396,7 @@ bool clsOpenProject::IsOwnBackupFile(const QString& sPath)
     if (sPath.trimmed().isEmpty())
         return false;
     const QFileInfo info(sPath);
-    static const QRegularExpression pattern(QStringLiteral("^QXZ[0-9A-Fa-f]*[0-9A-Za-z]*\\.qxz$"));
+    static const QRegularExpression pattern(QStringLiteral("^QXZ.*\\.qxz$"));
     if (!pattern.match(info.fileName()).hasMatch())
         return false;
     const QString folder = QFileInfo(BackupFolder()).canonicalFilePath();
