@@ -569,6 +569,9 @@ void clsOpenProject::OpenBuildDialog()
         dlg->ShowForm(m_host.OwnerWindow());
         if (!dlg->Cancel() && dlg->ProjectIsDirty())
             SetDirty(true);
+        // Saves made during a build ran with the timer off: the backup copy catches up,
+        // so that a crash now does not reopen a copy older than the project's file.
+        DoAutoBackup();
         m_host.RefreshPreviewImage();
     } catch (const std::exception& e) {
         const ErrInfo err = Describe(e);
