@@ -203,7 +203,8 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
         for (;;) {
             const OutputImageResult r = OutputImageCore().Make(sInFile, sOutFile, e);
             if (r.Ok()) break;
-            if (!r.DeviceError) throw NumberedError(r.Number, r.Source, r.Description);
+            // Without a user to ask there is no retrying: the failure stands.
+            if (!r.DeviceError || !UiInstalled()) throw NumberedError(r.Number, r.Source, r.Description);
             if (!AskDeviceRetry(r.Number, sOutFile))
                 modErrors::RaiseObjErrorEx(kWriteCancelled, QStringLiteral("ProcessImage"),
                                            QStringLiteral("Writing the image file was cancelled: ") + sOutFile);
