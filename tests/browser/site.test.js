@@ -91,7 +91,7 @@ async function main() {
       }
       for (const link of found.links) {
         if (!link.startsWith('file:')) {
-          if (!/^(javascript|mailto|about):/.test(link)) problems.push(`outside link on ${current}: ${link}`);
+          if (!/^(javascript|mailto|about|data):/.test(link)) problems.push(`outside link on ${current}: ${link}`);
           continue;
         }
         const key = link.split('#')[0];
