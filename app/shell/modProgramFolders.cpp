@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -28,14 +29,25 @@ QString GetAppPath()
     return withSlash(QCoreApplication::applicationDirPath());
 }
 
-QString GetTemplateSrcFolder()
+QString GetLongPath(const QString& sPath)
 {
-    const QString app = GetAppPath();
-    const QString canonical = QDir(app).canonicalPath();
+    if (sPath.isEmpty())
+        return {};
+    const QString canonical = QFileInfo(sPath).canonicalFilePath();
     return canonical.isEmpty() ? QString() : withSlash(canonical);
 }
 
+QString GetLongAppPath() { return GetLongPath(GetAppPath()); }
+
+QString GetHelpFilePath() { return GetAppPath() + QStringLiteral("Tessaly.chm"); }
+
+QString GetTemplateSrcFolder() { return GetLongAppPath(); }
+
 QString GetTemplatesFolder() { return withSlash(GetTemplateSrcFolder() + QStringLiteral("Templates")); }
+
+QString GetTransitionsIniPath() { return GetTemplatesFolder() + QStringLiteral("Transitions.ini"); }
+
+QString GetTransitionPreviewTemplatePath() { return GetTemplatesFolder() + QStringLiteral("TransitionPreview.html"); }
 
 QString GetUserDataFolder(int32_t hWnd)
 {
@@ -46,6 +58,39 @@ QString GetUserDataFolder(int32_t hWnd)
 }
 
 QString GetOutLogPath() { return GetUserDataFolder(0) + QStringLiteral("OutLog.txt"); }
+
+namespace {
+QString userDataSubFolder(const char* name, int32_t hWnd, bool bQuiet)
+{
+    const QString folder = GetUserDataFolder(hWnd) + QLatin1String(name) + QLatin1Char('/');
+    CreateFolderIfMissing(folder, hWnd, bQuiet);
+    return folder;
+}
+}  // namespace
+
+QString GetTransitionsFolder(int32_t hWnd, bool bQuiet) { return userDataSubFolder("Transitions", hWnd, bQuiet); }
+
+QString GetTransPreviewPath(int32_t hWnd, bool bQuiet)
+{
+    return GetTransitionsFolder(hWnd, bQuiet) + QStringLiteral("TransPreview.html");
+}
+
+QString GetUserDefaultsFolder(int32_t hWnd, bool bQuiet) { return userDataSubFolder("UserDefaults", hWnd, bQuiet); }
+
+QString GetUserDefaultsIniPath(int32_t hWnd, bool bQuiet)
+{
+    return GetUserDefaultsFolder(hWnd, bQuiet) + QStringLiteral("UserDefaults.ini");
+}
+
+QString GetCustomDictionaryFolder(int32_t hWnd, bool bQuiet)
+{
+    return userDataSubFolder("CustomDictionary", hWnd, bQuiet);
+}
+
+QString GetCustomDictionaryPath(int32_t hWnd, bool bQuiet)
+{
+    return GetCustomDictionaryFolder(hWnd, bQuiet) + QStringLiteral("QXZ.dic");
+}
 
 QString BuildProjectsFolderPath(int32_t)
 {

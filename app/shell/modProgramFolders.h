@@ -8,12 +8,29 @@
 // The program's folder, ending in "/". Tests and tools may point it elsewhere.
 QString GetAppPath();
 void SetAppPathOverride(const QString& sFolder);
+// The canonical form of an existing path, with "/" at its end; empty when the
+// path does not exist.
+QString GetLongPath(const QString& sPath);
+QString GetLongAppPath();
+// The help file beside the program ("Tessaly.chm"): it stands for the folder "help/"
+// beside it, which holds the topics.
+QString GetHelpFilePath();
 QString GetTemplateSrcFolder();
 QString GetTemplatesFolder();
+QString GetTransitionsIniPath();
+QString GetTransitionPreviewTemplatePath();
 // The per-user data folder ($XDG_DATA_HOME/Tessaly/), created quietly when missing.
 QString GetUserDataFolder(int32_t hWnd = 0);
 // "OutLog.txt" in the per-user data folder.
 QString GetOutLogPath();
+// Folders below the per-user data folder, created when missing (quietly or with
+// messages); the path is returned also when the creation failed.
+QString GetTransitionsFolder(int32_t hWnd, bool bQuiet);
+QString GetTransPreviewPath(int32_t hWnd, bool bQuiet);
+QString GetUserDefaultsFolder(int32_t hWnd, bool bQuiet);
+QString GetUserDefaultsIniPath(int32_t hWnd, bool bQuiet);
+QString GetCustomDictionaryFolder(int32_t hWnd, bool bQuiet);
+QString GetCustomDictionaryPath(int32_t hWnd, bool bQuiet);
 // The projects folder in the user's documents, ending in "/"; not created.
 QString BuildProjectsFolderPath(int32_t hWnd = 0);
 QString GetProjectsFolder(int32_t hWnd = 0);

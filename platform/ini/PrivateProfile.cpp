@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <functional>
 
 namespace platform {
 
@@ -59,22 +60,10 @@ QString decodeBytes(const QByteArray& bytes, const QString& fileName)
     return DecodeText(bytes);
 }
 
-// Reads the file; a missing file gives no lines.
-IniText loadFile(const QString& fileName)
+// The lines of an INI text.
+IniText parseText(const QString& text)
 {
     IniText ini;
-    QFile f(fileName);
-    if (!QFileInfo::exists(fileName))
-        return ini;
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly)) {
-        const int err = errno ? errno : EACCES;
-        modErrors::RaiseErrno(err, fileName);
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        modErrors::RaiseErrno(errno ? errno : EIO, fileName);
-    const QString text = decodeBytes(bytes, fileName);
     if (text.contains(QStringLiteral("\r\n")))
         ini.eol = QStringLiteral("\r\n");
     ini.lines = text.split(QLatin1Char('\n'));
@@ -85,6 +74,30 @@ IniText loadFile(const QString& fileName)
     if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
         ini.lines.removeLast();
     return ini;
+}
+
+QString joinText(const IniText& ini)
+{
+    QString text = ini.lines.join(ini.eol);
+    text += ini.eol;
+    return text;
+}
+
+// Reads the file; a missing file gives no lines.
+IniText loadFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!QFileInfo::exists(fileName))
+        return {};
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        const int err = errno ? errno : EACCES;
+        modErrors::RaiseErrno(err, fileName);
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        modErrors::RaiseErrno(errno ? errno : EIO, fileName);
+    return parseText(decodeBytes(bytes, fileName));
 }
 
 thread_local BatchFiles* activeBatch = nullptr;
@@ -101,12 +114,7 @@ IniText load(const QString& fileName)
     return loadFile(fileName);
 }
 
-void saveFile(const QString& fileName, const IniText& ini)
-{
-    QString text = ini.lines.join(ini.eol);
-    text += ini.eol;
-    WriteFileAtomically(fileName, text.toUtf8());
-}
+void saveFile(const QString& fileName, const IniText& ini) { WriteFileAtomically(fileName, joinText(ini).toUtf8()); }
 
 void store(const QString& fileName, const IniText& ini)
 {
@@ -203,8 +211,10 @@ bool hasLineBreak(const QString& s)
 
 }
 
-QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
-                                const QString& fileName, int32_t bufferSize)
+namespace {
+
+QString readValue(const QString& section, const QString& key, const QString& defaultValue,
+                  const std::function<IniText()>& loadIni, int32_t bufferSize)
 {
     QString def = defaultValue;
     while (!def.isEmpty() && def.back().isSpace())
@@ -213,7 +223,7 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     const QString k = key.trimmed();
     if (s.isEmpty() || k.isEmpty())
         return limit(def, bufferSize);
-    const IniText ini = load(fileName);
+    const IniText ini = loadIni();
     const qsizetype header = findSection(ini.lines, s);
     if (header < 0)
         return limit(def, bufferSize);
@@ -223,8 +233,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     return limit(unquote(value), bufferSize);
 }
 
-void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
-                               const QString& fileName)
+void writeValue(IniText& ini, const QString& section, const QString& key, const QString& value,
+                const QString& fileName)
 {
     const QString s = section.trimmed();
     const QString k = key.trimmed();
@@ -243,7 +253,6 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
     if (v != v.trimmed() || unquote(v) != v)
         v = QLatin1Char('"') + v + QLatin1Char('"');
 
-    IniText ini = load(fileName);
     const QString entry = k + QLatin1Char('=') + v;
     const qsizetype header = findSection(ini.lines, s);
     if (header < 0) {
@@ -264,7 +273,36 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
             ini.lines.insert(pos, entry);
         }
     }
+}
+
+}  // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                const QString& fileName, int32_t bufferSize)
+{
+    return readValue(section, key, defaultValue, [&] { return load(fileName); }, bufferSize);
+}
+
+void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+                               const QString& fileName)
+{
+    IniText ini = load(fileName);
+    writeValue(ini, section, key, value, fileName);
     store(fileName, ini);
+}
+
+QString GetPrivateProfileText(const QString& section, const QString& key, const QString& defaultValue,
+                              const QString& iniText, int32_t bufferSize)
+{
+    return readValue(section, key, defaultValue, [&] { return parseText(iniText); }, bufferSize);
+}
+
+QString WritePrivateProfileText(const QString& section, const QString& key, const QString& value,
+                                const QString& iniText)
+{
+    IniText ini = parseText(iniText);
+    writeValue(ini, section, key, value, QString());
+    return joinText(ini);
 }
 
 PrivateProfileBatch::PrivateProfileBatch()

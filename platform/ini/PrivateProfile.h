@@ -36,6 +36,14 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
 
+// The same two over an INI text held elsewhere (an extended attribute): the read
+// answers from the text, the write returns the text with the value written, as
+// the file would hold it.
+QString GetPrivateProfileText(const QString& section, const QString& key, const QString& defaultValue,
+                              const QString& iniText, int32_t bufferSize);
+QString WritePrivateProfileText(const QString& section, const QString& key, const QString& value,
+                                const QString& iniText);
+
 struct BatchFiles;
 
 // Keeps the writes of this thread in memory until Commit(), so that saving many

@@ -1,0 +1,493 @@
+#include "app/shell/ProjectFileCore.h"
+
+#include "TessalyVersion.h"
+#include "app/shell/modSlideShow.h"
+#include "model/clsImage.h"
+#include "model/clsImages.h"
+#include "model/clsProject.h"
+#include "model/clsPropertiesEx.h"
+#include "model/clsPropertyFileIOEx.h"
+#include "model/clsStartUp.h"
+#include "model/modPropertyRecords.h"
+#include "platform/core/AtomicWrite.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/TextCodec.h"
+#include "tools/clsFileTool.h"
+#include "tools/gclZqkToolErrors.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+
+ProjectFilePolicy TessalyProjectFilePolicy()
+{
+    ProjectFilePolicy p;
+    p.extensions = {QStringLiteral("qxz"), QStringLiteral("kvq")};
+    p.appTitle = ShellAppTitle();
+    p.creatorBelowVersion2 = p.appTitle + QStringLiteral(" 3.0.0");
+    p.appVersionText = p.appTitle + QStringLiteral(" version ") + QLatin1String(tessalyversion::kText);
+    return p;
+}
+
+ProjectFilePolicy OmbrellProjectFilePolicy(const QString& sPublishedTitle)
+{
+    ProjectFilePolicy p;
+    p.extensions = {QStringLiteral("qxz")};
+    p.appTitle = sPublishedTitle;
+    p.creatorBelowVersion2 = sPublishedTitle + QStringLiteral(" 3.0.0");
+    p.appVersionText = sPublishedTitle + QStringLiteral(" version ") + QLatin1String(tessalyversion::kText);
+    p.writeFolderIni = false;
+    return p;
+}
+
+namespace projectfile {
+
+namespace {
+
+constexpr qsizetype kMaxText = 0xFFFF;
+constexpr int32_t kInvalidArgument = 5;
+constexpr int32_t kOverflow = 6;
+
+std::function<int()>& beforeReplaceHook()
+{
+    static std::function<int()> hook;
+    return hook;
+}
+
+// ---- writing ----
+
+template <class T>
+void put(QByteArray& out, T v)
+{
+    char b[sizeof(T)];
+    qToLittleEndian(v, b);
+    out.append(b, sizeof(T));
+}
+void putBool(QByteArray& out, bool v) { put<qint16>(out, v ? -1 : 0); }
+void putSingle(QByteArray& out, float f)
+{
+    quint32 bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    put<quint32>(out, bits);
+}
+void putText(QByteArray& out, const QString& text, const clsImage& image, const char* field)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > kMaxText)
+        RaiseError(kInvalidArgument, QStringLiteral("WriteProjectFile"),
+                   QStringLiteral("The %1 of the image '%2' is too long to be saved (%3 bytes; a project file holds "
+                                  "at most 65535 bytes in one text).")
+                       .arg(QLatin1String(field), image.Filename())
+                       .arg(bytes.size()));
+    put<quint16>(out, static_cast<quint16>(bytes.size()));
+    out.append(bytes);
+}
+
+void appendImage(QByteArray& out, const clsImage& i)
+{
+    const int32_t align = i.CropAlignment();
+    if (align < std::numeric_limits<int16_t>::min() || align > std::numeric_limits<int16_t>::max())
+        RaiseError(kOverflow, QStringLiteral("WriteProjectFile"),
+                   QStringLiteral("Overflow: the crop alignment %1 of the image '%2' cannot be saved.")
+                       .arg(align)
+                       .arg(i.Filename()));
+    putBool(out, i.Brightness());
+    put<qint16>(out, i.BrightnessLevel());
+    putBool(out, i.Color());
+    put<qint16>(out, i.ColorBlueLevel());
+    put<qint16>(out, i.ColorGreenLevel());
+    put<qint16>(out, i.ColorRedLevel());
+    putBool(out, i.Contrast());
+    put<qint16>(out, i.ContrastLevel());
+    put<qint16>(out, static_cast<qint16>(align));
+    putText(out, i.DateTaken(), i, "DateTaken");
+    putText(out, i.Description(), i, "Description");
+    putText(out, i.Filename(), i, "Filename");
+    putBool(out, i.FlipVert());
+    putText(out, i.InFullPathRaw(), i, "InFullPathRaw");
+    putText(out, i.Key, i, "Key");
+    putBool(out, i.MirrorHoriz());
+    putBool(out, i.Rotate());
+    put<qint16>(out, i.RotateSelAngle());
+    putText(out, i.Title(), i, "Title");
+    putBool(out, i.Gamma());
+    putSingle(out, i.GammaLevel());
+    putBool(out, i.Sharpen());
+    put<qint16>(out, i.SharpenLevel());
+    putBool(out, i.Negative());
+    putBool(out, i.BlackAndWhite());
+    putBool(out, i.Crop());
+    put<qint32>(out, i.CropL());
+    put<qint32>(out, i.CropT());
+    put<qint32>(out, i.CropW());
+    put<qint32>(out, i.CropH());
+    put<qint32>(out, 1);
+    put<qint32>(out, 1);
+}
+
+// ---- reading ----
+
+// A failed header check: the reading ends with this marker.
+struct CheckFailed {
+    QString marker;
+};
+
+// Reads one key/value record; false when it is absent (the end of the data, or a
+// record the record reader refuses).
+bool readRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& value)
+{
+    try {
+        return modPropertyRecords::ReadRecord(data, pos, key, value);
+    } catch (const NumberedError&) {
+        return false;
+    }
+}
+
+void expectRecord(const QByteArray& data, qsizetype& pos, const char* wantedKey, const char* absentMarker,
+                  const char* wrongKeyMarker, Variant& value)
+{
+    QString key;
+    if (!readRecord(data, pos, key, value))
+        throw CheckFailed{QLatin1String(absentMarker)};
+    if (key.compare(QLatin1String(wantedKey), Qt::CaseInsensitive) != 0)
+        throw CheckFailed{QLatin1String(wrongKeyMarker)};
+}
+
+// The value as a 16-bit Integer, or nothing when it is no such number.
+std::optional<int16_t> asInteger(const Variant& v)
+{
+    try {
+        return v.ToInteger();
+    } catch (const NumberedError&) {
+        return std::nullopt;
+    }
+}
+
+// Image record fields; false once the data ends inside one.
+class Fields {
+public:
+    Fields(const QByteArray& data, qsizetype pos) : m_data(data), m_pos(pos) {}
+    qsizetype pos() const { return m_pos; }
+    bool ok() const { return m_ok; }
+    template <class T>
+    T get()
+    {
+        if (!m_ok || m_data.size() - m_pos < qsizetype(sizeof(T))) {
+            m_ok = false;
+            return T{};
+        }
+        const T v = qFromLittleEndian<T>(m_data.constData() + m_pos);
+        m_pos += sizeof(T);
+        return v;
+    }
+    bool boolean() { return get<qint16>() != 0; }
+    float single()
+    {
+        const quint32 bits = get<quint32>();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    QString text()
+    {
+        const quint16 n = get<quint16>();
+        if (!m_ok || m_data.size() - m_pos < n) {
+            m_ok = false;
+            return {};
+        }
+        const QString s = platform::DecodeText(QByteArray(m_data.constData() + m_pos, n));
+        m_pos += n;
+        return s;
+    }
+
+private:
+    const QByteArray& m_data;
+    qsizetype m_pos;
+    bool m_ok = true;
+};
+
+struct ImageRecord {
+    bool brightness = false, color = false, contrast = false, flipVert = false, mirrorHoriz = false, rotate = false;
+    bool gamma = false, sharpen = false, negative = false, blackAndWhite = false, crop = false;
+    int16_t brightnessLevel = 0, colorBlue = 0, colorGreen = 0, colorRed = 0, contrastLevel = 0, cropAlignment = 0;
+    int16_t rotateSelAngle = 0, sharpenLevel = 0;
+    float gammaLevel = 0;
+    QString dateTaken, description, filename, inFullPathRaw, key, title;
+    int32_t cropL = 0, cropT = 0, cropW = 0, cropH = 0;
+};
+
+// One record in the layout of the version; false when it is incomplete.
+bool readImageRecord(Fields& f, int16_t version, ImageRecord& r)
+{
+    r.brightness = f.boolean();
+    r.brightnessLevel = f.get<qint16>();
+    r.color = f.boolean();
+    r.colorBlue = f.get<qint16>();
+    r.colorGreen = f.get<qint16>();
+    r.colorRed = f.get<qint16>();
+    r.contrast = f.boolean();
+    r.contrastLevel = f.get<qint16>();
+    r.cropAlignment = f.get<qint16>();
+    r.dateTaken = f.text();
+    r.description = f.text();
+    r.filename = f.text();
+    r.flipVert = f.boolean();
+    r.inFullPathRaw = f.text();
+    r.key = f.text();
+    r.mirrorHoriz = f.boolean();
+    r.rotate = f.boolean();
+    r.rotateSelAngle = f.get<qint16>();
+    r.title = f.text();
+    r.gamma = f.boolean();
+    r.gammaLevel = f.single();
+    r.sharpen = f.boolean();
+    r.sharpenLevel = f.get<qint16>();
+    r.negative = f.boolean();
+    if (version >= 3)
+        r.blackAndWhite = f.boolean();
+    if (version >= 4) {
+        r.crop = f.boolean();
+        r.cropL = f.get<qint32>();
+        r.cropT = f.get<qint32>();
+        r.cropW = f.get<qint32>();
+        r.cropH = f.get<qint32>();
+        f.get<qint32>();
+        f.get<qint32>();
+    }
+    return f.ok();
+}
+
+void addImage(clsImages& images, const ImageRecord& r, int16_t version)
+{
+    std::shared_ptr<clsImage> i;
+    try {
+        i = images.Add(r.filename, r.inFullPathRaw, r.title, r.description, r.key);
+    } catch (const NumberedError&) {
+        return; // a key already in the list: the record is skipped whole
+    }
+    i->setBrightness(r.brightness);
+    i->setBrightnessLevel(r.brightnessLevel);
+    i->setColor(r.color);
+    i->setColorBlueLevel(r.colorBlue);
+    i->setColorGreenLevel(r.colorGreen);
+    i->setColorRedLevel(r.colorRed);
+    i->setContrast(r.contrast);
+    i->setContrastLevel(r.contrastLevel);
+    i->setCropAlignment(r.cropAlignment);
+    i->setDateTaken(r.dateTaken);
+    i->setFlipVert(r.flipVert);
+    i->setMirrorHoriz(r.mirrorHoriz);
+    i->setRotate(r.rotate);
+    i->setRotateSelAngle(r.rotateSelAngle);
+    i->setGamma(r.gamma);
+    i->setGammaLevel(r.gammaLevel);
+    i->setSharpen(r.sharpen);
+    i->setSharpenLevel(r.sharpenLevel);
+    i->setNegative(r.negative);
+    if (version >= 3)
+        i->setBlackAndWhite(r.blackAndWhite);
+    if (version >= 4) {
+        i->setCrop(r.crop);
+        i->setCropL(r.cropL);
+        i->setCropT(r.cropT);
+        i->setCropW(r.cropW);
+        i->setCropH(r.cropH);
+    }
+}
+
+NumberedError invalidFormat(const QString& marker)
+{
+    return NumberedError(modErrors::ObjError(kErrInvalidFormat), QString(), marker);
+}
+
+}  // namespace
+
+bool HasProjectExtension(const QString& sPath, const ProjectFilePolicy& policy)
+{
+    const QString ext = clsFileTool::instance().parsePath(sPath).FExt;
+    if (ext.isEmpty())
+        return false;
+    for (const QString& e : policy.extensions)
+        if (ext.compare(e, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages& images, const QString& sAppVersionText)
+{
+    if (properties.Count() > std::numeric_limits<int16_t>::max())
+        RaiseError(kOverflow, QStringLiteral("WriteProjectFile"),
+                   QStringLiteral("Overflow: the project has %1 settings; a project file holds at most 32767.")
+                       .arg(properties.Count()));
+    QByteArray out;
+    using modPropertyRecords::AppendRecord;
+    AppendRecord(out, QStringLiteral("VersionNo"), Variant(kVersion));
+    AppendRecord(out, QStringLiteral("AppVersionNo"), Variant(sAppVersionText));
+    AppendRecord(out, QStringLiteral("PropertyCnt"), Variant(int32_t(properties.Count())));
+    for (const auto& p : properties)
+        AppendRecord(out, p->Key(), p->Value());
+    AppendRecord(out, QStringLiteral("ImageCnt"), Variant(int32_t(images.Count())));
+    for (const auto& i : images)
+        appendImage(out, *i);
+    return out;
+}
+
+Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& policy, clsImages* images)
+{
+    Decoded d;
+    d.properties = std::make_shared<clsPropertiesEx>();
+    qsizetype pos = 0;
+    try {
+        Variant v;
+        expectRecord(data, pos, "VersionNo", "(2)", "(1)", v);
+        const auto version = asInteger(v);
+        if (!version)
+            throw CheckFailed{QStringLiteral("(1)")};
+        d.version = *version;
+        QString creator = policy.creatorBelowVersion2;
+        if (d.version >= 2) {
+            expectRecord(data, pos, "AppVersionNo", "(2.5)", "(2.4)", v);
+            creator = v.IsNull() ? QString() : v.ToString();
+        }
+        d.versionText = QStringLiteral("File version %1, created with %2.").arg(d.version).arg(creator);
+        if (d.version > kVersion) {
+            d.errNumber = modErrors::ObjError(kErrNewerVersion);
+            d.description = d.versionText;
+            return d;
+        }
+        expectRecord(data, pos, "PropertyCnt", "(4)", "(3)", v);
+        const auto count = asInteger(v);
+        if (!count)
+            throw CheckFailed{QStringLiteral("(3)")};
+        for (int32_t n = 0; n < *count; ++n) {
+            QString key;
+            if (!readRecord(data, pos, key, v))
+                throw CheckFailed{QStringLiteral("(5)")};
+            if (!d.properties->Exists(key))
+                d.properties->Add(key, v);
+        }
+        if (d.version >= 2) {
+            expectRecord(data, pos, "ImageCnt", "(7)", "(6)", v);
+            d.imageCnt = asInteger(v).value_or(-1);
+        }
+    } catch (const CheckFailed& f) {
+        const NumberedError e = invalidFormat(f.marker);
+        d.errNumber = e.Number();
+        d.marker = f.marker;
+        d.description = f.marker;
+        return d;
+    }
+    if (images && policy.readImages) {
+        for (;;) {
+            Fields f(data, pos);
+            ImageRecord r;
+            if (pos >= data.size() || !readImageRecord(f, d.version, r))
+                break;
+            pos = f.pos();
+            addImage(*images, r, d.version);
+        }
+    }
+    return d;
+}
+
+WriteResult WriteProject(clsProject& project, const QString& sPath, const ProjectFilePolicy& policy)
+{
+    WriteResult result;
+    const clsFileTool& ft = clsFileTool::instance();
+    platform::AtomicFileWriter writer(sPath);
+    try {
+        QString dir = ft.parsePath(sPath).Dir;
+        if (dir.isEmpty())
+            dir = QStringLiteral("./");
+        ft.TestDriveReadiness2(dir);
+        ft.TestWrite(dir, QString(), true, true);
+        clsPropertyFileIOEx store;
+        project.WriteProperties(store);
+        const QByteArray bytes = EncodeProjectFile(*store.clsProperties(), *project.clsImages(), policy.appVersionText);
+        int err = writer.Open();
+        if (!err)
+            err = writer.Write(bytes);
+        if (!err && beforeReplaceHook())
+            err = beforeReplaceHook()();
+        if (!err)
+            err = writer.Commit();
+        if (err) {
+            writer.Cancel();
+            modErrors::RaiseErrno(err, sPath);
+        }
+        result.written = true;
+    } catch (const NumberedError& e) {
+        writer.Cancel();
+        result.errNumber = e.Number();
+        result.description = e.Description();
+    }
+    return result;
+}
+
+ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bool bLoadImages)
+{
+    ReadResult result;
+    if (!HasProjectExtension(sPath, policy)) {
+        result.wrongExtension = true;
+        return result;
+    }
+    try {
+        const clsFileTool& ft = clsFileTool::instance();
+        ft.TestDriveReadiness2(sPath);
+        if (!ft.FileExists(sPath))
+            RaiseError(53);
+        const QByteArray native = QFile::encodeName(sPath);
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            modErrors::RaiseErrno(errno, sPath);
+        QByteArray data;
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                const int err = errno;
+                ::close(fd);
+                modErrors::RaiseErrno(err, sPath);
+            }
+            if (n == 0)
+                break;
+            data.append(buf, n);
+        }
+        ::close(fd);
+
+        ScopedOriginalDefaults originals(true);
+        auto project = std::make_shared<clsProject>();
+        const Decoded d = DecodeProjectFile(data, policy, bLoadImages ? project->clsImages().get() : nullptr);
+        result.versionText = d.versionText;
+        result.imageCnt = d.imageCnt;
+        if (d.errNumber) {
+            result.errNumber = d.errNumber;
+            result.marker = d.marker;
+            result.description = d.description;
+            return result;
+        }
+        clsPropertyFileIOEx store;
+        for (const auto& p : *d.properties)
+            store.clsProperties()->Add(p->Key(), p->Value());
+        try {
+            project->ReadProperties(store);
+        } catch (const NumberedError&) {
+            // A value that cannot be applied keeps its default; the rest is read.
+        }
+        result.project = project;
+    } catch (const NumberedError& e) {
+        result.errNumber = e.Number();
+        result.description = e.Description();
+    }
+    return result;
+}
+
+void SetBeforeReplaceHookForTests(std::function<int()> hook) { beforeReplaceHook() = std::move(hook); }
+
+}  // namespace projectfile

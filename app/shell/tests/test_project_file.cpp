@@ -1,0 +1,495 @@
+#include "ShellTestSupport.h"
+
+#include "app/shell/ProjectFileCore.h"
+#include "app/shell/modIniFiles.h"
+#include "app/shell/modProjectFile.h"
+#include "model/clsImage.h"
+#include "model/clsImages.h"
+#include "model/clsProject.h"
+#include "model/clsPropertiesEx.h"
+#include "model/clsPropertyFileIOEx.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTransitions.h"
+#include "model/modPropertyRecords.h"
+#include "testenv.h"
+#include "unprivileged.h"
+
+#include <QDir>
+#include <QtEndian>
+#include <sys/stat.h>
+
+using namespace projectfile;
+
+namespace {
+
+QByteArray rec(const char* key, const Variant& v)
+{
+    QByteArray out;
+    modPropertyRecords::AppendRecord(out, QLatin1String(key), v);
+    return out;
+}
+
+// Two images whose every picture setting differs from a new image's.
+void addImages(clsImages& images)
+{
+    const QString titles[] = {QStringLiteral("Café am Fluss"), QStringLiteral("Ζάκυνθος ✓")};
+    for (int i = 1; i <= 2; ++i) {
+        auto img = images.Add(QStringLiteral("Bild %1.jpg").arg(i), QStringLiteral("./in/Bild %1.jpg").arg(i),
+                              titles[i - 1], QStringLiteral("Zeile 1\r\nZeile 2"), QStringLiteral("K%1").arg(i));
+        img->setBrightness(true);
+        img->setBrightnessLevel(int16_t(10 * i));
+        img->setContrast(true);
+        img->setContrastLevel(-5);
+        img->setColor(true);
+        img->setColorRedLevel(3);
+        img->setColorGreenLevel(-3);
+        img->setColorBlueLevel(9);
+        img->setSharpen(true);
+        img->setSharpenLevel(4);
+        img->setGamma(true);
+        img->setGammaLevel(1.5f);
+        img->setBlackAndWhite(true);
+        img->setNegative(true);
+        img->setCrop(true);
+        img->setCropL(10);
+        img->setCropT(20);
+        img->setCropW(3000);
+        img->setCropH(2000);
+        img->setCropAlignment(-2);
+        img->setMirrorHoriz(true);
+        img->setFlipVert(true);
+        img->setRotate(true);
+        img->setRotateSelAngle(3);
+        img->setDateTaken(QStringLiteral("2004:08:02 09:30:00"));
+    }
+}
+
+// Every field of every image, one line per image.
+QStringList imageFields(const clsImages& images)
+{
+    QStringList lines;
+    for (const auto& i : images)
+        lines << QStringList{i->Key, i->Filename(), i->InFullPathRaw(), i->Title(), i->Description(), i->DateTaken(),
+                             QString::number(i->BrightnessLevel()), QString::number(i->ContrastLevel()),
+                             QString::number(i->ColorRedLevel()), QString::number(i->ColorGreenLevel()),
+                             QString::number(i->ColorBlueLevel()), QString::number(i->SharpenLevel()),
+                             QString::number(i->GammaLevel()), QString::number(i->CropL()), QString::number(i->CropT()),
+                             QString::number(i->CropW()), QString::number(i->CropH()),
+                             QString::number(i->CropAlignment()), QString::number(i->RotateSelAngle()),
+                             QString::number(i->Brightness() + 2 * i->Contrast() + 4 * i->Color() + 8 * i->Sharpen()
+                                             + 16 * i->Gamma() + 32 * i->BlackAndWhite() + 64 * i->Negative()
+                                             + 128 * i->Crop() + 256 * i->MirrorHoriz() + 512 * i->FlipVert()
+                                             + 1024 * i->Rotate())}
+                     .join(QLatin1Char('|'));
+    return lines;
+}
+
+// A value its field never takes by default, of the same type.
+Variant changed(const QString& key, const Variant& v)
+{
+    if (key == QLatin1String("PSSInterval"))
+        return Variant(QStringLiteral("2.5"));
+    if (key == QLatin1String("PHPInFullPath"))
+        return Variant(QStringLiteral("./Site/Start page.html"));
+    switch (v.VarType()) {
+    case vbBoolean: return Variant(!v.ToBoolean());
+    case vbInteger: return Variant(int16_t(v.ToInteger() + 7));
+    case vbLong: return Variant(v.ToLong() + 7);
+    case vbSingle: return Variant(v.ToSingle() + 0.5f);
+    case vbDouble: return Variant(v.ToDouble() + 0.75);
+    case vbDate: return Variant::FromDateTime(v.ToDateTime().addDays(3).addSecs(3600));
+    case vbString: {
+        bool number = false;
+        const int n = v.ToString().toInt(&number);
+        return number ? Variant(QString::number(n + 7)) : Variant(v.ToString() + QStringLiteral("Grüße ✓"));
+    }
+    default: return v;
+    }
+}
+
+std::shared_ptr<clsPropertiesEx> recordsOf(clsProject& p)
+{
+    clsPropertyFileIOEx out;
+    p.WriteProperties(out);
+    return out.clsProperties();
+}
+
+QStringList recordLines(const clsPropertiesEx& set)
+{
+    QStringList lines;
+    for (const auto& r : set)
+        lines << r->Key() + QLatin1Char('=') + QString::number(r->Value().VarType()) + QLatin1Char(':')
+                     + r->Value().ToString();
+    return lines;
+}
+
+// The names of the entries of a folder, the hidden ones too.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+class ProjectFile : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        SetNamedStreamProbeForTests([](const QString&) { return false; });
+    }
+    void TearDown() override
+    {
+        SetNamedStreamProbeForTests({});
+        SetBeforeReplaceHookForTests({});
+        ShellTest::TearDown();
+    }
+    // The fixed properties of the small golden project: one of each tag the model writes.
+    static clsPropertiesEx smallProperties()
+    {
+        clsPropertiesEx p;
+        p.Add(QStringLiteral("PInt"), Variant(int16_t(-2)));
+        p.Add(QStringLiteral("PLong"), Variant(int32_t(70000)));
+        p.Add(QStringLiteral("PDouble"), Variant(0.25));
+        p.Add(QStringLiteral("PDate"), Variant::FromDateSerial(38201.5));
+        p.Add(QStringLiteral("PText"), Variant(QStringLiteral("Grüße")));
+        p.Add(QStringLiteral("PBool"), Variant(true));
+        return p;
+    }
+};
+
+TEST_F(ProjectFile, EmptyProjectIsTheEightyNineBytesOfItsHeader)
+{
+    clsImages none;
+    const QByteArray bytes = EncodeProjectFile(clsPropertiesEx(), none, TessalyProjectFilePolicy().appVersionText);
+    const QByteArray expected = QByteArray::fromHex(
+        "0900" "56657273696f6e4e6f" "0200" "0400"
+        "0c00" "41707056657273696f6e4e6f" "0800" "1500" "54657373616c79" "2076657273696f6e20" "342e322e38"
+        "0b00" "50726f7065727479436e74" "0300" "00000000"
+        "0800" "496d616765436e74" "0300" "00000000");
+    EXPECT_EQ(bytes.size(), 89);
+    EXPECT_EQ(bytes.toHex(), expected.toHex());
+
+    const QString file = path(QStringLiteral("Empty.qxz"));
+    writeFile(file, bytes);
+    const ReadResult r = ReadProject(file, TessalyProjectFilePolicy(), true);
+    ASSERT_TRUE(r.project);
+    EXPECT_EQ(r.imageCnt, 0);
+    EXPECT_EQ(r.project->clsImages()->Count(), 0);
+    EXPECT_EQ(r.versionText, QStringLiteral("File version 4, created with Tessaly version 4.2.8."));
+}
+
+TEST_F(ProjectFile, SmallProjectMatchesItsFixtureByteForByteAndReadsBackEqual)
+{
+    clsImages images;
+    addImages(images);
+    const clsPropertiesEx props = smallProperties();
+    const QByteArray bytes = EncodeProjectFile(props, images, TessalyProjectFilePolicy().appVersionText);
+    const QString fixture = testenv::sourceDir() + QStringLiteral("/app/shell/tests/data/small.qxz");
+    if (qEnvironmentVariableIsSet("TESSALY_WRITE_FIXTURES"))
+        writeFile(fixture, bytes);
+    EXPECT_EQ(bytes.toHex(), readFile(fixture).toHex());
+
+    clsImages back;
+    const Decoded d = DecodeProjectFile(readFile(fixture), TessalyProjectFilePolicy(), &back);
+    EXPECT_EQ(d.errNumber, 0);
+    EXPECT_EQ(d.imageCnt, 2);
+    EXPECT_EQ(recordLines(*d.properties), recordLines(props));
+    EXPECT_EQ(imageFields(back), imageFields(images));
+}
+
+TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
+{
+    clsProject project;
+    project.clsSlideShow()->clsTransitions()->Add(QStringLiteral("Wipe"), QStringLiteral("wipe(direction=left)"));
+    {
+        clsPropertyFileIOEx in;
+        const auto defaults = recordsOf(project);
+        for (const auto& r : *defaults)
+            in.clsProperties()->Add(r->Key(), r->Key() == QLatin1String("PSSTNtCount") ? r->Value()
+                                                                                        : changed(r->Key(), r->Value()));
+        project.ReadProperties(in);
+    }
+    addImages(*project.clsImages());
+    const QString file = path(QStringLiteral("Trip.qxz"));
+    ASSERT_EQ(WriteProjectFile(project, file, false), enuProjectWritten);
+    EXPECT_TRUE(scripted().shown.empty());
+
+    int32_t err = -1;
+    QString version;
+    int16_t count = 0;
+    const auto back = OpenProject2New(file, false, true, err, version, count);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(version, QStringLiteral("File version 4, created with Tessaly version 4.2.8."));
+    EXPECT_EQ(recordLines(*recordsOf(*back)), recordLines(*recordsOf(project)));
+    EXPECT_EQ(imageFields(*back->clsImages()), imageFields(*project.clsImages()));
+    EXPECT_EQ(scripted().MousePointer(), vbDefault);
+    EXPECT_TRUE(scripted().shown.empty());
+}
+
+namespace {
+
+struct ReaderCase {
+    const char* name;
+    QByteArray bytes;
+    const char* file;
+    const char* marker;  // nullptr: read
+    int32_t err;         // library error (7000, 7002) or 0
+    int32_t imageCnt;
+    int images;
+    const char* versionText;
+    bool ombrellReads = true;
+};
+
+// A header of the given version with one property.
+QByteArray header(int16_t version, bool withImageCnt = true, int32_t imageCnt = 2)
+{
+    QByteArray b = rec("VersionNo", Variant(version));
+    if (version >= 2)
+        b += rec("AppVersionNo", Variant(QStringLiteral("Tessaly version 4.2.8")));
+    b += rec("PropertyCnt", Variant(int32_t(1)));
+    b += rec("PTitle", Variant(QStringLiteral("Trip")));
+    if (version >= 2 && withImageCnt)
+        b += rec("ImageCnt", Variant(imageCnt));
+    return b;
+}
+
+// The image records of a version: the current layout without the fields it lacks.
+QByteArray imageRecords(int16_t version, const QStringList& keys)
+{
+    QByteArray out;
+    for (const QString& key : keys) {
+        clsImages one;
+        auto i = one.Add(QStringLiteral("a.jpg"), QStringLiteral("/p/a.jpg"), QStringLiteral("T ") + key, QString(), key);
+        i->setBlackAndWhite(true);
+        i->setCrop(true);
+        i->setCropW(50);
+        const QByteArray all = EncodeProjectFile(clsPropertiesEx(), one, QString());
+        QByteArray r = all.mid(EncodeProjectFile(clsPropertiesEx(), clsImages(), QString()).size());
+        if (version < 4)
+            r.chop(26);
+        if (version < 3)
+            r.chop(2);
+        out += r;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ProjectFile, ReaderTableThroughBothPolicies)
+{
+    const QStringList two{QStringLiteral("A"), QStringLiteral("B")};
+    QByteArray lower = header(4);
+    lower.replace("VersionNo", "versionno").replace("PropertyCnt", "propertycnt").replace("ImageCnt", "imagecnt");
+    QByteArray unknownTag = rec("VersionNo", Variant(int16_t(4))) + rec("AppVersionNo", Variant(QStringLiteral("x")))
+                            + rec("PropertyCnt", Variant(int32_t(1))) + QByteArray::fromHex("010058" "0900");
+    const QByteArray cut = header(4) + imageRecords(4, two);
+    const std::vector<ReaderCase> cases = {
+        {"empty", {}, "e.qxz", "(2)", 7000, -1, 0, ""},
+        {"wrong first key", rec("Version", Variant(int16_t(4))), "w.qxz", "(1)", 7000, -1, 0, ""},
+        {"lower-case keys", lower + imageRecords(4, two), "l.qxz", nullptr, 0, 2, 2,
+         "File version 4, created with Tessaly version 4.2.8."},
+        {"version 1", header(1) + imageRecords(1, two), "v1.qxz", nullptr, 0, -1, 2,
+         "File version 1, created with Tessaly 3.0.0."},
+        {"version 1 without images", header(1), "v1e.qxz", nullptr, 0, -1, 0,
+         "File version 1, created with Tessaly 3.0.0."},
+        {"version 2 cut after the properties", header(2, false), "v2.qxz", "(7)", 7000, -1, 0,
+         "File version 2, created with Tessaly version 4.2.8."},
+        {"version 3", header(3) + imageRecords(3, two), "v3.qxz", nullptr, 0, 2, 2,
+         "File version 3, created with Tessaly version 4.2.8."},
+        {"version 5", header(5) + imageRecords(4, two), "v5.qxz", nullptr, 7002, -1, 0,
+         "File version 5, created with Tessaly version 4.2.8."},
+        {"last record cut short", cut.left(cut.size() - 3), "c.qxz", nullptr, 0, 2, 1,
+         "File version 4, created with Tessaly version 4.2.8."},
+        {"ImageCnt says more", header(4, true, 9) + imageRecords(4, two), "n.qxz", nullptr, 0, 9, 2,
+         "File version 4, created with Tessaly version 4.2.8."},
+        {"duplicate image key", header(4) + imageRecords(4, {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B")}),
+         "d.qxz", nullptr, 0, 2, 2, "File version 4, created with Tessaly version 4.2.8."},
+        {"unknown tag", unknownTag, "u.qxz", "(5)", 7000, -1, 0, "File version 4, created with x."},
+        {"capital extension", header(4), "C.QXZ", nullptr, 0, 2, 0,
+         "File version 4, created with Tessaly version 4.2.8."},
+        {"kvq extension", header(4), "k.kvq", nullptr, 0, 2, 0, "File version 4, created with Tessaly version 4.2.8.",
+         false},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QLatin1String(c.file));
+        writeFile(file, c.bytes);
+        for (const ProjectFilePolicy& policy : {TessalyProjectFilePolicy(), OmbrellProjectFilePolicy(QStringLiteral("Tessaly"))}) {
+            const bool ombrell = policy.extensions.size() == 1;
+            SCOPED_TRACE(ombrell ? "Ombrell" : "Tessaly");
+            const ReadResult r = ReadProject(file, policy, true);
+            if (ombrell && !c.ombrellReads) {
+                EXPECT_TRUE(r.wrongExtension);
+                continue;
+            }
+            EXPECT_EQ(r.errNumber, c.err ? int32_t(0x80040000u) + c.err : 0);
+            EXPECT_EQ(r.marker, QLatin1String(c.marker ? c.marker : ""));
+            EXPECT_EQ(r.project != nullptr, c.err == 0);
+            EXPECT_EQ(r.imageCnt, c.imageCnt);
+            EXPECT_EQ(r.versionText, QString::fromUtf8(c.versionText));
+            if (r.project)
+                EXPECT_EQ(r.project->clsImages()->Count(), c.images);
+        }
+    }
+
+    // What the layouts leave at the model's defaults.
+    writeFile(path(QStringLiteral("v3.qxz")), header(3) + imageRecords(3, two));
+    const auto v3 = ReadProject(path(QStringLiteral("v3.qxz")), TessalyProjectFilePolicy(), true).project;
+    ASSERT_TRUE(v3);
+    EXPECT_TRUE(v3->clsImages()->Item(1)->BlackAndWhite());
+    EXPECT_FALSE(v3->clsImages()->Item(1)->Crop());
+    EXPECT_EQ(v3->clsImages()->Item(1)->CropW(), 0);
+    writeFile(path(QStringLiteral("v1.qxz")), header(1) + imageRecords(1, two));
+    const auto v1 = ReadProject(path(QStringLiteral("v1.qxz")), TessalyProjectFilePolicy(), true).project;
+    ASSERT_TRUE(v1);
+    EXPECT_FALSE(v1->clsImages()->Item(1)->BlackAndWhite());
+    EXPECT_EQ(v1->clsImages()->Item(2)->Title(), QStringLiteral("T B"));
+}
+
+TEST_F(ProjectFile, NamesThatAreNoProjectFileAreRefusedWithTheirMessage)
+{
+    for (const char* name : {"t.qx", "t", "x.qxz.bak"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QLatin1String(name));
+        writeFile(file, header(4));
+        for (const auto& policy : {TessalyProjectFilePolicy(), OmbrellProjectFilePolicy(QStringLiteral("Tessaly"))})
+            EXPECT_TRUE(ReadProject(file, policy, true).wrongExtension);
+    }
+    int32_t err = 0;
+    QString version;
+    int16_t count = 0;
+    EXPECT_FALSE(OpenProject2New(path(QStringLiteral("t.qx")), false, true, err, version, count));
+    ASSERT_EQ(scripted().shown.size(), 1u);
+    EXPECT_EQ(scripted().shown[0].prompt, QStringLiteral("The selected file is not a Tessaly (*.qxz) project file.\r\n\r\nt.qx"));
+    EXPECT_EQ(scripted().shown[0].title, QStringLiteral("Open Project"));
+}
+
+TEST_F(ProjectFile, OpenMessagesByError)
+{
+    writeFile(path(QStringLiteral("bad.qxz")), rec("Version", Variant(int16_t(4))));
+    writeFile(path(QStringLiteral("new.qxz")), header(5));
+    struct Case {
+        const char* file;
+        int32_t err;
+        QString lastPrompt;
+        size_t shown;
+    } cases[] = {
+        {"bad.qxz", int32_t(0x80040000u) + 7000,
+         QStringLiteral("Cannot read the project file: 'bad.qxz'. The file format is invalid or corrupted. (1)"), 1},
+        {"new.qxz", int32_t(0x80040000u) + 7002,
+         QStringLiteral("Cannot read the project file: 'new.qxz'. The project was created with a newer version of Tessaly. "
+                        "You will need to upgrade to open this project.\r\n\r\nFile version 5, created with Tessaly version 4.2.8."),
+         1},
+        {"gone.qxz", 53, QStringLiteral("Cannot read the project file: 'gone.qxz'.\r\n\r\nFile not found"), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        scripted().shown.clear();
+        int32_t err = 0;
+        QString version;
+        int16_t count = 0;
+        EXPECT_FALSE(OpenProject2New(path(QLatin1String(c.file)), false, true, err, version, count));
+        EXPECT_EQ(err, c.err);
+        ASSERT_EQ(scripted().shown.size(), c.shown);
+        EXPECT_EQ(scripted().shown.back().prompt, c.lastPrompt);
+        EXPECT_EQ(scripted().shown.back().style, vbOKOnly + vbExclamation);
+        EXPECT_EQ(scripted().MousePointer(), vbDefault);
+
+        scripted().shown.clear();
+        EXPECT_FALSE(OpenProject2New(path(QLatin1String(c.file)), true, true, err, version, count));
+        EXPECT_EQ(err, c.err);
+        EXPECT_TRUE(scripted().shown.empty());
+    }
+}
+
+TEST_F(ProjectFile, ReadOnlyFolderOffersRetryThenAsksWhetherToContinue)
+{
+    // A folder an ordinary user can reach but not write.
+    char tmpl[] = "/tmp/tessaly-ro-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(tmpl));
+    const QString base = QString::fromLocal8Bit(tmpl);
+    ::chmod(tmpl, 0755);
+    const QString folder = base + QStringLiteral("/Album");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    const bool ok = testenv::RunUnprivileged([&] {
+        ScriptedUiServices& s = scripted();
+        s.shown.clear();
+        s.answers = {vbRetry, vbCancel, vbNo};
+        ScopedOriginalDefaults originals;
+        clsProject project;
+        const int32_t result = WriteProjectFile(project, folder + QStringLiteral("/Trip.qxz"), false);
+        const bool shape = s.shown.size() == 3 && s.shown[0].title == QLatin1String("Save Project")
+                           && (s.shown[0].style & 7) == vbRetryCancel && (s.shown[1].style & 7) == vbRetryCancel
+                           && s.shown[2].style == vbYesNo + vbCritical + vbDefaultButton2
+                           && s.shown[2].prompt.startsWith(QLatin1String("Error: 70 - "))
+                           && s.shown[2].prompt.endsWith(QLatin1String(
+                               "The project could not be Saved.\r\n\r\nDo you want to continue without saving?"));
+        s.answers = {vbCancel, vbYes};
+        const int32_t goOn = WriteProjectFile(project, folder + QStringLiteral("/Trip.qxz"), false);
+        return result == enuProjectNotWritten && shape && goOn == enuProjectNotWrittenContinue
+               && s.MousePointer() == vbDefault;
+    });
+    EXPECT_TRUE(ok);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QDir(base).removeRecursively();
+}
+
+TEST_F(ProjectFile, FailedSavesKeepTheOldFileWhole)
+{
+    const QString file = path(QStringLiteral("Trip.qxz"));
+    clsProject project;
+    ASSERT_EQ(WriteProjectFile(project, file, false), enuProjectWritten);
+    const QByteArray old = readFile(file);
+    const QStringList before = entries(dir.path());
+
+    // The new content is complete, then its replace fails.
+    SetBeforeReplaceHookForTests([] { return EIO; });
+    project.clsImages()->Add(QStringLiteral("a.jpg"), QStringLiteral("/p/a.jpg"), QStringLiteral("T"), QString(),
+                             QStringLiteral("A"));
+    scripted().answers = {vbCancel, vbNo};
+    EXPECT_EQ(WriteProjectFile(project, file, false), enuProjectNotWritten);
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(entries(dir.path()), before);
+    SetBeforeReplaceHookForTests({});
+
+    // A text the file cannot hold.
+    scripted().shown.clear();
+    scripted().answers = {vbNo};
+    project.clsImages()->Item(1)->setDescription(QString(65536, QLatin1Char('x')));
+    EXPECT_EQ(WriteProjectFile(project, file, false), enuProjectNotWritten);
+    ASSERT_FALSE(scripted().shown.empty());
+    EXPECT_TRUE(scripted().shown.back().prompt.contains(QLatin1String("The Description of the image 'a.jpg' is too long")));
+    EXPECT_EQ(readFile(file), old);
+    project.clsImages()->Item(1)->setDescription(QString(65535, QLatin1Char('x')));
+    project.clsImages()->Item(1)->setCropAlignment(40000);
+    EXPECT_EQ(WriteProjectFile(project, file, true), enuProjectNotWritten);
+    EXPECT_EQ(readFile(file), old);
+    project.clsImages()->Item(1)->setCropAlignment(-32768);
+    EXPECT_EQ(WriteProjectFile(project, file, true), enuProjectWritten);
+    EXPECT_EQ(entries(dir.path()), before);
+}
+
+TEST_F(ProjectFile, OnlyTheProjectItselfGivesItsFolderTheSettingsEntry)
+{
+    const QString ini = path(QStringLiteral("tessalyproject.ini"));
+    clsProject project;
+    int32_t err = 0;
+    QString version;
+    int16_t count = 0;
+    ASSERT_EQ(WriteProjectFile(project, path(QStringLiteral("Backup.qxz")), true), enuProjectWritten);
+    EXPECT_TRUE(OpenProject2New(path(QStringLiteral("Backup.qxz")), true, true, err, version, count, true));
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_TRUE(OpenProject2New(path(QStringLiteral("Backup.qxz")), true, false, err, version, count));
+    EXPECT_FALSE(QFile::exists(ini));
+
+    ASSERT_EQ(WriteProjectFile(project, path(QStringLiteral("Trip.qxz")), false), enuProjectWritten);
+    EXPECT_EQ(readFile(ini), QByteArray("[Location]\nFolderType=1\n"));
+    QFile::remove(ini);
+    EXPECT_TRUE(OpenProject2New(path(QStringLiteral("Trip.qxz")), true, true, err, version, count));
+    EXPECT_TRUE(QFile::exists(ini));
+}
