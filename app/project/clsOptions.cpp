@@ -3,6 +3,7 @@
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Variant.h"
+#include "tools/modFormat.h"
 
 #include <QLocale>
 
@@ -224,18 +225,6 @@ QString FormatDatePattern(const QDateTime& dt, const QString& sPattern)
     return out;
 }
 
-QString FormatGeneralDate(const QDateTime& dt)
-{
-    if (!dt.isValid())
-        return {};
-    const QLocale loc = QLocale();
-    const QString date = loc.toString(dt.date(), QLocale::ShortFormat);
-    if (dt.time() == QTime(0, 0))
-        return date;
-    // The locale's long time without its time-zone name.
-    QString timeFormat = loc.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t'));
-    return date + QLatin1Char(' ') + loc.toString(dt.time(), timeFormat.trimmed());
-}
+QString FormatGeneralDate(const QDateTime& dt) { return FormatDate(dt, QStringLiteral("General Date")); }
 
-QString FormatLongDate(const QDateTime& dt) { return QLocale().toString(dt.date(), QLocale::LongFormat); }
+QString FormatLongDate(const QDateTime& dt) { return FormatDate(dt, QStringLiteral("Long Date")); }
