@@ -39,15 +39,23 @@ var tools = (function () {
       if (e.key === "ArrowLeft" ? go("Prior") : e.key === "ArrowRight" ? go("Next") : false) e.preventDefault();
     });
     var touch = null;
+    function zoomed() { return !!(window.visualViewport && window.visualViewport.scale > 1.01); }
+    function sideways(t) {
+      var dx = t.clientX - touch.x, dy = t.clientY - touch.y;
+      return Math.abs(dx) > 12 && Math.abs(dx) > 2 * Math.abs(dy) ? dx : 0;
+    }
     document.addEventListener("touchstart", function (e) {
-      touch = e.touches.length === 1 ? { x: e.touches[0].clientX, y: e.touches[0].clientY } : null;
+      touch = e.touches.length === 1 && !zoomed() ? { x: e.touches[0].clientX, y: e.touches[0].clientY } : null;
     }, { passive: true });
+    // A sideways swipe is ours: the browser neither pans nor goes back in its history for it.
+    document.addEventListener("touchmove", function (e) {
+      if (touch && e.touches.length === 1 && sideways(e.touches[0]) && e.cancelable) e.preventDefault();
+    }, { passive: false });
     document.addEventListener("touchend", function (e) {
       if (!touch || e.changedTouches.length !== 1) return;
-      var dx = e.changedTouches[0].clientX - touch.x, dy = e.changedTouches[0].clientY - touch.y;
+      var dx = sideways(e.changedTouches[0]);
       touch = null;
-      if (Math.abs(dx) >= 60 && Math.abs(dx) > 2 * Math.abs(dy) && !(window.visualViewport && window.visualViewport.scale > 1.01))
-        go(dx > 0 ? "Prior" : "Next");
+      if (Math.abs(dx) >= 60) go(dx > 0 ? "Prior" : "Next");
     }, { passive: true });
   }
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", addPictureKeys);
