@@ -3,6 +3,7 @@
 #include "app/imaging/clsImageEdits.h"
 #include "platform/core/Rounding.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace imagegeom {
@@ -13,6 +14,11 @@ int32_t CropOffset(int32_t alignment, int32_t length, int32_t cut) {
     case 2: return length - cut;
     default: return 0;
     }
+}
+
+void ClampCrop(int32_t& W, int32_t& H, int32_t l, int32_t t, int32_t w, int32_t h) {
+    W = int32_t(std::min<int64_t>(W, int64_t(l) + w) - std::max(0, l));
+    H = int32_t(std::min<int64_t>(H, int64_t(t) + h) - std::max(0, t));
 }
 
 Cut AspectCut(int32_t W, int32_t H, double R, int32_t alignment) {

@@ -16,6 +16,10 @@ struct Cut {
     bool apply = false; // false when the ratio is none or already met
     int32_t left = 0, top = 0, width = 0, height = 0;
 };
+// The size a crop rectangle l, t, w x h leaves of a W x H picture: a rectangle that
+// reaches past the picture keeps the part inside it. The result may be empty.
+void ClampCrop(int32_t& W, int32_t& H, int32_t l, int32_t t, int32_t w, int32_t h);
+
 // The cut of a W x H picture to ratio R (width / height) anchored by alignment.
 Cut AspectCut(int32_t W, int32_t H, double R, int32_t alignment);
 

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int32_t kWriteCancelled = 3898;
 
+// True when the edits cut a rectangle out of the source.
+bool cropsSource(const clsImageEdits& e) { return e.Crop() && e.CropW() >= 1 && e.CropH() > 0; }
+
 // The reduced JPEG load that still leaves at least the pixels of the final size:
 // 1 (none), 2, 4 or 8. Only when the picture is resized to a fitted size at the
 // end, and neither sharpened nor given button edges before that (both work in
@@ -30,15 +33,12 @@ int32_t planReducedLoad(const QString& sFile, clsImageEdits& e) {
     imaging::Picture probe;
     const imaging::KitFileInfo info = probe.FileInformation(sFile);
     if (probe.ResultCode() != 0 || info.fileType != imaging::kitFileJpeg || info.width < 2 || info.height < 2) return 1;
-    int64_t W = info.width, H = info.height;
-    if (e.CropW() >= 1 && e.Crop() && e.CropH() > 0) {
-        const int64_t l = std::max<int64_t>(0, e.CropL()), t = std::max<int64_t>(0, e.CropT());
-        W = std::min<int64_t>(W, int64_t(e.CropL()) + e.CropW()) - l;
-        H = std::min<int64_t>(H, int64_t(e.CropT()) + e.CropH()) - t;
-        if (W < 1 || H < 1) return 1;
+    int32_t w = info.width, h = info.height;
+    if (cropsSource(e)) {
+        imagegeom::ClampCrop(w, h, e.CropL(), e.CropT(), e.CropW(), e.CropH());
+        if (w < 1 || h < 1) return 1;
     }
-    if (e.Rotate() && (std::abs(e.RotateAngle()) / 90) % 2 == 1) std::swap(W, H);
-    int32_t w = int32_t(W), h = int32_t(H);
+    if (e.Rotate() && (std::abs(e.RotateAngle()) / 90) % 2 == 1) std::swap(w, h);
     if (e.CropToAspectRatio() || e.CropToContainer()) {
         const double R = e.CropToContainer() ? (e.ContainerH() != 0 ? double(e.ContainerW()) / e.ContainerH() : 0.0)
                                              : e.AspectRatio();
@@ -110,14 +110,11 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
 
         if (e.ImageType() != 1 && e.ConvertToJpeg()) changed = true;               // 3
         if (e.ImageType() == 4) changed = true;
-        if (e.CropW() >= 1 && e.Crop() && e.CropH() > 0) {                            // 4
+        if (cropsSource(e)) {                                                         // 4
             cropLogical(e.CropL(), e.CropT(), e.CropW(), e.CropH(), QStringLiteral("ProcessImage_Crop"),
                         QStringLiteral(" CropL=%1 CropT=%2 CropW=%3 CropH=%4")
                             .arg(e.CropL()).arg(e.CropT()).arg(e.CropW()).arg(e.CropH()));
-            // The kit cuts a rectangle reaching past the picture to the picture.
-            const int32_t l = std::max(0, e.CropL()), t = std::max(0, e.CropT());
-            LW = int32_t(std::min<int64_t>(LW, int64_t(e.CropL()) + e.CropW()) - l);
-            LH = int32_t(std::min<int64_t>(LH, int64_t(e.CropT()) + e.CropH()) - t);
+            imagegeom::ClampCrop(LW, LH, e.CropL(), e.CropT(), e.CropW(), e.CropH());
             changed = true;
         }
         if (e.Negative()) {                                                           // 5

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+class clsImage;
+class clsImageSize;
+class clsProject;
+
 class clsBorderEffects {
 public:
     int32_t ButtonLightSource() const { return m_ButtonLightSource; }
@@ -193,6 +197,10 @@ private:
     bool m_Negative = false;
     bool m_BlackAndWhite = false;
 };
+
+// The edits of a project image's output in one image size, under the project's
+// options: the one translation of the model's picture settings into an edit list.
+clsImageEdits OutputImageEdits(const clsImage& cImage, const clsImageSize& cImageSize, const clsProject& cProject);
 
 // The JPEG compression factors of the compression indexes 0..127.
 class clsCompFactors {

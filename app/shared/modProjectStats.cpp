@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <dirent.h>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -96,4 +99,76 @@ Collection<QString>& AddFilesToList(const QString& sFolder, Collection<QString>&
     }
     QCoreApplication::processEvents();
     return colList;
+}
+
+bool GetWindowsVersion() { return true; }
+
+namespace {
+// The parent of the folder being walked, ending in "/"; the item texts start below it.
+QString g_sBaseFolder;
+
+// Closes a folder search however the level ends.
+struct DirHandle {
+    DIR* dir = nullptr;
+    ~DirHandle()
+    {
+        if (dir)
+            ::closedir(dir);
+    }
+};
+}  // namespace
+
+double GetFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats)
+{
+    const clsFileTool& ft = clsFileTool::instance();
+    if (!ft.DirExists(sFolder))
+        return 0;
+    g_sBaseFolder = ft.ParentFolder(sFolder);
+    return AddFolderStats(sFolder, dRunningBytes, lRunningCount, cStats);
+}
+
+double AddFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats)
+{
+    const QString folder = clsFileTool::instance().PreparePath(sFolder);
+    try {
+        DirHandle h;
+        const QByteArray native = QFile::encodeName(folder);
+        h.dir = ::opendir(native.constData());
+        if (!h.dir)
+            raiseErrno(errno, folder);
+        double dBytes = 0;
+        int32_t lCount = 0;
+        for (;;) {
+            errno = 0;
+            const dirent* e = ::readdir(h.dir);
+            if (!e) {
+                if (errno != 0)
+                    raiseErrno(errno, folder);
+                break;
+            }
+            const QByteArray name(e->d_name);
+            if (name == "." || name == "..")
+                continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(h.dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                raiseErrno(errno, folder + QFile::decodeName(name));
+            if (S_ISDIR(st.st_mode)) {
+                AddFolderStats(folder + QFile::decodeName(name), dRunningBytes, lRunningCount, cStats);
+                continue;
+            }
+            if (lRunningCount == std::numeric_limits<int32_t>::max())
+                RaiseError(6);
+            ++lRunningCount;
+            ++lCount;
+            const double size = static_cast<double>(st.st_size);
+            dRunningBytes += size;
+            dBytes += size;
+        }
+        const QString relative = folder.startsWith(g_sBaseFolder) ? folder.mid(g_sBaseFolder.size()) : folder;
+        cStats.Add(relative, dBytes, lCount);
+    } catch (const NumberedError& e) {
+        RaiseError(e.Number(), e.Source(), e.Description() + QStringLiteral("\r\n\r\n") + folder);
+    }
+    Ui().DoEvents();
+    return dRunningBytes;
 }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 extern "C" {
+#include <zlib.h>
 #include <gif_lib.h>
 #include <jerror.h>
 #include <jpeglib.h>
@@ -48,8 +49,14 @@ void jpegEmit(j_common_ptr c, int level) {
     }
 }
 
+// Keeps an ICC profile that describes RGB data (the only kind the outputs hold).
+void keepRgbProfile(const uchar* p, size_t n, QByteArray& out) {
+    if (n >= 132 && std::memcmp(p + 16, "RGB ", 4) == 0 && std::memcmp(p + 36, "acsp", 4) == 0)
+        out = QByteArray(reinterpret_cast<const char*>(p), qsizetype(n));
+}
+
 // No C++ object with a destructor lives in the frames that longjmp leaves.
-int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFileInfo* info) {
+int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFileInfo* info, QByteArray* icc) {
     jpeg_decompress_struct cinfo;
     JpegErr err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -64,7 +71,17 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(len));
+    if (icc)
+        jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
+    if (icc) {
+        JOCTET* profile = nullptr;
+        unsigned int profileLen = 0;
+        if (jpeg_read_icc_profile(&cinfo, &profile, &profileLen) && profile) {
+            keepRgbProfile(profile, profileLen, *icc);
+            std::free(profile);
+        }
+    }
     if (info) {
         info->fileType = kitFileJpeg;
         info->width = static_cast<int32_t>(cinfo.image_width);
@@ -77,11 +94,6 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(denom);
-    if (denom > 1) {
-        // The picture is reduced further anyway: the fast paths lose nothing visible.
-        cinfo.do_fancy_upsampling = FALSE;
-        cinfo.dct_method = JDCT_IFAST;
-    }
     jpeg_calc_output_dimensions(&cinfo);
     if (!sizeAllowed(cinfo.output_width, cinfo.output_height)) {
         jpeg_destroy_decompress(&cinfo);
@@ -144,7 +156,8 @@ const unsigned int kStdChrom[64] = {
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
-int32_t jpegEncode(const QImage& img, const JpegOptions& opt, unsigned char** buf, unsigned long* size) {
+int32_t jpegEncode(const QImage& img, const JpegOptions& opt, const QByteArray& icc, unsigned char** buf,
+                   unsigned long* size) {
     jpeg_compress_struct cinfo;
     JpegErr err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -177,6 +190,8 @@ int32_t jpegEncode(const QImage& img, const JpegOptions& opt, unsigned char** bu
     if (opt.progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
+    if (!icc.isEmpty())
+        jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
     const uchar* bits = img.constBits();
     const qsizetype bpl = img.bytesPerLine();
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -206,13 +221,76 @@ void onWhite(QImage& img) {
     }
 }
 
-int32_t pngDecode(const uchar* data, size_t len, QImage& out) {
+uint32_t be32(const uchar* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+void putBe32(QByteArray& a, uint32_t v) {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    a.append(b, 4);
+}
+
+// The profile of a PNG's iCCP chunk (empty when there is none or it is damaged).
+void pngReadProfile(const uchar* data, size_t len, QByteArray& icc) {
+    constexpr size_t kMaxProfile = size_t(16) << 20;
+    for (size_t pos = 8; pos + 12 <= len;) {
+        const size_t n = be32(data + pos);
+        const uchar* type = data + pos + 4;
+        if (n > len - pos - 12 || std::memcmp(type, "IDAT", 4) == 0) return;
+        if (std::memcmp(type, "iCCP", 4) == 0) {
+            const uchar* c = type + 4;
+            const uchar* nul = static_cast<const uchar*>(std::memchr(c, 0, std::min<size_t>(n, 80)));
+            if (!nul || size_t(nul - c) + 2 > n || nul[1] != 0) return;
+            z_stream z{};
+            if (inflateInit(&z) != Z_OK) return;
+            z.next_in = const_cast<Bytef*>(nul + 2);
+            z.avail_in = uInt(n - size_t(nul - c) - 2);
+            std::vector<uchar> prof(4096);
+            int rc = Z_OK;
+            while (rc == Z_OK) {
+                if (z.total_out == prof.size()) {
+                    if (prof.size() >= kMaxProfile) break;
+                    prof.resize(prof.size() * 2);
+                }
+                z.next_out = prof.data() + z.total_out;
+                z.avail_out = uInt(prof.size() - z.total_out);
+                rc = inflate(&z, Z_NO_FLUSH);
+            }
+            const size_t got = z.total_out;
+            inflateEnd(&z);
+            if (rc == Z_STREAM_END) keepRgbProfile(prof.data(), got, icc);
+            return;
+        }
+        pos += n + 12;
+    }
+}
+
+// A PNG with an iCCP chunk holding the profile, placed right after the header.
+bool pngAddProfile(QByteArray& png, const QByteArray& icc) {
+    uLongf zlen = compressBound(uLong(icc.size()));
+    std::vector<Bytef> z(zlen);
+    if (compress2(z.data(), &zlen, reinterpret_cast<const Bytef*>(icc.constData()), uLong(icc.size()), 9) != Z_OK)
+        return false;
+    QByteArray body("iCCPICC profile", 15);
+    body.append('\0').append('\0');
+    body.append(reinterpret_cast<const char*>(z.data()), qsizetype(zlen));
+    QByteArray chunk;
+    putBe32(chunk, uint32_t(body.size() - 4));
+    chunk.append(body);
+    putBe32(chunk, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    constexpr int kAfterHeader = 8 + 4 + 4 + 13 + 4;
+    if (png.size() < kAfterHeader) return false;
+    png.insert(kAfterHeader, chunk);
+    return true;
+}
+
+int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, len))
         return kitReadError;
     image.format = PNG_FORMAT_BGRA;
+    // 16-bit samples without a gamma or sRGB chunk are sRGB, as every viewer shows them.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     if (!sizeAllowed(image.width, image.height)) {
         png_image_free(&image);
         return kitOutOfMemory;
@@ -228,10 +306,12 @@ int32_t pngDecode(const uchar* data, size_t len, QImage& out) {
         return kitReadError;
     }
     onWhite(out);
+    if (icc)
+        pngReadProfile(data, len, *icc);
     return kitOK;
 }
 
-int32_t pngEncode(const QImage& img, QByteArray& out) {
+int32_t pngEncode(const QImage& img, const QByteArray& icc, QByteArray& out) {
     const int w = img.width(), h = img.height();
     std::vector<uchar> rgb(size_t(w) * 3 * size_t(h));
     for (int y = 0; y < h; ++y) {
@@ -249,6 +329,9 @@ int32_t pngEncode(const QImage& img, QByteArray& out) {
     image.width = static_cast<png_uint_32>(w);
     image.height = static_cast<png_uint_32>(h);
     image.format = PNG_FORMAT_RGB;
+    // With a profile of its own the picture is not marked as sRGB.
+    if (!icc.isEmpty())
+        image.flags |= PNG_IMAGE_FLAG_COLORSPACE_NOT_sRGB;
     char* buf = nullptr;
     size_t size = 0;
     FILE* f = open_memstream(&buf, &size);
@@ -257,10 +340,14 @@ int32_t pngEncode(const QImage& img, QByteArray& out) {
     const int ok = png_image_write_to_stdio(&image, f, 0, rgb.data(), w * 3, nullptr);
     png_image_free(&image);
     const bool closed = std::fclose(f) == 0;
-    if (ok && closed)
+    bool done = ok && closed;
+    if (done) {
         out = QByteArray(buf, static_cast<qsizetype>(size));
+        if (!icc.isEmpty())
+            done = pngAddProfile(out, icc);
+    }
     std::free(buf);
-    return ok && closed ? kitOK : kitWriteError;
+    return done ? kitOK : kitWriteError;
 }
 
 // ---- GIF --------------------------------------------------------------------
@@ -432,10 +519,12 @@ Kind Sniff(const uchar* d, size_t n) {
     return n > 0 ? Kind::Other : Kind::Unknown;
 }
 
-int32_t Decode(const uchar* data, size_t len, int denom, QImage& out) {
+int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray* icc) {
+    if (icc)
+        icc->clear();
     switch (Sniff(data, len)) {
-    case Kind::Jpeg: return jpegDecode(data, len, denom, &out, nullptr);
-    case Kind::Png: return pngDecode(data, len, out);
+    case Kind::Jpeg: return jpegDecode(data, len, denom, &out, nullptr, icc);
+    case Kind::Png: return pngDecode(data, len, out, icc);
     case Kind::Gif: return gifDecode(data, len, out, nullptr);
     case Kind::Other: return otherDecode(data, len, out, nullptr);
     case Kind::Unknown: break;
@@ -446,7 +535,7 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out) {
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info) {
     info = KitFileInfo{};
     switch (Sniff(data, len)) {
-    case Kind::Jpeg: return jpegDecode(data, len, 1, nullptr, &info);
+    case Kind::Jpeg: return jpegDecode(data, len, 1, nullptr, &info, nullptr);
     case Kind::Png: {
         if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return kitReadError;
         auto be = [&](size_t o) { return int64_t(data[o]) << 24 | int64_t(data[o + 1]) << 16 | int64_t(data[o + 2]) << 8 | data[o + 3]; };
@@ -471,17 +560,17 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info) {
     return kitUnknownFileType;
 }
 
-int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out) {
+int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, const QByteArray& icc) {
     unsigned char* buf = nullptr;
     unsigned long size = 0;
-    const int32_t rc = jpegEncode(img, opt, &buf, &size);
+    const int32_t rc = jpegEncode(img, opt, icc, &buf, &size);
     if (rc == kitOK)
         out = QByteArray(reinterpret_cast<const char*>(buf), static_cast<qsizetype>(size));
     std::free(buf);
     return rc;
 }
 
-int32_t EncodePng(const QImage& img, QByteArray& out) { return pngEncode(img, out); }
+int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc) { return pngEncode(img, icc, out); }
 int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out) { return gifEncode(img, interlaced, out); }
 
 void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uint8_t>& indexes) {

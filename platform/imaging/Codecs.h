@@ -17,8 +17,10 @@ enum class Kind { Unknown, Jpeg, Png, Gif, Other };
 Kind Sniff(const uchar* data, size_t len);
 
 // Decodes an image file held in memory into a Format_RGB32 image (transparent parts
-// on white). For JPEG, denom 2, 4 or 8 decodes at that reduced scale.
-int32_t Decode(const uchar* data, size_t len, int denom, QImage& out);
+// on white). For JPEG, denom 2, 4 or 8 decodes at that reduced scale (ceil(n / denom)
+// pixels, pixel i covering source pixels i x denom .. (i + 1) x denom). With icc, the
+// file's embedded colour profile (JPEG, PNG) when it describes RGB, else empty.
+int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray* icc = nullptr);
 
 // Reads the type, width and height from the header.
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info);
@@ -29,8 +31,9 @@ struct JpegOptions {
     int subsampling = 2; // 0 4:4:4, 1 4:2:2, 2 4:2:0
     bool progressive = false;
 };
-int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out);
-int32_t EncodePng(const QImage& img, QByteArray& out);
+// A non-empty icc is embedded as the output's colour profile.
+int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, const QByteArray& icc = {});
+int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc = {});
 int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out);
 
 // Quantises an image to at most 256 colours (exact when it has no more), giving

@@ -25,8 +25,10 @@ struct DecodeCache {
     QString path;
     qint64 size = -1;
     qint64 mtime = 0;
-    int denom = 1;
+    int denom = 1; // 0: the file is not a JPEG, the same pixels serve every load option
     QImage image;
+    QRectF content;
+    QByteArray icc;
 };
 DecodeCache& cache() {
     static DecodeCache c;
@@ -112,6 +114,7 @@ void Picture::ClearDecodeCache() {
     c.path.clear();
     c.size = -1;
     c.image = QImage();
+    c.icc.clear();
 }
 
 bool Picture::needImage() {
@@ -146,8 +149,12 @@ void Picture::SetLoadOption(int32_t option) {
     m_result = kitOK;
 }
 
+QRectF Picture::wholePicture() const { return QRectF(0, 0, m_image.width(), m_image.height()); }
+
 void Picture::SetFileName(const QString& path) {
     m_image = QImage();
+    m_icc.clear();
+    m_content = QRectF();
     m_fileName.clear();
     m_areaOn = m_mergeOn = false;
     m_result = kitOK;
@@ -168,8 +175,12 @@ void Picture::SetFileName(const QString& path) {
     {
         DecodeCache& c = cache();
         QMutexLocker l(&c.lock);
-        if (!c.image.isNull() && c.path == abs && c.size == size && c.mtime == mtime && c.denom <= denom) {
+        // Only a copy decoded at this very scale serves: a load gives the same pixels
+        // whatever was loaded before it.
+        if (!c.image.isNull() && c.path == abs && c.size == size && c.mtime == mtime && (c.denom == 0 || c.denom == denom)) {
             m_image = c.image;
+            m_content = c.content;
+            m_icc = c.icc;
             m_fileName = path;
             changed();
             return;
@@ -177,6 +188,7 @@ void Picture::SetFileName(const QString& path) {
         // Another picture: the kept copy goes before the new one is decoded.
         c.path.clear();
         c.image = QImage();
+        c.icc.clear();
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -201,7 +213,8 @@ void Picture::SetFileName(const QString& path) {
         data = reinterpret_cast<const uchar*>(bytes.constData());
     }
     QImage img;
-    const int32_t rc = codec::Decode(data, size_t(size), denom, img);
+    QByteArray icc;
+    const int32_t rc = codec::Decode(data, size_t(size), denom, img, &icc);
     if (rc != kitOK) {
         m_result = rc;
         changed();
@@ -209,15 +222,23 @@ void Picture::SetFileName(const QString& path) {
     }
     const bool jpeg = codec::Sniff(data, size_t(size)) == codec::Kind::Jpeg;
     m_image = img;
+    m_icc = icc;
     m_fileName = path;
+    m_content = wholePicture();
+    KitFileInfo full;
+    // A reduced picture's last column and row may reach past the photo's edge.
+    if (jpeg && denom > 1 && codec::ReadInfo(data, size_t(size), full) == kitOK)
+        m_content = QRectF(0, 0, double(full.width) / denom, double(full.height) / denom);
     if (int64_t(img.width()) * img.height() <= kCacheMaxPixels) {
         DecodeCache& c = cache();
         QMutexLocker l(&c.lock);
         c.path = abs;
         c.size = size;
         c.mtime = mtime;
-        c.denom = jpeg ? denom : 1;
+        c.denom = jpeg ? denom : 0;
         c.image = img;
+        c.content = m_content;
+        c.icc = icc;
     }
     changed();
 }
@@ -249,6 +270,8 @@ void Picture::SetHandle(const QImage& image) {
     m_result = kitOK;
     if (image.isNull()) {
         m_image = QImage();
+        m_icc.clear();
+        m_content = QRectF();
         m_areaOn = m_mergeOn = false;
         changed();
         return;
@@ -286,6 +309,8 @@ void Picture::SetHandle(const QImage& image) {
     }
     m_image = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     if (m_image.isNull()) m_result = kitOutOfMemory;
+    m_icc.clear();
+    m_content = wholePicture();
     changed();
 }
 
@@ -296,14 +321,42 @@ void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height) {
         m_result = kitUnableToCrop;
         return;
     }
+    cropTo(r, m_content.intersected(QRectF(r)));
+}
+
+void Picture::CropContent(double left, double top, double width, double height) {
+    if (!needImage()) return;
+    if (!std::isfinite(left) || !std::isfinite(top) || !(width > 0) || !(height > 0) || !std::isfinite(width + height)) {
+        m_result = kitUnableToCrop;
+        return;
+    }
+    const QRectF want = QRectF(left, top, width, height).intersected(wholePicture());
+    const int64_t l = int64_t(std::floor(want.left())), t = int64_t(std::floor(want.top()));
+    const QRect r = want.isEmpty() ? QRect()
+                                   : clipRect(l, t, int64_t(std::ceil(want.right())) - l, int64_t(std::ceil(want.bottom())) - t,
+                                              m_image.width(), m_image.height());
+    if (r.isEmpty()) {
+        m_result = kitUnableToCrop;
+        return;
+    }
+    cropTo(r, want);
+}
+
+void Picture::cropTo(const QRect& r, const QRectF& content) {
     m_result = kitOK;
-    if (r == QRect(0, 0, m_image.width(), m_image.height())) return;
+    QRectF kept = content.translated(-r.left(), -r.top());
+    if (kept.isEmpty()) kept = QRectF(0, 0, r.width(), r.height());
+    if (r == QRect(0, 0, m_image.width(), m_image.height())) {
+        m_content = kept;
+        return;
+    }
     QImage c = m_image.copy(r);
     if (c.isNull()) {
         m_result = kitOutOfMemory;
         return;
     }
     m_image = c;
+    m_content = kept;
     changed();
 }
 
@@ -341,6 +394,10 @@ void Picture::Rotate(double degrees) {
                     dst[ny * dstride + nx] = s[x];
                 }
             }
+    const QRectF a = m_content;
+    if (turns == 1) m_content = QRectF(a.top(), W - a.right(), a.height(), a.width());
+    else if (turns == 2) m_content = QRectF(W - a.right(), H - a.bottom(), a.width(), a.height());
+    else m_content = QRectF(H - a.bottom(), a.left(), a.height(), a.width());
     m_image = d;
     changed();
 }
@@ -348,6 +405,7 @@ void Picture::Rotate(double degrees) {
 void Picture::Mirror() {
     if (!needImage()) return;
     m_result = kitOK;
+    m_content.moveLeft(m_image.width() - m_content.right());
     for (int y = 0; y < m_image.height(); ++y) {
         auto* p = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
         std::reverse(p, p + m_image.width());
@@ -358,6 +416,7 @@ void Picture::Mirror() {
 void Picture::Flip() {
     if (!needImage()) return;
     m_result = kitOK;
+    m_content.moveTop(m_image.height() - m_content.bottom());
     const int H = m_image.height(), W = m_image.width();
     for (int y = 0; y < H / 2; ++y) {
         auto* a = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
@@ -509,13 +568,14 @@ void Picture::Resize(int32_t width, int32_t height) {
         return;
     }
     m_result = kitOK;
-    if (width == m_image.width() && height == m_image.height()) return;
-    QImage r = Resample(m_image, width, height);
+    if (width == m_image.width() && height == m_image.height() && m_content == wholePicture()) return;
+    QImage r = Resample(m_image, m_content, width, height);
     if (r.isNull()) {
         m_result = kitOutOfMemory;
         return;
     }
     m_image = r;
+    m_content = wholePicture();
     changed();
 }
 
@@ -594,6 +654,8 @@ void Picture::NewImage(int32_t width, int32_t height, int32_t bitsPerPixel, uint
     }
     img.fill(KitColorToPixel(fillColor));
     m_image = img;
+    m_icc.clear();
+    m_content = wholePicture();
     m_fileName.clear();
     m_areaOn = m_mergeOn = false;
     m_result = kitOK;
@@ -694,14 +756,14 @@ void Picture::Save() {
         o.chromFactor = m_chromFactor;
         o.subsampling = std::clamp(m_subsampling, 0, 2);
         o.progressive = m_jpegProgressive;
-        rc = codec::EncodeJpeg(m_image, o, data);
+        rc = codec::EncodeJpeg(m_image, o, data, m_icc);
         break;
     }
     case kitFileGif:
         rc = m_transparencyType != 0 ? int32_t(kitInvalidOption) : codec::EncodeGif(m_image, m_gifInterlaced, data);
         break;
     case kitFilePng:
-        rc = m_pngInterlaced ? int32_t(kitInvalidOption) : codec::EncodePng(m_image, data);
+        rc = m_pngInterlaced ? int32_t(kitInvalidOption) : codec::EncodePng(m_image, data, m_icc);
         break;
     default:
         rc = kitFormatNotSupported;

@@ -25,9 +25,13 @@
 //   Blur()            one pass of the same 3x3 blur, written only inside the current
 //                     area (the whole picture when no area is set); it reads the
 //                     neighbours outside the area too
-//   Resize(w, h)      separable: each axis that shrinks averages the source pixels by
-//                     the share of their area that falls into the target pixel; each axis
-//                     that grows interpolates linearly between pixel centres
+//   Resize(w, h)      separable, on the stored values: each axis that shrinks by a factor
+//                     s filters with the Lanczos window of three lobes, L(x) = sinc(x)
+//                     sinc(x / 3) for |x| < 3, stretched to L(x / s); each axis that grows
+//                     interpolates linearly between pixel centres. Target pixel i's
+//                     centre lies at (i + 1/2) s - 1/2 in source pixel indexes, edge pixels
+//                     repeat outside the picture; weights are 14-bit integers adding up
+//                     to 1 (see Resample.h)
 //   Rotate(a)         a multiple of 90 degrees, positive counter-clockwise: one quarter
 //                     turn makes the old top row the new left column (read bottom up)
 //   Merge style 0     the installed image, stretched into the area, replaces its pixels
@@ -43,7 +47,9 @@
 //                     style 2 (sunken) the other way round. Lightening by p percent:
 //                     v' = v + (255 - v) * p / 100, darkening v' = v - v * p / 100
 //                     (integer division)
+#include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -104,9 +110,9 @@ public:
     void SetFileName(const QString& path);
     QString FileName() const { return m_fileName; }
     // Load option in force while a file is loaded: 0 or 1 loads at full size; 2, 4 or
-    // 8 asks for a reduced load no smaller than 1/n of the full size (JPEG decodes at
-    // that scale in the DCT domain; the kit may hand back a larger decoded copy that it
-    // keeps from an earlier load of the same unchanged file). Other values: kitInvalidOption.
+    // 8 asks for a reduced load at 1/n of the full size (JPEG decodes at that scale in
+    // the DCT domain, ceil(side / n) pixels; other types load at full size). A load gives
+    // the same pixels whatever was loaded before it. Other values: kitInvalidOption.
     void SetLoadOption(int32_t option);
     int32_t LoadOption() const { return m_loadOption; }
     // Reads the size of an image file from its header without decoding it.
@@ -127,8 +133,22 @@ public:
     QImage CopyHandle() const { return m_image; }
     void ReleaseImage() { SetHandle(QImage()); }
 
+    // The part of the picture, in pixels with fractions, that the image's content
+    // covers: the whole picture, except after a reduced JPEG load of a photo whose
+    // sides are not multiples of the scale, where the last column and row reach past
+    // the photo's edge. Crops, turns, mirroring and flipping carry it along; Resize
+    // resamples just this part, after which it is the whole picture again.
+    QRectF ContentArea() const { return m_content; }
+    // The colour profile (ICC) of the loaded file when it describes RGB, kept through
+    // the operations and written into JPEG and PNG files. Empty: sRGB.
+    const QByteArray& ColorProfile() const { return m_icc; }
+    void SetColorProfile(const QByteArray& icc) { m_icc = icc; }
+
     // --- operations ----------------------------------------------------------
     void Crop(int32_t left, int32_t top, int32_t width, int32_t height);
+    // Crops to a rectangle given with fractions: keeps the pixels it touches and makes
+    // the rectangle the content area (so that a following Resize samples just it).
+    void CropContent(double left, double top, double width, double height);
     void Rotate(double degrees);
     void Mirror();
     void Flip();
@@ -206,8 +226,12 @@ private:
     bool needImage();
     void changed();
     QRect areaRect() const;
+    QRectF wholePicture() const;
+    void cropTo(const QRect& r, const QRectF& content);
 
     QImage m_image;
+    QRectF m_content;
+    QByteArray m_icc;
     QString m_fileName;
     int32_t m_result = 0;
     int32_t m_loadOption = 0;

@@ -74,6 +74,9 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
             else
                 EXPECT_TRUE(QFile::copy(p, to)) << to.toStdString();
         }
+        // The template output log beside it, for comparing two builds.
+        QFile::remove(keep + QStringLiteral(".OutLog.txt"));
+        QFile::copy(GetOutLogPath(), keep + QStringLiteral(".OutLog.txt"));
     }
 
     // Every image in every size that is shown, under a name of its own.

@@ -64,7 +64,8 @@ QtUiServices::~QtUiServices()
         QGuiApplication::restoreOverrideCursor();
 }
 
-QMessageBox* QtUiServices::BuildMessageBox(const QString& prompt, int32_t style, const QString& title)
+QMessageBox* QtUiServices::BuildMessageBox(const QString& prompt, int32_t style, const QString& title,
+                                           const QString& helpFile, int32_t helpContext, const HelpHandler& onHelp)
 {
     auto* box = new QMessageBox(QApplication::activeWindow());
     QString text = prompt;
@@ -79,15 +80,25 @@ QMessageBox* QtUiServices::BuildMessageBox(const QString& prompt, int32_t style,
     }
     const size_t def = static_cast<size_t>((style >> 8) & 3);
     box->setDefaultButton(specs[def < specs.size() ? def : 0].button);
+    if (style & vbMsgBoxHelpButton) {
+        // The Help button opens the topic and leaves the box open: it is taken off the
+        // box's own click handling, which would close it.
+        QAbstractButton* help = box->addButton(QMessageBox::Help);
+        QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, box, [onHelp, helpFile, helpContext] {
+            if (onHelp)
+                onHelp(helpFile, helpContext);
+        });
+    }
     // Escape (and closing the window) is left to QMessageBox: Cancel where there is
     // one, else the single button, No, or Abort.
     return box;
 }
 
 int32_t QtUiServices::MsgBox(const QString& prompt, int32_t style, const QString& title,
-                             const QString&, int32_t)
+                             const QString& helpFile, int32_t helpContext)
 {
-    std::unique_ptr<QMessageBox> box(BuildMessageBox(prompt, style, title));
+    std::unique_ptr<QMessageBox> box(BuildMessageBox(prompt, style, title, helpFile, helpContext, m_helpHandler));
     // The box is modal whatever the pointer; show the arrow while it waits.
     const bool busy = m_overridden;
     if (busy)

@@ -91,6 +91,29 @@ TEST(QtUiServices, MsgBoxAnswersTheButtonPressed)
     EXPECT_EQ(ui.MsgBox("Enter", vbYesNo + vbDefaultButton2, "T"), vbNo);
 }
 
+TEST(QtUiServices, HelpButtonOpensTheTopicAndLeavesTheBoxOpen)
+{
+    QtUiServices ui;
+    QStringList opened;
+    ui.setHelpHandler([&](const QString& file, int32_t topic) { opened << file + '#' + QString::number(topic); });
+    bool stayedOpen = false;
+    whenBoxShows([&](QMessageBox* box) {
+        QAbstractButton* help = box->button(QMessageBox::Help);
+        ASSERT_NE(help, nullptr);
+        QTest::mouseClick(help, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        stayedOpen = box->isVisible() && box->clickedButton() == nullptr;
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    EXPECT_EQ(ui.MsgBox("View?", vbYesNo + vbExclamation + vbMsgBoxHelpButton, "T", "/x/Tessaly.chm", 1), vbYes);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(opened, QStringList{"/x/Tessaly.chm#1"});
+
+    // Without the style bit there is no Help button.
+    std::unique_ptr<QMessageBox> box(QtUiServices::BuildMessageBox("q", vbYesNo, "T", "/x/Tessaly.chm", 1));
+    EXPECT_EQ(box->button(QMessageBox::Help), nullptr);
+}
+
 TEST(QtUiServices, BusyPointerIsOneOverride)
 {
     {

@@ -2,6 +2,7 @@
 // loads, the JPEG quantisation factors, damaged files and the atomic replace.
 #include "platform/imaging/Picture.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -154,8 +155,11 @@ TEST_F(CodecTest, ReducedJpegLoads) {
     Picture out;
     out.SetHandle(gradient(203, 101));
     save(out, path("big.jpg"), kitFileJpeg);
-    struct Case { int option, w, h; };
-    for (const Case c : {Case{0, 203, 101}, Case{2, 102, 51}, Case{4, 51, 26}, Case{8, 26, 13}}) {
+    // ceil(side / n) pixels; the content ends at side / n.
+    struct Case { int option, w, h; QRectF content; };
+    const Case cases[] = {{0, 203, 101, QRectF(0, 0, 203, 101)}, {2, 102, 51, QRectF(0, 0, 101.5, 50.5)},
+                          {4, 51, 26, QRectF(0, 0, 50.75, 25.25)}, {8, 26, 13, QRectF(0, 0, 25.375, 12.625)}};
+    for (const Case& c : cases) {
         Picture::ClearDecodeCache();
         Picture p;
         p.SetLoadOption(c.option);
@@ -163,23 +167,83 @@ TEST_F(CodecTest, ReducedJpegLoads) {
         ASSERT_EQ(p.ResultCode(), 0);
         EXPECT_EQ(p.Width(), c.w) << c.option;
         EXPECT_EQ(p.Height(), c.h) << c.option;
+        EXPECT_EQ(p.ContentArea(), c.content) << c.option;
     }
     Picture p;
     p.SetLoadOption(3);
     EXPECT_EQ(p.ResultCode(), kitInvalidOption);
-    // A decoded copy at a larger scale may serve a smaller request.
-    Picture::ClearDecodeCache();
-    Picture half;
-    half.SetLoadOption(2);
-    half.SetFileName(path("big.jpg"));
-    Picture eighth;
-    eighth.SetLoadOption(8);
-    eighth.SetFileName(path("big.jpg"));
-    EXPECT_GE(eighth.Width(), 26);
-    // ... but never a smaller copy for a larger request.
-    Picture full;
-    full.SetFileName(path("big.jpg"));
-    EXPECT_EQ(full.Width(), 203);
+    // Whatever was loaded before, a load gives the pixels of its own scale.
+    for (int before : {0, 2, 4, 8}) {
+        Picture::ClearDecodeCache();
+        Picture alone;
+        alone.SetLoadOption(8);
+        alone.SetFileName(path("big.jpg"));
+        Picture::ClearDecodeCache();
+        Picture first, second;
+        first.SetLoadOption(before);
+        first.SetFileName(path("big.jpg"));
+        second.SetLoadOption(8);
+        second.SetFileName(path("big.jpg"));
+        EXPECT_EQ(second.Handle(), alone.Handle()) << "after a load at 1/" << before;
+        EXPECT_EQ(second.ContentArea(), alone.ContentArea());
+    }
+}
+
+TEST_F(CodecTest, ColourProfilesAreCarriedIntoJpegAndPng) {
+    const QColorSpace p3(QColorSpace::DisplayP3);
+    const QByteArray icc = p3.iccProfile();
+    ASSERT_FALSE(icc.isEmpty());
+    for (auto [name, type] : {std::pair{"p3.jpg", kitFileJpeg}, std::pair{"p3.png", kitFilePng}}) {
+        Picture out;
+        out.SetHandle(gradient(40, 30));
+        out.SetColorProfile(icc);
+        save(out, path(name), type);
+        ASSERT_EQ(out.ResultCode(), 0) << name;
+        // Another reader sees the profile ...
+        EXPECT_EQ(QImage(path(name)).colorSpace(), p3) << name;
+        // ... and a load, edits and a save keep it.
+        Picture in;
+        in.SetFileName(path(name));
+        ASSERT_EQ(in.ResultCode(), 0) << name;
+        EXPECT_EQ(in.ColorProfile(), icc) << name;
+        in.Resize(20, 15);
+        in.Rotate(90);
+        const QString againName = path(name) + QStringLiteral(".jpg");
+        in.SetSaveFileName(againName);
+        in.SetSaveFileType(kitFileJpeg);
+        in.Save();
+        Picture again;
+        again.SetFileName(againName);
+        EXPECT_EQ(again.ColorProfile(), icc) << name;
+        // A new picture has none.
+        again.NewImage(2, 2, 24, 0);
+        EXPECT_TRUE(again.ColorProfile().isEmpty());
+    }
+    // A file without a profile gives none; so does a profile of another colour model.
+    Picture plain;
+    plain.SetHandle(gradient(8, 8));
+    save(plain, path("plain.png"), kitFilePng);
+    plain.SetFileName(path("plain.png"));
+    EXPECT_TRUE(plain.ColorProfile().isEmpty());
+    QByteArray grey = icc;
+    grey.replace(16, 4, "GRAY");
+    plain.SetColorProfile(grey);
+    save(plain, path("grey.jpg"), kitFileJpeg);
+    plain.SetFileName(path("grey.jpg"));
+    EXPECT_TRUE(plain.ColorProfile().isEmpty());
+}
+
+TEST_F(CodecTest, SixteenBitPngWithoutGammaIsSrgb) {
+    QImage img(16, 8, QImage::Format_RGBX64);
+    img.fill(QColor::fromRgba64(qRgba64(91 * 257, 91 * 257, 91 * 257, 65535)));
+    ASSERT_TRUE(img.save(path("deep.png"), "PNG"));
+    const QByteArray bytes = readAll(path("deep.png"));
+    ASSERT_EQ(int(uchar(bytes[24])), 16) << "a 16-bit file";
+    for (const char* chunk : {"gAMA", "sRGB", "iCCP"}) ASSERT_FALSE(bytes.contains(chunk)) << chunk;
+    Picture p;
+    p.SetFileName(path("deep.png"));
+    ASSERT_EQ(p.ResultCode(), 0);
+    EXPECT_EQ(qGreen(p.Handle().pixel(3, 3)), 91) << "the mean level stays";
 }
 
 TEST_F(CodecTest, DecodeCacheSeesAChangedFile) {

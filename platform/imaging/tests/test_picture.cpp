@@ -186,13 +186,11 @@ TEST(PictureFilters, BlurStaysInsideTheArea) {
     EXPECT_EQ(out[7], 0xffffffu);
 }
 
-TEST(PictureResize, AreaAveragingAndLinearGrowth) {
+TEST(PictureResize, SizesAndLinearGrowth) {
     struct Case { int sw; std::vector<uint32_t> in; int dw; std::vector<uint32_t> out; };
     const Case cases[] = {
-        {4, {0, 0, 0xff, 0xff}, 2, {0, 0xff}},
-        {3, {0, 0x90, 0xff}, 2, {0x30, 0xda}},          // (2*0 + 1*144)/3 = 48; (144 + 2*255)/3 = 218
-        {4, {0x10, 0x20, 0x30, 0x40}, 1, {0x28}},
         {2, {0, 0xc8}, 4, {0, 0x32, 0x96, 0xc8}},       // centres at -0.25, 0.25, 0.75, 1.25
+        {3, {0, 0x90, 0xff}, 3, {0, 0x90, 0xff}},
     };
     for (const Case& c : cases) {
         Picture p = picture(c.sw, 1, c.in);
@@ -207,6 +205,49 @@ TEST(PictureResize, AreaAveragingAndLinearGrowth) {
     EXPECT_EQ(pixels(p), std::vector<uint32_t>(33, 0x4080c0));
     p.Resize(0, 4);
     EXPECT_EQ(p.ResultCode(), kitInvalidPropertyValue);
+}
+
+TEST(PictureResize, TheContentAreaFollowsCropsAndTurns) {
+    std::vector<uint32_t> px;
+    for (int i = 0; i < 12 * 8; ++i) px.push_back(uint32_t((i * 53) % 256) << 8 | uint32_t(i % 12) * 20);
+    const QImage src = make(12, 8, px);
+    // A fractional crop keeps the pixels it touches; Resize then samples just the rectangle.
+    Picture p;
+    p.SetHandle(src);
+    p.CropContent(2.5, 1.25, 7.0, 5.5);
+    ASSERT_EQ(p.ResultCode(), 0);
+    EXPECT_EQ(p.Width(), 8);  // columns 2 .. 9
+    EXPECT_EQ(p.Height(), 6); // rows 1 .. 6
+    EXPECT_EQ(p.ContentArea(), QRectF(0.5, 0.25, 7.0, 5.5));
+    p.Resize(5, 4);
+    const QImage want = Resample(src.copy(2, 1, 8, 6), QRectF(0.5, 0.25, 7.0, 5.5), 5, 4);
+    EXPECT_EQ(p.Handle(), want);
+    EXPECT_EQ(p.ContentArea(), QRectF(0, 0, 5, 4));
+
+    struct Case { const char* name; std::function<void(Picture&)> op; QRectF area; };
+    const Case cases[] = {
+        {"mirror", [](Picture& q) { q.Mirror(); }, QRectF(0.25, 0.25, 7.25, 5.25)},
+        {"flip", [](Picture& q) { q.Flip(); }, QRectF(0.5, 0.5, 7.25, 5.25)},
+        {"quarter turn", [](Picture& q) { q.Rotate(90); }, QRectF(0.25, 0.25, 5.25, 7.25)},
+        {"half turn", [](Picture& q) { q.Rotate(180); }, QRectF(0.25, 0.5, 7.25, 5.25)},
+        {"three quarters", [](Picture& q) { q.Rotate(-90); }, QRectF(0.5, 0.5, 5.25, 7.25)},
+        {"crop", [](Picture& q) { q.Crop(1, 1, 6, 4); }, QRectF(0, 0, 6, 4)},
+    };
+    for (const Case& c : cases) {
+        // In an 8 x 6 picture the content lies at 0.5 .. 7.75 by 0.25 .. 5.5.
+        Picture q;
+        q.SetHandle(src);
+        q.CropContent(2.5, 1.25, 7.25, 5.25);
+        c.op(q);
+        EXPECT_EQ(q.ContentArea(), c.area) << c.name;
+    }
+    // A rectangle off the picture, or of no size, is no crop.
+    p.SetHandle(src);
+    p.CropContent(20, 0, 3, 3);
+    EXPECT_EQ(p.ResultCode(), kitUnableToCrop);
+    p.CropContent(1, 1, 0, 3);
+    EXPECT_EQ(p.ResultCode(), kitUnableToCrop);
+    EXPECT_EQ(p.Width(), 12);
 }
 
 TEST(PictureCompose, NewImageMergeAndRectangle) {

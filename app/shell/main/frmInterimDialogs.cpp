@@ -1,0 +1,252 @@
+#include "app/shell/main/frmInterimDialogs.h"
+
+#include "app/project/clsOptions.h"
+#include "app/shell/main/clsOpenProject.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/shell/modSlideShow.h"
+#include "model/clsProject.h"
+#include "platform/core/UiServices.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// ---- new project name ----
+
+frmNewProjectName::frmNewProjectName(const QString& sProjectsFolder, QWidget* parent)
+    : QDialog(parent), m_projectsFolder(sProjectsFolder)
+{
+    setObjectName(QStringLiteral("frmNewProjectName"));
+    setWindowTitle(QStringLiteral("Create New Project"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Project Name:"), this));
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    layout->addWidget(txtName);
+    auto* where = new QLabel(QStringLiteral("The project's folder is made in ") + sProjectsFolder, this);
+    where->setWordWrap(true);
+    layout->addWidget(where);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    cmdOK = buttons->button(QDialogButtonBox::Ok);
+    cmdCancel = buttons->button(QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &frmNewProjectName::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &frmNewProjectName::reject);
+}
+
+QString frmNewProjectName::ProjectName() const { return txtName->text().trimmed(); }
+
+QString frmNewProjectName::CheckName(const QString& sName, const QString& sProjectsFolder)
+{
+    if (sName.isEmpty())
+        return QStringLiteral("Please enter a name for the project.");
+    if (sName.contains(QLatin1Char('/')) || sName == QStringLiteral(".") || sName == QStringLiteral("..") ||
+        sName.contains(QChar(0)))
+        return QStringLiteral("The project name must be a single folder name (no \"/\").");
+    if (QFileInfo::exists(sProjectsFolder + sName))
+        return QStringLiteral("The Project '") + sName + QStringLiteral("' Already Exists.");
+    return {};
+}
+
+void frmNewProjectName::accept()
+{
+    const QString why = CheckName(ProjectName(), m_projectsFolder);
+    if (!why.isEmpty()) {
+        Ui().MsgBox(why, vbExclamation, QStringLiteral("Create New Project"));
+        txtName->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+// ---- the project dialog's interim ----
+
+QStringList QtFilterList(const QString& sFilter)
+{
+    const QStringList parts = sFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString spec = parts[i + 1];
+        QStringList patterns;
+        if (spec.startsWith(QLatin1Char('.'))) {
+            for (const QString& ext : spec.split(QLatin1Char('.'), Qt::SkipEmptyParts))
+                patterns << QStringLiteral("*.") + ext.toLower() << QStringLiteral("*.") + ext.toUpper();
+        } else if (spec == QStringLiteral("*.*")) {
+            patterns << QStringLiteral("*");
+        } else {
+            for (const QString& p : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                patterns << p.toLower() << p.toUpper();
+        }
+        patterns.removeDuplicates();
+        QString desc = parts[i];
+        const qsizetype paren = desc.indexOf(QLatin1Char('('));
+        if (paren > 0)
+            desc = desc.left(paren).trimmed();
+        out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+    }
+    return out;
+}
+
+bool frmInterimProjectDialog::CreateNew(const QString& sName)
+{
+    auto project = std::make_shared<clsProject>();
+    project->setProjectName(sName);
+    const QString folder = m_projectsFolder + sName + QLatin1Char('/');
+    project->InitOutFolders(folder);
+    if (!CreateProjectOutFolder(*project, 0, true))
+        return false;
+    m_project = project;
+    m_path = folder + sName + QStringLiteral(".qxz");
+    return true;
+}
+
+bool frmInterimProjectDialog::ShowForm(QWidget* owner, int16_t iMode, const QString& sCaption)
+{
+    const QString caption = sCaption.isEmpty() ? AppTitle() : sCaption;
+    switch (iMode) {
+    case pdmCreateNew: {
+        frmNewProjectName dlg(m_projectsFolder, owner);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        if (!CreateNew(dlg.ProjectName())) {
+            Ui().MsgBox(QStringLiteral("The project folder could not be created in ") + m_projectsFolder,
+                        vbExclamation, caption);
+            return false;
+        }
+        return true;
+    }
+    case pdmOpen: {
+        QFileDialog dlg(owner, QStringLiteral("Open Project"), m_projectsFolder);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setNameFilters(QtFilterList(QStringLiteral("Tessaly Projects (*.qxz;*.kvq)|*.qxz;*.kvq|All Files (*.*)|*.*")));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return false;
+        m_path = dlg.selectedFiles().first();
+        return true;
+    }
+    case pdmSaveAs: {
+        if (!m_project)
+            return false;
+        QFileDialog dlg(owner, QStringLiteral("Save Project As"), m_projectsFolder);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix(QStringLiteral("qxz"));
+        dlg.setNameFilters(QtFilterList(QStringLiteral("Tessaly Projects (*.qxz)|*.qxz")));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return false;
+        m_pathOld = m_path;
+        m_nameOld = m_project->ProjectName();
+        m_path = dlg.selectedFiles().first();
+        m_project->setProjectName(QFileInfo(m_path).completeBaseName());
+        m_project->InitOutFolders(clsOpenProject::FolderOf(m_path));
+        return true;
+    }
+    default:
+        Ui().MsgBox(QStringLiteral("Project Recovery comes with the project dialog; it is not part of this build yet."),
+                    vbInformation, caption);
+        return false;
+    }
+}
+
+// ---- the build window ----
+
+frmInterimBuild::frmInterimBuild(std::function<bool()> saveCallBack, QWidget* parent)
+    : QDialog(parent), m_saveCallBack(std::move(saveCallBack))
+{
+    setObjectName(QStringLiteral("frmInterimBuild"));
+    setWindowTitle(QStringLiteral("Build Project"));
+    auto* layout = new QVBoxLayout(this);
+    lblProcess = new QLabel(QStringLiteral("Ready to build."), this);
+    pgbOuter = new QProgressBar(this);
+    pgbInner = new QProgressBar(this);
+    layout->addWidget(lblProcess);
+    layout->addWidget(pgbOuter);
+    layout->addWidget(pgbInner);
+    auto* row = new QHBoxLayout;
+    cmdBuild = new QPushButton(QStringLiteral("&Build"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel Build"), this);
+    cmdClose = new QPushButton(QStringLiteral("C&lose"), this);
+    cmdCancel->setEnabled(false);
+    row->addWidget(cmdBuild);
+    row->addWidget(cmdCancel);
+    row->addStretch();
+    row->addWidget(cmdClose);
+    layout->addLayout(row);
+    resize(420, 150);
+    connect(cmdBuild, &QPushButton::clicked, this, &frmInterimBuild::Build);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { m_run.CancelBuild(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmInterimBuild::ShowForm(QWidget* owner)
+{
+    if (owner && parentWidget() != owner)
+        setParent(owner, windowFlags());
+    m_cancel = false;
+    lblProcess->setText(QStringLiteral("Ready to build."));
+    pgbInner->setValue(0);
+    pgbOuter->setValue(0);
+    exec();
+}
+
+void frmInterimBuild::reject()
+{
+    if (m_run.IsBuilding()) {
+        m_run.CancelBuild();
+        return;
+    }
+    m_cancel = true;
+    QDialog::reject();
+}
+
+void frmInterimBuild::Build()
+{
+    if (!m_project || m_run.IsBuilding())
+        return;
+    cmdBuild->setEnabled(false);
+    cmdClose->setEnabled(false);
+    cmdCancel->setEnabled(true);
+    if (m_host)
+        m_host->EnableAutoBackupTimer(false);
+    bool dirty = false;
+    const bool okToAutoSave = clsOptions::instance().ProjectSaveOptions() != 0;
+    const bool built = m_run.BuildProject(this, *m_project, m_editor, m_path, okToAutoSave, pgbInner, pgbOuter,
+                                          lblProcess, dirty);
+    lblProcess->setText(built ? QStringLiteral("Build complete.") : QStringLiteral("The build did not complete."));
+    if (m_host) {
+        m_host->EnableAutoBackupTimer(true);
+        m_host->ShowProjectStats();
+        m_host->ReloadPreviewImage();
+    }
+    cmdBuild->setEnabled(true);
+    cmdClose->setEnabled(true);
+    cmdCancel->setEnabled(false);
+}
+
+bool frmInterimBuild::ShowLogForm(bool, int16_t)
+{
+    QDialog log(this);
+    log.setWindowTitle(QStringLiteral("Build Log"));
+    auto* layout = new QVBoxLayout(&log);
+    auto* text = new QPlainTextEdit(&log);
+    text->setReadOnly(true);
+    QFile f(GetOutLogPath());
+    if (f.open(QIODevice::ReadOnly))
+        text->setPlainText(QString::fromUtf8(f.readAll()));
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &log);
+    connect(buttons, &QDialogButtonBox::rejected, &log, &QDialog::reject);
+    layout->addWidget(buttons);
+    log.resize(640, 400);
+    log.exec();
+    return false;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Small windows of the main window that stand in for the project dialog and the
+// build dialog until those arrive: a name prompt for a new project, the file
+// dialogs for Open and Save As, and a build window with progress and Cancel.
+#include "app/build/abiBuildDialog.h"
+#include "app/build/clsBuildRun.h"
+#include "app/generator/GenDriver.h"
+#include "app/project/dialog/abiProjectDialog.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The name of a new project: one folder name, whose folder in the projects folder
+// does not exist yet.
+class frmNewProjectName : public QDialog {
+    Q_OBJECT
+public:
+    frmNewProjectName(const QString& sProjectsFolder, QWidget* parent = nullptr);
+    QString ProjectName() const;
+    // Empty when the name is acceptable, else why not.
+    static QString CheckName(const QString& sName, const QString& sProjectsFolder);
+    void accept() override;
+
+    QLineEdit* txtName = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    QString m_projectsFolder;
+};
+
+class frmInterimProjectDialog : public abiProjectDialog {
+public:
+    void setProjectFullPath(const QString& sPath) override { m_path = sPath; }
+    void setProjectsFolder(const QString& sFolder) override { m_projectsFolder = sFolder; }
+    void setSpellingAvail(bool) override {}
+    void setProject(std::shared_ptr<clsProject> cProject) override { m_project = std::move(cProject); }
+    bool ShowForm(QWidget* owner, int16_t iMode, const QString& sCaption) override;
+    QString ProjectFullPath() const override { return m_path; }
+    std::shared_ptr<clsProject> Project() const override { return m_project; }
+    QString ProjectFullPathOld() const override { return m_pathOld; }
+    QString ProjectNameOld() const override { return m_nameOld; }
+
+    // A new project with the user defaults, its output tree made in a new folder
+    // of the projects folder; its file is "<folder>/<name>.qxz".
+    bool CreateNew(const QString& sName);
+
+private:
+    QString m_path;
+    QString m_projectsFolder;
+    QString m_pathOld;
+    QString m_nameOld;
+    std::shared_ptr<clsProject> m_project;
+};
+
+// Converts "Desc|*.a;*.b|..." (or the image filter's "Desc|.A.B|...") to Qt's filter list.
+QStringList QtFilterList(const QString& sFilter);
+
+// The build window: the process label, two progress bars, Build, Cancel and Close.
+class frmInterimBuild : public QDialog, public abiBuildDialog, public abiGenerateParent {
+    Q_OBJECT
+public:
+    frmInterimBuild(std::function<bool()> saveCallBack, QWidget* parent = nullptr);
+
+    // abiBuildDialog
+    void setHost(abiBuildDialogHost* host) override { m_host = host; }
+    void setProjectIsDirty(bool bDirty) override { m_dirty = bDirty; }
+    bool ProjectIsDirty() const override { return m_dirty; }
+    void setProjectFullPath(const QString& sPath) override { m_path = sPath; }
+    void setProject(std::shared_ptr<clsProject> cProject) override { m_project = std::move(cProject); }
+    void setImageEditor(clsImageEditor* cEditor) override { m_editor = cEditor; }
+    void ShowForm(QWidget* owner) override;
+    bool Cancel() const override { return m_cancel; }
+
+    // abiGenerateParent
+    bool SaveProjectCallBack() override { return m_saveCallBack ? m_saveCallBack() : true; }
+    bool ShowLogForm(bool bAllowContinue, int16_t iShowTab) override;
+
+    void Build();
+    bool Building() const { return m_run.IsBuilding(); }
+    void reject() override;
+
+    QLabel* lblProcess = nullptr;
+    QProgressBar* pgbInner = nullptr;
+    QProgressBar* pgbOuter = nullptr;
+    QPushButton* cmdBuild = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+private:
+    std::function<bool()> m_saveCallBack;
+    abiBuildDialogHost* m_host = nullptr;
+    std::shared_ptr<clsProject> m_project;
+    clsImageEditor* m_editor = nullptr;
+    QString m_path;
+    bool m_dirty = false;
+    bool m_cancel = false;
+    clsBuildRun m_run;
+};

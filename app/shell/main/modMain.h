@@ -1,0 +1,40 @@
+#pragma once
+// The main module of the program: the start-up, the program-wide image filter, the
+// one-instance lock, and the services of neighbouring windows that the main window
+// reaches through one name each.
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QLockFile;
+class QWidget;
+class abiClock;
+class frmSlideShow;
+
+// The image file filter of Add Images: pairs of description and upper-case extensions.
+QString ImageFilterText();
+
+// The program's start: options, the published title, the template folder, then the
+// main window through the splash. Returns the main window (owned by the caller).
+std::unique_ptr<frmSlideShow> Main(const abiClock* clock = nullptr, float fSplashTimeOut = 0);
+
+// One instance at a time: the lock file in the runtime folder. False (after the
+// message "Tessaly is already running.") when a living process holds it.
+bool AcquireSingleInstanceLock(QLockFile& lock);
+QString SingleInstanceLockPath();
+
+// The program's help file; its "help/" folder lies beside it.
+QString GetHelpFile();
+
+// The program-wide execution log.
+void ClearExecLogText();
+void AppendExecLogText(const QString& sLine);
+QString ExecLogText();
+
+// Neighbouring windows and services.
+void ShowAboutBox(QWidget* owner);
+void ShowProjectStatsStandIn(QWidget* owner, const QString& sWebRoot);
+bool DiscIsAvailable();
+void StartOmbrell(const QString& sProjectFullPath);
+void OpenOutputFile(const QString& sPath, const QString& sOutputName);
+void OpenOutputFolder(const QString& sFolder);
