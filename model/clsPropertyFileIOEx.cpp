@@ -2,7 +2,7 @@
 
 #include "model/modPropertyRecords.h"
 #include "platform/core/UiServices.h"
-#include "platform/ini/AtomicFile.h"
+#include "platform/core/AtomicWrite.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
@@ -97,7 +97,8 @@ bool clsPropertyFileIOEx::WritePropertyFile(const QString& sFilename, const QStr
         clsFileTool::instance().TestDriveReadiness2(spec.Dir);
         // Every record is encoded before the disc is touched: a value that cannot
         // be saved leaves the old file as it was.
-        platform::WriteFileAtomically(sFilename, modPropertyRecords::EncodeRecords(*m_set));
+        platform::WriteFileAtomically(sFilename, modPropertyRecords::EncodeRecords(*m_set),
+                                      platform::KeepMode | platform::KeepTimes);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "filetool_fs.h"
 #include "filetool_styles.h"
 #include "filetool_volumes.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/Variant.h"
 
@@ -20,45 +21,22 @@
 
 using namespace filetool;
 
-namespace {
-void FsyncPath(const QString& path, int flags)
-{
-    const int fd = ::open(Native(path).constData(), flags | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-}
-
 void clsFileTool::ReplaceFile(const QString& sOld, const QString& sTmp, bool bErrIfFileNotFound) const
 {
     // The new file takes the old one's place in one atomic rename, after its content
     // is on the disc and it carries the old file's mode and times; on any failure
     // the old file is untouched.
     const QString oldPath = Resolved(sOld), tmpPath = Resolved(sTmp);
-    struct stat old;
-    const bool haveOld = ::stat(Native(oldPath).constData(), &old) == 0;
-    if (!haveOld && (errno != ENOENT || bErrIfFileNotFound))
-        modErrors::RaiseErrno(errno, oldPath);
-    FsyncPath(tmpPath, O_RDONLY);
-    if (haveOld) {
-        if (::chmod(Native(tmpPath).constData(), old.st_mode & 07777) != 0)
-            modErrors::RaiseErrno(errno, tmpPath);
-        if (::chown(Native(tmpPath).constData(), old.st_uid, old.st_gid) != 0) {
-            // Another owner cannot be given by an ordinary user; the group may still be kept.
-            [[maybe_unused]] const int ignored = ::chown(Native(tmpPath).constData(), uid_t(-1), old.st_gid);
-        }
-        const struct timespec times[2] = {old.st_atim, old.st_mtim};
-        if (::utimensat(AT_FDCWD, Native(tmpPath).constData(), times, 0) != 0)
-            modErrors::RaiseErrno(errno, tmpPath);
+    if (bErrIfFileNotFound) {
+        struct stat old;
+        if (::stat(Native(oldPath).constData(), &old) != 0)
+            modErrors::RaiseErrno(errno, oldPath);
     }
-    if (::rename(Native(tmpPath).constData(), Native(oldPath).constData()) != 0) {
-        if (errno == EXDEV)
+    if (const int err = platform::ReplaceWithFile(oldPath, tmpPath, platform::KeepMode | platform::KeepTimes)) {
+        if (err == EXDEV)
             RaiseError(enuvbeCantRenameWithDifferentDrive);
-        modErrors::RaiseErrno(errno, errno == ENOENT ? tmpPath : oldPath);
+        modErrors::RaiseErrno(err, err == ENOENT ? tmpPath : oldPath);
     }
-    FsyncPath(QFileInfo(oldPath).absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
 bool clsFileTool::TestWrite(QString& sPath, const QString& sFile, bool bRaiseError, bool bDeleteTestFile) const

@@ -52,34 +52,12 @@ void RaiseObjErrorEx(int32_t n, const QString& source, const QString& desc)
 
 int32_t ApiError(int32_t code)
 {
-    switch (code) {
-    case 2: return 53;
-    case 3: return 76;
-    case 5: return 70;
-    case 15: return 68;
-    case 21: return 71;
-    case 39: return 61;
-    case 80: return 58;
-    case 112: return 61;
-    case 123: return 52;
-    case 161: return 52;
-    case 183: return 58;
-    case 1117: return 57;
-    default: break;
-    }
-    const int64_t sum = int64_t(code) + int64_t(kApiErrorBase);
-    if (sum < INT32_MIN || sum > INT32_MAX)
-        RaiseError(6);
-    return static_cast<int32_t>(sum);
+    return platform::NumberedErrorOfWinError(code);
 }
 
 void RaiseApiError(int32_t code)
 {
-    const int32_t e = ApiError(code);
-    const QString source = QStringLiteral("Strovik");
-    if (IsApiError(e))
-        RaiseError(e, source, FormatMsg(code));
-    RaiseError(e, source);
+    platform::RaiseWinError(code, QStringLiteral("Strovik"));
 }
 
 QString TrimSystemMessage(const QString& message)
@@ -105,7 +83,7 @@ QString FormatMsg(int32_t code)
 
 void RaiseErrno(int err, const QString& path)
 {
-    RaiseApiError(platform::WinErrorFromErrno(err, path));
+    platform::RaiseErrno(err, path, QStringLiteral("Strovik"));
 }
 
 }

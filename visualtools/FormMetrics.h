@@ -3,6 +3,7 @@
 // the fixed frame of a dialog window (borders and title bar), so a window laid out
 // by its outer size in twips gets the same client area on every screen.
 #include "platform/core/Rounding.h"
+#include "platform/core/Twips.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ class QWidget;
 
 namespace formmetrics {
 
-constexpr int kTwipsPerPixel = 15;
+using platform::kTwipsPerPixel;
 // Left plus right border of a fixed dialog, and top border, title bar and bottom border.
 constexpr int32_t kNonClientWidth = 6 * kTwipsPerPixel;
 constexpr int32_t kNonClientHeight = 27 * kTwipsPerPixel;
@@ -25,10 +26,8 @@ inline int32_t RoundEven(double v)
     return static_cast<int32_t>(platform::BankersRound(v));
 }
 
-inline int TwipsToPixels(double twips)
-{
-    return static_cast<int>(platform::BankersRound(twips / kTwipsPerPixel));
-}
+// Whole pixels (the dialogs place by whole pixels).
+inline int TwipsToPixels(double twips) { return platform::TwipsToPixelsRounded(twips); }
 
 // Places a control by twips.
 void PlaceTwips(QWidget* w, double left, double top, double width, double height);

@@ -1,6 +1,7 @@
 #include "visualtools/UtilityControls.h"
 
 #include "platform/core/NumberedError.h"
+#include "platform/core/Twips.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,7 +16,7 @@
 #include <QUrl>
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using platform::kTwipsPerPixel;
 
 QtUtilityDesktop g_desktop;
 

@@ -1,8 +1,8 @@
 #include "visualtools/clsSplit.h"
 
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
-#include "platform/core/Rounding.h"
+#include "platform/core/Twips.h"
 #include "tools/gclZqkToolErrors.h"
 
 #include <QMouseEvent>
@@ -11,12 +11,9 @@
 #include <cmath>
 
 namespace {
-constexpr float kTwipsPerPixel = 15.0f;
+using platform::kTwipsPerPixel;
 
-int ToPixels(float twips)
-{
-    return static_cast<int>(platform::BankersRound(double(twips) / kTwipsPerPixel));
-}
+int ToPixels(float twips) { return platform::TwipsToPixelsRounded(double(twips)); }
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "visualtools/clsTitleBar.h"
 
-#include "controls/misc/ControlSupport.h"
-#include "platform/core/Rounding.h"
+#include "platform/widgets/ControlSupport.h"
+#include "platform/core/Twips.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -10,16 +10,13 @@
 #include <QStyleOptionButton>
 
 namespace {
-constexpr double kTwipsPerPixel = 15.0;
+using platform::kTwipsPerPixel;
 constexpr uint32_t kInactiveCaptionText = 0x80000013u;
 constexpr uint32_t kInactiveCaption = 0x80000003u;
 constexpr uint32_t kCaptionText = 0x80000009u;
 constexpr uint32_t kActiveCaption = 0x80000002u;
 
-int Px(double twips)
-{
-    return static_cast<int>(platform::BankersRound(twips / kTwipsPerPixel));
-}
+int Px(double twips) { return platform::TwipsToPixelsRounded(twips); }
 } // namespace
 
 clsTitleBar::clsTitleBar(QObject* parent) : QObject(parent) {}

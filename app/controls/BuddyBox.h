@@ -8,7 +8,7 @@
 // its border). Mouse and click events report which part was hit:
 // 1 the drawn text, 2 the text box, 4 the button, 8 the swatch, 16 elsewhere, 32 the
 // up-down.
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsUtilityTool.h"
 
 #include <QFont>

@@ -2,7 +2,7 @@
 // What the buddy box and the pop-up slider share beyond the drawn controls' helpers:
 // the forms runtime's key codes, the conversion of a held value to the runtime's
 // variant for numeric tests, and the runtime's errors for a member a bound object lacks.
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/Variant.h"
 
 #include <QKeyEvent>

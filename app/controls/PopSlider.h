@@ -7,7 +7,7 @@
 //
 // The panel lays itself out in twips (15 to a pixel); its placement beside the buddy
 // works in the units of the buddy's container (pixels).
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QObject>
 #include <QPixmap>

@@ -5,15 +5,14 @@
 #include "app/generator/clsStrTok1.h"
 #include "app/project/modColorCode.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/Twips.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 
 #include <cmath>
 
-namespace {
-constexpr double kTwipsPerPixel = 15.0;
-}
+using platform::kTwipsPerPixel;
 
 double QtTextMeasurer::TextWidth(const clsRefFont& font, const QString& sText)
 {

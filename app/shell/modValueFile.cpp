@@ -1,7 +1,7 @@
 #include "app/shell/modValueFile.h"
 
 #include "platform/core/NumberedError.h"
-#include "platform/ini/AtomicFile.h"
+#include "platform/core/AtomicWrite.h"
 
 #include <QFile>
 
@@ -12,7 +12,7 @@ void WriteValueFile(const QString& sPath, int32_t lValue)
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
     try {
-        platform::WriteFileAtomically(sPath, bytes);
+        platform::WriteFileAtomically(sPath, bytes, platform::KeepMode | platform::KeepTimes);
     } catch (const NumberedError&) {
     }
 }

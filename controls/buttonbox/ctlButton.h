@@ -1,7 +1,7 @@
 #pragma once
 // ctlButton: one picture-and-caption button of the button box. It rises under the
 // pointer and stays pressed once clicked or selected. Only the box uses it.
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QPixmap>
 #include <QPointF>

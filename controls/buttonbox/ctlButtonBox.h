@@ -4,7 +4,7 @@
 // or selected, and report their index and key when clicked. They stand one under the
 // other from the top, at their own height or sharing the box's height. Lengths are twips.
 #include "controls/buttonbox/ctlButton.h"
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // (Offset), optionally framed by a border that grows one pixel thicker while the label
 // has the focus, and sizes itself to its text whenever Caption is assigned. Lengths are
 // twips of the holding form (15 per pixel).
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QStringList>
 #include <QWidget>

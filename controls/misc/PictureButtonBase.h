@@ -2,7 +2,7 @@
 // What the toggle and no-focus buttons share: the pressed value, the caption and its
 // alignment, the tool-tip text (stored and saved only) and the up, down and disabled
 // pictures, each with its width in twips, and their events.
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QPixmap>
 #include <QWidget>

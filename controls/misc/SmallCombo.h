@@ -3,7 +3,7 @@
 // drop-down arrow; pressing the face opens the list below it (the control grows by the
 // list's height), and choosing an item closes the list, shows the item on the face and
 // raises Click. Every list operation goes to the list box. The control works in pixels.
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QListWidget>
 #include <QRect>

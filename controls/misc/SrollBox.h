@@ -3,7 +3,7 @@
 // vertical and a horizontal scroll bar as needed, moves the document when the bars
 // move, scrolls it from the keyboard while the document has the focus, and fills the
 // corner between the two bars. Lengths are twips (15 per pixel).
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "controls/selection/SelectionRect.h"
 
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Rounding.h"
 

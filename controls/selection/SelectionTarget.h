@@ -2,7 +2,7 @@
 // What the selection rectangle reads from its target: the target's extent in the
 // container (twips) and, from a picture view of the imaging toolkit, the zoom factor
 // and the image's size in pixels.
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #include "platform/core/AtomicWrite.h"
 
+#include "platform/core/ErrnoMap.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,17 +44,47 @@ void SyncFolder(const QByteArray& folder)
     }
 }
 
+QByteArray FolderOf(const QString& path) { return QFile::encodeName(QFileInfo(path).absolutePath()); }
+
+// Gives the file open as `fd` what `keep` takes over from the replaced file `old`.
+int TakeOver(int fd, const struct stat& old, unsigned keep)
+{
+    if (keep & KeepMode) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            return errno;
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Another owner cannot be given by an ordinary user; the group may still be kept.
+            [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), old.st_gid);
+        }
+    }
+    if (keep & KeepTimes) {
+        const struct timespec times[2] = {old.st_atim, old.st_mtim};
+        if (::futimens(fd, times) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+// Renames the finished temporary file over the target and makes the rename durable.
+int RenameOver(const QByteArray& temp, const QString& target)
+{
+    // rename(2) replaces the directory entry, a symbolic link included, never its target.
+    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+        return errno;
+    SyncFolder(FolderOf(target));
+    return 0;
+}
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path) {}
+AtomicFileWriter::AtomicFileWriter(const QString& path, unsigned keep) : m_path(path), m_keep(keep) {}
 
 AtomicFileWriter::~AtomicFileWriter() { Cancel(); }
 
 int AtomicFileWriter::Open()
 {
     Cancel();
-    const QString folder = QFileInfo(m_path).absolutePath();
-    QByteArray name = QFile::encodeName(folder + QStringLiteral("/.tessaly-XXXXXX"));
+    QByteArray name = FolderOf(m_path) + "/.tessaly-XXXXXX";
     // mkostemp creates the name exclusively (O_CREAT|O_EXCL), mode 0600.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
@@ -88,19 +120,20 @@ int AtomicFileWriter::Commit()
     int err = 0;
     if (::fsync(m_fd) != 0 || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0)
         err = errno;
+    struct stat old;
+    if (err == 0 && m_keep != KeepNothing && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
+        err = TakeOver(m_fd, old, m_keep);
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    // rename(2) replaces the directory entry, a symbolic link included, never its target.
-    if (err == 0 && ::rename(m_temp.constData(), QFile::encodeName(m_path).constData()) != 0)
-        err = errno;
+    if (err == 0)
+        err = RenameOver(m_temp, m_path);
     if (err != 0) {
         Cancel();
         return err;
     }
     m_temp.clear();
-    SyncFolder(QFile::encodeName(QFileInfo(m_path).absolutePath()));
     return 0;
 }
 
@@ -116,15 +149,40 @@ void AtomicFileWriter::Cancel()
     }
 }
 
-int WriteFileAtomic(const QString& path, const QByteArray& content)
+int WriteFileAtomic(const QString& path, const QByteArray& content, unsigned keep)
 {
-    AtomicFileWriter w(path);
+    AtomicFileWriter w(path, keep);
     int err = w.Open();
     if (err == 0)
         err = w.Write(content);
     if (err == 0)
         err = w.Commit();
     return err;
+}
+
+void WriteFileAtomically(const QString& path, const QByteArray& content, unsigned keep)
+{
+    if (const int err = WriteFileAtomic(path, content, keep))
+        RaiseErrno(err, path);
+}
+
+int ReplaceWithFile(const QString& target, const QString& replacement, unsigned keep)
+{
+    const QByteArray temp = QFile::encodeName(replacement);
+    struct stat old;
+    const bool haveOld = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    if (!haveOld && errno != ENOENT)
+        return errno;
+    const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    if (err == EINVAL || err == EROFS)
+        err = 0;  // a file system without fsync: nothing to flush
+    if (err == 0 && haveOld)
+        err = TakeOver(fd, old, keep);
+    ::close(fd);
+    return err != 0 ? err : RenameOver(temp, target);
 }
 
 }  // namespace platform

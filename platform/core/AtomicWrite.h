@@ -1,18 +1,31 @@
 #pragma once
-// Replacing a file in one step. The new content goes to a temporary file created
-// exclusively (mode 0600) in the target's folder; once it is complete and on the
-// disc it gets the usual mode (0644 less the umask) and is renamed over the target
-// name. A symbolic link of that name is thereby replaced itself: what it points to
-// is never written. On any failure the old file is untouched and the temporary
-// file is gone. Errors are errno values, for platform::WinErrorFromErrno.
+// Replacing a file in one step: the one way this system replaces a file.
+//
+// The new content goes to a temporary file created exclusively (mode 0600) in the
+// target's folder; once it is complete and on the disc it gets its mode (the usual
+// 0644 less the umask, or the replaced file's own mode) and is renamed over the
+// target name. A symbolic link of that name is thereby replaced itself: what it
+// points to is never written. On any failure the old file is untouched and the
+// temporary file is gone. Errors are errno values, for platform::WinErrorFromErrno;
+// WriteFileAtomically raises them as numbered errors instead.
 #include <QByteArray>
 #include <QString>
 
 namespace platform {
 
+// What a replacement takes over from the file it replaces (combined with |).
+enum AtomicKeep : unsigned {
+    KeepNothing = 0,
+    // The replaced file's permission bits (and its owner and group, as far as this
+    // user may give them).
+    KeepMode = 1,
+    // The replaced file's access and modification times, for callers that promise them.
+    KeepTimes = 2,
+};
+
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const QString& path);
+    explicit AtomicFileWriter(const QString& path, unsigned keep = KeepNothing);
     // An unfinished write is abandoned.
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -30,11 +43,23 @@ public:
 
 private:
     QString m_path;
+    unsigned m_keep;
     QByteArray m_temp;  // the temporary file's name, encoded
     int m_fd = -1;
 };
 
 // The whole content at once: Open, Write and Commit.
-int WriteFileAtomic(const QString& path, const QByteArray& content);
+int WriteFileAtomic(const QString& path, const QByteArray& content, unsigned keep = KeepNothing);
+
+// The same, raising the file error met as a numbered error (76 path not found,
+// 70 permission denied, 61 disk full, ...).
+void WriteFileAtomically(const QString& path, const QByteArray& content, unsigned keep = KeepNothing);
+
+// Gives a complete file that the caller wrote (`replacement`, in the target's
+// folder) the name `target` in one rename, after its content is on the disc; with
+// KeepMode and KeepTimes it first takes over what the replaced file had. No old
+// file: the replacement is renamed as it is. 0 or the errno met; on failure the
+// old file is untouched and the replacement is left where it was.
+int ReplaceWithFile(const QString& target, const QString& replacement, unsigned keep);
 
 }  // namespace platform

@@ -1,10 +1,18 @@
 #include "ErrnoMap.h"
 
+#include "platform/core/NumberedError.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <cerrno>
 
 namespace platform {
+
+namespace {
+// Windows codes are raised above 0x80040000 + 35000, below the end of the object errors.
+constexpr int32_t kApiErrorBase = static_cast<int32_t>(0x800488B8u);
+constexpr int32_t kObjErrorTop = static_cast<int32_t>(0x8004FFFFu);
+}
 
 int32_t WinErrorFromErrno(int err, const QString& path)
 {
@@ -80,6 +88,43 @@ QString WinErrorMessage(int32_t code)
         {1921, QStringLiteral("The name of the file cannot be resolved by the system.")},
     };
     return texts.value(code);
+}
+
+int32_t NumberedErrorOfWinError(int32_t code)
+{
+    switch (code) {
+    case 2: return 53;
+    case 3: return 76;
+    case 5: return 70;
+    case 15: return 68;
+    case 21: return 71;
+    case 39: return 61;
+    case 80: return 58;
+    case 112: return 61;
+    case 123: return 52;
+    case 161: return 52;
+    case 183: return 58;
+    case 1117: return 57;
+    default: break;
+    }
+    const int64_t sum = int64_t(code) + int64_t(kApiErrorBase);
+    if (sum < INT32_MIN || sum > INT32_MAX)
+        RaiseError(6);
+    return static_cast<int32_t>(sum);
+}
+
+void RaiseWinError(int32_t code, const QString& source)
+{
+    const int32_t e = NumberedErrorOfWinError(code);
+    // No classic number: the system message says what happened.
+    if (e >= kApiErrorBase && e <= kObjErrorTop)
+        RaiseError(e, source, WinErrorMessage(code));
+    RaiseError(e, source);
+}
+
+void RaiseErrno(int err, const QString& path, const QString& source)
+{
+    RaiseWinError(WinErrorFromErrno(err, path), source);
 }
 
 }

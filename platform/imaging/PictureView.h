@@ -3,6 +3,7 @@
 // zoom factor and panning by dragging when it is larger than the widget) or fitted
 // into the widget, with an optional crop frame drawn over it. The picture is drawn
 // from the widget's top-left corner. Lengths named ...Tw are twips (15 per pixel).
+#include "platform/core/Twips.h"
 #include "platform/imaging/Picture.h"
 
 #include <QPixmap>
@@ -11,7 +12,7 @@
 
 namespace imaging {
 
-constexpr int kTwipsPerPixel = 15;
+using platform::kTwipsPerPixel;
 
 class PictureView : public QWidget {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "platform/ini/PrivateProfile.h"
 
-#include "platform/ini/AtomicFile.h"
+#include "platform/core/AtomicWrite.h"
+#include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/TextCodec.h"
-#include "tools/gclZqkToolErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +20,7 @@ namespace {
 
 constexpr int32_t kInvalidFileFormat = 321;
 constexpr int32_t kInvalidArgument = 5;
+const QString kSource = QStringLiteral("PrivateProfile");
 
 // The lines of one INI file and the line end it uses.
 struct IniText {
@@ -38,7 +39,7 @@ namespace {
 
 [[noreturn]] void raiseDamaged(const QString& fileName)
 {
-    RaiseError(kInvalidFileFormat, QStringLiteral("PrivateProfile"),
+    RaiseError(kInvalidFileFormat, kSource,
                QStringLiteral("Invalid file format: the settings file \"%1\" is damaged.").arg(fileName));
 }
 
@@ -92,11 +93,11 @@ IniText loadFile(const QString& fileName)
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
         const int err = errno ? errno : EACCES;
-        modErrors::RaiseErrno(err, fileName);
+        RaiseErrno(err, fileName, kSource);
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        modErrors::RaiseErrno(errno ? errno : EIO, fileName);
+        RaiseErrno(errno ? errno : EIO, fileName, kSource);
     return parseText(decodeBytes(bytes, fileName));
 }
 
@@ -114,7 +115,11 @@ IniText load(const QString& fileName)
     return loadFile(fileName);
 }
 
-void saveFile(const QString& fileName, const IniText& ini) { WriteFileAtomically(fileName, joinText(ini).toUtf8()); }
+void saveFile(const QString& fileName, const IniText& ini)
+{
+    if (const int err = WriteFileAtomic(fileName, joinText(ini).toUtf8(), KeepMode | KeepTimes))
+        RaiseErrno(err, fileName, kSource);
+}
 
 void store(const QString& fileName, const IniText& ini)
 {
@@ -240,7 +245,7 @@ void writeValue(IniText& ini, const QString& section, const QString& key, const 
     const QString k = key.trimmed();
     if (s.isEmpty() || hasLineBreak(s) || s.contains(QLatin1Char(']')) || k.isEmpty() || hasLineBreak(k)
         || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || isComment(k))
-        RaiseError(kInvalidArgument, QStringLiteral("PrivateProfile"),
+        RaiseError(kInvalidArgument, kSource,
                    QStringLiteral("Invalid section or key name for the settings file \"%1\".").arg(fileName));
 
     QString v = value;

@@ -1,5 +1,5 @@
 #include "platform/ini/PrivateProfile.h"
-#include "platform/ini/AtomicFile.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 
 #include <QDir>
@@ -179,7 +179,7 @@ TEST_F(IniTest, AtomicReplaceLeavesNoTemporaryFiles)
 {
     put("old");
     QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    platform::WriteFileAtomically(file(), "new");
+    platform::WriteFileAtomically(file(), "new", platform::KeepMode);
     EXPECT_EQ(contents(), QByteArray("new"));
     EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
