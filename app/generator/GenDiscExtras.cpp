@@ -327,7 +327,8 @@ void clsGenerate::WriteDiscExtras()
     // 1: the start program
     const QString autoRunSrc = GetAppPath() + QStringLiteral("AutoRun/AutoRun.exe");
     const QString autoRunDst = root + QStringLiteral("AutoRun.exe");
-    const bool autoRun = mclsModel->WriteAutoRunInfToProjectOutFolder();
+    const GenDiscExtras& x = mclsProject->DiscExtras;
+    const bool autoRun = x.WriteAutoRunInf;
     // A start file that is switched off goes; one that cannot go is an error, since
     // the disc would still start by itself.
     auto removeOld = [&](const QString& path, const QString& sName) {
@@ -354,7 +355,7 @@ void clsGenerate::WriteDiscExtras()
     }
     // 2: AUTORUN.INF, only beside its program
     const QString inf = root + QStringLiteral("AUTORUN.INF");
-    const bool readMe = mclsModel->WriteReadMeTextToProjectOutFolder();
+    const bool readMe = x.WriteReadMeText;
     if (autoRun && ft.FileExists(autoRunDst))
         WriteTextFile(GetAutoRunInfText(readMe), inf, QStringLiteral("AutoRun"));
     else
@@ -366,15 +367,12 @@ void clsGenerate::WriteDiscExtras()
     else
         removeOld(readMeFile, QStringLiteral("ReadMe"));
     // 4: the project saved as it is now
-    if (mbOkToAutoSave && mbProjectIsDirty && mfrmMain) {
-        // What the build changed goes into the model first, so that the save holds it.
-        WriteBackToProject(*mclsProject, *mclsModel);
+    if (mbOkToAutoSave && mbProjectIsDirty && mfrmMain)
         mbProjectIsDirty = mfrmMain->SaveProjectCallBack();
-    }
     // 5: the copy of the project file
-    const QString filesFolder = prepared(mclsModel->OutProjectFilesFolder());
+    const QString filesFolder = prepared(x.OutProjectFilesFolder);
     DeleteFilesMatching(filesFolder + QStringLiteral("*") + QStringLiteral(".qxz"));
-    if (mclsModel->CopyProjectFilesToOutFolder()) {
+    if (x.CopyProjectFiles) {
         const QString target = filesFolder + ft.parsePath(msProjectFullPath).FName;
         try {
             if (msProjectFullPath.isEmpty())
@@ -388,7 +386,7 @@ void clsGenerate::WriteDiscExtras()
         }
     }
     // 6: the recovery flag word, checked after writing
-    const QString recovery = mclsModel->OutProjectRecoveryFileFullPath();
+    const QString recovery = x.OutProjectRecoveryFile;
     WriteValueFile(recovery, mlRecoveryFlags);
     int32_t stored = 0;
     if (!ReadValueFile(recovery, stored) || stored != mlRecoveryFlags)
@@ -412,16 +410,14 @@ void clsGenerate::DeleteFilesMatching(const QString& sPattern)
 QString clsGenerate::GetAutoRunTarget() const
 {
     QString page;
-    switch (mclsModel->AutoRunTarget()) {
+    switch (mclsProject->DiscExtras.AutoRunTarget) {
     case eHomePage: page = prepared(mclsProject->HomePage.OutFolder) + mclsProject->HomePage.OutFilename; break;
-    case eSlideShow: page = mclsModel->clsSlideShow()->OutFNamePage1(); break;
-    case eTripReport: page = mclsModel->clsTripReport()->OutFNamePage1(); break;
+    case eSlideShow:
+    case eTripReport:
     case eHiResGallery:
     case eMeResGallery:
     case eLoResGallery:
-        page = mclsModel->clsGalleries()->Item(mclsModel->AutoRunTarget() - eHiResGallery + 1)->OutFNamePage1();
-        break;
-    case eProjectIndex: page = mclsModel->clsCatalog()->OutFNamePage1(); break;
+    case eProjectIndex: page = mclsProject->DiscExtras.AutoRunPage; break;
     default: return {};
     }
     // The disc's start file is read on Windows, which separates folders with "\".

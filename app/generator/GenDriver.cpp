@@ -7,10 +7,6 @@
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"
 #include "model/clsHomePage.h"
-#include "model/clsImage.h"
-#include "model/clsImageSize.h"
-#include "model/clsImageSizes.h"
-#include "model/clsImages.h"
 #include "model/modUtilityCode.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -90,11 +86,6 @@ QStringList clsGenerate::UniqueOutputNames(const QStringList& names, const QStri
     return result;
 }
 
-QString clsGenerate::OutputName(const clsImage& cImage) const
-{
-    return mcolOutNames.value(cImage.Key, cImage.FilenameConvt());
-}
-
 bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
 {
     try {
@@ -132,23 +123,14 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             prefixes << g.OutPrefix;
         prefixes.removeAll(QString());
         prefixes.removeDuplicates();
-        QStringList natural, keys;
-        const auto images = mclsModel->clsImages();
-        if (images) {
-            for (const auto& img : *images) {
-                natural << img->FilenameConvt();
-                keys << img->Key;
-            }
-        }
+        QStringList natural;
+        for (const GenImage& img : std::as_const(d.Images))
+            natural << img.FilenameConvt;
         const QStringList unique = UniqueOutputNames(natural, prefixes);
-        mcolOutNames.clear();
         for (int i = 0; i < unique.size(); ++i) {
-            mcolOutNames.insert(keys.at(i), unique.at(i));
-            if (i < d.Images.size()) {
-                d.Images[i].FilenameConvt = unique.at(i);
-                const qsizetype dot = unique.at(i).lastIndexOf(QLatin1Char('.'));
-                d.Images[i].FilenameNoExt = dot > 0 ? unique.at(i).left(dot) : unique.at(i);
-            }
+            d.Images[i].FilenameConvt = unique.at(i);
+            const qsizetype dot = unique.at(i).lastIndexOf(QLatin1Char('.'));
+            d.Images[i].FilenameNoExt = dot > 0 ? unique.at(i).left(dot) : unique.at(i);
         }
 
         const bool finished = [&]() -> bool {
@@ -157,14 +139,14 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
                 return !mbCancelBuild;
             };
             // 1 to 6
-            msFilenameFontSize = QStringLiteral("10pt");
+            m_page.msFilenameFontSize = QStringLiteral("10pt");
             mbOkToAutoSave = bOkToAutoSave;
             DeleteOutLog();
             StartOutLog();
             mbShowDisabledNavButtons = true;
             InitOuterProgress(iOuterProcessCnt);
             LoadDefaultItemTemplates();
-            ReadValueFile(mclsModel->OutProjectRecoveryFileFullPath(), mlRecoveryFlags);
+            ReadValueFile(d.DiscExtras.OutProjectRecoveryFile, mlRecoveryFlags);
             mbAnyPageOutputEnabled = d.SlideShow.UseTemplate || d.TripReport.UseTemplate || d.Catalog.UseTemplate;
             for (int i = 0; i < 3 && i < d.Galleries.size(); ++i)
                 mbAnyPageOutputEnabled = mbAnyPageOutputEnabled || d.Galleries.at(i).UseTemplate;
@@ -172,15 +154,13 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
 
             // 7: output images of every size
             mbLogAlways = true;
-            if (const auto sizes = mclsModel->clsImageSizes()) {
-                for (const auto& size : *sizes) {
-                    GenerateSizeImages(*size);
-                    if (!yieldAndTest())
-                        return false;
-                    if (!size->Generate())
-                        RemoveUnusedImages(*size);
-                    StepOuterProgress();
-                }
+            for (int32_t i = 0; i < d.ImageSizes.size(); ++i) {
+                GenerateSizeImages(i);
+                if (!yieldAndTest())
+                    return false;
+                if (!d.ImageSizes.at(i).Generate)
+                    RemoveUnusedImages(d.ImageSizes.at(i));
+                StepOuterProgress();
             }
             mbLogAlways = false;
 
@@ -243,18 +223,22 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             } else if (!d.HomePage.Enabled) {
                 DeleteHomePageFiles(d.HomePage);
             }
+            return true;
+        }();
+        // What the build wrote into its picture goes back into the model, once: the
+        // disc extras save the project with it.
+        WriteBackToProject(d, *mclsModel);
+        if (finished) {
             // 13: disc extras
             WriteDiscExtras();
             mbLogAlways = false;
             DoEvents();
-            return true;
-        }();
+        }
 
         // 14: end steps
         HideOuterProgress();
         HideInnerProgress();
         EndOutLog();
-        WriteBackToProject(d, *mclsModel);
         if (mlErrorCnt > 0 || (mbLogWarnings && mlWarningCnt > 0)) {
             if (mfrmMain)
                 mfrmMain->ShowLogForm(false, 2);

@@ -43,7 +43,7 @@ QString clsGenerate::RunMarkerLoop(const QString& sTemplate, const QString& sPro
 
 QString clsGenerate::FillTemplate(const QString& sTemplate, int32_t lLevel)
 {
-    mlLevel = lLevel;
+    m_page.mlLevel = lLevel;
     // The mark tells the next SavePage about this fill only: a failed item fill
     // inside an index page must not hold back the picture page written after it.
     mbFillFailed = false;
@@ -52,7 +52,7 @@ QString clsGenerate::FillTemplate(const QString& sTemplate, int32_t lLevel)
         const GenImage* image = nullptr;
         int32_t dispW = 0, dispH = 0, actW = 0, actH = 0;
         if (lLevel == 1 || lLevel == 2) {
-            image = ImageAt(miImageNo);
+            image = ImageAt(m_page.miImageNo);
             if (image)
                 GetScaledImageSize(*image, dispW, dispH, actW, actH);
         }
@@ -94,8 +94,8 @@ QString clsGenerate::FillTag(const QString& sTag, const GenImage* image, int32_t
     const GenProjectData* p = mclsProject;
 
     if (t == QLatin1String("PAGETITLE")) return EncodeHtml(GetPageTitle());
-    if (t == QLatin1String("PAGENUMBER")) return num(miPageNo);
-    if (t == QLatin1String("PAGECOUNT")) return num(miPageCnt);
+    if (t == QLatin1String("PAGENUMBER")) return num(m_page.miPageNo);
+    if (t == QLatin1String("PAGECOUNT")) return num(m_page.miPageCnt);
     if (t == QLatin1String("NAVLINKS")) return GetNavLinks();
     if (t == QLatin1String("FIRSTHREF")) return GetNavHRef(0);
     if (t == QLatin1String("PRIORHREF")) return GetNavHRef(1);
@@ -103,14 +103,14 @@ QString clsGenerate::FillTag(const QString& sTag, const GenImage* image, int32_t
     if (t == QLatin1String("LASTHREF")) return GetNavHRef(3);
     if (t == QLatin1String("HOMEHREF")) return GetNavHRef(4);
     if (t == QLatin1String("BACKHREF")) return CheckPicturePageLevel(sTag) ? GetNavHRef(5) : QString();
-    if (t == QLatin1String("FILENAMEFONTSIZE")) return msFilenameFontSize;
-    if (t == QLatin1String("TRIPTITLE") || t == QLatin1String("PROJECTTITLE")) return EncodeHtml(msTitle);
+    if (t == QLatin1String("FILENAMEFONTSIZE")) return m_page.msFilenameFontSize;
+    if (t == QLatin1String("TRIPTITLE") || t == QLatin1String("PROJECTTITLE")) return EncodeHtml(m_page.msTitle);
     if (t == QLatin1String("TRIPDESTINATION") || t == QLatin1String("PROJECTDESC") ||
         t == QLatin1String("PROJECTDESCRIPTION"))
-        return EncodeHtml(msDesc);
-    if (t == QLatin1String("TRIPDATE") || t == QLatin1String("PROJECTDATE")) return msDate;
+        return EncodeHtml(m_page.msDesc);
+    if (t == QLatin1String("TRIPDATE") || t == QLatin1String("PROJECTDATE")) return m_page.msDate;
     if (t == QLatin1String("TRIPREPORT") || t == QLatin1String("GALLERY") || t == QLatin1String("CATALOG"))
-        return msPageBody;
+        return m_page.msPageBody;
     if (t == QLatin1String("LASTUPDATE")) return FormatLongDate(QDateTime::currentDateTime());
     if (t == QLatin1String("COLSPACING")) return QStringLiteral(" width=\"100%\" ");
     if (t == QLatin1String("BACKCOLOR")) return GetBackColor();
@@ -118,9 +118,9 @@ QString clsGenerate::FillTag(const QString& sTag, const GenImage* image, int32_t
     if (t == QLatin1String("ACTIMAGEWIDTH")) return num(actW);
     if (t == QLatin1String("ACTIMAGEHEIGHT")) return num(actH);
     if (t == QLatin1String("BLIMITSCALING")) return p && p->LimitScaling ? QStringLiteral("true") : QStringLiteral("false");
-    if (t == QLatin1String("DATEPREPARED")) return msDatePrepared;
+    if (t == QLatin1String("DATEPREPARED")) return m_page.msDatePrepared;
     if (t == QLatin1String("BFULLNAV"))
-        return miPicPageNavOption == FullNavigation_zqk ? QStringLiteral("true") : QStringLiteral("false");
+        return m_page.miPicPageNavOption == FullNavigation_zqk ? QStringLiteral("true") : QStringLiteral("false");
 
     static const QStringList imageTags = {
         "POPWINDOW", "IMAGELINKHREF", "IMAGESRC", "IMAGENUMBER", "IMAGECOUNT", "DESCWIDTH", "IMAGEWIDTH",
@@ -136,7 +136,7 @@ QString clsGenerate::FillTag(const QString& sTag, const GenImage* image, int32_t
     if (t == QLatin1String("POPWINDOW")) return GetPopWindowAttr(*img);
     if (t == QLatin1String("IMAGELINKHREF")) return GetNavHRef(6);
     if (t == QLatin1String("IMAGESRC")) return GetImageSrc(*img);
-    if (t == QLatin1String("IMAGENUMBER")) return num(miImageNo);
+    if (t == QLatin1String("IMAGENUMBER")) return num(m_page.miImageNo);
     if (t == QLatin1String("IMAGECOUNT")) return num(ImageCount());
     if (t == QLatin1String("DESCWIDTH") || t == QLatin1String("IMAGEWIDTH")) return num(dispW);
     if (t == QLatin1String("IMAGEHEIGHT")) return num(dispH);

@@ -15,8 +15,8 @@ void clsGenerate::GenGallery(::GenGallery& cGallery)
             RaiseError(91, QStringLiteral("GenGallery"));
         if (!PageSetSetUp(cGallery, FullNavigation_zqk))
             return;
-        mclsGallery = &cGallery;
-        msDatePrepared = FormatOptionDate(mclsProject->DatePrepared, 3);
+        m_page.mclsGallery = &cGallery;
+        m_page.msDatePrepared = FormatOptionDate(mclsProject->DatePrepared, 3);
         const QString imageItemName = cGallery.TmpName_ImageItem(true);
         const QString textItemName = cGallery.TmpName_TextItem(true);
         const QString imageItem = GetTemplate(imageItemName, true);
@@ -31,28 +31,28 @@ void clsGenerate::GenGallery(::GenGallery& cGallery)
             rowsPerPage = cGallery.RowsPerPage;
         // Counted wide: a large page must not wrap round to a small one.
         ComputePaging(cGallery, static_cast<int32_t>(std::min<int64_t>(int64_t(rowsPerPage) * perRow, INT32_MAX)));
-        miImageNo = 1;
+        m_page.miImageNo = 1;
 
-        for (miPageNo = 1; miPageNo <= miPageCnt; ++miPageNo) {
-            if (GenImage* first = ImageAtMutable(miImageNo))
+        for (m_page.miPageNo = 1; m_page.miPageNo <= m_page.miPageCnt; ++m_page.miPageNo) {
+            if (GenImage* first = ImageAtMutable(m_page.miImageNo))
                 first->TitleFormatted.clear();
-            msPageBody = QStringLiteral("<table border=\"0\"") +
+            m_page.msPageBody = QStringLiteral("<table border=\"0\"") +
                          (cGallery.UseFullWidth ? QStringLiteral(" width=\"100%\"") : QString()) + QStringLiteral(">") +
                          crlf;
-            for (miRowNo = 1; miRowNo <= rowsPerPage; ++miRowNo) {
+            for (m_page.miRowNo = 1; m_page.miRowNo <= rowsPerPage; ++m_page.miRowNo) {
                 QString pictureCells, captionCells;
                 for (int32_t c = 1; c <= perRow; ++c) {
                     QString picture, caption;
-                    if (miImageNo <= n) {
-                        msItemTmpName = imageItemName;
+                    if (m_page.miImageNo <= n) {
+                        m_page.msItemTmpName = imageItemName;
                         picture = FillTemplate(imageItem, 2);
-                        msItemTmpName = textItemName;
+                        m_page.msItemTmpName = textItemName;
                         caption = FillTemplate(textItem, 2);
-                        GenGalleryPicturePage(*ImageAt(miImageNo), cGallery);
+                        GenGalleryPicturePage(*ImageAt(m_page.miImageNo), cGallery);
                     } else {
                         int32_t w = 0, h = 0;
                         GetImageScaledSizeAt(w, h, 2);
-                        picture = QStringLiteral("<img src=\"") + msResourceUrl +
+                        picture = QStringLiteral("<img src=\"") + m_page.msResourceUrl +
                                   QStringLiteral("dot.gif\" width=\"") + QString::number(w) +
                                   QStringLiteral("\" height=\"") + QString::number(h) +
                                   QStringLiteral("\" alt=\"\" border=\"0\">");
@@ -62,34 +62,34 @@ void clsGenerate::GenGallery(::GenGallery& cGallery)
                     captionCells += QStringLiteral("<td align=\"center\" valign=\"top\">") + caption +
                                     QStringLiteral("</td>") + crlf;
                     StepInnerProgress();
-                    ++miImageNo;
+                    ++m_page.miImageNo;
                 }
-                msPageBody += crlf + QStringLiteral("<tr>") + crlf + pictureCells + QStringLiteral("</tr><tr>") + crlf +
+                m_page.msPageBody += crlf + QStringLiteral("<tr>") + crlf + pictureCells + QStringLiteral("</tr><tr>") + crlf +
                               captionCells + QStringLiteral("</tr>") + crlf;
-                mbLogImageLevel = false;
+                m_page.mbLogImageLevel = false;
                 DoEvents();
-                if (miImageNo > n)
+                if (m_page.miImageNo > n)
                     break;
             }
-            msPageBody += QStringLiteral("</table>");
+            m_page.msPageBody += QStringLiteral("</table>");
             GenGalleryIndexPage(cGallery);
-            msPageBody.clear();
-            if (miImageNo > n)
+            m_page.msPageBody.clear();
+            if (m_page.miImageNo > n)
                 break;
         }
-        msPageBody.clear();
-        miImageNo = 0;
-        miPageNo = 0;
+        m_page.msPageBody.clear();
+        m_page.miImageNo = 0;
+        m_page.miPageNo = 0;
         if (cGallery.ImageIsDirty) {
             cGallery.ImageIsDirty = false;
             mbProjectIsDirty = true;
         }
-        mclsGallery = nullptr;
+        m_page.mclsGallery = nullptr;
     } catch (const NumberedError& e) {
-        msPageBody.clear();
-        miPageNo = 0;
-        miImageNo = 0;
-        mclsGallery = nullptr;
+        m_page.msPageBody.clear();
+        m_page.miPageNo = 0;
+        m_page.miImageNo = 0;
+        m_page.mclsGallery = nullptr;
         LogPageSetError(QStringLiteral("Could not build '"), e.Description(), QStringLiteral(". (GenGallery)."));
     }
 }

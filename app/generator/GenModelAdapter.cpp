@@ -14,6 +14,7 @@
 #include "model/clsTmpFile.h"
 #include "model/clsTransitions.h"
 #include "model/clsTripReport.h"
+#include "app/imaging/clsImageEdits.h"
 #include "tools/clsFileTool.h"
 
 namespace {
@@ -224,6 +225,11 @@ GenProjectData GenDataFromProject(clsProject& project)
             g.TitleDisplay = img->TitleDisplay();
             g.TitleFormatted = img->TitleFormatted();
             g.DateTaken = img->DateTaken();
+            if (auto sizes = project.clsImageSizes()) {
+                for (const auto& s : *sizes)
+                    g.Outputs << GenImage::Output{img->EditImage() || s->EditImage() || img->TypeChange(),
+                                                  OutputImageEdits(*img, *s, project)};
+            }
             d.Images << g;
         }
     }
@@ -235,6 +241,9 @@ GenProjectData GenDataFromProject(clsProject& project)
             g.Generate = s->Generate();
             g.OutFolder = Folder(s->OutFolder());
             g.BackColor = s->BackColor();
+            g.ImageIsUsed = project.ImageIsUsed(s->ImageSizeIdx());
+            g.ImageIsDirty = s->ImageIsDirty();
+            g.ImageSizeChange = s->ImageSizeChange();
             d.ImageSizes << g;
         }
     }
@@ -250,6 +259,25 @@ GenProjectData GenDataFromProject(clsProject& project)
         d.SlideShow = SlideShowData(*ss);
     if (auto home = project.clsHomePage())
         d.HomePage = HomePageData(*home);
+
+    GenDiscExtras& x = d.DiscExtras;
+    x.WriteAutoRunInf = project.WriteAutoRunInfToProjectOutFolder();
+    x.WriteReadMeText = project.WriteReadMeTextToProjectOutFolder();
+    x.CopyProjectFiles = project.CopyProjectFilesToOutFolder();
+    x.OutProjectFilesFolder = Folder(project.OutProjectFilesFolder());
+    x.OutProjectRecoveryFile = project.OutProjectRecoveryFileFullPath();
+    x.AutoRunTarget = project.AutoRunTarget();
+    switch (x.AutoRunTarget) {
+    case eSlideShow: x.AutoRunPage = project.clsSlideShow()->OutFNamePage1(); break;
+    case eTripReport: x.AutoRunPage = project.clsTripReport()->OutFNamePage1(); break;
+    case eHiResGallery:
+    case eMeResGallery:
+    case eLoResGallery:
+        x.AutoRunPage = project.clsGalleries()->Item(x.AutoRunTarget - eHiResGallery + 1)->OutFNamePage1();
+        break;
+    case eProjectIndex: x.AutoRunPage = project.clsCatalog()->OutFNamePage1(); break;
+    default: break;
+    }
     return d;
 }
 
@@ -264,6 +292,16 @@ void WriteBackToProject(const GenProjectData& data, clsProject& project)
             img->setTitleDisplay(g.TitleDisplay);
             img->setTitleFormatted(g.TitleFormatted);
             img->setDateTaken(g.DateTaken);
+        }
+    }
+    if (auto sizes = project.clsImageSizes()) {
+        int i = 0;
+        for (const auto& s : *sizes) {
+            if (i >= data.ImageSizes.size())
+                break;
+            const GenImageSize& g = data.ImageSizes.at(i++);
+            s->setImageIsDirty(g.ImageIsDirty);
+            s->setImageSizeChange(g.ImageSizeChange);
         }
     }
     if (auto galleries = project.clsGalleries()) {

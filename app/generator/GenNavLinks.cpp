@@ -38,7 +38,7 @@ QString clsGenerate::GetNavHRef(int32_t lKind)
     case 4: return GetHomePageHRef();
     case 5: return CheckPicturePageLevel(QStringLiteral("BACKHREF")) ? GetIndexPageHRef(5) : QString();
     case 6: return CheckNotIndexPageLevel(QStringLiteral("IMAGELINKHREF")) ? GetPicturePageHRef(6) : QString();
-    default: return mlLevel == 1 ? GetPicturePageHRef(lKind) : GetIndexPageHRef(lKind);
+    default: return m_page.mlLevel == 1 ? GetPicturePageHRef(lKind) : GetIndexPageHRef(lKind);
     }
 }
 
@@ -48,16 +48,16 @@ QString clsGenerate::GetIndexPageHRef(int32_t lKind)
     QString bookmark;
     switch (lKind) {
     case 0: n = 1; break;
-    case 1: n = miPageNo >= 2 ? miPageNo - 1 : 1; break;
-    case 2: n = miPageNo < miPageCnt ? miPageNo + 1 : miPageCnt; break;
-    case 3: n = miPageCnt; break;
+    case 1: n = m_page.miPageNo >= 2 ? m_page.miPageNo - 1 : 1; break;
+    case 2: n = m_page.miPageNo < m_page.miPageCnt ? m_page.miPageNo + 1 : m_page.miPageCnt; break;
+    case 3: n = m_page.miPageCnt; break;
     case 5:
-        n = miPageNo;
+        n = m_page.miPageNo;
         bookmark = GetRowBookmark();
         break;
     default: break;
     }
-    QString s = EncodeUrlPath(msOutPrefix);
+    QString s = EncodeUrlPath(m_page.msOutPrefix);
     if (n != 1)
         s += QString::number(n);
     return s + QStringLiteral(".html") + bookmark;
@@ -69,10 +69,10 @@ QString clsGenerate::GetPicturePageHRef(int32_t lKind)
     int32_t n = 1;
     switch (lKind) {
     case 0: n = 1; break;
-    case 1: n = miImageNo >= 2 ? miImageNo - 1 : 1; break;
-    case 2: n = miImageNo < count ? miImageNo + 1 : count; break;
+    case 1: n = m_page.miImageNo >= 2 ? m_page.miImageNo - 1 : 1; break;
+    case 2: n = m_page.miImageNo < count ? m_page.miImageNo + 1 : count; break;
     case 3: n = count; break;
-    case 6: n = miImageNo; break;
+    case 6: n = m_page.miImageNo; break;
     default: break;
     }
     const GenImage* image = ImageAt(n);
@@ -83,27 +83,27 @@ QString clsGenerate::GetHomePageHRef()
 {
     if (!mclsProject)
         return {};
-    return RelativeUrl(clsFileTool::instance().PreparePath(mclsProject->HomePage.OutFolder) + mclsProject->HomePage.OutFilename, msOutFolder);
+    return RelativeUrl(clsFileTool::instance().PreparePath(mclsProject->HomePage.OutFolder) + mclsProject->HomePage.OutFilename, m_page.msOutFolder);
 }
 
 QString clsGenerate::GetRowAnchor() const
 {
-    return QStringLiteral("<a name=\"row") + QString::number(miRowNo) + QStringLiteral("\"></a>");
+    return QStringLiteral("<a name=\"row") + QString::number(m_page.miRowNo) + QStringLiteral("\"></a>");
 }
 
 QString clsGenerate::GetRowBookmark() const
 {
-    if (miFirstBackLinkRow >= 1 && miRowNo >= miFirstBackLinkRow)
-        return QStringLiteral("#row") + QString::number(miRowNo);
+    if (m_page.miFirstBackLinkRow >= 1 && m_page.miRowNo >= m_page.miFirstBackLinkRow)
+        return QStringLiteral("#row") + QString::number(m_page.miRowNo);
     return {};
 }
 
 QString clsGenerate::GetPopWindowAttr(const GenImage& cImage)
 {
-    if (miPicPageNavOption != BackButtonOnlyWPopUpScript_zqk && miPicPageNavOption != BackButtonOnlyWPopUpWDragScript_zqk)
+    if (m_page.miPicPageNavOption != BackButtonOnlyWPopUpScript_zqk && m_page.miPicPageNavOption != BackButtonOnlyWPopUpWDragScript_zqk)
         return {};
-    QString arg = EscapeSlashes(RelativeUrl(GetImageOutPath(cImage, true), msOutResourceFolder));
-    if (miPicPageNavOption == BackButtonOnlyWPopUpWDragScript_zqk)
+    QString arg = EscapeSlashes(RelativeUrl(GetImageOutPath(cImage, true), m_page.msOutResourceFolder));
+    if (m_page.miPicPageNavOption == BackButtonOnlyWPopUpWDragScript_zqk)
         arg += QStringLiteral(",noscrollbars");
     // The argument is a script string inside an attribute: escaped for both.
     return QStringLiteral(" onclick=\"imageViewer('") + EncodeHtml(EscapeScriptString(arg)) +
@@ -113,10 +113,10 @@ QString clsGenerate::GetPopWindowAttr(const GenImage& cImage)
 QString clsGenerate::GetNavLinks()
 {
     clsNavButtons buttons;
-    buttons.RelPath = msResourceUrl;
-    const bool picturePage = mlLevel == 1;
-    const int32_t c = picturePage ? miImageNo : miPageNo;
-    const int32_t l = picturePage ? ImageCount() : miPageCnt;
+    buttons.RelPath = m_page.msResourceUrl;
+    const bool picturePage = m_page.mlLevel == 1;
+    const int32_t c = picturePage ? m_page.miImageNo : m_page.miPageNo;
+    const int32_t l = picturePage ? ImageCount() : m_page.miPageCnt;
     const QString s = picturePage ? QStringLiteral("</tr><tr>\r\n") : QStringLiteral("\r\n");
 
     auto enabled = [&](int32_t kind, const QString& img, const char* name, const QString& end) {
@@ -128,7 +128,7 @@ QString clsGenerate::GetNavLinks()
     };
 
     QString text = QStringLiteral("\r\n<table class=\"navbuttons\" cellspacing=\"0\" cellpadding=\"0\"><tr>\r\n");
-    const bool pageButtons = picturePage ? miPicPageNavOption == FullNavigation_zqk : !mbSinglePage;
+    const bool pageButtons = picturePage ? m_page.miPicPageNavOption == FullNavigation_zqk : !m_page.mbSinglePage;
     if (pageButtons) {
         if (c < 2) {
             if (mbShowDisabledNavButtons)

@@ -44,8 +44,8 @@ void clsGenerate::StartOutLog()
 
 void clsGenerate::WriteOutLog(const QString& sText, int32_t lSeverity, bool bIndent)
 {
-    const bool pass = mbLogAlways || (mbLogImageLevel && mlLevel == 2) || (mbLogIndexLevel && mlLevel == 0) ||
-                      (mbLogPictureLevel && mlLevel == 1);
+    const bool pass = mbLogAlways || (m_page.mbLogImageLevel && m_page.mlLevel == 2) || (m_page.mbLogIndexLevel && m_page.mlLevel == 0) ||
+                      (m_page.mbLogPictureLevel && m_page.mlLevel == 1);
     if (!pass)
         return;
     if (lSeverity == 2)

@@ -3,10 +3,6 @@
 
 #include "app/shared/modProjectStats.h"
 #include "app/imaging/clsImageEditor.h"
-#include "app/imaging/clsImageEdits.h"
-#include "model/clsImage.h"
-#include "model/clsImageSize.h"
-#include "model/clsImages.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "tools/clsFileTool.h"
@@ -31,13 +27,6 @@ void copyOver(const QString& src, const QString& dst)
     if (ec)
         modErrors::RaiseErrno(ec.value(), ec.value() == ENOENT && !QFileInfo::exists(src) ? src : dst);
 }
-// An image goes through the image editor, rather than being copied, when it or its
-// size asks for a change, or when its type changes.
-bool Rendered(const clsImage& cImage, const clsImageSize& cImageSize)
-{
-    return cImage.EditImage() || cImageSize.EditImage() || cImage.TypeChange();
-}
-
 // True when an output file was built from this input: it exists, carries the
 // input's write time (every built output takes it) and, when it is a copy, the
 // input's size. A numbered name can pass to another image between builds; the file
@@ -55,39 +44,38 @@ bool BuiltFrom(const QString& in, const QString& out, bool bCopy)
 }
 }  // namespace
 
-bool clsGenerate::GenerateSizeImages(clsImageSize& cImageSize)
+bool clsGenerate::GenerateSizeImages(int32_t iSize)
 {
-    const QString K = cImageSize.Key();
+    GenProjectData& d = *mclsProject;
+    GenImageSize& cImageSize = d.ImageSizes[iSize];
+    const QString K = cImageSize.Key;
     try {
-        const auto images = mclsModel->clsImages();
-        const int32_t count = images ? images->Count() : 0;
+        const int32_t count = int32_t(d.Images.size());
         InitInnerProgress(count);
-        const bool used = mclsModel->ImageIsUsed(cImageSize.ImageSizeIdx());
-        const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder());
-        if (cImageSize.Generate() && used) {
+        const bool used = cImageSize.ImageIsUsed;
+        const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder);
+        if (cImageSize.Generate && used) {
             SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
             WriteOutLog(QString(), 0, true);
             WriteOutLog(kStars5 + QStringLiteral(" Re-Building ") + K + QStringLiteral(" Images... "), 0, true);
-            DeleteOldFiles(cImageSize.OutFolder(), K + QStringLiteral(" Image"));
-            if (images) {
-                for (const auto& img : *images) {
-                    GeneratePic(*img, cImageSize);
-                    StepInnerProgress();
-                    DoEvents();
-                    if (mbCancelBuild)
-                        return false;
-                }
+            DeleteOldFiles(cImageSize.OutFolder, K + QStringLiteral(" Image"));
+            for (const GenImage& img : std::as_const(d.Images)) {
+                GeneratePic(img, iSize);
+                StepInnerProgress();
+                DoEvents();
+                if (mbCancelBuild)
+                    return false;
             }
-            if (cImageSize.ImageIsDirty()) {
-                cImageSize.setImageIsDirty(false);
+            if (cImageSize.ImageIsDirty) {
+                cImageSize.ImageIsDirty = false;
                 mbProjectIsDirty = true;
-                if (cImageSize.ImageSizeChange()) {
-                    mclsProject->SlideShow.ImageIsDirty = true;
-                    mclsProject->TripReport.ImageIsDirty = true;
-                    for (::GenGallery& g : mclsProject->Galleries)
+                if (cImageSize.ImageSizeChange) {
+                    d.SlideShow.ImageIsDirty = true;
+                    d.TripReport.ImageIsDirty = true;
+                    for (::GenGallery& g : d.Galleries)
                         g.ImageIsDirty = true;
-                    mclsProject->Catalog.ImageIsDirty = true;
-                    cImageSize.setImageSizeChange(false);
+                    d.Catalog.ImageIsDirty = true;
+                    cImageSize.ImageSizeChange = false;
                 }
             }
             return true;
@@ -97,7 +85,7 @@ bool clsGenerate::GenerateSizeImages(clsImageSize& cImageSize)
                 WriteOutLog(QString(), 0, true);
                 WriteOutLog(kStars5 + QStringLiteral(" Removing Unused ") + K + QStringLiteral(" Images... "), 0, true);
                 SetProcessLabel(QStringLiteral("Removing Unused ") + K + QStringLiteral(" Images..."));
-                DeleteOldFiles(cImageSize.OutFolder(), K + QStringLiteral(" Image"));
+                DeleteOldFiles(cImageSize.OutFolder, K + QStringLiteral(" Image"));
             }
             return true;
         }
@@ -105,20 +93,18 @@ bool clsGenerate::GenerateSizeImages(clsImageSize& cImageSize)
         WriteOutLog(kStars5 + QStringLiteral(" Building ") + K + QStringLiteral(" Images... "), 0, true);
         SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
         int32_t built = 0;
-        if (images) {
-            for (const auto& img : *images) {
-                if (!BuiltFrom(img->InFullPath(), folder + OutputName(*img), !Rendered(*img, cImageSize))) {
-                    GeneratePic(*img, cImageSize);
-                    ++built;
-                }
-                StepInnerProgress();
-                DoEvents();
-                if (mbCancelBuild)
-                    return false;
+        for (const GenImage& img : std::as_const(d.Images)) {
+            if (!BuiltFrom(img.InFullPath, folder + OutputName(img), !img.Outputs.value(iSize).Rendered)) {
+                GeneratePic(img, iSize);
+                ++built;
             }
+            StepInnerProgress();
+            DoEvents();
+            if (mbCancelBuild)
+                return false;
         }
-        if (built == count && cImageSize.ImageIsDirty()) {
-            cImageSize.setImageIsDirty(false);
+        if (built == count && cImageSize.ImageIsDirty) {
+            cImageSize.ImageIsDirty = false;
             mbProjectIsDirty = true;
         }
         return true;
@@ -130,17 +116,19 @@ bool clsGenerate::GenerateSizeImages(clsImageSize& cImageSize)
     }
 }
 
-bool clsGenerate::GeneratePic(const clsImage& cImage, clsImageSize& cImageSize)
+bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
 {
-    const QString K = cImageSize.Key();
+    const GenImageSize& cImageSize = mclsProject->ImageSizes.at(iSize);
+    const QString K = cImageSize.Key;
     const QString name = OutputName(cImage);
     try {
-        const QString out = clsFileTool::instance().PreparePath(cImageSize.OutFolder()) + name;
-        const QString in = cImage.InFullPath();
-        if (Rendered(cImage, cImageSize)) {
+        const QString out = clsFileTool::instance().PreparePath(cImageSize.OutFolder) + name;
+        const QString in = cImage.InFullPath;
+        const GenImage::Output output = cImage.Outputs.value(iSize);
+        if (output.Rendered) {
             if (!mclsImageEditor)
                 RaiseError(91, QStringLiteral("GeneratePic"), QStringLiteral("No image editor"));
-            clsImageEdits e = OutputImageEdits(cImage, cImageSize, *mclsModel);
+            clsImageEdits e = output.Edits;
             mclsImageEditor->ProcessImage(in, out, e, false);
         } else {
             copyOver(in, out);
@@ -159,15 +147,14 @@ bool clsGenerate::GeneratePic(const clsImage& cImage, clsImageSize& cImageSize)
     }
 }
 
-void clsGenerate::RemoveUnusedImages(clsImageSize& cImageSize)
+void clsGenerate::RemoveUnusedImages(const GenImageSize& cImageSize)
 {
-    const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder());
+    const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder);
     if (!IsInsideOutputRoot(folder))
         return;
     QSet<QString> used;
-    if (const auto images = mclsModel->clsImages())
-        for (const auto& img : *images)
-            used.insert(OutputName(*img));
+    for (const GenImage& img : std::as_const(mclsProject->Images))
+        used.insert(OutputName(img));
     for (const QString& name : GetFileList(folder, QStringLiteral("*.*"))) {
         if (used.contains(name))
             continue;

@@ -114,29 +114,29 @@ QString clsGenerate::EscapeScriptString(const QString& sText)
     return s;
 }
 
-QString clsGenerate::GetPageTitle() const { return mlLevel == 1 ? msPicturePageTitle : msIndexPageTitle; }
+QString clsGenerate::GetPageTitle() const { return m_page.mlLevel == 1 ? m_page.msPicturePageTitle : m_page.msIndexPageTitle; }
 
 QString clsGenerate::GetBackColor() const
 {
-    const GenImageSize* preset = PresetOf(mlLevel == 1 ? mclsPicPageImage : mclsThumbPageImage);
+    const GenImageSize* preset = PresetOf(m_page.mlLevel == 1 ? m_page.mclsPicPageImage : m_page.mclsThumbPageImage);
     return ColorToHexCode(preset ? preset->BackColor : 0xFFFFFF);
 }
 
 QString clsGenerate::GetPageFilename(const QString& sFolder, const QString& sPrefix, bool bNoPageNo) const
 {
     QString s = clsFileTool::instance().PreparePath(sFolder) + sPrefix;
-    if (!bNoPageNo && miPageNo != 1)
-        s += QString::number(miPageNo);
+    if (!bNoPageNo && m_page.miPageNo != 1)
+        s += QString::number(m_page.miPageNo);
     return s + (mclsProject ? mclsProject->HtmlFileExt : QStringLiteral(".html"));
 }
 
 QString clsGenerate::GetImageOutPath(const GenImage& cImage, bool bPicPage) const
 {
     const GenSelImageSize* sel = nullptr;
-    if (bPicPage || mlLevel == 1)
-        sel = &mclsPicPageImage;
-    else if (mlLevel == 2)
-        sel = &mclsThumbPageImage;
+    if (bPicPage || m_page.mlLevel == 1)
+        sel = &m_page.mclsPicPageImage;
+    else if (m_page.mlLevel == 2)
+        sel = &m_page.mclsThumbPageImage;
     if (!sel)
         return {};
     const GenImageSize* preset = PresetOf(*sel);
@@ -152,19 +152,19 @@ QString clsGenerate::RelativeUrl(const QString& sTarget, const QString& sFromFol
     return EncodeUrlPath(mHost->GetRelativeUrl(sTarget, sFromFolder));
 }
 
-QString clsGenerate::GetImageSrc(const GenImage& cImage) { return RelativeUrl(GetImageOutPath(cImage, false), msOutFolder); }
+QString clsGenerate::GetImageSrc(const GenImage& cImage) { return RelativeUrl(GetImageOutPath(cImage, false), m_page.msOutFolder); }
 
 void clsGenerate::GetScaledImageSize(const GenImage& cImage, int32_t& lWidth, int32_t& lHeight, int32_t& lActWidth,
                                      int32_t& lActHeight)
 {
     try {
         int32_t cw = 0, ch = 0;
-        if (mlLevel == 2) {
-            cw = mclsThumbPageImage.ContainerW;
-            ch = mclsThumbPageImage.ContainerH;
-        } else if (mlLevel == 1) {
-            cw = mclsPicPageImage.ContainerW;
-            ch = mclsPicPageImage.ContainerH;
+        if (m_page.mlLevel == 2) {
+            cw = m_page.mclsThumbPageImage.ContainerW;
+            ch = m_page.mclsThumbPageImage.ContainerH;
+        } else if (m_page.mlLevel == 1) {
+            cw = m_page.mclsPicPageImage.ContainerW;
+            ch = m_page.mclsPicPageImage.ContainerH;
         }
         if (!mHost)
             return;
@@ -181,10 +181,10 @@ void clsGenerate::GetScaledImageSize(const GenImage& cImage, int32_t& lWidth, in
 
 void clsGenerate::GetImageScaledSizeAt(int32_t& lWidth, int32_t& lHeight, int32_t lLevel)
 {
-    const int32_t saved = mlLevel;
-    mlLevel = lLevel;
+    const int32_t saved = m_page.mlLevel;
+    m_page.mlLevel = lLevel;
     int32_t aw = 0, ah = 0;
     if (const GenImage* last = ImageAt(ImageCount()))
         GetScaledImageSize(*last, lWidth, lHeight, aw, ah);
-    mlLevel = saved;
+    m_page.mlLevel = saved;
 }

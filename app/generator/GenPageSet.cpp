@@ -10,28 +10,28 @@
 bool clsGenerate::PageSetSetUp(const GenPageSet& cSet, int32_t lNavOption)
 {
     InitInnerProgress(ImageCount());
-    mbLogIndexLevel = mbLogPictureLevel = mbLogImageLevel = true;
-    msIndexPageTmpName = cSet.IndexPageTmpName;
-    msPicturePageTmpName = cSet.PicturePageTmpName;
-    msIndexPageTmpFile.clear();
-    msPicturePageTmpFile.clear();
+    m_page.mbLogIndexLevel = m_page.mbLogPictureLevel = m_page.mbLogImageLevel = true;
+    m_page.msIndexPageTmpName = cSet.IndexPageTmpName;
+    m_page.msPicturePageTmpName = cSet.PicturePageTmpName;
+    m_page.msIndexPageTmpFile.clear();
+    m_page.msPicturePageTmpFile.clear();
     for (const GenTmpFile& f : cSet.TmpFiles) {
         if (f.TmpName.compare(cSet.IndexPageTmpName, Qt::CaseInsensitive) == 0)
-            msIndexPageTmpFile = f.Filename;
+            m_page.msIndexPageTmpFile = f.Filename;
         if (f.TmpName.compare(cSet.PicturePageTmpName, Qt::CaseInsensitive) == 0)
-            msPicturePageTmpFile = f.Filename;
+            m_page.msPicturePageTmpFile = f.Filename;
     }
     if (!LoadTemplates(cSet.TmpFiles))
         return false;
-    msResourceUrl = RelativeUrl(cSet.OutResourceFolder, cSet.OutFolder);
-    msOutPrefix = cSet.OutPrefix;
-    msOutFolder = cSet.OutFolder;
-    msOutResourceFolder = cSet.OutResourceFolder;
-    mclsThumbPageImage = cSet.ThumbPageImage;
-    mclsPicPageImage = cSet.PicPageImage;
-    mbSinglePage = cSet.SinglePage;
-    miFirstBackLinkRow = cSet.FirstBackLinkRow;
-    miPicPageNavOption = lNavOption;
+    m_page.msResourceUrl = RelativeUrl(cSet.OutResourceFolder, cSet.OutFolder);
+    m_page.msOutPrefix = cSet.OutPrefix;
+    m_page.msOutFolder = cSet.OutFolder;
+    m_page.msOutResourceFolder = cSet.OutResourceFolder;
+    m_page.mclsThumbPageImage = cSet.ThumbPageImage;
+    m_page.mclsPicPageImage = cSet.PicPageImage;
+    m_page.mbSinglePage = cSet.SinglePage;
+    m_page.miFirstBackLinkRow = cSet.FirstBackLinkRow;
+    m_page.miPicPageNavOption = lNavOption;
     return true;
 }
 
@@ -39,12 +39,12 @@ void clsGenerate::ComputePaging(const GenPageSet& cSet, int32_t lEntriesPerPage)
 {
     const int32_t n = ImageCount();
     if (cSet.SinglePage) {
-        miPageCnt = n >= 1 ? 1 : 0;
+        m_page.miPageCnt = n >= 1 ? 1 : 0;
     } else {
         const int32_t per = std::max<int32_t>(lEntriesPerPage, 1);
-        miPageCnt = static_cast<int16_t>((int64_t(n) + per - 1) / per);
+        m_page.miPageCnt = static_cast<int16_t>((int64_t(n) + per - 1) / per);
     }
-    miPageNo = 1;
+    m_page.miPageNo = 1;
 }
 
 void clsGenerate::LogPageSetError(const QString& sPrefix, const QString& sDescription, const QString& sSuffix)
@@ -65,7 +65,7 @@ void clsGenerate::WriteIndexPage(const GenPageSet& cSet, const QString& sProc)
         const QString tmpl = GetTemplate(cSet.IndexPageTmpName, true);
         const QString page = FillTemplate(tmpl, 0);
         SavePage(page, GetPageFilename(cSet.OutFolder, cSet.OutPrefix, false));
-        mbLogIndexLevel = false;
+        m_page.mbLogIndexLevel = false;
     } catch (const NumberedError& e) {
         LogPageSetError(QStringLiteral("Could not build Index-Page '"), e.Description(), sProc);
     }
@@ -75,11 +75,11 @@ void clsGenerate::WritePicturePage(const GenPageSet& cSet, const GenImage& cImag
                                    const QString& sProc)
 {
     try {
-        msPicturePageTitle = sTitleSource.trimmed().isEmpty() ? cImage.FilenameConvt : sTitleSource;
+        m_page.msPicturePageTitle = sTitleSource.trimmed().isEmpty() ? cImage.FilenameConvt : sTitleSource;
         const QString tmpl = GetTemplate(cSet.PicturePageTmpName, true);
         const QString page = FillTemplate(tmpl, 1);
         SavePage(page, GetPageFilename(cSet.OutFolder, cImage.FilenameNoExt, true));
-        mbLogPictureLevel = false;
+        m_page.mbLogPictureLevel = false;
     } catch (const NumberedError& e) {
         LogPageSetError(QStringLiteral("Could not build Picture-Page '"), e.Description(), sProc);
     }
@@ -88,7 +88,7 @@ void clsGenerate::WritePicturePage(const GenPageSet& cSet, const GenImage& cImag
 void clsGenerate::GenGalleryIndexPage(::GenGallery& cGallery)
 {
     const QString title = mclsProject->ProjectTitleDisplay.left(75);
-    msIndexPageTitle = title.isEmpty() ? QStringLiteral("[") + cGallery.Key + QStringLiteral("-Gallery]") : title;
+    m_page.msIndexPageTitle = title.isEmpty() ? QStringLiteral("[") + cGallery.Key + QStringLiteral("-Gallery]") : title;
     WriteIndexPage(cGallery, QStringLiteral(". (GenGalleryIndexPage)."));
 }
 
@@ -100,11 +100,11 @@ void clsGenerate::GenGalleryPicturePage(const GenImage& cImage, ::GenGallery& cG
 void clsGenerate::GenProjectIndexIndexPage()
 {
     const GenProjectData& p = *mclsProject;
-    msIndexPageTitle = p.ProjectTitleDisplay.trimmed().isEmpty() ? QStringLiteral("Project Index") : p.ProjectTitleDisplay;
-    msTitle = msIndexPageTitle;
-    msDesc = p.ProjectDesc;
-    msDate = FormatOptionDate(p.ProjectDate, 2);
-    msDatePrepared = FormatOptionDate(p.DatePrepared, 3);
+    m_page.msIndexPageTitle = p.ProjectTitleDisplay.trimmed().isEmpty() ? QStringLiteral("Project Index") : p.ProjectTitleDisplay;
+    m_page.msTitle = m_page.msIndexPageTitle;
+    m_page.msDesc = p.ProjectDesc;
+    m_page.msDate = FormatOptionDate(p.ProjectDate, 2);
+    m_page.msDatePrepared = FormatOptionDate(p.DatePrepared, 3);
     WriteIndexPage(p.Catalog, QStringLiteral(". (GenProjectIndex-IndexPage)."));
 }
 
@@ -119,16 +119,16 @@ void clsGenerate::GenTripReportIndexPage()
     const GenProjectData& p = *mclsProject;
     const ::GenTripReport& tr = p.TripReport;
     if (tr.UseProjectTitle) {
-        msTitle = p.ProjectTitleDisplay.trimmed().isEmpty() ? QStringLiteral("Trip Report") : p.ProjectTitleDisplay;
-        msDesc = p.ProjectDesc;
-        msDate = FormatOptionDate(p.ProjectDate, 2);
+        m_page.msTitle = p.ProjectTitleDisplay.trimmed().isEmpty() ? QStringLiteral("Trip Report") : p.ProjectTitleDisplay;
+        m_page.msDesc = p.ProjectDesc;
+        m_page.msDate = FormatOptionDate(p.ProjectDate, 2);
     } else {
-        msTitle = tr.TripTile.trimmed().isEmpty() ? QStringLiteral("Trip Report") : tr.TripTile;
-        msDesc = tr.TripDestination;
-        msDate = FormatOptionDate(tr.TripDate, 2);
+        m_page.msTitle = tr.TripTile.trimmed().isEmpty() ? QStringLiteral("Trip Report") : tr.TripTile;
+        m_page.msDesc = tr.TripDestination;
+        m_page.msDate = FormatOptionDate(tr.TripDate, 2);
     }
-    msIndexPageTitle = msTitle;
-    msDatePrepared = FormatOptionDate(p.DatePrepared, 3);
+    m_page.msIndexPageTitle = m_page.msTitle;
+    m_page.msDatePrepared = FormatOptionDate(p.DatePrepared, 3);
     WriteIndexPage(tr, QStringLiteral(". (GenTripReportIndexPage)."));
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// What the generator reads of the project, and the fields a build writes back (the
-// images' TitleDisplay, TitleFormatted and DateTaken, the outputs' ImageIsDirty and
-// the home page's IsDirty): one record per model object, with the model's member
-// names and enumerations. Every value comes from the model: the caller fills the
-// records from the project before a build and copies the written fields back
-// afterwards.
+// The generator's picture of a project for one build: one record per model object,
+// with the model's member names and enumerations, taken from the model when the
+// build starts (GenDataFromProject). A build reads only this picture, and writes its
+// results into it: the images' TitleDisplay, TitleFormatted and DateTaken, the
+// image sizes' and outputs' ImageIsDirty (and ImageSizeChange), the home page's
+// IsDirty. They go back into the model once, when the build's steps are done.
+#include "app/imaging/clsImageEdits.h"
 #include "model/clsCatalog.h"
 #include "model/clsGallery.h"
 #include "model/clsProject.h"
@@ -29,6 +30,13 @@ struct GenImage {
     QString TitleDisplay;    // written by a build
     QString TitleFormatted;  // written by a build
     QString DateTaken;       // written by a build
+    // One entry per image size, in the sizes' order: whether the output goes
+    // through the image editor (rather than being copied), and its edits.
+    struct Output {
+        bool Rendered = false;
+        clsImageEdits Edits;
+    };
+    QList<Output> Outputs;
 };
 
 struct GenSelImageSize {
@@ -43,6 +51,9 @@ struct GenImageSize {
     bool Generate = true;
     QString OutFolder;  // ends in "/"
     int32_t BackColor = 0xFFFFFF;
+    bool ImageIsUsed = false;      // some output shows images of this size
+    bool ImageIsDirty = false;     // written by a build
+    bool ImageSizeChange = false;  // written by a build
 };
 
 struct GenTmpFile {
@@ -189,6 +200,17 @@ struct GenHomePage {
     bool IsDirty = false;
 };
 
+// The start-up files of a disc, and the project's copy in the output.
+struct GenDiscExtras {
+    bool WriteAutoRunInf = false;
+    bool WriteReadMeText = false;
+    bool CopyProjectFiles = false;
+    QString OutProjectFilesFolder;        // ends in "/"
+    QString OutProjectRecoveryFile;
+    int32_t AutoRunTarget = 0;            // eAutoRunTargets
+    QString AutoRunPage;                  // the first page of that output (not the home page's)
+};
+
 struct GenProjectData {
     QList<GenImage> Images;
     QList<GenImageSize> ImageSizes;  // presets 1..4
@@ -197,6 +219,7 @@ struct GenProjectData {
     GenTripReport TripReport;
     GenSlideShow SlideShow;
     GenHomePage HomePage;
+    GenDiscExtras DiscExtras;
     bool LimitScaling = false;
     double ScalingLimitPercent = 1.0;
     bool OverRideTitleCaps = false;

@@ -70,7 +70,7 @@ QString clsGenerate::ProjectIndexHead() const
 void clsGenerate::GenProjectIndex()
 {
     const QString crlf = QStringLiteral("\r\n");
-    const QString savedFontSize = msFilenameFontSize;
+    const QString savedFontSize = m_page.msFilenameFontSize;
     try {
         if (!mclsProject)
             RaiseError(91, QStringLiteral("GenProjectIndex"));
@@ -125,7 +125,7 @@ void clsGenerate::GenProjectIndex()
         }
 
         const QString head = ProjectIndexHead();
-        msFilenameFontSize = cat.FileAndDateUseSmType ? QStringLiteral("8pt") : QStringLiteral("10pt");
+        m_page.msFilenameFontSize = cat.FileAndDateUseSmType ? QStringLiteral("8pt") : QStringLiteral("10pt");
         const QString dateFmt = clsOptions::instance().DateTypeFormatString(1);
         const QString timeFmt = clsOptions::instance().TimeTakenFmtString();
         const QString thumbLink = QStringLiteral("<a href=\"<!--@ImageLinkHRef-->\" <!--@PopWindow-->><img "
@@ -133,11 +133,11 @@ void clsGenerate::GenProjectIndex()
                                   QString::number(cat.ThumbnailWd) + QStringLiteral("\" alt=\"Click to Enlarge\"></a>");
 
         int32_t pos = 1;
-        for (miPageNo = 1; miPageNo <= miPageCnt && pos <= n; ++miPageNo) {
+        for (m_page.miPageNo = 1; m_page.miPageNo <= m_page.miPageCnt && pos <= n; ++m_page.miPageNo) {
             QString body = head;
-            for (miRowNo = 1; pos <= n && miRowNo <= perPage; ++miRowNo, ++pos) {
-                miImageNo = entries[pos - 1].OrigIdx;
-                GenImage& image = *ImageAtMutable(miImageNo);
+            for (m_page.miRowNo = 1; pos <= n && m_page.miRowNo <= perPage; ++m_page.miRowNo, ++pos) {
+                m_page.miImageNo = entries[pos - 1].OrigIdx;
+                GenImage& image = *ImageAtMutable(m_page.miImageNo);
                 const QString link = FillTemplate(thumbLink, 2);
                 QString row = QStringLiteral("<tr valign=\"top\"><td class=\"fileno\" width=\"5\">") + GetRowAnchor() +
                               QStringLiteral("<nobr>") + QStringLiteral("%1").arg(pos, 3, 10, QLatin1Char('0')) +
@@ -212,25 +212,25 @@ void clsGenerate::GenProjectIndex()
                 body += row + QStringLiteral("</tr>") + crlf;
                 GenProjectIndexPicturePage(image);
                 StepInnerProgress();
-                mbLogImageLevel = false;
+                m_page.mbLogImageLevel = false;
                 DoEvents();
             }
             body += QStringLiteral("</tbody>") + crlf + QStringLiteral("</table>") + crlf;
-            msPageBody = body;
+            m_page.msPageBody = body;
             GenProjectIndexIndexPage();
-            msPageBody.clear();
+            m_page.msPageBody.clear();
         }
-        msPageBody.clear();
-        miPageNo = 0;
-        msFilenameFontSize = savedFontSize;
+        m_page.msPageBody.clear();
+        m_page.miPageNo = 0;
+        m_page.msFilenameFontSize = savedFontSize;
         if (cat.ImageIsDirty) {
             cat.ImageIsDirty = false;
             mbProjectIsDirty = true;
         }
     } catch (const NumberedError& e) {
-        msFilenameFontSize = savedFontSize;
-        msPageBody.clear();
-        miPageNo = 0;
+        m_page.msFilenameFontSize = savedFontSize;
+        m_page.msPageBody.clear();
+        m_page.miPageNo = 0;
         LogPageSetError(QStringLiteral("Could not build '"), e.Description(), QStringLiteral(". (GenProjectIndex)"));
     }
 }

@@ -50,8 +50,8 @@ QString clsGenerate::SlideShowBlock()
     b += QStringLiteral("g_imagePathLarge=\"") +
          str(large ? EscapeSlashes(RelativeUrl(large->OutFolder, ss.OutResourceFolder)) : QString()) + QLatin1Char('"') +
          kCrLf;
-    mclsThumbPageImage = ss.ThumbPageImage;
-    mclsPicPageImage = ss.PicPageImage;
+    m_page.mclsThumbPageImage = ss.ThumbPageImage;
+    m_page.mclsPicPageImage = ss.PicPageImage;
     b += QStringLiteral("g_album = new Album()") + kCrLf;
 
     for (int32_t n = 1; n <= ImageCount(); ++n) {
@@ -108,19 +108,19 @@ void clsGenerate::GenSlideShow()
             RaiseError(91, QStringLiteral("GenSlideShow"));
         ::GenSlideShow& ss = mclsProject->SlideShow;
         InitInnerProgress(ImageCount());
-        mbLogIndexLevel = mbLogPictureLevel = mbLogImageLevel = true;
-        msIndexPageTmpName = ss.IndexPageTmpName;
-        msIndexPageTmpFile.clear();
+        m_page.mbLogIndexLevel = m_page.mbLogPictureLevel = m_page.mbLogImageLevel = true;
+        m_page.msIndexPageTmpName = ss.IndexPageTmpName;
+        m_page.msIndexPageTmpFile.clear();
         for (const GenTmpFile& f : ss.TmpFiles) {
             if (f.TmpName.compare(ss.IndexPageTmpName, Qt::CaseInsensitive) == 0)
-                msIndexPageTmpFile = f.Filename;
+                m_page.msIndexPageTmpFile = f.Filename;
         }
         if (!LoadTemplates(ss.TmpFiles))
             return;
-        mlLevel = 2;
+        m_page.mlLevel = 2;
         const QString tmpl = GetTemplate(ss.IndexPageTmpName, true);
-        msOutFolder = ss.OutFolder;
-        msPageBody = SlideShowBlock();
+        m_page.msOutFolder = ss.OutFolder;
+        m_page.msPageBody = SlideShowBlock();
         const QString page = FillSlideShow(tmpl, 0);
         SavePage(page, clsFileTool::instance().PreparePath(ss.OutFolder) + ss.OutFilename);
         if (ss.ImageIsDirty) {
@@ -135,7 +135,7 @@ void clsGenerate::GenSlideShow()
 
 QString clsGenerate::FillSlideShow(const QString& sTemplate, int32_t lLevel)
 {
-    mlLevel = lLevel;
+    m_page.mlLevel = lLevel;
     mbFillFailed = false;
     QString currentTag;
     try {
@@ -145,7 +145,7 @@ QString clsGenerate::FillSlideShow(const QString& sTemplate, int32_t lLevel)
             const QString t = tag.toUpper();
             known = true;
             if (t == QLatin1String("SLIDESHOW"))
-                return msPageBody;
+                return m_page.msPageBody;
             if (t == QLatin1String("SLIDESHOWINTERVAL") || t == QLatin1String("INTERVAL"))
                 return EncodeHtml(ss ? ss->Interval : QString());
             if (t == QLatin1String("LASTUPDATE"))

@@ -145,7 +145,7 @@ QString clsGenerate::GetNextTag(const QString& sText, const QString& sStartMarke
 
 QString clsGenerate::GetLevelName() const
 {
-    switch (mlLevel) {
+    switch (m_page.mlLevel) {
     case 0: return QStringLiteral("Index Page Level");
     case 1: return QStringLiteral("Picture Page Level");
     case 2: return QStringLiteral("Image Level");
@@ -155,27 +155,27 @@ QString clsGenerate::GetLevelName() const
 
 QString clsGenerate::GetTemplateName() const
 {
-    switch (mlLevel) {
-    case 0: return msIndexPageTmpName;
-    case 1: return msPicturePageTmpName;
-    case 2: return msItemTmpName;
+    switch (m_page.mlLevel) {
+    case 0: return m_page.msIndexPageTmpName;
+    case 1: return m_page.msPicturePageTmpName;
+    case 2: return m_page.msItemTmpName;
     default: return {};
     }
 }
 
 QString clsGenerate::GetTemplateFilename() const
 {
-    switch (mlLevel) {
-    case 0: return msIndexPageTmpFile;
-    case 1: return msPicturePageTmpFile;
-    case 2: return msItemTmpName;
+    switch (m_page.mlLevel) {
+    case 0: return m_page.msIndexPageTmpFile;
+    case 1: return m_page.msPicturePageTmpFile;
+    case 2: return m_page.msItemTmpName;
     default: return {};
     }
 }
 
 bool clsGenerate::CheckNotIndexPageLevel(const QString& sTag)
 {
-    if (mlLevel != 0)
+    if (m_page.mlLevel != 0)
         return true;
     WriteOutLog(QStringLiteral("Image-Level or Picture-Page-Level tag '") + sTag +
                     QStringLiteral("' found at Index-Page-Level in template '") + GetTemplateFilename() +
@@ -186,7 +186,7 @@ bool clsGenerate::CheckNotIndexPageLevel(const QString& sTag)
 
 bool clsGenerate::CheckPicturePageLevel(const QString& sTag)
 {
-    if (mlLevel == 1)
+    if (m_page.mlLevel == 1)
         return true;
     WriteOutLog(QStringLiteral("Picture-Page tag '") + sTag + QStringLiteral("' found in Index-Page template '") +
                     GetTemplateFilename() + QStringLiteral("'."),

@@ -112,7 +112,7 @@ QString clsGenerate::TruncateText(abiTextMeasurer* frmMeasure, const clsRefFont&
 
 QString clsGenerate::GetThumbnailText(const GenImage& cImage, abiTextMeasurer* frmMeasure, int32_t lWidth)
 {
-    const ::GenGallery* g = mclsGallery;
+    const ::GenGallery* g = m_page.mclsGallery;
     if (!g)
         RaiseError(91, QStringLiteral("GetThumbnailText"));
     const QString A = QStringLiteral("align=\"") + GetAlignName(g->TitleAlignment);

@@ -47,10 +47,10 @@ void clsGenerate::GenTripReport()
         if (tr.ShowIndicatorArrow) {
             if (tr.DescLocation == BelowImage_zqk && tr.TitleLocation != AboveImage_zqk) {
                 if (QFileInfo(tr.OutResourceFolder + QStringLiteral("tripreport_uparrow.gif")).isFile())
-                    upArrow = QStringLiteral("<img src=\"") + msResourceUrl +
+                    upArrow = QStringLiteral("<img src=\"") + m_page.msResourceUrl +
                               QStringLiteral("tripreport_uparrow.gif\" border=\"0\">");
             } else if (QFileInfo(tr.OutResourceFolder + QStringLiteral("tripreport_downarrow.gif")).isFile()) {
-                downArrow = QStringLiteral("<img src=\"") + msResourceUrl +
+                downArrow = QStringLiteral("<img src=\"") + m_page.msResourceUrl +
                             QStringLiteral("tripreport_downarrow.gif\" border=\"0\" alt=\"\">");
             }
         }
@@ -59,13 +59,13 @@ void clsGenerate::GenTripReport()
         const int32_t n = ImageCount();
         const int32_t perPage = tr.SinglePage ? n : (tr.ImagesPerPage >= 1 ? tr.ImagesPerPage : 1);
         ComputePaging(tr, perPage);
-        miImageNo = 1;
-        for (miPageNo = 1; miPageNo <= miPageCnt; ++miPageNo) {
-            msPageBody = QStringLiteral("<table border=\"0\">") + crlf + crlf;
-            for (miRowNo = 1; miRowNo <= perPage && miImageNo <= n; ++miRowNo) {
-                msItemTmpName = itemName;
+        m_page.miImageNo = 1;
+        for (m_page.miPageNo = 1; m_page.miPageNo <= m_page.miPageCnt; ++m_page.miPageNo) {
+            m_page.msPageBody = QStringLiteral("<table border=\"0\">") + crlf + crlf;
+            for (m_page.miRowNo = 1; m_page.miRowNo <= perPage && m_page.miImageNo <= n; ++m_page.miRowNo) {
+                m_page.msItemTmpName = itemName;
                 const QString imagePart = FillTemplate(item, 2);
-                GenImage& image = *ImageAtMutable(miImageNo);
+                GenImage& image = *ImageAtMutable(m_page.miImageNo);
                 const bool bT = tr.TitleShow && !image.TitleDisplay.isEmpty();
                 const bool bD = tr.DescShow && !image.Description.trimmed().isEmpty();
                 image.TitleFormatted.clear();
@@ -83,31 +83,31 @@ void clsGenerate::GenTripReport()
                 TripReportTexts(bT, bD, tr.TitleLocation, tr.DescLocation, image.TitleFormatted,
                                 EncodeHtml(image.Description), pre, post);
                 const bool text = bT || bD;
-                msPageBody += QStringLiteral("<tr><td class=\"tripitem\">") + GetRowAnchor() +
+                m_page.msPageBody += QStringLiteral("<tr><td class=\"tripitem\">") + GetRowAnchor() +
                               (text ? downArrow : QString()) + pre + imagePart + (text ? upArrow : QString()) + post +
                               QStringLiteral("</td></tr>") + crlf + crlf;
                 GenTripReportPicturePage(image);
                 StepInnerProgress();
-                ++miImageNo;
-                mbLogImageLevel = false;
+                ++m_page.miImageNo;
+                m_page.mbLogImageLevel = false;
                 DoEvents();
             }
-            msPageBody += QStringLiteral("</table>") + crlf;
+            m_page.msPageBody += QStringLiteral("</table>") + crlf;
             GenTripReportIndexPage();
-            if (miImageNo > n)
+            if (m_page.miImageNo > n)
                 break;
         }
-        msPageBody.clear();
-        miPageNo = 0;
-        miImageNo = 0;
+        m_page.msPageBody.clear();
+        m_page.miPageNo = 0;
+        m_page.miImageNo = 0;
         if (tr.ImageIsDirty) {
             tr.ImageIsDirty = false;
             mbProjectIsDirty = true;
         }
     } catch (const NumberedError& e) {
-        msPageBody.clear();
-        miPageNo = 0;
-        miImageNo = 0;
+        m_page.msPageBody.clear();
+        m_page.miPageNo = 0;
+        m_page.miImageNo = 0;
         LogPageSetError(QStringLiteral("Could not build '"), e.Description(), QStringLiteral(". (GenTripReport)"));
     }
 }

@@ -16,8 +16,42 @@
 #include <memory>
 
 class clsImageEditor;
-class clsImage;
-class clsImageSize;
+
+// The state of the page being built: its level, page and image numbers, templates,
+// folders, image choices and titles, and which levels log their markers.
+struct GenPageState {
+    int32_t mlLevel = 0;
+    int16_t miPageCnt = 0;
+    int16_t miPageNo = 0;
+    int16_t miImageNo = 0;
+    int16_t miRowNo = 0;
+    QString msPageBody;
+    QString msIndexPageTmpName;
+    QString msPicturePageTmpName;
+    QString msIndexPageTmpFile;
+    QString msPicturePageTmpFile;
+    QString msItemTmpName;
+    QString msOutFolder;
+    QString msOutResourceFolder;
+    QString msOutPrefix;
+    QString msResourceUrl;
+    GenSelImageSize mclsThumbPageImage;
+    GenSelImageSize mclsPicPageImage;
+    QString msIndexPageTitle;
+    QString msPicturePageTitle;
+    QString msTitle;
+    QString msDesc;
+    QString msDate;
+    QString msDatePrepared;
+    QString msFilenameFontSize;
+    int16_t miFirstBackLinkRow = 0;
+    int32_t miPicPageNavOption = 0;
+    bool mbSinglePage = false;
+    ::GenGallery* mclsGallery = nullptr;
+    bool mbLogIndexLevel = false;
+    bool mbLogPictureLevel = false;
+    bool mbLogImageLevel = false;
+};
 
 class clsGenerate {
 public:
@@ -37,6 +71,13 @@ public:
     bool ProjectIsDirty() const { return mbProjectIsDirty; }
     void setProjectIsDirty(bool b) { mbProjectIsDirty = b; }
     int32_t ErrorCount() const { return mlErrorCnt; }
+    // The page being built (set by the page builders; tests set it up directly).
+    GenPageState& Page() { return m_page; }
+    const GenPageState& Page() const { return m_page; }
+    // Whether every log line is written, whatever the page levels say.
+    void setLogAlways(bool b) { mbLogAlways = b; }
+    // Whether warnings open the build log at the end of a build.
+    void setLogWarnings(bool b) { mbLogWarnings = b; }
     int32_t WarningCount() const { return mlWarningCnt; }
 
     // ---- the build driver --------------------------------------------------------
@@ -52,16 +93,17 @@ public:
     void setImageEditor(clsImageEditor* cImageEditor) { mclsImageEditor = cImageEditor; }
     // Runs the whole build; True when it ran to its end.
     bool Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave);
-    bool GenerateSizeImages(clsImageSize& cImageSize);
-    bool GeneratePic(const clsImage& cImage, clsImageSize& cImageSize);
+    // The output images of the image size at iSize in the picture's list.
+    bool GenerateSizeImages(int32_t iSize);
+    bool GeneratePic(const GenImage& cImage, int32_t iSize);
     // The output file name of an image in every size (made unique in the build).
-    QString OutputName(const clsImage& cImage) const;
+    static QString OutputName(const GenImage& cImage) { return cImage.FilenameConvt; }
     // Unique output names, in project order: names are compared without case, and a
     // name whose picture page would take an index page's name is renumbered too.
     static QStringList UniqueOutputNames(const QStringList& names, const QStringList& reservedPrefixes);
 
     // ---- output images, home page and disc extras --------------------------------
-    void RemoveUnusedImages(clsImageSize& cImageSize);
+    void RemoveUnusedImages(const GenImageSize& cImageSize);
     void DeleteOldFiles(const QString& sFolder, const QString& sName);
     bool CopyFolder(const QString& sSrc, const QString& sDest, const QString& sName, bool bFilesOnly,
                     bool bIncludeSubFolders);
@@ -184,78 +226,6 @@ public:
     static QString DateTakenText(const QDateTime& dt);
     static QDateTime DateTakenValue(const QString& sDateTaken);
 
-    // ---- members set up for a build ----------------------------------------------
-    abiGenerateParent* mfrmMain = nullptr;
-    clsProject* mclsModel = nullptr;
-    clsImageEditor* mclsImageEditor = nullptr;
-    GenProjectData mcData;                       // the picture taken from the model
-    std::unique_ptr<abiGeneratorHost> mOwnHost;  // when none was given
-    std::unique_ptr<abiTextMeasurer> mOwnMeasurer;
-    QHash<QString, QString> mcolOutNames;  // image key -> output file name
-    abiTextMeasurer* mfrmParent = nullptr;
-    abiGeneratorHost* mHost = nullptr;
-    GenProjectData* mclsProject = nullptr;
-    QPointer<QProgressBar> moInnerProgress;
-    QPointer<QProgressBar> moOuterProgress;
-    QPointer<QLabel> mlblOuterProcessLabel;
-    QString msProjectFullPath;
-    bool mbCancelBuild = false;
-    bool mbDeleteOutputForDisabledOptions = false;
-    bool mbProjectIsDirty = false;
-    bool mbOkToAutoSave = false;
-    int32_t mlRecoveryFlags = 0;
-    bool mbAnyPageOutputEnabled = false;
-    bool mbShowDisabledNavButtons = true;
-    bool mbLogWarnings = true;
-    bool mbLogAlways = false;
-
-    // ---- current page level and page state ---------------------------------------
-    int32_t mlLevel = 0;
-    int16_t miPageCnt = 0;
-    int16_t miPageNo = 0;
-    int16_t miImageNo = 0;
-    int16_t miRowNo = 0;
-    QString msPageBody;
-    QString msIndexPageTmpName;
-    QString msPicturePageTmpName;
-    QString msIndexPageTmpFile;
-    QString msPicturePageTmpFile;
-    QString msItemTmpName;
-    QString msOutFolder;
-    QString msOutResourceFolder;
-    QString msOutPrefix;
-    QString msResourceUrl;
-    GenSelImageSize mclsThumbPageImage;
-    GenSelImageSize mclsPicPageImage;
-    QString msIndexPageTitle;
-    QString msPicturePageTitle;
-    QString msTitle;
-    QString msDesc;
-    QString msDate;
-    QString msDatePrepared;
-    QString msFilenameFontSize;
-    int16_t miFirstBackLinkRow = 0;
-    int32_t miPicPageNavOption = 0;
-    bool mbSinglePage = false;
-    ::GenGallery* mclsGallery = nullptr;
-    bool mbLogIndexLevel = false;
-    bool mbLogPictureLevel = false;
-    bool mbLogImageLevel = false;
-
-    // ---- templates ---------------------------------------------------------------
-    QHash<QString, QString> mcolTemplates;         // keys in upper case
-    QHash<QString, QString> mcolDefaultTemplates;  // keys in upper case
-    struct TagScan {
-        QString Text;
-        int32_t Length = 0;
-        int32_t Position = 0;
-    } mtTagScan;
-
-    // ---- template output log -----------------------------------------------------
-    std::unique_ptr<clsFile> mclsOutLog;
-    int32_t mlErrorCnt = 0;
-    int32_t mlWarningCnt = 0;
-
 private:
     // The marker loop shared by both fills; lookup gives the replacement of one tag.
     using TagLookup = std::function<QString(const QString& sTag, bool& bKnown)>;
@@ -281,4 +251,44 @@ private:
     QString FormatOptionDate(const QDateTime& dt, int32_t eDateType) const;
     // Set when a fill ended in an error: its page is not written over the last good one.
     bool mbFillFailed = false;
+
+    // ---- members set up for a build ----------------------------------------------
+    abiGenerateParent* mfrmMain = nullptr;
+    clsProject* mclsModel = nullptr;
+    clsImageEditor* mclsImageEditor = nullptr;
+    GenProjectData mcData;                       // the picture taken from the model
+    std::unique_ptr<abiGeneratorHost> mOwnHost;  // when none was given
+    std::unique_ptr<abiTextMeasurer> mOwnMeasurer;
+    abiTextMeasurer* mfrmParent = nullptr;
+    abiGeneratorHost* mHost = nullptr;
+    GenProjectData* mclsProject = nullptr;
+    QPointer<QProgressBar> moInnerProgress;
+    QPointer<QProgressBar> moOuterProgress;
+    QPointer<QLabel> mlblOuterProcessLabel;
+    QString msProjectFullPath;
+    bool mbCancelBuild = false;
+    bool mbDeleteOutputForDisabledOptions = false;
+    bool mbProjectIsDirty = false;
+    bool mbOkToAutoSave = false;
+    int32_t mlRecoveryFlags = 0;
+    bool mbAnyPageOutputEnabled = false;
+    bool mbShowDisabledNavButtons = true;
+    bool mbLogWarnings = true;
+    bool mbLogAlways = false;
+
+    GenPageState m_page;
+
+    // ---- templates ---------------------------------------------------------------
+    QHash<QString, QString> mcolTemplates;         // keys in upper case
+    QHash<QString, QString> mcolDefaultTemplates;  // keys in upper case
+    struct TagScan {
+        QString Text;
+        int32_t Length = 0;
+        int32_t Position = 0;
+    } mtTagScan;
+
+    // ---- template output log -----------------------------------------------------
+    std::unique_ptr<clsFile> mclsOutLog;
+    int32_t mlErrorCnt = 0;
+    int32_t mlWarningCnt = 0;
 };

@@ -74,7 +74,7 @@ TEST(OutputDeletes, StayStrictlyInsideTheOutputRootAndRemoveLinksNotTargets)
     writeFile(small + QStringLiteral("old.jpg"));
 
     g.StartOutLog();
-    g.mbLogAlways = true;
+    g.setLogAlways(true);
     g.DeleteOldFiles(outside, QStringLiteral("Outside"));
     g.DeleteOldFiles(s.root(), QStringLiteral("Root"));
     // A folder of the tree that is itself a link out of it is not emptied either.

@@ -9,23 +9,23 @@ struct FillFixture : GenFixture {
     FillFixture() : GenFixture(3)
     {
         gen.StartOutLog();
-        gen.mbLogIndexLevel = gen.mbLogPictureLevel = gen.mbLogImageLevel = true;
-        gen.msIndexPageTmpName = QStringLiteral("IndexPageTmpHR");
-        gen.msIndexPageTmpFile = QStringLiteral("/t/IndexPageTmpHR.html");
-        gen.msPicturePageTmpName = QStringLiteral("PicturePageTmpHR");
-        gen.msItemTmpName = QStringLiteral("TEXTITEMTMPHR");
+        gen.Page().mbLogIndexLevel = gen.Page().mbLogPictureLevel = gen.Page().mbLogImageLevel = true;
+        gen.Page().msIndexPageTmpName = QStringLiteral("IndexPageTmpHR");
+        gen.Page().msIndexPageTmpFile = QStringLiteral("/t/IndexPageTmpHR.html");
+        gen.Page().msPicturePageTmpName = QStringLiteral("PicturePageTmpHR");
+        gen.Page().msItemTmpName = QStringLiteral("TEXTITEMTMPHR");
         const GenGallery& g = project.Galleries[0];
-        gen.msOutFolder = g.OutFolder;
-        gen.msOutResourceFolder = g.OutResourceFolder;
-        gen.msResourceUrl = QStringLiteral("Resources/");
-        gen.msOutPrefix = QStringLiteral("index");
-        gen.mclsThumbPageImage = g.ThumbPageImage;
-        gen.mclsPicPageImage = g.PicPageImage;
-        gen.mclsGallery = &project.Galleries[0];
-        gen.miImageNo = 2;
-        gen.miPageNo = 1;
-        gen.miPageCnt = 1;
-        gen.miRowNo = 1;
+        gen.Page().msOutFolder = g.OutFolder;
+        gen.Page().msOutResourceFolder = g.OutResourceFolder;
+        gen.Page().msResourceUrl = QStringLiteral("Resources/");
+        gen.Page().msOutPrefix = QStringLiteral("index");
+        gen.Page().mclsThumbPageImage = g.ThumbPageImage;
+        gen.Page().mclsPicPageImage = g.PicPageImage;
+        gen.Page().mclsGallery = &project.Galleries[0];
+        gen.Page().miImageNo = 2;
+        gen.Page().miPageNo = 1;
+        gen.Page().miPageCnt = 1;
+        gen.Page().miRowNo = 1;
     }
     QString log()
     {
@@ -86,8 +86,8 @@ TEST(Fill, MisplacedMalformedAndUnknownTagsAreLogged)
 TEST(Fill, AFailedFillDoesNotReplaceTheLastGoodPage)
 {
     FillFixture fx;
-    fx.gen.mclsGallery = nullptr;  // the caption tag cannot work without its gallery
-    const QString page = fx.gen.msOutFolder + QStringLiteral("page.html");
+    fx.gen.Page().mclsGallery = nullptr;  // the caption tag cannot work without its gallery
+    const QString page = fx.gen.Page().msOutFolder + QStringLiteral("page.html");
     fx.gen.SavePage(QStringLiteral("good"), page);
     const QString filled = fx.gen.FillTemplate(QStringLiteral("x<!--@THUMBNAILTEXT-->y"), 2);
     EXPECT_EQ(filled, QString());

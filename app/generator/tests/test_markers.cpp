@@ -87,9 +87,9 @@ TEST(Markers, TemplateFilesAndTheCollections)
     EXPECT_EQ(clsGenerate::ReadTemplateFile(newline), QStringLiteral("\n"));
 
     gen.StartOutLog();
-    gen.mbLogAlways = true;
+    gen.setLogAlways(true);
     gen.LoadDefaultItemTemplates();
-    gen.msIndexPageTmpName = QStringLiteral("IndexPageTmpHR");
+    gen.Page().msIndexPageTmpName = QStringLiteral("IndexPageTmpHR");
     GenTmpFiles files;
     files << GenTmpFile{QStringLiteral("IndexPageTmpHR"), newline, TemplateFile_zqk, {}}
           << GenTmpFile{QStringLiteral("PicturePageTmpHR"), fx.dir.filePath(QStringLiteral("none.html")), TemplateFile_zqk, {}};
@@ -114,17 +114,17 @@ TEST(OutLog, LayoutGateAndCounts)
     GenFixture fx;
     clsGenerate& gen = fx.gen;
     gen.StartOutLog();
-    gen.mbLogAlways = true;
+    gen.setLogAlways(true);
     gen.WriteOutLog(QStringLiteral("Heading"), 0, false);
     gen.WriteOutLog(QStringLiteral("broken"), 2, true);
-    gen.mbLogAlways = false;
-    gen.mlLevel = 1;
-    gen.mbLogPictureLevel = false;
+    gen.setLogAlways(false);
+    gen.Page().mlLevel = 1;
+    gen.Page().mbLogPictureLevel = false;
     gen.WriteOutLog(QStringLiteral("gated"), 2, true);  // neither written nor counted
-    gen.mbLogPictureLevel = true;
-    gen.mbLogWarnings = false;
+    gen.Page().mbLogPictureLevel = true;
+    gen.setLogWarnings(false);
     gen.WriteOutLog(QStringLiteral("quiet warning"), 1, true);  // counted, not written
-    gen.mbLogWarnings = true;
+    gen.setLogWarnings(true);
     gen.WriteOutLog(QStringLiteral("odd"), 7, false);
     EXPECT_EQ(gen.ErrorCount(), 1);
     EXPECT_EQ(gen.WarningCount(), 1);

@@ -8,14 +8,14 @@ struct NavFixture : GenFixture {
     NavFixture() : GenFixture(3)
     {
         gen.StartOutLog();
-        gen.mbLogAlways = true;
+        gen.setLogAlways(true);
         const GenGallery& g = project.Galleries[0];
-        gen.msOutFolder = g.OutFolder;
-        gen.msOutResourceFolder = g.OutResourceFolder;
-        gen.msResourceUrl = QStringLiteral("Resources/");
-        gen.msOutPrefix = QStringLiteral("index");
-        gen.mclsPicPageImage = g.PicPageImage;
-        gen.mclsThumbPageImage = g.ThumbPageImage;
+        gen.Page().msOutFolder = g.OutFolder;
+        gen.Page().msOutResourceFolder = g.OutResourceFolder;
+        gen.Page().msResourceUrl = QStringLiteral("Resources/");
+        gen.Page().msOutPrefix = QStringLiteral("index");
+        gen.Page().mclsPicPageImage = g.PicPageImage;
+        gen.Page().mclsThumbPageImage = g.ThumbPageImage;
     }
 };
 
@@ -39,42 +39,42 @@ const QString row = QStringLiteral("</tr><tr>\r\n");
 TEST(NavLinks, IndexPages)
 {
     NavFixture fx;
-    fx.gen.mlLevel = 0;
-    fx.gen.miPageCnt = 3;
-    fx.gen.miPageNo = 1;
+    fx.gen.Page().mlLevel = 0;
+    fx.gen.Page().miPageCnt = 3;
+    fx.gen.Page().miPageNo = 1;
     EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Disabled("firstd.png", "First") + nl + Disabled("priord.png", "Prior") + nl +
                                         Enabled("index2.html", "next.png", "Next") + nl +
                                         Enabled("index3.html", "last.png", "Last") + nl +
                                         Enabled("../index.html", "home.png", "Home") + kClose);
-    fx.gen.miPageNo = 3;
+    fx.gen.Page().miPageNo = 3;
     EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Enabled("index.html", "first.png", "First") + nl +
                                         Enabled("index2.html", "prior.png", "Prior") + nl +
                                         Disabled("nextd.png", "Next") + nl + Disabled("lastd.png", "Last") + nl +
                                         Enabled("../index.html", "home.png", "Home") + kClose);
-    fx.gen.mbSinglePage = true;
-    fx.gen.miPageNo = 1;
-    fx.gen.miPageCnt = 1;
+    fx.gen.Page().mbSinglePage = true;
+    fx.gen.Page().miPageNo = 1;
+    fx.gen.Page().miPageCnt = 1;
     EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Enabled("../index.html", "home.png", "Home") + kClose);
 }
 
 TEST(NavLinks, PicturePagesForEachOption)
 {
     NavFixture fx;
-    fx.gen.mlLevel = 1;
-    fx.gen.miPageNo = 2;
-    fx.gen.miPageCnt = 2;
-    fx.gen.miRowNo = 4;
-    fx.gen.miFirstBackLinkRow = 3;
-    fx.gen.miImageNo = 1;
-    fx.gen.miPicPageNavOption = FullNavigation_zqk;
+    fx.gen.Page().mlLevel = 1;
+    fx.gen.Page().miPageNo = 2;
+    fx.gen.Page().miPageCnt = 2;
+    fx.gen.Page().miRowNo = 4;
+    fx.gen.Page().miFirstBackLinkRow = 3;
+    fx.gen.Page().miImageNo = 1;
+    fx.gen.Page().miPicPageNavOption = FullNavigation_zqk;
     EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Disabled("firstd.png", "First") + row + Disabled("priord.png", "Prior") + row +
                                         Enabled("img2.html", "next.png", "Next") + row +
                                         Enabled("img3.html", "last.png", "Last") + row +
                                         Enabled("../index.html", "home.png", "Home") + row +
                                         Enabled("index2.html#row4", "back.png", "Back") + kClose);
     for (int option : {BackButtonOnly_zqk, BackButtonOnlyWPopUpScript_zqk, BackButtonOnlyWPopUpWDragScript_zqk}) {
-        fx.gen.miPicPageNavOption = option;
-        fx.gen.miFirstBackLinkRow = 0;  // no bookmark
+        fx.gen.Page().miPicPageNavOption = option;
+        fx.gen.Page().miFirstBackLinkRow = 0;  // no bookmark
         EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Enabled("index2.html", "back.png", "Back") + kClose) << option;
     }
 }
@@ -83,7 +83,7 @@ TEST(NavLinks, PopUpAttributeAndRowAnchors)
 {
     NavFixture fx;
     fx.project.Images[0].FilenameConvt = QStringLiteral("a');alert(1);x.jpg");
-    fx.gen.mlLevel = 2;
+    fx.gen.Page().mlLevel = 2;
     struct Case { int option; QString attr; };
     const Case cases[] = {
         {BackButtonOnly_zqk, QString()},
@@ -94,13 +94,13 @@ TEST(NavLinks, PopUpAttributeAndRowAnchors)
          QStringLiteral(" onclick=\"imageViewer('..%2f..%2fImages%2fLarge%2fa%27%29%3Balert%281%29%3Bx.jpg,noscrollbars');return false;\"")},
     };
     for (const Case& c : cases) {
-        fx.gen.miPicPageNavOption = c.option;
+        fx.gen.Page().miPicPageNavOption = c.option;
         EXPECT_EQ(fx.gen.GetPopWindowAttr(fx.project.Images[0]), c.attr) << c.option;
     }
-    fx.gen.miRowNo = 7;
+    fx.gen.Page().miRowNo = 7;
     EXPECT_EQ(fx.gen.GetRowAnchor(), QStringLiteral("<a name=\"row7\"></a>"));
-    fx.gen.miFirstBackLinkRow = 7;
+    fx.gen.Page().miFirstBackLinkRow = 7;
     EXPECT_EQ(fx.gen.GetRowBookmark(), QStringLiteral("#row7"));
-    fx.gen.miFirstBackLinkRow = 8;
+    fx.gen.Page().miFirstBackLinkRow = 8;
     EXPECT_EQ(fx.gen.GetRowBookmark(), QString());
 }

@@ -44,9 +44,9 @@ TEST(OutLogGolden, SmallBuildWithAMissingAndAMisplacedTag)
     gen.DeleteOutLog();
     gen.StartOutLog();
     gen.LoadDefaultItemTemplates();
-    gen.mbLogAlways = true;
+    gen.setLogAlways(true);
     gen.WriteOutLog(QStringLiteral("Building 'HR' Gallery"), 0, false);
-    gen.mbLogAlways = false;
+    gen.setLogAlways(false);
     gen.GenGallery(g);
     gen.EndOutLog();
 

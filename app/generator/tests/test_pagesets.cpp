@@ -309,7 +309,7 @@ TEST(SlideShow, BlockWithoutImages)
     ss.UseTransitions = true;
     ss.Transitions = {QStringLiteral("progid:DXImageTransform.Microsoft.Fade(duration=1,overlap=1.0)")};
     ss.SpaceReservedForText = QStringLiteral("60\";alert(1)");
-    fx.gen.msOutFolder = ss.OutFolder;
+    fx.gen.Page().msOutFolder = ss.OutFolder;
     EXPECT_EQ(fx.gen.SlideShowBlock(),
               QStringLiteral("<SCRIPT LANGUAGE=\"JavaScript\">\r\n"
                              "var imgDesc = \"\"\r\n"

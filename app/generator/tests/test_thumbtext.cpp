@@ -33,7 +33,7 @@ TEST(TextFitting, ThumbnailBlocks)
 {
     GenFixture fx(1);
     GenGallery& g = fx.project.Galleries[0];
-    fx.gen.mclsGallery = &g;
+    fx.gen.Page().mclsGallery = &g;
     GenImage img = fx.project.Images[0];
     img.Filename = QStringLiteral("été & co.jpg");
     g.TitleAlignment = 1;
