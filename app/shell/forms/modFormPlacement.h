@@ -1,0 +1,28 @@
+#pragma once
+// Placing windows on the screen (positions and sizes in twips, 15 per pixel) and
+// opening folders of the built output in the desktop's file manager. The file
+// manager's window cannot be found or moved from here on Linux: the folder is
+// opened and the desktop places its window.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QWidget;
+
+// The available area of the primary screen (without panels), in twips.
+void GetWorkArea(int32_t& lLeft, int32_t& lTop, int32_t& lWidth, int32_t& lHeight);
+// Gives the form its start place in the work area: its top left corner, or centred
+// (a negative place falls back to the corner); with bFit a resizable form is made
+// no larger than the work area. lWindowState: 0 normal, 1 minimised, 2 maximised.
+void PlaceFormInWorkArea(QWidget* form, bool bTopLeft, bool bFit, int32_t lWindowState);
+// Centres the form on the whole screen; it keeps its size.
+void CenterFormOnScreen(QWidget* form);
+// Opens an existing folder in the file manager (a missing one: nothing); with
+// bPosition the window is asked to cover the screen.
+void OpenFolder(const QString& sFolder, int32_t hWnd, bool bPosition);
+// Opens the folder and converts the place to pixels (written back); the window is
+// left where the desktop puts it.
+void OpenExplorerFolderWindow(int32_t hWnd, const QString& sFolder, int32_t& lLeft, int32_t& lTop, int32_t& lWidth,
+                              int32_t& lHeight, const QString& sTitle, bool bClientCoords);
+// The file manager's window with one of the titles; always 0 here.
+int32_t FindExplorerWindow(const QStringList& titles, const QString& sClassName);
