@@ -17,7 +17,8 @@ function(tessaly_add_test)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    # The watchdog: a test that hangs fails instead of holding up the run.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
 endfunction()
 include(GoogleTest)
 

@@ -22,8 +22,8 @@ constexpr int32_t kWriteCancelled = 3898;
 // True when the edits cut a rectangle out of the source.
 bool cropsSource(const clsImageEdits& e) { return e.Crop() && e.CropW() >= 1 && e.CropH() > 0; }
 
-// The reduced JPEG load that still leaves at least the pixels of the final size:
-// 1 (none), 2, 4 or 8. Only when the picture is resized to a fitted size at the
+// The reduced JPEG load that still leaves the resampler at least twice the pixels
+// of the final size in both directions: 1 (none), 2, 4 or 8. Only when the picture is resized to a fitted size at the
 // end, and neither sharpened nor given button edges before that (both work in
 // pixels of the picture they are given).
 int32_t planReducedLoad(const QString& sFile, clsImageEdits& e) {
@@ -51,7 +51,7 @@ int32_t planReducedLoad(const QString& sFile, clsImageEdits& e) {
     int32_t tw = w, th = h;
     imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
     for (int32_t d : {8, 4, 2})
-        if (w / d >= tw && h / d >= th) return d;
+        if (double(w) / d >= 2.0 * tw && double(h) / d >= 2.0 * th) return d;
     return 1;
 }
 
@@ -95,15 +95,15 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
                 LH = info.height;
             }
         }
-        // Maps a logical rectangle onto the picture's own pixels.
+        // Maps a logical rectangle onto the picture's content area: after a reduced load
+        // in fractions of its pixels, which the final resize samples exactly.
         auto cropLogical = [&](int32_t l, int32_t t, int32_t w, int32_t h, const QString& op, const QString& detail) {
-            if (LW == pic.Width() && LH == pic.Height()) {
+            const QRectF a = pic.ContentArea();
+            if (LW == pic.Width() && LH == pic.Height() && a == QRectF(0, 0, LW, LH)) {
                 pic.Crop(l, t, w, h);
             } else {
-                const double fx = double(pic.Width()) / LW, fy = double(pic.Height()) / LH;
-                const int32_t x0 = int32_t(std::lround(l * fx)), y0 = int32_t(std::lround(t * fy));
-                const int32_t x1 = int32_t(std::lround((double(l) + w) * fx)), y1 = int32_t(std::lround((double(t) + h) * fy));
-                pic.Crop(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
+                const double fx = a.width() / LW, fy = a.height() / LH;
+                pic.CropContent(a.left() + l * fx, a.top() + t * fy, double(w) * fx, double(h) * fy);
             }
             Check(ctl, op, detail);
         };
@@ -181,13 +181,11 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
                 cropLogical(cut.left, cut.top, cut.width, cut.height, QStringLiteral("CropToAspect"), {});
                 W = cut.width;
                 H = cut.height;
+                changed = true;
             }
-            changed = true;
         }
-        if (e.ScaleToContainer() || e.ResizeToContainer()) {                          // 17
+        if (e.ScaleToContainer() || e.ResizeToContainer())                            // 17
             FitToContainer(W, H, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
-            changed = true;
-        }
         // A line or an outer margin alone decorates the picture too.
         const bool decorate = e.AddBorderEffects() ||
                               (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) || e.Border()->OuterMargin() > 0;
@@ -198,9 +196,10 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
             written = mimxBGroundImageCtl;
             changed = true;
         } else if (e.ResizeToContainer()) {
+            // A picture that already fits its box keeps its pixels.
+            if (W != pic.Width() || H != pic.Height() || pic.ContentArea() != QRectF(0, 0, W, H)) changed = true;
             pic.Resize(W, H);
             Check(ctl, QStringLiteral("ProcessImage_Resize"), QStringLiteral(" Width=%1 Height=%2").arg(W).arg(H));
-            changed = true;
         }
         if (changed) {                                                                // 19
             bool written_ok = true;
@@ -216,7 +215,7 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
                 modErrors::RaiseObjErrorEx(kWriteCancelled, QStringLiteral("ProcessImage"),
                                            QStringLiteral("Writing the image file was cancelled: ") + sOutFile);
         } else {
-            // Nothing took effect: the output is the source itself.
+            // Nothing changes the pixels or the type: the output is the source itself.
             QFile in(sInFile);
             platform::AtomicFileWriter out(sOutFile);
             if (!in.open(QIODevice::ReadOnly)) modErrors::RaiseErrno(ENOENT, sInFile);
@@ -294,6 +293,7 @@ bool clsImageEditor::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects
     Check(canvas, op);
     Ui().DoEvents();
     cv.SetAutoRefresh(true);
+    cv.SetColorProfile(pic.ColorProfile());
     if (b.LineBorder() && L.lw > 0) {                                                      // 8
         const int32_t m159 = cv.DrawMode(), m160 = cv.DrawStyle(), m161 = cv.DrawWidth();
         cv.SetDrawMode(13);
@@ -379,7 +379,8 @@ void clsImageEditor::SaveImageFile(Control* ctl, const QString& sFile) {
         } catch (const NumberedError& err) {                                          // 6
             const int32_t n = err.Number();
             const bool device = n == modErrors::ApiError(19) || n == 71 || n == 68 || n == 57 || n == 70 || n == 75;
-            if (!device) throw;
+            // Without a user to ask there is no retrying: the failure stands.
+            if (!device || !UiInstalled()) throw;
             const int32_t pointer = Ui().MousePointer();
             Ui().SetMousePointer(vbDefault);
             const int32_t answer = gclZqkOrviToolErrors::instance().DirErrors(n, sFile, QString(), QStringLiteral("Device Error"),

@@ -24,6 +24,11 @@ void SetUi(UiServices* services)
     current() = services;
 }
 
+bool UiInstalled()
+{
+    return current() != nullptr;
+}
+
 int32_t ScriptedUiServices::FirstButtonAnswer(int32_t style)
 {
     switch (style & 7) {

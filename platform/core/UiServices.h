@@ -39,6 +39,8 @@ public:
 UiServices& Ui();
 // Installs services; the caller keeps ownership. nullptr restores the default.
 void SetUi(UiServices* services);
+// Whether a program or a test installed services: false means there is nobody to ask.
+bool UiInstalled();
 
 // Test double: answers message boxes from a queue and records what was shown.
 class ScriptedUiServices : public UiServices {

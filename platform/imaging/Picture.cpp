@@ -330,7 +330,7 @@ void Picture::CropContent(double left, double top, double width, double height) 
         m_result = kitUnableToCrop;
         return;
     }
-    const QRectF want = QRectF(left, top, width, height).intersected(wholePicture());
+    const QRectF want = QRectF(left, top, width, height).intersected(m_content);
     const int64_t l = int64_t(std::floor(want.left())), t = int64_t(std::floor(want.top()));
     const QRect r = want.isEmpty() ? QRect()
                                    : clipRect(l, t, int64_t(std::ceil(want.right())) - l, int64_t(std::ceil(want.bottom())) - t,

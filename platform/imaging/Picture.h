@@ -146,8 +146,9 @@ public:
 
     // --- operations ----------------------------------------------------------
     void Crop(int32_t left, int32_t top, int32_t width, int32_t height);
-    // Crops to a rectangle given with fractions: keeps the pixels it touches and makes
-    // the rectangle the content area (so that a following Resize samples just it).
+    // Crops to a rectangle given with fractions (cut to the content area): keeps the
+    // pixels it touches and makes the rectangle the content area (so that a following
+    // Resize samples just it).
     void CropContent(double left, double top, double width, double height);
     void Rotate(double degrees);
     void Mirror();

@@ -4,6 +4,7 @@
 #include "platform/core/UiServices.h"
 #include "tools/gclZqkToolErrors.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+
+extern "C" {
+#include <gif_lib.h>
+}
 
 using imaging::Picture;
 using imaging::PictureView;
@@ -435,4 +441,193 @@ TEST_F(ProcessImageTest, AnOutputNameThatIsALinkIsReplacedNotWrittenThrough) {
         EXPECT_EQ(fixture::ReadAll(c.in), before) << c.out;
         EXPECT_EQ(isJpeg(o), c.convert) << c.out;
     }
+}
+
+namespace {
+
+// Dark round spots on white, of the given centres and spread (source pixels).
+QImage spots(int w, int h, const std::vector<QPointF>& centres, double sigma) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double ink = 0;
+            for (const QPointF& c : centres)
+                ink += std::exp(-((x + 0.5 - c.x()) * (x + 0.5 - c.x()) + (y + 0.5 - c.y()) * (y + 0.5 - c.y())) / (2 * sigma * sigma));
+            const int v = std::clamp(int(std::lround(255 - 200 * ink)), 0, 255);
+            img.setPixel(x, y, qRgb(v, v, v));
+        }
+    return img;
+}
+
+// The ink-weighted centre of the part of img within radius r of around.
+QPointF inkCentre(const QImage& img, QPointF around, double r) {
+    double sx = 0, sy = 0, sw = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (std::hypot(x + 0.5 - around.x(), y + 0.5 - around.y()) > r) continue;
+            const double ink = 255 - qGreen(img.pixel(x, y));
+            sx += ink * (x + 0.5);
+            sy += ink * (y + 0.5);
+            sw += ink;
+        }
+    return sw > 0 ? QPointF(sx / sw, sy / sw) : QPointF();
+}
+
+clsImageEdits fitInto(int type, int box) {
+    clsImageEdits e;
+    e.setImageType(type);
+    e.setResizeToContainer(true);
+    e.setContainerW(box);
+    e.setContainerH(box);
+    return e;
+}
+
+// A GIF of two frames in the kit's giflib.
+QString writeAnimatedGif(const QString& path) {
+    int err = 0;
+    GifFileType* g = EGifOpenFileName(path.toLocal8Bit().constData(), false, &err);
+    if (!g) return {};
+    ColorMapObject* cm = GifMakeMapObject(2, nullptr);
+    cm->Colors[1] = GifColorType{255, 0, 0};
+    bool ok = EGifPutScreenDesc(g, 4, 3, 1, 0, cm) == GIF_OK;
+    for (int frame = 0; frame < 2 && ok; ++frame) {
+        const unsigned char delay[4] = {0, 10, 0, 0};
+        ok = EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, delay) == GIF_OK &&
+             EGifPutImageDesc(g, 0, 0, 4, 3, false, nullptr) == GIF_OK;
+        for (int y = 0; y < 3 && ok; ++y) {
+            GifPixelType row[4] = {GifPixelType(frame), GifPixelType(1 - frame), 0, 1};
+            ok = EGifPutLine(g, row, 4) == GIF_OK;
+        }
+    }
+    ok = EGifCloseFile(g, &err) == GIF_OK && ok;
+    GifFreeMapObject(cm);
+    return ok ? path : QString();
+}
+
+} // namespace
+
+TEST_F(ProcessImageTest, ReducedLoadsKeepTheContentWhereItWas) {
+    // Sides that are not multiples of 8: the reduced picture's last column and row
+    // reach past the photo. Two spots, one near each side, find any squeeze or shift.
+    const std::vector<QPointF> centres = {{150, 130}, {860, 380}};
+    const QString src = write("spots.jpg", spots(1003, 501, centres, 40), imaging::kitFileJpeg);
+    struct Case { const char* name; bool crop; };
+    for (const Case c : {Case{"whole", false}, Case{"cropped", true}}) {
+        clsImageEdits reduced = fitInto(1, 60);
+        if (c.crop) {
+            reduced.setCrop(true);
+            reduced.setCropL(37);
+            reduced.setCropT(21);
+            reduced.setCropW(955);
+            reduced.setCropH(469);
+        }
+        clsImageEdits full = reduced;
+        full.setThumbnailLoad(1);
+        ASSERT_TRUE(ed.ProcessImage(src, out("reduced.jpg"), reduced, false));
+        ASSERT_TRUE(ed.ProcessImage(src, out("full.jpg"), full, false));
+        const Picture a = load(out("reduced.jpg")), b = load(out("full.jpg"));
+        ASSERT_EQ(a.Width(), b.Width());
+        ASSERT_EQ(a.Height(), b.Height());
+        const double scale = double(a.Width()) / (c.crop ? 955 : 1003);
+        for (const QPointF& s : centres) {
+            const QPointF at((s.x() - (c.crop ? 37 : 0)) * scale, (s.y() - (c.crop ? 21 : 0)) * scale);
+            const QPointF pa = inkCentre(a.Handle(), at, 8), pb = inkCentre(b.Handle(), at, 8);
+            EXPECT_LT(std::fabs(pa.x() - pb.x()), 0.05) << c.name << " spot at " << s.x();
+            EXPECT_LT(std::fabs(pa.y() - pb.y()), 0.05) << c.name << " spot at " << s.x();
+        }
+    }
+}
+
+TEST_F(ProcessImageTest, APictureThatFitsItsBoxIsCopiedAsItIs) {
+    QImage clear(6, 4, QImage::Format_ARGB32);
+    clear.fill(qRgba(0, 128, 255, 100));
+    const QString png = dir.filePath(QStringLiteral("clear.png"));
+    ASSERT_TRUE(clear.save(png, "PNG"));
+    const QString gif = writeAnimatedGif(dir.filePath(QStringLiteral("moving.gif")));
+    ASSERT_FALSE(gif.isEmpty());
+    const QString jpg = write("small.jpg", photo(40, 30), imaging::kitFileJpeg);
+    struct Case { const char* name; QString in; int type; int box; bool aspect; bool copied; };
+    const Case cases[] = {
+        {"transparent PNG", png, 3, 6, false, true},
+        {"animated GIF", gif, 2, 4, false, true},
+        {"small JPEG", jpg, 1, 40, false, true},
+        {"JPEG of the ratio already", jpg, 1, 40, true, true},
+        {"JPEG larger than its box", jpg, 1, 20, false, false},
+    };
+    for (const Case& c : cases) {
+        clsImageEdits e = fitInto(c.type, c.box);
+        e.setScaleToContainer(true);
+        if (c.aspect) {
+            e.setCropToAspectRatio(true);
+            e.setAspectRatio(4.0 / 3.0);
+        }
+        const QString o = out("fitted");
+        ASSERT_TRUE(ed.ProcessImage(c.in, o, e, false)) << c.name;
+        EXPECT_EQ(fixture::ReadAll(o) == fixture::ReadAll(c.in), c.copied) << c.name;
+    }
+    // A change of type is still written anew.
+    clsImageEdits e = fitInto(3, 10);
+    e.setConvertToJpeg(true);
+    ASSERT_TRUE(ed.ProcessImage(png, out("clear.jpg"), e, false));
+    EXPECT_TRUE(isJpeg(out("clear.jpg")));
+}
+
+TEST_F(ProcessImageTest, TheSourcesColourProfileGoesIntoTheOutput) {
+    const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    Picture p;
+    p.SetHandle(photo(80, 60));
+    p.SetColorProfile(icc);
+    p.SetSaveFileName(dir.filePath(QStringLiteral("wide.jpg")));
+    p.SetSaveFileType(imaging::kitFileJpeg);
+    p.Save();
+    ASSERT_EQ(p.ResultCode(), 0);
+    const QString src = dir.filePath(QStringLiteral("wide.jpg"));
+    clsImageEdits plain = fitInto(1, 30);
+    clsImageEdits framed = fitInto(1, 30);
+    framed.setAddBorderEffects(true);
+    framed.Border()->setOuterMargin(2);
+    for (auto [name, e] : {std::pair{"resized", plain}, std::pair{"framed", framed}}) {
+        ASSERT_TRUE(ed.ProcessImage(src, out("o.jpg"), e, false)) << name;
+        EXPECT_EQ(load(out("o.jpg")).ColorProfile(), icc) << name;
+    }
+}
+
+TEST_F(ProcessImageTest, AnOutputIsTheSameWhateverWasBuiltBeforeIt) {
+    const QString a = write("a.jpg", photo(900, 700), imaging::kitFileJpeg);
+    const QString b = write("b.jpg", photo(500, 400), imaging::kitFileJpeg);
+    auto build = [&](const QString& src, int box, const char* name) {
+        clsImageEdits e = fitInto(1, box);
+        EXPECT_TRUE(ed.ProcessImage(src, out(name), e, false));
+        return fixture::ReadAll(out(name));
+    };
+    Picture::ClearDecodeCache();
+    const QByteArray alone = build(a, 100, "alone.jpg");
+    ASSERT_FALSE(alone.isEmpty());
+    for (int box : {800, 400, 200, 160}) build(a, box, "other.jpg");
+    build(b, 100, "b100.jpg");
+    build(a, 300, "a300.jpg");
+    EXPECT_EQ(build(a, 100, "again.jpg"), alone);
+    Picture::ClearDecodeCache();
+    build(a, 700, "large.jpg");
+    EXPECT_EQ(build(a, 100, "again.jpg"), alone);
+}
+
+TEST_F(ProcessImageTest, ASaveNobodyCanBeAskedAboutFails) {
+    if (!QDir(QStringLiteral("/sys/kernel")).exists()) GTEST_SKIP() << "needs a folder nobody may write";
+    const QString src = write("a.png", fixture::Asymmetric());
+    clsImageEdits e;
+    e.setImageType(3);
+    e.setConvertToJpeg(true);
+    SetUi(nullptr);
+    for (const QString& target : {QStringLiteral("/sys/kernel/tessaly-out.jpg"), QStringLiteral("relative-out.jpg")}) {
+        bool raised = false;
+        try {
+            ed.ProcessImage(src, target, e, false);
+        } catch (const NumberedError&) {
+            raised = true;
+        }
+        EXPECT_TRUE(raised || QFile::remove(target)) << target.toStdString();
+    }
+    SetUi(&ui.ui);
+    EXPECT_TRUE(ui.ui.shown.empty());
 }
