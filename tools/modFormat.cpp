@@ -51,6 +51,9 @@ bool parseDigits(const QString& p, DigitPattern& d)
 
 QString FormatNumber(double value, const QString& sPattern, const QLocale& locale)
 {
+    // A trailing "%" shows the value times 100 with the locale's percent sign.
+    if (sPattern.size() > 1 && sPattern.endsWith(QLatin1Char('%')))
+        return FormatNumber(value * 100, sPattern.chopped(1), locale) + locale.percent();
     DigitPattern d;
     if (!parseDigits(sPattern, d))
         return platform::NumberText(value);

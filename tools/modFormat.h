@@ -2,7 +2,8 @@
 // The one formatter of the runtime's Format patterns that the programs use, on the
 // user's locale (or the one given): numbers by digit patterns ("0", "0.00",
 // "###,###,##0.0", "###0.0##": "0" a digit always shown, "#" one shown only when
-// needed, "," anywhere before the point: the locale's digit grouping) and dates
+// needed, "," anywhere before the point: the locale's digit grouping; a trailing
+// "%" shows the value times 100 with the percent sign: "0.00%") and dates
 // and times by the named formats "Short Date", "Long Date", "Medium Time" and
 // "General Date". Numbers round half away from zero, as the runtime's Format did.
 #include "platform/core/Variant.h"

@@ -89,7 +89,11 @@ void SortListView(QTreeWidget* lvListView, int16_t iColumn, int32_t iSortKind, b
     ui.SetMousePointer(vbHourglass);
     const bool updates = lvListView->updatesEnabled();
     lvListView->setUpdatesEnabled(false);
-    lvListView->setSortingEnabled(false);
+    // The list's own sorting orders by shown text; it goes off, the headers stay clickable.
+    if (lvListView->isSortingEnabled()) {
+        lvListView->setSortingEnabled(false);
+        lvListView->header()->setSectionsClickable(true);
+    }
 
     QTreeWidgetItem* root = lvListView->invisibleRootItem();
     QTreeWidgetItem* current = lvListView->currentItem();
