@@ -396,7 +396,7 @@ bool clsOpenProject::IsOwnBackupFile(const QString& sPath)
     if (sPath.trimmed().isEmpty())
         return false;
     const QFileInfo info(sPath);
-    static const QRegularExpression pattern(QStringLiteral("^QXZ[0-9A-Fa-f]*[0-9A-Za-z]*\\.qxz$"));
+    static const QRegularExpression pattern(QStringLiteral("^QXZ.*\\.qxz$"));
     if (!pattern.match(info.fileName()).hasMatch())
         return false;
     const QString folder = QFileInfo(BackupFolder()).canonicalFilePath();
@@ -569,6 +569,9 @@ void clsOpenProject::OpenBuildDialog()
         dlg->ShowForm(m_host.OwnerWindow());
         if (!dlg->Cancel() && dlg->ProjectIsDirty())
             SetDirty(true);
+        // Saves made during a build ran with the timer off: the backup copy catches up,
+        // so that a crash now does not reopen a copy older than the project's file.
+        DoAutoBackup();
         m_host.RefreshPreviewImage();
     } catch (const std::exception& e) {
         const ErrInfo err = Describe(e);

@@ -72,6 +72,7 @@ public:
     QToolButton* ToolButtonWidget(const QString& sKey) const;
     QMenu* Menu(const QString& sName) const;
     QMenu* BuildDropDown() const { return m_buildMenu; }
+    QMenu* ToolbarMenu() const { return m_toolbarMenu; }
     QToolBar* Toolbar1 = nullptr;
     QLabel* Panel(const QString& sKey) const;
     QProgressBar* ProgressBar1 = nullptr;

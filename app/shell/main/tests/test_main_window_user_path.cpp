@@ -1,6 +1,8 @@
 // The user's path through the real main window: a new project, three photos, save,
 // close, reopen from the recent list, build, and the outputs on disc.
+#include "app/project/clsOptions.h"
 #include "app/shell/main/frmInterimDialogs.h"
+#include "fixture_lifecycle.h"
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
@@ -57,6 +59,8 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
 {
     SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
     clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
     ScopedScriptedUi scripted;
     QTemporaryDir photos;
     for (int i = 1; i <= 3; ++i)

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Starts the built program offscreen in a private home for a few seconds: it must
+# stay up, and leave its per-user folders and the published title behind.
+set -u
+program=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+export XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+"$program" >"$home/out.txt" 2>&1 &
+pid=$!
+sleep 3
+if ! kill -0 "$pid" 2>/dev/null; then
+  echo "Tessaly ended early:"; cat "$home/out.txt"; exit 1
+fi
+kill -TERM "$pid"; wait "$pid" 2>/dev/null
+if grep -qiE "AddressSanitizer|runtime error|Segmentation" "$home/out.txt"; then
+  cat "$home/out.txt"; exit 1
+fi
+[ -d "$XDG_DATA_HOME/Tessaly" ] || { echo "no per-user data folder"; exit 1; }
+grep -rqs "APPTITLE=Tessaly" "$XDG_CONFIG_HOME" || { echo "no published title"; ls -R "$XDG_CONFIG_HOME"; exit 1; }
+echo "Tessaly started and stayed up"
