@@ -4,9 +4,11 @@
 
 #include "app/imaging/ImageGeometry.h"
 #include "app/imaging/ImagingErrorText.h"
+#include "app/imaging/OutputImageCore.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/UiServices.h"
 #include "tools/gclZqkToolErrors.h"
+#include "visualtools/gclZqkOrviToolErrors.h"
 
 #include <QWidget>
 
@@ -15,6 +17,8 @@
 using imaging::kTwipsPerPixel;
 
 namespace {
+
+constexpr int32_t kWriteCancelled = 3898;
 // Runs a step whose failure is ignored, as the set-up and reset members do.
 template <typename F> void quietly(F&& f) {
     try {
@@ -173,8 +177,7 @@ bool clsImageEditor::FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t 
 }
 
 void clsImageEditor::RaiseImagingError(int32_t lCode, const QString& sOperation, const QString& sDetail) const {
-    const int32_t n = 9000 + std::abs(lCode);
-    modErrors::RaiseObjErrorEx(n, sOperation, sDetail.trimmed().isEmpty() ? GetImagingErrorText(lCode) : sDetail);
+    imagingcore::RaiseImagingError(lCode, sOperation, sDetail);
 }
 
 bool clsImageEditor::IsImagingError(int32_t lErrNumber) const {
@@ -191,6 +194,35 @@ int32_t clsImageEditor::GetImagingErrorCode(int32_t lErrNumber) const {
 double clsImageEditor::ToNegative(double d) const { return d > 0 ? -d : d; }
 
 void clsImageEditor::Check(Control* ctl, const QString& sOperation, const QString& sDetail) const {
-    const int32_t code = ctl->Pic().ResultCode();
-    if (code != 0) RaiseImagingError(code, sOperation, sDetail.isEmpty() ? QString() : GetImagingErrorText(code) + sDetail);
+    imagingcore::Check(ctl->Pic(), sOperation, sDetail);
+}
+
+bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFile, clsImageEdits& e, bool bQuiet) {
+    try {
+        if (!mimxInputImageCtl) RaiseError(91);
+        for (;;) {
+            const OutputImageResult r = OutputImageCore().Make(sInFile, sOutFile, e);
+            if (r.Ok()) break;
+            // Without a user to ask there is no retrying: the failure stands.
+            if (!r.DeviceError || !UiInstalled()) throw NumberedError(r.Number, r.Source, r.Description);
+            if (!AskDeviceRetry(r.Number, sOutFile))
+                modErrors::RaiseObjErrorEx(kWriteCancelled, QStringLiteral("ProcessImage"),
+                                           QStringLiteral("Writing the image file was cancelled: ") + sOutFile);
+        }
+        ReleaseImages();
+        return true;
+    } catch (const NumberedError&) {
+        if (!bQuiet) throw;
+        ReleaseImages();
+        return false;
+    }
+}
+
+bool clsImageEditor::AskDeviceRetry(int32_t lErrNumber, const QString& sFile) {
+    const int32_t pointer = Ui().MousePointer();
+    Ui().SetMousePointer(vbDefault);
+    const int32_t answer = gclZqkOrviToolErrors::instance().DirErrors(lErrNumber, sFile, QString(), QStringLiteral("Device Error"),
+                                                                      RetryCancel_zqk);
+    Ui().SetMousePointer(pointer);
+    return answer == Resume_fop;
 }

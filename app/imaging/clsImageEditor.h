@@ -36,7 +36,12 @@ public:
                           double dLimitFactor);
     QString GetImageSize(const QString& sFile, int32_t& lWidth, int32_t& lHeight);
     void ResetImageControls();
+    // Makes an output image through the headless core; a device error while writing
+    // is asked about ("Device Error", Retry or Cancel) and a Retry makes it again.
     bool ProcessImage(const QString& sInFile, const QString& sOutFile, clsImageEdits& cEdits, bool bQuiet);
+    // Asks about a device error met writing sFile: true for Retry. The build's workers
+    // report such failures and the GUI thread asks through this.
+    static bool AskDeviceRetry(int32_t lErrNumber, const QString& sFile);
     void ShowCropArea(Control* imxCtl, double dAspectRatio, int32_t lAlignment, bool bQuiet);
     int32_t ShowImage(const EditorImage& cImage);
     bool ImageIsLoaded(const EditorImage& cImage);
@@ -64,11 +69,6 @@ private:
     bool CropToAspect(int32_t& W, int32_t& H, double R, int32_t lAlignment, bool bQuiet);
     int16_t GetCropOffset(int32_t lAlignment, int32_t lLength, int32_t lCut) const;
     bool FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit) const;
-    bool ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& cBorder);
-    bool SavePng(Control* ctl, const QString& sFile, bool bFlag);
-    bool SaveGif(Control* ctl, const QString& sFile, bool bFlag);
-    bool SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag);
-    void SaveImageFile(Control* ctl, const QString& sFile);
     void PrepareImageCache(int32_t lMode, const EditorImage& cImage);
     void Rotate2(Control* ctl, const EditorImage& cImage);
     void Crop2(Control* ctl, const EditorImage& cImage);

@@ -1,14 +1,13 @@
-// Building one output image: edits, fitting, decoration and the file writers.
-#include "app/imaging/clsImageEditor.h"
+// Building one output image: edits, fitting, decoration and the file writers, on
+// pictures of its own (no widget, no message box, no event loop).
+#include "app/imaging/OutputImageCore.h"
 
 #include "app/imaging/ImageGeometry.h"
 #include "app/imaging/ImagingErrorText.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/Rounding.h"
-#include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
-#include "visualtools/gclZqkOrviToolErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,11 +21,13 @@ constexpr int32_t kWriteCancelled = 3898;
 // True when the edits cut a rectangle out of the source.
 bool cropsSource(const clsImageEdits& e) { return e.Crop() && e.CropW() >= 1 && e.CropH() > 0; }
 
+} // namespace
+
 // The reduced JPEG load that still leaves the resampler at least twice the pixels
 // of the final size in both directions: 1 (none), 2, 4 or 8. Only when the picture is resized to a fitted size at the
 // end, and neither sharpened nor given button edges before that (both work in
 // pixels of the picture they are given).
-int32_t planReducedLoad(const QString& sFile, clsImageEdits& e) {
+int32_t OutputImageCore::ReducedLoad(const QString& sFile, clsImageEdits e) {
     const bool resized = e.ResizeToContainer() || e.AddBorderEffects();
     const bool fitted = (e.ScaleToContainer() || e.ResizeToContainer()) && (e.ContainerW() >= 1 || e.ContainerH() >= 1);
     if (!resized || !fitted || e.Sharpen() || (e.AddBorderEffects() && e.Border()->Buttonize())) return 1;
@@ -55,6 +56,8 @@ int32_t planReducedLoad(const QString& sFile, clsImageEdits& e) {
     return 1;
 }
 
+namespace {
+
 // Runs a saver's work: false when the user cancelled the device-error message.
 bool unlessCancelled(const std::function<void()>& work) {
     try {
@@ -68,8 +71,10 @@ bool unlessCancelled(const std::function<void()>& work) {
 
 } // namespace
 
-bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFile, clsImageEdits& e, bool bQuiet) {
+OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& sOutFile, clsImageEdits e,
+                                        const imaging::Picture* pSource) {
     Control* ctl = mimxInputImageCtl;
+    m_bSaving = false;
     try {
         if (!ctl) RaiseError(91);
         imaging::Picture& pic = ctl->Pic();
@@ -77,14 +82,22 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
         pic.ReleaseImage();                                                          // 1
         // 2: a reduced load keeps the geometry in pixels of the full-size source
         // (logical sizes LW x LH) and maps it onto the smaller picture.
-        const int32_t denom = e.ThumbnailLoad() != 0 ? 1 : planReducedLoad(sInFile, e);
-        pic.SetLoadOption(e.ThumbnailLoad() != 0 ? e.ThumbnailLoad() : denom);
-        Check(ctl, QStringLiteral("ProcessImage"), QStringLiteral(" ThumbnailLoad=") + QString::number(e.ThumbnailLoad()));
-        pic.SetFileName(sInFile);
-        const int32_t loadCode = pic.ResultCode();
+        // A source loaded already (one load serving several outputs) comes with its load option.
+        const int32_t denom = pSource ? std::max(1, pSource->LoadOption())
+                                      : e.ThumbnailLoad() != 0 ? 1 : ReducedLoad(sInFile, e);
+        int32_t loadCode = 0;
+        if (pSource) {
+            pic = *pSource;
+            loadCode = pic.HasImage() ? 0 : imaging::kitCannotOpenFile;
+        } else {
+            pic.SetLoadOption(e.ThumbnailLoad() != 0 ? e.ThumbnailLoad() : denom);
+            Check(ctl, QStringLiteral("ProcessImage"), QStringLiteral(" ThumbnailLoad=") + QString::number(e.ThumbnailLoad()));
+            pic.SetFileName(sInFile);
+            loadCode = pic.ResultCode();
+        }
         pic.SetLoadOption(0);
         if (loadCode != 0)
-            RaiseImagingError(loadCode, QStringLiteral("ProcessImage"),
+            imagingcore::RaiseImagingError(loadCode, QStringLiteral("ProcessImage"),
                               GetImagingErrorText(loadCode) + QStringLiteral(" InFullPath=") + sInFile);
         int32_t LW = pic.Width(), LH = pic.Height();
         if (denom > 1) {
@@ -228,16 +241,22 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
             if (out.Commit() != 0) RaiseError(61, QStringLiteral("ProcessImage"), QStringLiteral("Could not copy the image file: ") + sOutFile);
         }
         ReleaseImages();                                                              // 20
-        return true;
-    } catch (const NumberedError&) {
-        if (ctl) ctl->Pic().SetLoadOption(0);
-        if (!bQuiet) throw;
+        return {};
+    } catch (const NumberedError& err) {
         ReleaseImages();
-        return false;
+        const int32_t n = err.Number();
+        // A drive or device that failed while the file was written: worth asking about.
+        const bool device = n == modErrors::ApiError(19) || n == 71 || n == 68 || n == 57 || n == 70 || n == 75;
+        return {n, err.Source(), err.Description(), m_bSaving && device};
     }
 }
 
-bool clsImageEditor::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& b) {
+void OutputImageCore::ReleaseImages() {
+    for (Control* c : {mimxInputImageCtl, mimxBGroundImageCtl, mimxImageCache})
+        c->Pic().ReleaseImage();
+}
+
+bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& b) {
     if (b.ShadowBlur() > 10) b.setShadowBlur(10);
     Control* in = mimxInputImageCtl;
     Control* scratch = mimxImageCache;
@@ -245,7 +264,7 @@ bool clsImageEditor::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects
     if (!in || !scratch || !canvas) RaiseError(91);
     const imagegeom::BorderLayout L = imagegeom::LayoutBorder(W0, H0, b);
     if (L.W < 1 || L.H < 1)
-        RaiseImagingError(imaging::kitInvalidPropertyValue, QStringLiteral("ApplyBorderEffects"),
+        imagingcore::RaiseImagingError(imaging::kitInvalidPropertyValue, QStringLiteral("ApplyBorderEffects"),
                           GetImagingErrorText(imaging::kitInvalidPropertyValue) +
                               QStringLiteral(" The border, line, margins and shadow leave no room for the picture in %1 x %2.")
                                   .arg(W0).arg(H0));
@@ -286,12 +305,10 @@ bool clsImageEditor::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects
     sc.SetMerge(true, 2, 0);
     sc.SetHandle(pic.Handle());
     Check(scratch, op);
-    Ui().DoEvents();
     cv.SetArea(true, L.plateX, L.plateY, L.plateW, L.plateH);                              // 7
     cv.SetMerge(true, 2, 0);
     cv.SetHandle(sc.Handle());
     Check(canvas, op);
-    Ui().DoEvents();
     cv.SetAutoRefresh(true);
     cv.SetColorProfile(pic.ColorProfile());
     if (b.LineBorder() && L.lw > 0) {                                                      // 8
@@ -311,7 +328,7 @@ bool clsImageEditor::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects
     return true;                                                                           // 9
 }
 
-bool clsImageEditor::SavePng(Control* ctl, const QString& sFile, bool bFlag) {
+bool OutputImageCore::SavePng(Control* ctl, const QString& sFile, bool bFlag) {
     return unlessCancelled([&] {
         imaging::Picture& p = ctl->Pic();
         p.SetSaveMultiPage(false);
@@ -321,7 +338,7 @@ bool clsImageEditor::SavePng(Control* ctl, const QString& sFile, bool bFlag) {
     });
 }
 
-bool clsImageEditor::SaveGif(Control* ctl, const QString& sFile, bool bFlag) {
+bool OutputImageCore::SaveGif(Control* ctl, const QString& sFile, bool bFlag) {
     return unlessCancelled([&] {
         imaging::Picture& p = ctl->Pic();
         p.SetSaveMultiPage(false);
@@ -332,12 +349,12 @@ bool clsImageEditor::SaveGif(Control* ctl, const QString& sFile, bool bFlag) {
     });
 }
 
-bool clsImageEditor::SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag) {
+bool OutputImageCore::SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag) {
     return unlessCancelled([&] {
         int16_t lum = 0, chrom = 0;
-        if (mCompFactors && iCompIdx >= 1 && iCompIdx <= mCompFactors->UpBound()) {
-            lum = mCompFactors->LumFactor(iCompIdx);
-            chrom = mCompFactors->ChromFactor(iCompIdx);
+        if (iCompIdx >= 1 && iCompIdx <= m_compFactors.UpBound()) {
+            lum = m_compFactors.LumFactor(iCompIdx);
+            chrom = m_compFactors.ChromFactor(iCompIdx);
         }
         imaging::Picture& p = ctl->Pic();
         p.SetSaveMultiPage(false);
@@ -350,43 +367,51 @@ bool clsImageEditor::SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompI
     });
 }
 
-void clsImageEditor::SaveImageFile(Control* ctl, const QString& sFile) {
+void OutputImageCore::SaveImageFile(Control* ctl, const QString& sFile) {
     clsFileTool& ft = clsFileTool::instance();
-    for (;;) {
-        try {
-            ft.TestDriveReadiness2(sFile);                                           // 1
-            imaging::Picture& p = ctl->Pic();
-            p.SetSaveFileName(sFile);                                                 // 2
-            p.Save();
-            int32_t code = p.ResultCode();
-            const bool kitFailed = code != 0;
-            if (!kitFailed) {                                                         // 3
-                const QFileInfo fi(sFile);
-                if (!fi.exists()) {
-                    code = imaging::kitCannotCreateFile;
-                } else if (fi.size() == 0) {
-                    code = imaging::kitWriteError;
-                    QFile::remove(sFile);
-                }
-            }
-            if (kitFailed) {                                                          // 4
-                QString folder = ft.parsePath(sFile).Dir;
-                ft.TestWrite(folder, QString(), true, true);
-            }
-            if (code != 0)                                                            // 5
-                RaiseError(322, QString(), kitFailed ? GetImagingErrorText(code) : QString());
-            return;
-        } catch (const NumberedError& err) {                                          // 6
-            const int32_t n = err.Number();
-            const bool device = n == modErrors::ApiError(19) || n == 71 || n == 68 || n == 57 || n == 70 || n == 75;
-            // Without a user to ask there is no retrying: the failure stands.
-            if (!device || !UiInstalled()) throw;
-            const int32_t pointer = Ui().MousePointer();
-            Ui().SetMousePointer(vbDefault);
-            const int32_t answer = gclZqkOrviToolErrors::instance().DirErrors(n, sFile, QString(), QStringLiteral("Device Error"),
-                                                                              RetryCancel_zqk);
-            Ui().SetMousePointer(pointer);
-            if (answer != Resume_fop) modErrors::RaiseObjError(kWriteCancelled);
+    m_bSaving = true;
+    ft.TestDriveReadiness2(sFile);                                                   // 1
+    imaging::Picture& p = ctl->Pic();
+    p.SetSaveFileName(sFile);                                                         // 2
+    p.Save();
+    int32_t code = p.ResultCode();
+    const bool kitFailed = code != 0;
+    if (!kitFailed) {                                                                 // 3
+        const QFileInfo fi(sFile);
+        if (!fi.exists()) {
+            code = imaging::kitCannotCreateFile;
+        } else if (fi.size() == 0) {
+            code = imaging::kitWriteError;
+            QFile::remove(sFile);
         }
     }
+    if (kitFailed) {                                                                  // 4
+        QString folder = ft.parsePath(sFile).Dir;
+        ft.TestWrite(folder, QString(), true, true);
+    }
+    if (code != 0)                                                                    // 5
+        RaiseError(322, QString(), kitFailed ? GetImagingErrorText(code) : QString());
+    m_bSaving = false;
 }
+
+void OutputImageCore::Check(Control* ctl, const QString& sOperation, const QString& sDetail) {
+    imagingcore::Check(ctl->Pic(), sOperation, sDetail);
+}
+
+void OutputImageCore::FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit) {
+    imagegeom::FitSize(W, H, CW, CH, bLimit, dLimit);
+}
+
+namespace imagingcore {
+
+void RaiseImagingError(int32_t lCode, const QString& sOperation, const QString& sDetail) {
+    const int32_t n = 9000 + std::abs(lCode);
+    modErrors::RaiseObjErrorEx(n, sOperation, sDetail.trimmed().isEmpty() ? GetImagingErrorText(lCode) : sDetail);
+}
+
+void Check(const imaging::Picture& pic, const QString& sOperation, const QString& sDetail) {
+    const int32_t code = pic.ResultCode();
+    if (code != 0) RaiseImagingError(code, sOperation, sDetail.isEmpty() ? QString() : GetImagingErrorText(code) + sDetail);
+}
+
+} // namespace imagingcore
