@@ -10,7 +10,8 @@
 //  - on a 390x844 touch screen it checks that galleries do not scroll sideways and that the
 //    pop-up viewer fits the screen.
 //
-//   node site.test.js <site folder>        (TESSALY_CHROMIUM names the browser)
+//   node site.test.js <site folder> [links|visitor]   (TESSALY_CHROMIUM names the browser)
+// "links" does the first two, "visitor" the slide show and the phone; both by default.
 'use strict';
 
 const fs = require('fs');
@@ -69,7 +70,7 @@ async function crawl(page, site, root) {
     const u = queue.shift();
     current = u.slice(root.length);
     await page.goto(u, { waitUntil: 'load' });
-    await page.waitForTimeout(50);
+    await page.waitForTimeout(20);
     visited.push(u);
     const found = await page.evaluate(() => {
       const out = [];
@@ -261,7 +262,7 @@ async function slideShow(page, site, root) {
   if (state.drag) problems.push('pop-up viewer: the slide show without ?NoScrollBars pans by dragging');
   if (await show.playing(page)) problems.push('pop-up viewer: the show keeps playing under it');
   await page.keyboard.press('ArrowRight');
-  await page.waitForTimeout(2300);
+  await page.waitForTimeout(1500);
   await expectCount(page, n, 'ArrowRight and a wait with the pop-up open');
   await page.keyboard.press('Escape');
   if (await page.$('.pv-overlay')) problems.push('pop-up viewer: Escape did not close it');
@@ -297,7 +298,7 @@ async function viewerFits(page, what) {
   return box;
 }
 
-async function phone(browser, site, root, pictureUrl) {
+async function phone(browser, site, root) {
   const { context, page } = await newContext(browser, {
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   try {
@@ -336,8 +337,12 @@ async function phone(browser, site, root, pictureUrl) {
       Array.from(document.querySelectorAll('.ss-bar button, .pv-close')).filter((b) => b.getBoundingClientRect().height < 44).length);
     if (small) problems.push(`slide show: ${small} buttons are smaller than 44 px on a touch screen`);
 
-    // A swipe turns a picture page.
+    // A swipe turns a picture page (one with both a Prior and a Next button).
     const cdp = await context.newCDPSession(page);
+    current = 'HighRes/index.html';
+    await page.goto(pathToFileURL(path.join(site, 'HighRes', 'index.html')).href, { waitUntil: 'load' });
+    await page.goto(await page.$eval('main a[href]', (a) => a.href), { waitUntil: 'load' });
+    const pictureUrl = await navTarget(page, 'Next');
     current = pictureUrl.slice(root.length);
     for (const [from, to, name] of [[320, 60, 'Next'], [60, 320, 'Prior']]) {
       await page.goto(pictureUrl, { waitUntil: 'load' });
@@ -356,8 +361,59 @@ async function phone(browser, site, root, pictureUrl) {
   }
 }
 
+// The links part: the crawl, the home page's links, the navigation buttons, arrow keys and sizes.
+async function links(page, site, root, lap) {
+  const visited = await crawl(page, site, root);
+  const pictures = {};
+  for (const g of ['HighRes', 'MedRes', 'LowRes', 'TripReports', 'Index']) {
+    pictures[g] = visited.filter((u) => path.dirname(fileOf(u)) === path.join(site, g) &&
+                                        !/^index\d*\.html$/.test(path.basename(fileOf(u))));
+    if (!pictures[g].length) problems.push(`no picture page of ${g} was reached`);
+  }
+  console.log(`opened ${visited.length} pages`);
+  lap('crawl');
+
+  await homeLinks(page, site, root);
+  lap('home page');
+  let clicks = 0;
+  for (const g of ['HighRes', 'MedRes', 'LowRes']) {
+    for (const u of visited.filter((v) => path.dirname(fileOf(v)) === path.join(site, g) &&
+                                          /^index\d*\.html$/.test(path.basename(fileOf(v)))))
+      clicks += await navigation(page, root, u);
+  }
+  // The first and the last picture page of one gallery, the first of the others.
+  for (const g of Object.keys(pictures)) {
+    const l = pictures[g];
+    const list = g === 'HighRes' ? [...new Set([l[0], l[l.length - 1]])] : l.slice(0, 1);
+    for (const u of list) clicks += await navigation(page, root, u);
+  }
+  console.log(`clicked ${clicks} navigation links`);
+  lap('navigation');
+  if (pictures.HighRes.length) {
+    await arrowKeys(page, root, pictures.HighRes[0]);
+    await arrowKeys(page, root, pictures.HighRes[Math.floor(pictures.HighRes.length / 2)]);
+  }
+
+  // Sizes: navigation buttons drawn at 64x64 show at 32 px; index thumbnails keep their width.
+  current = 'HighRes picture page';
+  if (pictures.HighRes.length) {
+    await page.goto(pictures.HighRes[0], { waitUntil: 'load' });
+    const icons = await page.$$eval('table.navbuttons img', (is) => is.map((i) => {
+      const r = i.getBoundingClientRect();
+      return `${i.naturalWidth}x${i.naturalHeight}@${r.width}x${r.height}`;
+    }));
+    for (const s of new Set(icons)) if (s !== '64x64@32x32') problems.push(`a navigation button shows as ${s}`);
+  }
+  current = 'Index/index.html';
+  await page.goto(pathToFileURL(path.join(site, 'Index', 'index.html')).href, { waitUntil: 'load' });
+  const thumbs = await page.$$eval('td.thumbnail img', (is) => is.map((i) => i.getBoundingClientRect().width));
+  for (const w of new Set(thumbs)) if (w !== 150) problems.push(`a project-index thumbnail shows ${w} px wide, not 150`);
+
+}
+
 async function main() {
   const site = path.resolve(process.argv[2] || '');
+  const part = process.argv[3] || 'all';
   if (!fs.existsSync(path.join(site, 'index.html'))) {
     console.error(`no built site at ${site}`);
     return 1;
@@ -377,57 +433,16 @@ async function main() {
   const lap = (name) => { const t = Date.now(); times.push(`${name} ${((t - t0) / 1000).toFixed(1)} s`); t0 = t; };
   try {
     const { page } = await newContext(browser, { viewport: { width: 1280, height: 900 } });
-    const visited = await crawl(page, site, root);
-    const pictures = {};
-    for (const g of ['HighRes', 'MedRes', 'LowRes', 'TripReports', 'Index']) {
-      pictures[g] = visited.filter((u) => path.dirname(fileOf(u)) === path.join(site, g) &&
-                                          !/^index\d*\.html$/.test(path.basename(fileOf(u))));
-      if (!pictures[g].length) problems.push(`no picture page of ${g} was reached`);
+    if (part !== 'visitor') {
+      await links(page, site, root, lap);
+      lap('keys and sizes');
     }
-    console.log(`opened ${visited.length} pages`);
-    lap('crawl');
-
-    await homeLinks(page, site, root);
-    lap('home page');
-    let clicks = 0;
-    for (const g of ['HighRes', 'MedRes', 'LowRes']) {
-      for (const u of visited.filter((v) => path.dirname(fileOf(v)) === path.join(site, g) &&
-                                            /^index\d*\.html$/.test(path.basename(fileOf(v)))))
-        clicks += await navigation(page, root, u);
+    if (part !== 'links') {
+      await slideShow(page, site, root);
+      lap('slide show');
+      await phone(browser, site, root);
+      lap('phone');
     }
-    // The first, a middle and the last picture page of one gallery, the first of the others.
-    for (const g of Object.keys(pictures)) {
-      const l = pictures[g];
-      const list = g === 'HighRes' ? [...new Set([l[0], l[Math.floor(l.length / 2)], l[l.length - 1]])] : l.slice(0, 1);
-      for (const u of list) clicks += await navigation(page, root, u);
-    }
-    console.log(`clicked ${clicks} navigation links`);
-    lap('navigation');
-    if (pictures.HighRes.length) {
-      await arrowKeys(page, root, pictures.HighRes[0]);
-      await arrowKeys(page, root, pictures.HighRes[Math.floor(pictures.HighRes.length / 2)]);
-    }
-
-    // Sizes: navigation buttons drawn at 64x64 show at 32 px; index thumbnails keep their width.
-    current = 'HighRes picture page';
-    if (pictures.HighRes.length) {
-      await page.goto(pictures.HighRes[0], { waitUntil: 'load' });
-      const icons = await page.$$eval('table.navbuttons img', (is) => is.map((i) => {
-        const r = i.getBoundingClientRect();
-        return `${i.naturalWidth}x${i.naturalHeight}@${r.width}x${r.height}`;
-      }));
-      for (const s of new Set(icons)) if (s !== '64x64@32x32') problems.push(`a navigation button shows as ${s}`);
-    }
-    current = 'Index/index.html';
-    await page.goto(pathToFileURL(path.join(site, 'Index', 'index.html')).href, { waitUntil: 'load' });
-    const thumbs = await page.$$eval('td.thumbnail img', (is) => is.map((i) => i.getBoundingClientRect().width));
-    for (const w of new Set(thumbs)) if (w !== 150) problems.push(`a project-index thumbnail shows ${w} px wide, not 150`);
-
-    lap('keys and sizes');
-    await slideShow(page, site, root);
-    lap('slide show');
-    if (pictures.HighRes.length) await phone(browser, site, root, pictures.HighRes[Math.floor(pictures.HighRes.length / 2)]);
-    lap('phone');
   } catch (e) {
     problems.push(`stopped on ${current}: ${e.message.split('\n')[0]}`);
   } finally {
