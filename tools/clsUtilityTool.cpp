@@ -495,22 +495,26 @@ void clsUtilityTool::SelectText(QObject* txt) const
         QMetaObject::invokeMethod(txt, "selectAll", Qt::DirectConnection);
 }
 
+namespace {
+// The filter passes the letters and digits of every script, the blank and backspace.
+bool PassesAlphaNum(char32_t c) { return c == 32 || c == 8 || QChar::isLetterOrNumber(c); }
+}
+
 bool clsUtilityTool::IsAlphaNum(QString sTarget) const
 {
-    for (QChar c : sTarget) {
-        // A character outside ASCII is no digit or Latin letter in any single-byte code page.
-        const int16_t code = c.unicode() < 128 ? int16_t(c.unicode()) : int16_t('?');
-        if (AlphaNumFilter(code) == 0)
+    for (const char32_t c : sTarget.toUcs4()) {
+        if (!PassesAlphaNum(c)) {
+            Ui().Beep();
             return false;
+        }
     }
     return true;
 }
 
 int16_t clsUtilityTool::AlphaNumFilter(int16_t KeyAscii) const
 {
-    const bool ok = (KeyAscii >= '0' && KeyAscii <= '9') || (KeyAscii >= 'a' && KeyAscii <= 'z')
-        || (KeyAscii >= 'A' && KeyAscii <= 'Z') || KeyAscii == 32 || KeyAscii == 8;
-    if (ok)
+    // The key is a character of the basic plane (held in 16 bits).
+    if (PassesAlphaNum(char32_t(uint16_t(KeyAscii))))
         return KeyAscii;
     Ui().Beep();
     return 0;

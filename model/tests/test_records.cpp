@@ -2,8 +2,11 @@
 
 #include "model/clsPropertyFileIOEx.h"
 #include "model/modPropertyRecords.h"
+#include "unprivileged.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 #include <QDir>
 
 namespace {
@@ -83,6 +86,8 @@ TEST(PropertyRecord, DamagedDataIsRefusedWhole)
         {"cut inside a Long", good + hex("0100" "41" "0300" "0102")},
         {"text length past the end", good + hex("0100" "41" "0800" "0a00" "6162")},
         {"date out of range", good + hex("0100" "41" "0700" "000000000000f07f")},
+        {"date after the year 9999", good + hex("0100" "41" "0700" "0000000041924641")},
+        {"date before the year 100", good + hex("0100" "41" "0700" "00000000361024c1")},
         {"date not a number", good + hex("0100" "41" "0700" "000000000000f8ff")},
     };
     for (const auto& c : cases)
@@ -200,17 +205,21 @@ TEST_F(RecordFile, FailedWriteLeavesTheOldFile)
 
 TEST_F(RecordFile, AFolderThatCannotBeWrittenOffersRetry)
 {
-    const QString file = QStringLiteral("/sys/tessaly-test.qxz");
-    if (QFile f(file); f.open(QIODevice::WriteOnly)) {
-        f.remove();
-        GTEST_SKIP() << "/sys is writable here";
-    }
+    // A folder nobody but its owner may write, tried as an ordinary user.
+    QTemporaryDir shared(QStringLiteral("/tmp/tessaly-perm-XXXXXX"));
+    const QString folder = shared.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    const QString file = folder + QStringLiteral("/tessaly-test.qxz");
     clsPropertyFileIOEx io;
     io.WriteProperty(QStringLiteral("PA"), Variant(true));
     ui.ui.answers = {vbRetry, vbCancel};
-    EXPECT_EQ(ErrorOf([&] { io.WritePropertyFile(file, QStringLiteral("Save")); }), 70);
-    ASSERT_EQ(ui.ui.shown.size(), 2u);
-    EXPECT_EQ(ui.ui.shown[0].style & 7, vbRetryCancel);
-    EXPECT_EQ(ui.ui.shown[1].title, QStringLiteral("Save"));
-    EXPECT_EQ(ui.ui.MousePointer(), vbDefault);
+    EXPECT_TRUE(testenv::RunUnprivileged([&] {
+        return ErrorOf([&] { io.WritePropertyFile(file, QStringLiteral("Save")); }) == 70 &&
+               ui.ui.shown.size() == 2u && (ui.ui.shown[0].style & 7) == vbRetryCancel &&
+               ui.ui.shown[1].title == QStringLiteral("Save") && ui.ui.MousePointer() == vbDefault &&
+               !QFile::exists(file);
+    }));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }

@@ -4,11 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +49,70 @@ void SyncFolder(const QByteArray& folder)
 }
 
 QByteArray FolderOf(const QString& path) { return QFile::encodeName(QFileInfo(path).absolutePath()); }
+
+constexpr char kTempPrefix[] = ".tessaly-tmp-";
+
+QMutex g_lock;
+std::function<int(const QString&)> g_faultHook;
+QSet<QByteArray> g_cleanedFolders;
+
+// The process id in a temporary file's name, or 0 when the name is none of ours.
+pid_t OwnerOf(const char* name)
+{
+    const size_t n = sizeof kTempPrefix - 1;
+    if (std::strncmp(name, kTempPrefix, n) != 0)
+        return 0;
+    char* end = nullptr;
+    const long pid = std::strtol(name + n, &end, 10);
+    if (pid <= 0 || end == name + n || *end != '-' || std::strlen(end + 1) != 6)
+        return 0;
+    return pid_t(pid);
+}
+
+// Removes the temporary files in `folder` whose writing process is gone, once per
+// folder and process.
+void RemoveStaleTemporaries(const QByteArray& folder)
+{
+    {
+        QMutexLocker lock(&g_lock);
+        if (g_cleanedFolders.contains(folder))
+            return;
+        g_cleanedFolders.insert(folder);
+    }
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t owner = OwnerOf(e->d_name);
+        if (owner == 0 || owner == ::getpid())
+            continue;
+        if (::kill(owner, 0) != 0 && errno == ESRCH)
+            ::unlinkat(dfd, e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A file the user made read-only: no write permission for anyone, or none for us.
+bool IsReadOnly(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if ((st.st_mode & 0222) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+int InjectedFault(const QString& target)
+{
+    std::function<int(const QString&)> hook;
+    {
+        QMutexLocker lock(&g_lock);
+        hook = g_faultHook;
+    }
+    return hook ? hook(target) : 0;
+}
 
 // Gives the file open as `fd` what `keep` takes over from the replaced file `old`.
 int TakeOver(int fd, const struct stat& old, unsigned keep)
@@ -84,7 +152,11 @@ AtomicFileWriter::~AtomicFileWriter() { Cancel(); }
 int AtomicFileWriter::Open()
 {
     Cancel();
-    QByteArray name = FolderOf(m_path) + "/.tessaly-XXXXXX";
+    const QByteArray folder = FolderOf(m_path);
+    if (IsReadOnly(QFile::encodeName(m_path)))
+        return EACCES;
+    RemoveStaleTemporaries(folder);
+    QByteArray name = folder + '/' + kTempPrefix + QByteArray::number(qint64(::getpid())) + "-XXXXXX";
     // mkostemp creates the name exclusively (O_CREAT|O_EXCL), mode 0600.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
@@ -117,8 +189,10 @@ int AtomicFileWriter::Commit()
 {
     if (m_fd < 0)
         return EBADF;
-    int err = 0;
-    if (::fsync(m_fd) != 0 || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0)
+    int err = InjectedFault(m_path);
+    if (err == 0 && IsReadOnly(QFile::encodeName(m_path)))
+        err = EACCES;
+    if (err == 0 && (::fsync(m_fd) != 0 || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0))
         err = errno;
     struct stat old;
     if (err == 0 && m_keep != KeepNothing && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
@@ -183,6 +257,14 @@ int ReplaceWithFile(const QString& target, const QString& replacement, unsigned 
         err = TakeOver(fd, old, keep);
     ::close(fd);
     return err != 0 ? err : RenameOver(temp, target);
+}
+
+bool IsAtomicWriteTemporary(const QString& fileName) { return OwnerOf(QFile::encodeName(fileName).constData()) != 0; }
+
+void SetAtomicWriteFaultHook(std::function<int(const QString& target)> hook)
+{
+    QMutexLocker lock(&g_lock);
+    g_faultHook = std::move(hook);
 }
 
 }  // namespace platform

@@ -5,11 +5,18 @@
 // target's folder; once it is complete and on the disc it gets its mode (the usual
 // 0644 less the umask, or the replaced file's own mode) and is renamed over the
 // target name. A symbolic link of that name is thereby replaced itself: what it
-// points to is never written. On any failure the old file is untouched and the
-// temporary file is gone. Errors are errno values, for platform::WinErrorFromErrno;
-// WriteFileAtomically raises them as numbered errors instead.
+// points to is never written. A file the user made read-only (no write permission)
+// is not replaced: the write fails with EACCES. On any failure the old file is
+// untouched and the temporary file is gone. Errors are errno values, for
+// platform::WinErrorFromErrno; WriteFileAtomically raises them as numbered errors.
+//
+// Temporary files are named ".tessaly-tmp-<process id>-XXXXXX". The first write
+// of a process into a folder removes such files there whose process is gone (left
+// by a writer that was killed); IsAtomicWriteTemporary recognises the name.
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace platform {
 
@@ -61,5 +68,12 @@ void WriteFileAtomically(const QString& path, const QByteArray& content, unsigne
 // file: the replacement is renamed as it is. 0 or the errno met; on failure the
 // old file is untouched and the replacement is left where it was.
 int ReplaceWithFile(const QString& target, const QString& replacement, unsigned keep);
+
+// Whether a file name (without folder) is that of a temporary file of the writer.
+bool IsAtomicWriteTemporary(const QString& fileName);
+
+// A seam for tests: asked before each commit with the target's path; a nonzero
+// errno it returns fails that write as the disc would have. An empty hook ends it.
+void SetAtomicWriteFaultHook(std::function<int(const QString& target)> hook);
 
 }  // namespace platform

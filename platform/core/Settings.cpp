@@ -6,20 +6,72 @@
 namespace platform {
 
 namespace {
-QStringList sectionParts(const QString& section)
+// QSettings takes "/" and "\" in a name for structure: in a stored name they, and
+// the escape's own "%", are written as %2F, %5C and %25.
+QString escapeName(const QString& name)
 {
-    QString s = section;
-    s.replace(u'\\', u'/');
-    return s.split(u'/', Qt::SkipEmptyParts);
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'%')
+            out += QLatin1String("%25");
+        else if (c == u'/')
+            out += QLatin1String("%2F");
+        else if (c == u'\\')
+            out += QLatin1String("%5C");
+        else
+            out += c;
+    }
+    return out;
 }
 
+QString unescapeName(const QString& stored)
+{
+    QString out;
+    out.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QStringView code = QStringView(stored).mid(i + 1, 2);
+        if (stored[i] == u'%' && code.size() == 2) {
+            if (code == QLatin1String("25")) {
+                out += u'%';
+                i += 2;
+                continue;
+            }
+            if (code.compare(QLatin1String("2F"), Qt::CaseInsensitive) == 0) {
+                out += u'/';
+                i += 2;
+                continue;
+            }
+            if (code.compare(QLatin1String("5C"), Qt::CaseInsensitive) == 0) {
+                out += u'\\';
+                i += 2;
+                continue;
+            }
+        }
+        out += stored[i];
+    }
+    return out;
+}
+
+// The sub-sections a section names ("\" between them), each as it is stored.
+QStringList sectionParts(const QString& section)
+{
+    QStringList parts = section.split(u'\\', Qt::SkipEmptyParts);
+    for (QString& p : parts)
+        p = escapeName(p);
+    return parts;
+}
+
+// The stored name among `names` of the wanted (stored) name: the same spelling
+// first, else the same without case.
 QString findIn(const QStringList& names, const QString& wanted)
 {
     for (const QString& n : names)
         if (n == wanted)
             return n;
+    const QString plain = unescapeName(wanted);
     for (const QString& n : names)
-        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (unescapeName(n).compare(plain, Qt::CaseInsensitive) == 0)
             return n;
     return {};
 }
@@ -68,7 +120,7 @@ SettingsStore::Located SettingsStore::FindSection(QSettings& s, const QString& s
 
 QString SettingsStore::FindKey(QSettings& s, const QString& key)
 {
-    return findIn(s.childKeys(), key);
+    return findIn(s.childKeys(), escapeName(key));
 }
 
 void SettingsStore::Commit(QSettings& s) const
@@ -107,7 +159,7 @@ void SettingsStore::Save(const QString& section, const QString& key, const QStri
     const Located loc = FindSection(*s, section);
     s->beginGroup(loc.group);
     const QString k = FindKey(*s, key);
-    s->setValue(k.isEmpty() ? key : k, value);
+    s->setValue(k.isEmpty() ? escapeName(key) : k, value);
     s->endGroup();
     Commit(*s);
 }
@@ -140,7 +192,7 @@ SettingPairs SettingsStore::GetAll(const QString& section) const
         return out;
     s->beginGroup(loc.group);
     for (const QString& k : s->childKeys())
-        out.emplace_back(k, s->value(k).toString());
+        out.emplace_back(unescapeName(k), s->value(k).toString());
     return out;
 }
 

@@ -3,7 +3,8 @@
 // QSettings' native format: one file per application under the user's config
 // folder, one group per section. Sections and keys are found without case, as
 // the registry found them; a new one keeps the spelling it was first saved with.
-// A "\" in a section names a sub-section.
+// A "\" in a section names a sub-section; every other character of a section or
+// key, "/" included, is kept as it is.
 #include <QSettings>
 #include <QString>
 #include <QStringList>

@@ -12,7 +12,10 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -30,9 +33,16 @@ struct IniText {
 
 }
 
-// The files changed inside the batch in force, by absolute path.
+// One write of a key, kept by a batch to be made again at its commit.
+struct IniWrite {
+    QString section, key, value;
+};
+
+// The files changed inside the batch in force, by absolute path: the text that
+// reads see, and the writes that made it.
 struct BatchFiles {
     QHash<QString, IniText> files;
+    QHash<QString, QList<IniWrite>> writes;
 };
 
 namespace {
@@ -115,19 +125,41 @@ IniText load(const QString& fileName)
     return loadFile(fileName);
 }
 
+// The new file keeps the old one's mode (a read-only file is refused) and has
+// the time of the write.
 void saveFile(const QString& fileName, const IniText& ini)
 {
-    if (const int err = WriteFileAtomic(fileName, joinText(ini).toUtf8(), KeepMode | KeepTimes))
+    if (const int err = WriteFileAtomic(fileName, joinText(ini).toUtf8(), KeepMode))
         RaiseErrno(err, fileName, kSource);
 }
 
-void store(const QString& fileName, const IniText& ini)
-{
-    if (activeBatch)
-        activeBatch->files.insert(batchKey(fileName), ini);
-    else
-        saveFile(fileName, ini);
-}
+// Serialises the read-modify-write of one INI file among processes: an advisory
+// lock on a hidden lock file beside it (".<name>.lock"), held from the read to the
+// rename. Raises the file error met when the lock file cannot be made.
+class FileLock {
+public:
+    explicit FileLock(const QString& fileName)
+    {
+        const QFileInfo fi(fileName);
+        const QString lockName = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
+        m_fd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            RaiseErrno(errno, lockName, kSource);
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int err = errno;
+                ::close(m_fd);
+                RaiseErrno(err, lockName, kSource);
+            }
+        }
+    }
+    ~FileLock() { ::close(m_fd); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 // The name of a section header line, or a null text when the line is none.
 QString headerName(const QString& line)
@@ -247,6 +279,10 @@ void writeValue(IniText& ini, const QString& section, const QString& key, const 
         || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || isComment(k))
         RaiseError(kInvalidArgument, kSource,
                    QStringLiteral("Invalid section or key name for the settings file \"%1\".").arg(fileName));
+    // A NUL would make the whole file unreadable (damaged) from then on.
+    if (s.contains(QChar(0)) || k.contains(QChar(0)) || value.contains(QChar(0)))
+        RaiseError(kInvalidArgument, kSource,
+                   QStringLiteral("Invalid value for the settings file \"%1\".").arg(fileName));
 
     QString v = value;
     v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -291,9 +327,18 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName)
 {
-    IniText ini = load(fileName);
+    if (activeBatch) {
+        IniText ini = load(fileName);
+        writeValue(ini, section, key, value, fileName);
+        const QString path = batchKey(fileName);
+        activeBatch->files.insert(path, ini);
+        activeBatch->writes[path].append({section, key, value});
+        return;
+    }
+    const FileLock lock(fileName);
+    IniText ini = loadFile(fileName);
     writeValue(ini, section, key, value, fileName);
-    store(fileName, ini);
+    saveFile(fileName, ini);
 }
 
 QString GetPrivateProfileText(const QString& section, const QString& key, const QString& defaultValue,
@@ -333,11 +378,18 @@ void PrivateProfileBatch::Commit()
     // The batch ends here whatever happens: a failed file raises its error and
     // the later files are not written.
     activeBatch = nullptr;
-    const QHash<QString, IniText> files = std::move(m_files->files);
+    const QHash<QString, QList<IniWrite>> writes = std::move(m_files->writes);
     delete m_files;
     m_files = nullptr;
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
-        saveFile(it.key(), it.value());
+    // Each file is read again under its lock and the batch's writes made on what
+    // it holds now, so that another process's writes in the meantime stay.
+    for (auto it = writes.constBegin(); it != writes.constEnd(); ++it) {
+        const FileLock lock(it.key());
+        IniText ini = loadFile(it.key());
+        for (const IniWrite& w : it.value())
+            writeValue(ini, w.section, w.key, w.value, it.key());
+        saveFile(it.key(), ini);
+    }
 }
 
 }

@@ -7,7 +7,11 @@
 //
 // Files are read as UTF-8, or as Windows-1252 when they are not valid UTF-8 (INI
 // files of the Windows program); a UTF-8 or UTF-16 byte-order mark is honoured.
-// Everything is written as UTF-8, by atomic replace. A damaged file (binary data
+// Everything is written as UTF-8, by atomic replace, keeping the file's mode: a
+// file the user made read-only is refused with error 70 and left as it is. A
+// write reads, changes and replaces the file under an advisory lock on a hidden
+// lock file beside it (".<name>.lock"), so that writers in several processes
+// lose none of each other's keys. A damaged file (binary data
 // in it) is refused with error 321 (invalid file format), both for reading and
 // for writing, so it is never overwritten by a half-understood copy.
 #include <QString>
@@ -30,7 +34,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 // sections. A value with blanks at either end, or wrapped in quotes, is written
 // inside one more pair of quotes so that it reads back as written. A section or key that could not be read back as written (empty, or
 // holding a line break, a bracket or an equals sign where it would change the
-// line's meaning) is refused with error 5.
+// line's meaning) is refused with error 5, as is a section, key or value
+// holding a NUL character.
 // Raises 321 for a damaged file and the file error met (76 path not found,
 // 70 permission denied, 61 disk full, ...) when the file cannot be written.
 void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Builds the sample site with the whole-site test and opens it in headless Chromium.
 #   run.sh <generator test binary>
-# Exits 77 (skipped) when Chromium or the browser driver is not available.
+# Exits 77 (skipped) when Chromium or the browser driver is not available, or
+# fails instead when TESSALY_REQUIRE_BROWSER is set (as CI sets it).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 tests_bin="$1"
 
+skip() {
+  if [ -n "${TESSALY_REQUIRE_BROWSER:-}" ]; then
+    echo "FAIL: $1 (the browser test is required here)"; exit 1
+  fi
+  echo "SKIP: $1"; exit 77
+}
+
 if [ -z "${TESSALY_CHROMIUM:-}" ] && ! command -v chromium >/dev/null && ! command -v chromium-browser >/dev/null; then
-  echo "SKIP: chromium not found"; exit 77
+  skip "chromium not found"
 fi
-command -v node >/dev/null || { echo "SKIP: node not found"; exit 77; }
+command -v node >/dev/null || skip "node not found"
 if [ ! -d "$here/node_modules/playwright-core" ]; then
-  (cd "$here" && npm ci --no-audit --no-fund >/dev/null 2>&1) || { echo "SKIP: npm could not install playwright-core"; exit 77; }
+  (cd "$here" && npm ci --no-audit --no-fund >/dev/null 2>&1) || skip "npm could not install playwright-core"
 fi
 
 out="${TESSALY_E2E_OUT:-}"

@@ -283,9 +283,11 @@ TEST(SHFileOp, DeleteNeverFollowsLinksOrTakesProtectedFolders)
     EXPECT_EQ(op.CustomText(), "");
     EXPECT_FALSE(op.RenameOnCollision());
 
+    // A protected folder is known by its real place, also when named through a link.
+    ASSERT_TRUE(QFile::link(QDir::homePath(), t("home link")));
     const QStringList protectedFolders = {
         "/", QDir::homePath(), QFileInfo(QDir::homePath()).absolutePath(),
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)};
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), t("home link") + "/."};
     for (const QString& p : protectedFolders) {
         QDir().mkpath(p);
         clsSHFileOp del;

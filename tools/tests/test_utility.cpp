@@ -203,8 +203,14 @@ TEST(UtilityTool, AlphaNumFilterBeepsOnRejects)
     EXPECT_TRUE(UT.IsAlphaNum(""));
     EXPECT_TRUE(UT.IsAlphaNum("Abc 123"));
     EXPECT_FALSE(UT.IsAlphaNum("a-b"));
-    EXPECT_FALSE(UT.IsAlphaNum(QString::fromUtf8("caf\u00e9")));
-    EXPECT_EQ(ui.ui.beeps, 3);
+    // Letters and digits of every script pass.
+    EXPECT_TRUE(UT.IsAlphaNum(QString::fromUtf8("caf\u00e9 \u0416\u0443\u043a \u6771\u4eac \u0664\u0662")));
+    EXPECT_TRUE(UT.IsAlphaNum(QString::fromUtf8("\U0001D400")));  // a letter outside the basic plane
+    EXPECT_EQ(UT.AlphaNumFilter(int16_t(0xE9)), int16_t(0xE9));   // é
+    EXPECT_EQ(UT.AlphaNumFilter(int16_t(0x416)), int16_t(0x416)); // Ж
+    EXPECT_FALSE(UT.IsAlphaNum(QString::fromUtf8("a\u2013b")));  // a dash is no letter
+    EXPECT_EQ(UT.AlphaNumFilter(int16_t(0x2013)), 0);
+    EXPECT_EQ(ui.ui.beeps, 4);
 }
 
 TEST(UtilityTool, OsVersionTable)

@@ -3,6 +3,7 @@
 #include "app/imaging/tests/fixture_images.h"
 #include "platform/core/UiServices.h"
 #include "tools/gclZqkToolErrors.h"
+#include "unprivileged.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
 
 extern "C" {
 #include <gif_lib.h>
@@ -390,26 +392,34 @@ TEST_F(ProcessImageTest, FailedEditStepRaises) {
 }
 
 TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
-    if (!QDir(QStringLiteral("/sys/kernel")).exists()) GTEST_SKIP() << "needs a folder nobody may write";
     const QString src = write("a.png", fixture::Asymmetric());
-    const QString target = QStringLiteral("/sys/kernel/tessaly-out.jpg");
+    // A folder nobody but its owner may write, tried as an ordinary user.
+    QTemporaryDir shared(QStringLiteral("/tmp/tessaly-perm-XXXXXX"));
+    const QString folder = shared.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    const QString srcCopy = shared.filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(QFile::copy(src, srcCopy));
+    QFile::setPermissions(srcCopy, QFile::permissions(srcCopy) | QFileDevice::ReadOther);
+    const QString target = folder + QStringLiteral("/tessaly-out.jpg");
     ui.ui.answers = {vbRetry, vbCancel};
     Ui().SetMousePointer(vbHourglass);
     clsImageEdits e;
     e.setImageType(3);
     e.setConvertToJpeg(true);
-    try {
-        ed.ProcessImage(src, target, e, false);
-        ADD_FAILURE() << "a cancelled write is a failure";
-    } catch (const NumberedError& err) {
-        EXPECT_EQ(err.Number(), modErrors::ObjError(3898));
-        EXPECT_TRUE(err.Description().contains(target));
-    }
-    ASSERT_EQ(ui.ui.shown.size(), 2u) << "Retry wrote again";
-    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Device Error"));
-    EXPECT_EQ(ui.ui.shown[1].style, vbRetryCancel + vbCritical);
-    EXPECT_EQ(ui.ui.shown[0].pointerAtShow, vbDefault);
-    EXPECT_EQ(Ui().MousePointer(), vbHourglass) << "the pointer is restored";
+    EXPECT_TRUE(testenv::RunUnprivileged([&] {
+        bool raised = false;
+        try {
+            ed.ProcessImage(srcCopy, target, e, false);
+        } catch (const NumberedError& err) {
+            raised = err.Number() == modErrors::ObjError(3898) && err.Description().contains(target);
+        }
+        return raised && ui.ui.shown.size() == 2u && ui.ui.shown[0].title == QStringLiteral("Device Error") &&
+               ui.ui.shown[1].style == vbRetryCancel + vbCritical && ui.ui.shown[0].pointerAtShow == vbDefault &&
+               Ui().MousePointer() == vbHourglass && !QFile::exists(target);
+    }));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
     // A folder that does not exist is no device error: it is raised at once.
     ui.ui.shown.clear();
     try {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,4 +111,57 @@ TEST(AtomicWrite, AWriteThatFailsOrIsAbandonedLeavesNoTemporaryFile)
     }
     EXPECT_EQ(bytesOf(target), QByteArray("old"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("big.jpg")});
+}
+
+TEST(AtomicWrite, AReadOnlyFileIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("index.html"));
+    writeFile(target, "kept");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    EXPECT_EQ(platform::WriteFileAtomic(target, "new", platform::KeepMode), EACCES);
+    EXPECT_EQ(platform::WriteFileAtomic(target, "new"), EACCES);
+    EXPECT_EQ(bytesOf(target), QByteArray("kept"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("index.html")});
+}
+
+TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("page.html"));
+    // A writer killed between its write and its commit leaves its temporary file.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* w = new platform::AtomicFileWriter(target);
+        ::_exit(w->Open() == 0 && w->Write("half") == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QStringList left = entries(dir.path());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(platform::IsAtomicWriteTemporary(left[0])) << left[0].toStdString();
+    EXPECT_TRUE(left[0].startsWith(QStringLiteral(".tessaly-tmp-%1-").arg(child)));
+
+    // One of a living writer stays (the parent of this test is alive).
+    const QString living = QStringLiteral(".tessaly-tmp-%1-abcdef").arg(::getppid());
+    writeFile(dir.filePath(living), "busy");
+    ASSERT_EQ(platform::WriteFileAtomic(target, "whole"), 0);
+    EXPECT_EQ(entries(dir.path()), (QStringList{living, QStringLiteral("page.html")}));
+    EXPECT_FALSE(platform::IsAtomicWriteTemporary(QStringLiteral("page.html")));
+    EXPECT_FALSE(platform::IsAtomicWriteTemporary(QStringLiteral(".tessaly-tmp-x-abcdef")));
+}
+
+TEST(AtomicWrite, AnInjectedFaultFailsTheWriteAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("a.jpg"));
+    writeFile(target, "old");
+    platform::SetAtomicWriteFaultHook([](const QString& path) { return path.endsWith(".jpg") ? ENOSPC : 0; });
+    EXPECT_EQ(platform::WriteFileAtomic(target, "new"), ENOSPC);
+    EXPECT_EQ(platform::WriteFileAtomic(dir.filePath(QStringLiteral("b.txt")), "text"), 0);
+    platform::SetAtomicWriteFaultHook({});
+    EXPECT_EQ(bytesOf(target), QByteArray("old"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.txt")}));
 }

@@ -55,3 +55,33 @@ TEST(Settings, FileSubSectionsAndErrors)
     EXPECT_TRUE(store.FileName().endsWith("/Zqk/Tessaly.conf"));
     EXPECT_EQ(GetSetting("Tessaly", "Options", "Backup", "none"), "none");
 }
+
+TEST(Settings, SectionsAndKeysHoldAnyCharacter)
+{
+    const QString app = "SettingsApp2";
+    const QStringList keys = {"a/b", "c\\d", "100%", "%2F", "/lead", "e=f; g"};
+    for (const QString& k : keys)
+        SaveSetting(app, "Paths", k, "v" + k);
+    for (const QString& k : keys)
+        EXPECT_EQ(GetSetting(app, "PATHS", k.toUpper(), "default"), "v" + k) << k.toStdString();
+    QStringList listed;
+    for (const auto& [k, v] : GetAllSettings(app, "Paths"))
+        listed << k;
+    listed.sort();
+    QStringList want = keys;
+    want.sort();
+    EXPECT_EQ(listed, want);
+    DeleteSetting(app, "Paths", "a/b");
+    EXPECT_EQ(GetSetting(app, "Paths", "a/b", "gone"), "gone");
+    EXPECT_EQ(GetSetting(app, "Paths", "c\\d"), "vc\\d");
+
+    // "/" in a section is part of its name; "\" still names a sub-section.
+    SaveSetting(app, "x/y", "k", "slash");
+    SaveSetting(app, "x\\y", "k", "sub");
+    EXPECT_EQ(GetSetting(app, "x/y", "k"), "slash");
+    EXPECT_EQ(GetSetting(app, "X\\Y", "k"), "sub");
+    EXPECT_EQ(GetSetting(app, "x", "k", "none"), "none");
+    DeleteSetting(app, "x/y");
+    EXPECT_EQ(GetSetting(app, "x/y", "k", "gone"), "gone");
+    EXPECT_EQ(GetSetting(app, "x\\y", "k"), "sub");
+}

@@ -1,12 +1,17 @@
 #include "platform/ini/PrivateProfile.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
+#include "unprivileged.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::GetPrivateProfileString;
@@ -95,6 +100,12 @@ TEST_F(IniTest, ReadIsCutToTheBufferLength)
     EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("Long")), longValue.left(749));
     EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("None"), longValue), longValue.left(749));
     EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("Long"), {}, 1), QString());
+
+    // A character outside the basic plane across the cut is left out whole.
+    const QString emoji = QString(748, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("zz");
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("Emoji"), emoji, file());
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("Emoji")), emoji.left(748));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("Emoji"), {}, 751), emoji.left(750));
 }
 
 TEST_F(IniTest, WriteCreatesFileAndSectionAndReplacesKeys)
@@ -164,15 +175,98 @@ TEST_F(IniTest, WriteFailuresRaiseTheFileError)
                                                       QStringLiteral("1"), missingFolder); }),
               76);   // path not found
 
-    if (::geteuid() != 0) {
-        put("[P]\nA=1\n");
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
-                                                          QStringLiteral("2"), file()); }),
-                  70);   // permission denied
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(contents(), QByteArray("[P]\nA=1\n"));
+    // A folder that cannot be written (checked as an ordinary user).
+    QTemporaryDir shared(QStringLiteral("/tmp/tessaly-perm-XXXXXX"));
+    const QString folder = shared.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString ini = folder + QStringLiteral("/UserDefaults.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[P]\nA=1\n");
     }
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    EXPECT_TRUE(testenv::RunUnprivileged([&] {
+        return errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
+                                                       QStringLiteral("2"), ini); }) == 70;  // permission denied
+    }));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[P]\nA=1\n"));
+}
+
+TEST_F(IniTest, AReadOnlyFileIsRefusedAndLeftAsItIs)
+{
+    put("[P]\nA=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0444), 0);
+    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
+                                                      QStringLiteral("2"), file()); }),
+              70);
+    EXPECT_EQ(contents(), QByteArray("[P]\nA=1\n"));
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0444));
+}
+
+TEST_F(IniTest, AWriteGetsTheTimeOfTheWriteAndKeepsTheMode)
+{
+    put("[P]\nA=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0640), 0);
+    const QDateTime old = QDateTime::currentDateTime().addYears(-3);
+    {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("2"), file());
+    EXPECT_GE(QFileInfo(file()).lastModified(), before);
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0640));
+}
+
+TEST_F(IniTest, AValueWithANulIsRefusedBeforeAnythingIsWritten)
+{
+    put("[P]\nA=1\n");
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), withNul, file()); }),
+              5);
+    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), withNul, QStringLiteral("v"), file()); }),
+              5);
+    EXPECT_EQ(contents(), QByteArray("[P]\nA=1\n"));
+    // The file stays readable and writable.
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("B"), QStringLiteral("2"), file());
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("A")), QStringLiteral("1"));
+}
+
+TEST_F(IniTest, WritersInTwoProcessesLoseNoKeys)
+{
+    constexpr int kKeys = 120;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            bool ok = true;
+            for (int i = 0; i < kKeys && ok; ++i)
+                ok = errorOf([&] { WritePrivateProfileString(QStringLiteral("W%1").arg(c), QStringLiteral("K%1").arg(i),
+                                                             QString::number(i), file()); }) == 0;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int found = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kKeys; ++i)
+            found += read(QStringLiteral("W%1").arg(c), QStringLiteral("K%1").arg(i)) == QString::number(i);
+    EXPECT_EQ(found, 2 * kKeys);
 }
 
 TEST_F(IniTest, AtomicReplaceLeavesNoTemporaryFiles)
