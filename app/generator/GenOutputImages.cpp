@@ -3,6 +3,7 @@
 
 #include "app/shared/modProjectStats.h"
 #include "app/imaging/clsImageEditor.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "tools/clsFileTool.h"
@@ -18,14 +19,11 @@
 namespace {
 const QString kStars5 = QStringLiteral("*****");
 
-// Copies a file over an existing one; raises the file error met.
+// Copies a file through the atomic writer; raises the file error met.
 void copyOver(const QString& src, const QString& dst)
 {
-    std::error_code ec;
-    std::filesystem::copy_file(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        modErrors::RaiseErrno(ec.value(), ec.value() == ENOENT && !QFileInfo::exists(src) ? src : dst);
+    if (const int err = platform::CopyFileAtomic(src, dst))
+        modErrors::RaiseErrno(err, err == ENOENT && !QFileInfo::exists(src) ? src : dst);
 }
 // True when an output file was built from this input: it exists, carries the
 // input's write time (every built output takes it) and, when it is a copy, the
@@ -58,7 +56,8 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
             SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
             WriteOutLog(QString(), 0, true);
             WriteOutLog(kStars5 + QStringLiteral(" Re-Building ") + K + QStringLiteral(" Images... "), 0, true);
-            DeleteOldFiles(cImageSize.OutFolder, K + QStringLiteral(" Image"));
+            // Each image replaces its old output; what no image produces goes afterwards,
+            // so a failed rebuild leaves the last good images in place.
             for (const GenImage& img : std::as_const(d.Images)) {
                 GeneratePic(img, iSize);
                 StepInnerProgress();
@@ -66,6 +65,7 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                 if (mbCancelBuild)
                     return false;
             }
+            RemoveUnusedImages(cImageSize);
             if (cImageSize.ImageIsDirty) {
                 cImageSize.ImageIsDirty = false;
                 mbProjectIsDirty = true;
@@ -122,6 +122,7 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
     const QString K = cImageSize.Key;
     const QString name = OutputName(cImage);
     try {
+        CheckOutputFolder(cImageSize.OutFolder);
         const QString out = clsFileTool::instance().PreparePath(cImageSize.OutFolder) + name;
         const QString in = cImage.InFullPath;
         const GenImage::Output output = cImage.Outputs.value(iSize);
@@ -140,9 +141,8 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
                         1, true);
         return true;
     } catch (const NumberedError& e) {
-        WriteOutLog(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
-                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (GeneratePic)"),
-                    2, true);
+        LogWriteError(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
+                      QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (GeneratePic)"));
         return false;
     }
 }
