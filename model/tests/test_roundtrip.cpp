@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "RoundTripSupport.h"
 
 #include "model/clsCatalog.h"
 #include "model/clsHomePage.h"
@@ -13,41 +14,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// A value its field never takes by default, of the same type.
-Variant changed(const QString& key, const Variant& v)
-{
-    if (key == QLatin1String("PSSInterval"))
-        return Variant(QStringLiteral("2.5"));
-    if (key == QLatin1String("PHPInFullPath"))
-        return Variant(QStringLiteral("./Site/Start page.html"));
-    if (key == QLatin1String("PPISelColumnFmt"))
-        return Variant(int32_t(ThreeColumn_kvq));
-    switch (v.VarType()) {
-    case vbBoolean:
-        return Variant(!v.ToBoolean());
-    case vbInteger:
-        return Variant(int16_t(v.ToInteger() + 7));
-    case vbLong:
-        return Variant(v.ToLong() + 7); // column types stay distinct within their set
-    case vbSingle:
-        return Variant(v.ToSingle() + 0.5f);
-    case vbDouble:
-        return Variant(v.ToDouble() + 0.75);
-    case vbDate:
-        return Variant::FromDateTime(v.ToDateTime().addDays(3).addSecs(3600));
-    case vbString: {
-        bool number = false;
-        const int n = v.ToString().toInt(&number);
-        if (number)
-            return Variant(QString::number(n + 7));
-        return Variant(v.ToString() + QStringLiteral("Grüße ✓"));
-    }
-    default:
-        ADD_FAILURE() << "unexpected type of " << key.toStdString();
-        return v;
-    }
-}
 
 std::shared_ptr<clsPropertiesEx> recordsOf(clsProject& p, int32_t mode)
 {
@@ -77,60 +43,6 @@ QStringList differences(const clsPropertiesEx& a, const clsPropertiesEx& b)
     return diff;
 }
 
-void addImages(clsProject& p)
-{
-    for (int i = 1; i <= 2; ++i) {
-        auto img = p.clsImages()->Add(QStringLiteral("Bild %1.jpg").arg(i), QStringLiteral("./in/Bild %1.jpg").arg(i),
-                                      QStringLiteral("Titel %1").arg(i), QStringLiteral("Zeile 1\r\nZeile 2"),
-                                      QStringLiteral("K%1").arg(i));
-        img->setBrightness(true);
-        img->setBrightnessLevel(int16_t(10 * i));
-        img->setContrast(true);
-        img->setContrastLevel(-5);
-        img->setColor(true);
-        img->setColorRedLevel(3);
-        img->setColorGreenLevel(-3);
-        img->setColorBlueLevel(9);
-        img->setSharpen(true);
-        img->setSharpenLevel(4);
-        img->setGamma(true);
-        img->setGammaLevel(1.5f);
-        img->setBlackAndWhite(true);
-        img->setNegative(true);
-        img->setCrop(true);
-        img->setCropL(10);
-        img->setCropT(20);
-        img->setCropW(3000);
-        img->setCropH(2000);
-        img->setCropAlignment(BottomRight_zqk);
-        img->setMirrorHoriz(true);
-        img->setFlipVert(true);
-        img->setRotate(true);
-        img->setRotateSelAngle(3);
-        img->setDateTaken(QStringLiteral("2004:08:02 09:30:00"));
-    }
-}
-
-// Every picture setting of every image, as one text.
-QString imagesText(const clsProject& p)
-{
-    QStringList lines;
-    for (const auto& i : *p.clsImages())
-        lines << QStringList{i->Key, i->InFullPathRaw(), i->Title(), i->Description(), i->DateTaken(),
-                             QString::number(i->BrightnessLevel()), QString::number(i->ContrastLevel()),
-                             QString::number(i->ColorRedLevel()), QString::number(i->ColorGreenLevel()),
-                             QString::number(i->ColorBlueLevel()), QString::number(i->SharpenLevel()),
-                             QString::number(i->GammaLevel()), QString::number(i->CropL()), QString::number(i->CropT()),
-                             QString::number(i->CropW()), QString::number(i->CropH()),
-                             QString::number(i->CropAlignment()), QString::number(i->RotateSelAngle()),
-                             QString::number(i->Brightness() + 2 * i->Contrast() + 4 * i->Color() + 8 * i->Sharpen()
-                                             + 16 * i->Gamma() + 32 * i->BlackAndWhite() + 64 * i->Negative()
-                                             + 128 * i->Crop() + 256 * i->MirrorHoriz() + 512 * i->FlipVert()
-                                             + 1024 * i->Rotate())}
-                     .join(QLatin1Char('|'));
-    return lines.join(QLatin1Char('\n'));
-}
-
 }
 
 class RoundTrip : public ModelTest {
@@ -147,10 +59,10 @@ protected:
         clsPropertyFileIOEx in;
         for (const auto& r : *defaults)
             in.clsProperties()->Add(r->Key(), r->Key() == QLatin1String("PSSTNtCount") ? r->Value()
-                                                                                        : changed(r->Key(), r->Value()));
+                                                                                        : ChangedValue(r->Key(), r->Value()));
         everything = in.clsProperties();
         project.ReadProperties(in);
-        addImages(project);
+        AddEditedImages(*project.clsImages(), {QStringLiteral("Titel 1"), QStringLiteral("Titel 2")});
     }
 
     std::shared_ptr<clsPropertiesEx> defaults, everything;
@@ -198,7 +110,7 @@ TEST_F(RoundTrip, EveryFieldThroughARecordSetAndARecordFile)
 
 TEST_F(RoundTrip, EveryOptionThroughTheUserDefaults)
 {
-    const QString before = imagesText(project);
+    const QString before = ImagesText(*project.clsImages());
     clsProject older; // made before the user defaults were saved
     project.SaveAllAsDefaults();
 
@@ -245,5 +157,5 @@ TEST_F(RoundTrip, EveryOptionThroughTheUserDefaults)
     }
     EXPECT_EQ(project.ProjectName(), name);
     EXPECT_EQ(project.clsImages()->Count(), 2);
-    EXPECT_EQ(imagesText(project), before);
+    EXPECT_EQ(ImagesText(*project.clsImages()), before);
 }

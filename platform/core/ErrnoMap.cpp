@@ -32,7 +32,9 @@ int32_t WinErrorFromErrno(int err, const QString& path)
     case EROFS: return 19;         // ERROR_WRITE_PROTECT
     case ENODEV:
     case ENXIO: return 15;         // ERROR_INVALID_DRIVE
-    case ENOMEDIUM: return 21;     // ERROR_NOT_READY
+    case ENOMEDIUM:
+    case ESTALE:                   // a network mount whose server went away
+    case EHOSTDOWN: return 21;     // ERROR_NOT_READY
     case EBUSY:
     case ETXTBSY: return 32;       // ERROR_SHARING_VIOLATION
     case EEXIST:                   // a folder: ERROR_ALREADY_EXISTS, else ERROR_FILE_EXISTS

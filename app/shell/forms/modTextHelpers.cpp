@@ -170,34 +170,33 @@ bool TextBoxCanUndo(const QWidget* textBox)
     return ops && (ops->canUndo() || lastWasUndo(textBox, *ops));
 }
 
+namespace {
+// Runs the same edit command on whichever kind of text box it is.
+template <class Command>
+void onTextBox(QWidget* w, Command command)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        command(e);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        command(p);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        command(t);
+}
+}  // namespace
+
 void TextBoxCut(QWidget* textBox)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(textBox))
-        e->cut();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(textBox))
-        p->cut();
-    else if (auto* t = qobject_cast<QTextEdit*>(textBox))
-        t->cut();
+    onTextBox(textBox, [](auto* e) { e->cut(); });
 }
 
 void TextBoxCopy(QWidget* textBox)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(textBox))
-        e->copy();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(textBox))
-        p->copy();
-    else if (auto* t = qobject_cast<QTextEdit*>(textBox))
-        t->copy();
+    onTextBox(textBox, [](auto* e) { e->copy(); });
 }
 
 void TextBoxPaste(QWidget* textBox)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(textBox))
-        e->paste();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(textBox))
-        p->paste();
-    else if (auto* t = qobject_cast<QTextEdit*>(textBox))
-        t->paste();
+    onTextBox(textBox, [](auto* e) { e->paste(); });
 }
 
 void GetTextBoxEditState(const QWidget* ctl, bool& bCanCut, bool& bCanCopy, bool& bCanPaste, bool& bCanSelectAll)

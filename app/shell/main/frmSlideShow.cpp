@@ -1,10 +1,16 @@
 #include "app/shell/main/frmSlideShow.h"
 
+#include "app/build/frmLogDisplay.h"
+#include "app/build/frmProjectStats.h"
 #include "app/project/clsOptions.h"
+#include "app/shared/modExecLog.h"
 #include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSplash.h"
 #include "app/shell/main/modMain.h"
+#include "app/shell/forms/modFileDialogs.h"
+#include "app/shell/forms/modFormPlacement.h"
 #include "app/shell/modHelpAndKeys.h"
+#include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
 #include "controls/misc/ControlSupport.h"
 #include "controls/misc/NoFocButton.h"
@@ -100,7 +106,7 @@ frmSlideShow::frmSlideShow(QWidget* parent, const abiClock* clock) : QMainWindow
     OpenHtmlPage.setInterval(25);
     connect(&OpenHtmlPage, &QTimer::timeout, this, [this] {
         if (const auto p = m_project->Project())
-            OpenOutputFile(p->clsHomePage()->OutFullPath(), QStringLiteral("Home Page"));
+            OpenOutputFile(p->clsHomePage()->OutFullPath(), 0, QStringLiteral("Home Page"));
     });
     setWindowTitle(AppTitle());
     // 12000 x 8000 twips at design time.
@@ -223,8 +229,8 @@ void frmSlideShow::CreateMenus()
     connect(AddMenuItem(view, QStringLiteral("mnuOptionsViewLog"), QStringLiteral("Display Build Execution &Log..."),
                         QKeySequence(Qt::CTRL | Qt::Key_L)),
             &QAction::triggered, this, [this] {
-                frmInterimBuild log(nullptr, this);
-                log.ShowLogForm(false, 2);
+                frmLogDisplay log(this);
+                log.ShowForm(false, 2);
             });
     connect(view, &QMenu::aboutToShow, this, &frmSlideShow::RefreshMenuStates);
 
@@ -359,12 +365,12 @@ void frmSlideShow::CreateToolbar()
     webRoot->setData(QStringLiteral("OpenWebRoot"));
     connect(webRoot, &QAction::triggered, this, [this] {
         if (const auto p = m_project->Project())
-            OpenOutputFolder(p->clsHomePage()->OutFolder());
+            OpenFolder(p->clsHomePage()->OutFolder(), 0, true);
     });
     m_buttons[QStringLiteral("BuildDialog")]->setMenu(m_buildMenu);
     connect(m_buildMenu, &QMenu::aboutToShow, this, &frmSlideShow::Toolbar1_ButtonDropDown);
     connect(m_addMenu, &QMenu::aboutToShow, this, &frmSlideShow::Toolbar1_ButtonDropDown);
-    for (const QString key : {QStringLiteral("AddImages"), QStringLiteral("BuildDialog")})
+    for (const QString& key : {QStringLiteral("AddImages"), QStringLiteral("BuildDialog")})
         if (QToolButton* tb = ToolButtonWidget(key))
             tb->setPopupMode(QToolButton::MenuButtonPopup);
 }
@@ -576,11 +582,11 @@ void frmSlideShow::Form_Load()
     mbFormLoading = true;
     Ui().SetMousePointer(vbHourglass);
     ShowSplashProgress(QStringLiteral("Loading Main Form..."));
-    ClearExecLogText();
+    ClearExecLog();
     QElapsedTimer watch;
     watch.start();
     auto stepLine = [&watch](const QString& label) {
-        AppendExecLogText(label + QString::number(double(watch.elapsed()) / 1000.0, 'f', 3));
+        AppendExecLog(label + QString::number(double(watch.elapsed()) / 1000.0, 'f', 3));
         watch.restart();
     };
     try {
@@ -653,7 +659,7 @@ void frmSlideShow::Form_Load()
         LayoutLeftPane();
     });
 
-    const bool disc = DiscIsAvailable();
+    const bool disc = DiscRecorderIsAvailable();
     m_buttons[QStringLiteral("Disc")]->setVisible(disc);
     m_actions[QStringLiteral("mnuToolOpts10")]->setVisible(disc);
     m_actions[QStringLiteral("mnuToolOpts11")]->setVisible(disc);
@@ -1049,7 +1055,12 @@ abiBuildDialog* frmSlideShow::BuildDialog()
     return mfrmGenerate.get();
 }
 
-void frmSlideShow::ShowProjectStatsWindow(const QString& sWebRoot) { ShowProjectStatsStandIn(this, sWebRoot); }
+void frmSlideShow::ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats)
+{
+    frmProjectStats stats(this);
+    stats.mclsStats = std::move(cStats);
+    stats.exec();
+}
 
 // ---- frame commands ----
 
@@ -1062,7 +1073,7 @@ void frmSlideShow::AddImages(bool bAllowDupes)
     dlg.setObjectName(QStringLiteral("dlgAddImages"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::ExistingFiles);
-    dlg.setNameFilters(QtFilterList(ImageFilterText()));
+    dlg.setNameFilters(FileDialogNameFilters(ImageFilterText()));
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QStringList files = dlg.selectedFiles();
@@ -1106,8 +1117,8 @@ void frmSlideShow::OpenOmbrell(bool bCheck)
     const bool fileExists = clsFileTool::instance().FileExists(m_project->ProjectFullPath());
     if (p && m_project->HasImages() && bCheck && fileExists) {
         if (!p->ProjectIsUnBuilt(QStringLiteral("Open Ombrell")))
-            StartOmbrell(m_project->ProjectFullPath());
+            LaunchOmbrell(m_project->ProjectFullPath());
         return;
     }
-    StartOmbrell(QString());
+    LaunchOmbrell(QString());
 }

@@ -116,7 +116,7 @@ public:
     void ShowMRUList(const QStringList& paths) override;
     std::unique_ptr<abiProjectDialog> CreateProjectDialog() override;
     abiBuildDialog* BuildDialog() override;
-    void ShowProjectStatsWindow(const QString& sWebRoot) override;
+    void ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

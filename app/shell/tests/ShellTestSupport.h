@@ -5,6 +5,7 @@
 #include "platform/core/UiServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,6 +37,11 @@ protected:
         f.write(bytes);
     }
     ScriptedUiServices& scripted() { return ui.ui; }
+    // The names of the entries of a folder, the hidden ones too.
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir dir;
     ScopedScriptedUi ui;

@@ -6,13 +6,6 @@
 #include <QDir>
 #include <sys/xattr.h>
 
-namespace {
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-}  // namespace
-
 class IniFiles : public ShellTest {
 protected:
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "model/tests/RoundTripSupport.h"
 
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modIniFiles.h"
@@ -29,82 +30,9 @@ QByteArray rec(const char* key, const Variant& v)
     return out;
 }
 
-// Two images whose every picture setting differs from a new image's.
 void addImages(clsImages& images)
 {
-    const QString titles[] = {QStringLiteral("Café am Fluss"), QStringLiteral("Ζάκυνθος ✓")};
-    for (int i = 1; i <= 2; ++i) {
-        auto img = images.Add(QStringLiteral("Bild %1.jpg").arg(i), QStringLiteral("./in/Bild %1.jpg").arg(i),
-                              titles[i - 1], QStringLiteral("Zeile 1\r\nZeile 2"), QStringLiteral("K%1").arg(i));
-        img->setBrightness(true);
-        img->setBrightnessLevel(int16_t(10 * i));
-        img->setContrast(true);
-        img->setContrastLevel(-5);
-        img->setColor(true);
-        img->setColorRedLevel(3);
-        img->setColorGreenLevel(-3);
-        img->setColorBlueLevel(9);
-        img->setSharpen(true);
-        img->setSharpenLevel(4);
-        img->setGamma(true);
-        img->setGammaLevel(1.5f);
-        img->setBlackAndWhite(true);
-        img->setNegative(true);
-        img->setCrop(true);
-        img->setCropL(10);
-        img->setCropT(20);
-        img->setCropW(3000);
-        img->setCropH(2000);
-        img->setCropAlignment(-2);
-        img->setMirrorHoriz(true);
-        img->setFlipVert(true);
-        img->setRotate(true);
-        img->setRotateSelAngle(3);
-        img->setDateTaken(QStringLiteral("2004:08:02 09:30:00"));
-    }
-}
-
-// Every field of every image, one line per image.
-QStringList imageFields(const clsImages& images)
-{
-    QStringList lines;
-    for (const auto& i : images)
-        lines << QStringList{i->Key, i->Filename(), i->InFullPathRaw(), i->Title(), i->Description(), i->DateTaken(),
-                             QString::number(i->BrightnessLevel()), QString::number(i->ContrastLevel()),
-                             QString::number(i->ColorRedLevel()), QString::number(i->ColorGreenLevel()),
-                             QString::number(i->ColorBlueLevel()), QString::number(i->SharpenLevel()),
-                             QString::number(i->GammaLevel()), QString::number(i->CropL()), QString::number(i->CropT()),
-                             QString::number(i->CropW()), QString::number(i->CropH()),
-                             QString::number(i->CropAlignment()), QString::number(i->RotateSelAngle()),
-                             QString::number(i->Brightness() + 2 * i->Contrast() + 4 * i->Color() + 8 * i->Sharpen()
-                                             + 16 * i->Gamma() + 32 * i->BlackAndWhite() + 64 * i->Negative()
-                                             + 128 * i->Crop() + 256 * i->MirrorHoriz() + 512 * i->FlipVert()
-                                             + 1024 * i->Rotate())}
-                     .join(QLatin1Char('|'));
-    return lines;
-}
-
-// A value its field never takes by default, of the same type.
-Variant changed(const QString& key, const Variant& v)
-{
-    if (key == QLatin1String("PSSInterval"))
-        return Variant(QStringLiteral("2.5"));
-    if (key == QLatin1String("PHPInFullPath"))
-        return Variant(QStringLiteral("./Site/Start page.html"));
-    switch (v.VarType()) {
-    case vbBoolean: return Variant(!v.ToBoolean());
-    case vbInteger: return Variant(int16_t(v.ToInteger() + 7));
-    case vbLong: return Variant(v.ToLong() + 7);
-    case vbSingle: return Variant(v.ToSingle() + 0.5f);
-    case vbDouble: return Variant(v.ToDouble() + 0.75);
-    case vbDate: return Variant::FromDateTime(v.ToDateTime().addDays(3).addSecs(3600));
-    case vbString: {
-        bool number = false;
-        const int n = v.ToString().toInt(&number);
-        return number ? Variant(QString::number(n + 7)) : Variant(v.ToString() + QStringLiteral("Grüße ✓"));
-    }
-    default: return v;
-    }
+    AddEditedImages(images, {QStringLiteral("Café am Fluss"), QStringLiteral("Ζάκυνθος ✓")}, -2);
 }
 
 std::shared_ptr<clsPropertiesEx> recordsOf(clsProject& p)
@@ -121,12 +49,6 @@ QStringList recordLines(const clsPropertiesEx& set)
         lines << r->Key() + QLatin1Char('=') + QString::number(r->Value().VarType()) + QLatin1Char(':')
                      + r->Value().ToString();
     return lines;
-}
-
-// The names of the entries of a folder, the hidden ones too.
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 }  // namespace
@@ -195,7 +117,7 @@ TEST_F(ProjectFile, SmallProjectMatchesItsFixtureByteForByteAndReadsBackEqual)
     EXPECT_EQ(d.errNumber, 0);
     EXPECT_EQ(d.imageCnt, 2);
     EXPECT_EQ(recordLines(*d.properties), recordLines(props));
-    EXPECT_EQ(imageFields(back), imageFields(images));
+    EXPECT_EQ(ImagesText(back), ImagesText(images));
 }
 
 TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
@@ -207,7 +129,7 @@ TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
         const auto defaults = recordsOf(project);
         for (const auto& r : *defaults)
             in.clsProperties()->Add(r->Key(), r->Key() == QLatin1String("PSSTNtCount") ? r->Value()
-                                                                                        : changed(r->Key(), r->Value()));
+                                                                                        : ChangedValue(r->Key(), r->Value()));
         project.ReadProperties(in);
     }
     addImages(*project.clsImages());
@@ -224,7 +146,7 @@ TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(version, QStringLiteral("File version 4, created with Tessaly version 4.2.8."));
     EXPECT_EQ(recordLines(*recordsOf(*back)), recordLines(*recordsOf(project)));
-    EXPECT_EQ(imageFields(*back->clsImages()), imageFields(*project.clsImages()));
+    EXPECT_EQ(ImagesText(*back->clsImages()), ImagesText(*project.clsImages()));
     EXPECT_EQ(scripted().MousePointer(), vbDefault);
     EXPECT_TRUE(scripted().shown.empty());
 }

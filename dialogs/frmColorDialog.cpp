@@ -1,0 +1,208 @@
+#include "frmColorDialog.h"
+
+#include "controls/misc/ControlSupport.h"
+#include "platform/core/UiServices.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace quorrin {
+
+// One colour cell: painted in its colour; a click marks it, a double click takes it.
+class ColorCell : public QWidget {
+public:
+    ColorCell(frmColorDialog* form, int index, int32_t color) : QWidget(form), m_form(form), m_index(index), m_color(color) {}
+    int32_t color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), ctl::ToQColor(ctl::OleColor(m_color)));
+        ctl::DrawThinEdge(p, rect(), palette(), true);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_form->cellClick(m_index);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_form->cellDblClick(m_index);
+    }
+
+private:
+    frmColorDialog* m_form;
+    int m_index;
+    int32_t m_color;
+};
+
+} // namespace quorrin
+
+using quorrin::ColorCell;
+
+namespace {
+
+constexpr int32_t Rgb(int r, int g, int b) { return int32_t(ctl::RGB(r, g, b)); }
+
+const int32_t kBasic[frmColorDialog::kBasicCount] = {
+    Rgb(255, 255, 255), Rgb(255, 192, 192), Rgb(255, 224, 192), Rgb(255, 255, 192), Rgb(192, 255, 192), Rgb(192, 255, 255), Rgb(192, 192, 255), Rgb(255, 192, 255),
+    Rgb(224, 224, 224), Rgb(255, 128, 128), Rgb(255, 192, 128), Rgb(255, 255, 128), Rgb(128, 255, 128), Rgb(128, 255, 255), Rgb(128, 128, 255), Rgb(255, 128, 255),
+    Rgb(192, 192, 192), Rgb(255, 0, 0),     Rgb(255, 128, 0),   Rgb(255, 255, 0),   Rgb(0, 255, 0),     Rgb(0, 255, 255),   Rgb(0, 0, 255),     Rgb(255, 0, 255),
+    Rgb(143, 143, 143), Rgb(192, 0, 0),     Rgb(192, 64, 0),    Rgb(192, 192, 0),   Rgb(0, 192, 0),     Rgb(0, 192, 192),   Rgb(0, 0, 192),     Rgb(192, 0, 192),
+    Rgb(64, 64, 64),    Rgb(128, 0, 0),     Rgb(128, 64, 0),    Rgb(128, 128, 0),   Rgb(0, 128, 0),     Rgb(0, 192, 192),   Rgb(0, 0, 128),     Rgb(128, 0, 128),
+    Rgb(0, 0, 0),       Rgb(64, 0, 0),      Rgb(128, 64, 64),   Rgb(64, 64, 0),     Rgb(0, 64, 0),      Rgb(0, 64, 64),     Rgb(0, 0, 64),      Rgb(64, 0, 64)};
+const int32_t kMore[frmColorDialog::kMoreCount] = {Rgb(240, 240, 240), Rgb(255, 250, 205), Rgb(0, 191, 255), Rgb(30, 144, 255),
+                                                   Rgb(100, 149, 237), Rgb(58, 110, 165),  Rgb(95, 158, 160), Rgb(0, 128, 128)};
+constexpr int kCellWidth = 300;
+constexpr int kCellHeight = 255;
+
+QRect Pixels(const QRect& twips)
+{
+    return QRect(ctl::TwipsToPixelsRounded(twips.left()), ctl::TwipsToPixelsRounded(twips.top()),
+                 ctl::TwipsToPixelsRounded(twips.width()), ctl::TwipsToPixelsRounded(twips.height()));
+}
+
+} // namespace
+
+int32_t frmColorDialog::BasicColor(int i) { return i >= 0 && i < kBasicCount ? kBasic[i] : -1; }
+int32_t frmColorDialog::MoreColor(int i) { return i >= 0 && i < kMoreCount ? kMore[i] : -1; }
+
+QRect frmColorDialog::BasicCellRect(int i)
+{
+    return QRect(120 + 375 * (i % 8), 405 + 333 * (i / 8), kCellWidth, kCellHeight);
+}
+
+QRect frmColorDialog::MoreCellRect(int i)
+{
+    return QRect(120 + 375 * i, 2895, kCellWidth, kCellHeight);
+}
+
+frmColorDialog::frmColorDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Color"));
+    auto* label1 = new QLabel(QStringLiteral("&Basic Colors"), this);
+    label1->setGeometry(Pixels(QRect(120, 120, 2800, 255)));
+    auto* label2 = new QLabel(QStringLiteral("Custom Colors:"), this);
+    label2->setGeometry(Pixels(QRect(120, 2610, 2800, 255)));
+    for (int i = 0; i < kBasicCount; ++i) {
+        auto* c = new ColorCell(this, i, kBasic[i]);
+        c->setGeometry(Pixels(BasicCellRect(i)));
+        m_cells << c;
+    }
+    for (int i = 0; i < kMoreCount; ++i) {
+        auto* c = new ColorCell(this, kBasicCount + i, kMore[i]);
+        c->setGeometry(Pixels(MoreCellRect(i)));
+        m_cells << c;
+    }
+    m_cmdOk = new QPushButton(QStringLiteral("Ok"), this);
+    m_cmdOk->setDefault(true);
+    m_cmdOk->setGeometry(Pixels(QRect(1320, 3360, 855, 375)));
+    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cmdCancel->setAutoDefault(false);
+    m_cmdCancel->setGeometry(Pixels(QRect(2280, 3360, 855, 375)));
+    connect(m_cmdOk, &QPushButton::clicked, this, &frmColorDialog::onOk);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmColorDialog::reject);
+    setFixedSize(ctl::TwipsToPixelsRounded(3240), ctl::TwipsToPixelsRounded(3900));
+}
+
+QWidget* frmColorDialog::basicCell(int i) const { return i >= 0 && i < kBasicCount ? m_cells[i] : nullptr; }
+QWidget* frmColorDialog::moreCell(int i) const { return i >= 0 && i < kMoreCount ? m_cells[kBasicCount + i] : nullptr; }
+
+void frmColorDialog::MarkStartColor()
+{
+    m_marked = -1;
+    for (int i = 0; i < m_cells.size(); ++i)
+        if (m_cells[i]->color() == m_color) {
+            cellClick(i);
+            return;
+        }
+}
+
+bool frmColorDialog::ShowColor()
+{
+    MarkStartColor();
+    m_closingByCode = false;
+    exec();
+    return !m_cancel;
+}
+
+QRect frmColorDialog::InnerFrame() const
+{
+    if (m_marked < 0)
+        return {};
+    const QRect c = m_marked < kBasicCount ? BasicCellRect(m_marked) : MoreCellRect(m_marked - kBasicCount);
+    return c.adjusted(-30, -30, 30, 30);
+}
+
+QRect frmColorDialog::OuterFrame() const
+{
+    if (m_marked < 0)
+        return {};
+    return InnerFrame().adjusted(-30, -30, 30, 30);
+}
+
+void frmColorDialog::cellClick(int cell)
+{
+    m_marked = cell;
+    m_color = m_cells[cell]->color();
+    update();
+}
+
+void frmColorDialog::cellDblClick(int cell)
+{
+    cellClick(cell);
+    onOk();
+}
+
+void frmColorDialog::onOk()
+{
+    if (m_marked < 0) {
+        Ui().MsgBox(QStringLiteral("Please select a color."), vbOKOnly, QStringLiteral("Color Dialog"));
+        return;
+    }
+    m_cancel = false;
+    m_closingByCode = true;
+    accept();
+}
+
+void frmColorDialog::reject()
+{
+    m_cancel = true;
+    m_closingByCode = true;
+    QDialog::reject();
+}
+
+void frmColorDialog::closeEvent(QCloseEvent* e)
+{
+    if (!m_closingByCode)
+        m_cancel = true;
+    QDialog::closeEvent(e);
+}
+
+void frmColorDialog::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    if (m_marked < 0)
+        return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    p.drawRect(Pixels(OuterFrame()).adjusted(0, 0, -1, -1));
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(Pixels(InnerFrame()).adjusted(1, 1, -1, -1));
+}
+
+bool ColorDialog::ShowColor()
+{
+    frmColorDialog form;
+    form.setColor(m_color);
+    const bool result = form.ShowColor();
+    m_cancel = form.Cancel();
+    if (!m_cancel)
+        m_color = form.Color();
+    return result;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What every form of the dialogs library shares: giving a control the focus without
+// failing, opening a help topic, the desktop's work area in twips, and the message
+// of a library error that the file forms' Open and Save buttons report.
+#include <QRect>
+#include <QString>
+#include <cstdint>
+
+class NumberedError;
+class QWidget;
+
+// Gives a control the focus; a hidden or disabled control (or none) is left alone.
+void SafeSetFocus(QWidget* control);
+// Opens a help topic; a failure is shown in a message box titled "Html Help", never raised.
+void ShowHelpTopic(int32_t hWnd, const QString& helpFile, int32_t contextId);
+
+struct WorkArea {
+    int32_t left = 0, top = 0, width = 0, height = 0; // twips
+};
+// The work area of a screen whose free part is `available` (pixels); an empty
+// rectangle stands for a failed query and gives the whole screen.
+WorkArea WorkAreaOf(const QRect& available, const QSize& screen);
+// The primary screen's work area, in twips.
+void GetWorkArea(int32_t& left, int32_t& top, int32_t& width, int32_t& height);
+
+// Shows the message for an error of the Open or Save button under the title; 2 for a
+// known library error, 3 for any other.
+int32_t ReportFileDialogError(const NumberedError& err, const QString& folder, const QString& name,
+                              const QString& title);
