@@ -223,9 +223,10 @@ QString clsGenerate::GetDefaultHomePage() const
     h += QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                         "\"http://www.w3.org/TR/html4/loose.dtd\">");
     line(QStringLiteral("<!-- saved from url=(0014)about:internet -->"));
-    line(QStringLiteral("<html>"));
+    line(QStringLiteral("<html lang=\"en\">"));
     line(QStringLiteral("<head>"));
     line(QStringLiteral("<meta charset=\"utf-8\">"));
+    line(QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
     line(QStringLiteral("<meta name=\"generator\" Content=\"Tessaly\">"));
     line(QStringLiteral("<title>") + EncodeHtml(p.ProjectTitleDisplay) + QStringLiteral("</title>"));
     line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/tools.js\"></script>"));

@@ -111,7 +111,8 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
     const QString home = SiteProject::readText(root + QStringLiteral("index.html"));
     EXPECT_TRUE(home.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                                                "\"http://www.w3.org/TR/html4/loose.dtd\"><!-- saved from "
-                                               "url=(0014)about:internet -->\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n")));
+                                               "url=(0014)about:internet -->\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                                               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n")));
     EXPECT_TRUE(home.contains(QStringLiteral("<title>Summer &#38; &#34;Sun&#34; – Été</title>"))) << home.toStdString();
     for (const QString& res : {QStringLiteral("tools.js"), QStringLiteral("popup.js"), QStringLiteral("ssviewmetrics.js"),
                                QStringLiteral("script_required.html")}) {
