@@ -154,6 +154,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
 
             // 7: output images of every size
             mbLogAlways = true;
+            StartImageJobs();
             for (int32_t i = 0; i < d.ImageSizes.size(); ++i) {
                 GenerateSizeImages(i);
                 if (!yieldAndTest())
@@ -162,6 +163,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
                     RemoveUnusedImages(d.ImageSizes.at(i));
                 StepOuterProgress();
             }
+            StopImageJobs();
             mbLogAlways = false;
 
             const QString tmpResources = modUtilityCode::TemplateResourceFolder();
@@ -225,6 +227,8 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             }
             return true;
         }();
+        // A cancelled build stops the workers' queue and waits for the running files.
+        StopImageJobs();
         // What the build wrote into its picture goes back into the model, once: the
         // disc extras save the project with it.
         WriteBackToProject(d, *mclsModel);

@@ -44,6 +44,10 @@ void clsGenerate::StartOutLog()
 
 void clsGenerate::WriteOutLog(const QString& sText, int32_t lSeverity, bool bIndent)
 {
+    if (m_pLogCapture) {
+        m_pLogCapture->append({sText, lSeverity, bIndent});
+        return;
+    }
     const bool pass = mbLogAlways || (m_page.mbLogImageLevel && m_page.mlLevel == 2) || (m_page.mbLogIndexLevel && m_page.mlLevel == 0) ||
                       (m_page.mbLogPictureLevel && m_page.mlLevel == 1);
     if (!pass)

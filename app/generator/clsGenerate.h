@@ -16,6 +16,7 @@
 #include <memory>
 
 class clsImageEditor;
+class GenImageJobs;
 
 // The state of the page being built: its level, page and image numbers, templates,
 // folders, image choices and titles, and which levels log their markers.
@@ -96,6 +97,10 @@ public:
     // The output images of the image size at iSize in the picture's list.
     bool GenerateSizeImages(int32_t iSize);
     bool GeneratePic(const GenImage& cImage, int32_t iSize);
+    // Decides which outputs of which photos the build makes and hands them to the
+    // workers (when an image editor is there); StopImageJobs cancels what is left.
+    void StartImageJobs();
+    void StopImageJobs();
     // The output file name of an image in every size (made unique in the build).
     static QString OutputName(const GenImage& cImage) { return cImage.FilenameConvt; }
     // Unique output names, in project order: names are compared without case, and a
@@ -286,6 +291,19 @@ private:
         int32_t Length = 0;
         int32_t Position = 0;
     } mtTagScan;
+
+    // ---- output images on the workers --------------------------------------------
+    // The log of a photo's output in its place: the worker's result, or the output
+    // made here when the workers have none.
+    bool TakePic(int32_t lImage, int32_t iSize);
+    struct LogLine {
+        QString Text;
+        int32_t Severity = 0;
+        bool Indent = false;
+    };
+    std::unique_ptr<GenImageJobs> m_jobs;
+    QList<QList<LogLine>> m_sizeLogs;         // what emptying each size's folder logged
+    QList<LogLine>* m_pLogCapture = nullptr;  // while set, log lines are kept here
 
     // ---- template output log -----------------------------------------------------
     std::unique_ptr<clsFile> mclsOutLog;
