@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +173,9 @@ TEST(WholeSite, ASecondBuildRebuildsNoImageAndEmptiesASwitchedOffOutput)
 
 TEST(WholeSite, CancelAfterTheFirstImageStopsTheBuild)
 {
+    // One worker: the build makes one photo at a time, as it waits for it.
+    qputenv("TESSALY_BUILD_THREADS", "1");
+    const auto restore = qScopeGuard([] { qunsetenv("TESSALY_BUILD_THREADS"); });
     SiteProject s;
     for (int i = 1; i <= 4; ++i)
         s.addPhoto(QStringLiteral("p%1.jpg").arg(i), 200, 150, "jpg");
