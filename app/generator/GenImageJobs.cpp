@@ -22,10 +22,7 @@ void GenCopyOver(const QString& src, const QString& dst)
         modErrors::RaiseErrno(ec.value(), ec.value() == ENOENT && !QFileInfo::exists(src) ? src : dst);
 }
 
-GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers))
-{
-    m_pool.setMaxThreadCount(m_workers);
-}
+GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers)) {}
 
 GenImageJobs::~GenImageJobs() { Cancel(); }
 
@@ -51,15 +48,25 @@ void GenImageJobs::Start()
 {
     if (m_workers < 2)
         return;
-    for (auto& job : m_jobs) {
-        if (job->Items.isEmpty())
-            continue;
-        Job* j = job.get();
+    const size_t n = std::min(size_t(m_workers), m_jobs.size());
+    for (size_t i = 0; i < n; ++i)
+        m_threads.emplace_back([this] { Work(); });
+}
+
+void GenImageJobs::Work()
+{
+    for (;;) {
+        Job* job = nullptr;
         {
-            QMutexLocker l(&m_lock);
-            j->Started = true;
+            std::lock_guard<std::mutex> l(m_lock);
+            while (m_next < m_jobs.size() && m_jobs[m_next]->Started)
+                ++m_next;
+            if (m_cancel || m_next >= m_jobs.size())
+                return;
+            job = m_jobs[m_next++].get();
+            job->Started = true;
         }
-        m_pool.start([this, j] { Run(*j); });
+        Run(*job);
     }
 }
 
@@ -71,17 +78,17 @@ const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize)
     Job& job = *m_jobs[size_t(lImage)];
     bool runHere = false;
     {
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         if (!job.Started) {
             job.Started = true;
             runHere = true;
         }
     }
+    // A photo no worker has taken yet is made here (with one worker, every photo).
     if (runHere)
         Run(job);
-    QMutexLocker l(&m_lock);
-    while (job.Made <= at)
-        m_made.wait(&m_lock);
+    std::unique_lock<std::mutex> l(m_lock);
+    m_made.wait(l, [&] { return job.Made > at; });
     return &job.Items.at(at);
 }
 
@@ -101,8 +108,9 @@ bool GenImageJobs::Has(int32_t lImage, int32_t lSize) const { return IndexOf(lIm
 void GenImageJobs::Cancel()
 {
     m_cancel = true;
-    m_pool.clear();
-    m_pool.waitForDone();
+    for (std::thread& t : m_threads)
+        t.join();
+    m_threads.clear();
 }
 
 void GenImageJobs::Run(Job& job)
@@ -140,8 +148,8 @@ void GenImageJobs::Run(Job& job)
         }
         if (it.Result.Ok())
             it.TimeSynced = SyncFileTime(job.In, it.Out);
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         job.Made = i + 1;
-        m_made.wakeAll();
+        m_made.notify_all();
     }
 }
