@@ -7,9 +7,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cerrno>
 #include <filesystem>
 
@@ -22,7 +24,14 @@ void GenCopyOver(const QString& src, const QString& dst)
         modErrors::RaiseErrno(ec.value(), ec.value() == ENOENT && !QFileInfo::exists(src) ? src : dst);
 }
 
-GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers)) {}
+GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers))
+{
+    // Picture buffers go back to the system when freed, rather than staying with the
+    // allocator of the worker that freed them (which multiplies the memory a build
+    // holds by the number of workers).
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
+    (void)once;
+}
 
 GenImageJobs::~GenImageJobs() { Cancel(); }
 
@@ -113,6 +122,28 @@ void GenImageJobs::Cancel()
     m_threads.clear();
 }
 
+namespace {
+// What the pictures of all running jobs may take together. A job reckons with its
+// loaded source, the working copy of an output and the decorated canvas.
+constexpr int64_t kMemoryBudget = int64_t(256) << 20;
+}  // namespace
+
+void GenImageJobs::Reserve(int64_t lBytes)
+{
+    std::unique_lock<std::mutex> l(m_lock);
+    m_budget.wait(l, [&] { return m_inFlight == 0 || m_inFlight + lBytes <= kMemoryBudget; });
+    m_inFlight += lBytes;
+}
+
+void GenImageJobs::Release(int64_t lBytes)
+{
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_inFlight -= lBytes;
+    }
+    m_budget.notify_all();
+}
+
 void GenImageJobs::Run(Job& job)
 {
     // One load serves every rendered output: the smallest reduction any of them takes.
@@ -126,12 +157,23 @@ void GenImageJobs::Run(Job& job)
     }
     imaging::Picture source;
     bool loaded = false;
+    int64_t bytes = 0;
     if (anyRendered) {
+        const imaging::KitFileInfo info = source.FileInformation(job.In);
+        bytes = 2 * 4 * (int64_t(info.width) / denom + 1) * (int64_t(info.height) / denom + 1);
+        Reserve(bytes);
         source.SetLoadOption(denom);
         source.SetFileName(job.In);
         // A load that fails is left to each output, which reports it in its own words.
         loaded = source.ResultCode() == 0 && source.HasImage();
+        // Each photo is loaded once: the toolkit's copy of the last load would only
+        // hold memory.
+        imaging::Picture::ClearDecodeCache();
     }
+    const auto release = qScopeGuard([&] {
+        if (bytes)
+            Release(bytes);
+    });
     OutputImageCore core;
     for (int32_t i = 0; i < job.Items.size(); ++i) {
         Item& it = job.Items[i];

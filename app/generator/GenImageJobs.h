@@ -66,6 +66,10 @@ private:
 
     // A worker takes the next job nobody has started, in project order.
     void Work();
+    // Holds a share of the memory budget for a job's pictures while it runs: waits
+    // until the share fits, or nothing else is running.
+    void Reserve(int64_t lBytes);
+    void Release(int64_t lBytes);
 
     std::vector<std::unique_ptr<Job>> m_jobs;
     int32_t m_workers;
@@ -73,5 +77,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_made;
     size_t m_next = 0;  // the first job a worker may take (guarded by m_lock)
+    int64_t m_inFlight = 0;  // bytes held by running jobs (guarded by m_lock)
+    std::condition_variable m_budget;
     std::vector<std::thread> m_threads;
 };
