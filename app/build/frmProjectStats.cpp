@@ -4,7 +4,7 @@
 #include "app/shared/modSortListView.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"

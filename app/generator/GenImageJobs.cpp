@@ -1,5 +1,6 @@
 #include "app/generator/GenImageJobs.h"
 
+#include "platform/core/AtomicWrite.h"
 #include "app/shared/modProjectStats.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
@@ -17,11 +18,9 @@
 
 void GenCopyOver(const QString& src, const QString& dst)
 {
-    std::error_code ec;
-    std::filesystem::copy_file(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        modErrors::RaiseErrno(ec.value(), ec.value() == ENOENT && !QFileInfo::exists(src) ? src : dst);
+    // Through the atomic writer: a link of the output's name is replaced, never written through.
+    if (const int err = platform::CopyFileAtomic(src, dst))
+        modErrors::RaiseErrno(err, err == ENOENT && !QFileInfo::exists(src) ? src : dst);
 }
 
 GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers))

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-// Copies a file over an existing one; raises the file error met.
+// Copies a file through the atomic writer; raises the file error met.
 void GenCopyOver(const QString& src, const QString& dst);
 
 class GenImageJobs {

@@ -69,6 +69,14 @@ void clsGenerate::WriteOutLog(const QString& sText, int32_t lSeverity, bool bInd
     mclsOutLog->WriteFile(line, true);
 }
 
+void clsGenerate::LogWriteError(const QString& sText)
+{
+    const bool saved = mbLogAlways;
+    mbLogAlways = true;
+    WriteOutLog(sText, 2, true);
+    mbLogAlways = saved;
+}
+
 QString clsGenerate::GetSeverityName(int32_t lSeverity)
 {
     switch (lSeverity) {

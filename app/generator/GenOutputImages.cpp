@@ -48,17 +48,20 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
         InitInnerProgress(count);
         const bool used = cImageSize.ImageIsUsed;
         const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder);
+        // A size folder that is a link, or leads out of the output tree, gets nothing.
+        if (used)
+            CheckOutputFolder(cImageSize.OutFolder);
         if (cImageSize.Generate && used) {
             SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
             WriteOutLog(QString(), 0, true);
             WriteOutLog(kStars5 + QStringLiteral(" Re-Building ") + K + QStringLiteral(" Images... "), 0, true);
             if (m_jobs) {
-                // Emptied before the workers started: what it logged goes here.
+                // What was logged for this size before the workers started goes here.
                 for (const LogLine& l : std::as_const(m_sizeLogs[iSize]))
                     WriteOutLog(l.Text, l.Severity, l.Indent);
-            } else {
-                DeleteOldFiles(cImageSize.OutFolder, K + QStringLiteral(" Image"));
             }
+            // Each image replaces its old output; what no image produces goes afterwards,
+            // so a failed rebuild leaves the last good images in place.
             for (int32_t i = 0; i < count; ++i) {
                 TakePic(i, iSize);
                 StepInnerProgress();
@@ -66,6 +69,7 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                 if (mbCancelBuild)
                     return false;
             }
+            RemoveUnusedImages(cImageSize);
             if (cImageSize.ImageIsDirty) {
                 cImageSize.ImageIsDirty = false;
                 mbProjectIsDirty = true;
@@ -124,6 +128,7 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
     const QString K = cImageSize.Key;
     const QString name = OutputName(cImage);
     try {
+        CheckOutputFolder(cImageSize.OutFolder);
         const QString out = clsFileTool::instance().PreparePath(cImageSize.OutFolder) + name;
         const QString in = cImage.InFullPath;
         const GenImage::Output output = cImage.Outputs.value(iSize);
@@ -142,9 +147,8 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
                         1, true);
         return true;
     } catch (const NumberedError& e) {
-        WriteOutLog(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
-                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (GeneratePic)"),
-                    2, true);
+        LogWriteError(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
+                      QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (GeneratePic)"));
         return false;
     }
 }
@@ -157,20 +161,16 @@ void clsGenerate::StartImageJobs()
     const GenProjectData& d = *mclsProject;
     m_jobs = std::make_unique<GenImageJobs>(GenImageJobs::WorkerCount());
     m_sizeLogs = QList<QList<LogLine>>(d.ImageSizes.size());
-    // A size that is rebuilt is emptied now, before any worker writes into it.
-    for (int32_t s = 0; s < d.ImageSizes.size(); ++s) {
-        const GenImageSize& z = d.ImageSizes.at(s);
-        if (z.Generate && z.ImageIsUsed) {
-            m_pLogCapture = &m_sizeLogs[s];
-            DeleteOldFiles(z.OutFolder, z.Key + QStringLiteral(" Image"));
-            m_pLogCapture = nullptr;
-        }
-    }
+    // The workers write only into sizes whose folder is a real one inside the output
+    // tree; the others are left to GeneratePic, which logs the folder error.
+    QList<bool> writable;
+    for (const GenImageSize& z : d.ImageSizes)
+        writable << IsInsideOutputRoot(z.OutFolder);
     for (const GenImage& img : d.Images) {
         QList<GenImageJobs::Item> items;
         for (int32_t s = 0; s < d.ImageSizes.size(); ++s) {
             const GenImageSize& z = d.ImageSizes.at(s);
-            if (!z.ImageIsUsed)
+            if (!z.ImageIsUsed || !writable.at(s))
                 continue;
             const QString out = clsFileTool::instance().PreparePath(z.OutFolder) + OutputName(img);
             const GenImage::Output output = img.Outputs.value(s);
@@ -206,9 +206,8 @@ bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
     const QString K = mclsProject->ImageSizes.at(iSize).Key;
     const QString name = OutputName(cImage);
     if (!it->Result.Ok()) {
-        WriteOutLog(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
-                        QStringLiteral("' -- ") + it->Result.Description + QStringLiteral(". (GeneratePic)"),
-                    2, true);
+        LogWriteError(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
+                      QStringLiteral("' -- ") + it->Result.Description + QStringLiteral(". (GeneratePic)"));
         return false;
     }
     if (!it->TimeSynced)

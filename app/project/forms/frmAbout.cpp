@@ -5,7 +5,7 @@
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "tools/clsFileTool.h"
 

@@ -3,7 +3,7 @@
 #include "app/shared/modMsgBoxHelp.h"
 #include "platform/core/qt/QtUiServices.h"
 #include "tools/filetool_shell.h"
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/UiServices.h"
 
 #include <QApplication>

@@ -3,6 +3,8 @@
 #include "app/build/frmLogDisplay.h"
 #include "app/build/frmProjectStats.h"
 #include "app/project/clsOptions.h"
+#include "app/project/forms/frmAbout.h"
+#include "app/project/forms/frmOptions.h"
 #include "app/shared/modExecLog.h"
 #include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSplash.h"
@@ -51,7 +53,7 @@ namespace {
 const char* kTopic = "helpTopic";
 
 // A toolbar picture of our own: a coloured tile with a small symbol.
-QIcon ToolIcon(const QString& sKey)
+QIcon ToolIcon(const QString& sKey, const QString& sCaption)
 {
     static const std::map<QString, std::pair<QString, QColor>> pictures = {
         {QStringLiteral("NewProject"), {QStringLiteral("document-new"), QColor(70, 140, 210)}},
@@ -83,7 +85,7 @@ QIcon ToolIcon(const QString& sKey)
     p.drawRoundedRect(3, 3, 26, 26, 5, 5);
     p.setPen(QPen(Qt::white, 2));
     p.setFont(QFont(QStringLiteral("Sans"), 12, QFont::Bold));
-    p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, sKey.left(1));
+    p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, sCaption.left(1));
     return QIcon(pm);
 }
 
@@ -247,7 +249,8 @@ void frmSlideShow::CreateMenus()
     AddMenuItem(tools, QStringLiteral("mnuToolOpts4"), QStringLiteral("Project &Analysis..."), QKeySequence(Qt::Key_F6));
     tools->addSeparator();
     AddMenuItem(tools, QStringLiteral("mnuToolOpts8"), QStringLiteral("O&ptions Spelling..."));
-    AddMenuItem(tools, QStringLiteral("mnuToolOpts9"), QStringLiteral("&Options..."));
+    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts9"), QStringLiteral("&Options...")), &QAction::triggered,
+            this, &frmSlideShow::ApplicationOptions);
     QAction* sepDisc = tools->addSeparator();
     sepDisc->setObjectName(QStringLiteral("mnuToolOpts10"));
     m_actions[QStringLiteral("mnuToolOpts10")] = sepDisc;
@@ -284,7 +287,10 @@ void frmSlideShow::CreateMenus()
     m_actions[QStringLiteral("mnuHelpQuickHelp")]->setShortcut(QKeySequence(Qt::Key_F2));
     help->addSeparator();
     connect(AddMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About...")), &QAction::triggered, this,
-            [this] { ShowAboutBox(this); });
+            [this] {
+                frmAbout about(this);
+                about.exec();
+            });
     connect(help, &QMenu::aboutToShow, this, [this] {
         m_actions[QStringLiteral("mnuHelpAbout")]->setText(QStringLiteral("&About ") + AppTitle() + QStringLiteral("..."));
     });
@@ -340,7 +346,7 @@ void frmSlideShow::CreateToolbar()
             continue;
         }
         const QString key = QString::fromUtf8(b.key);
-        QAction* a = Toolbar1->addAction(ToolIcon(QString::fromUtf8(b.image)), QString::fromUtf8(b.caption));
+        QAction* a = Toolbar1->addAction(ToolIcon(QString::fromUtf8(b.image), QString::fromUtf8(b.caption)), QString::fromUtf8(b.caption));
         a->setObjectName(QStringLiteral("tb") + key);
         a->setData(key);
         // A tool tip shows "&&" as one "&".
@@ -529,8 +535,41 @@ void frmSlideShow::LayoutRightPane()
                                   ctl::TwipsToPixelsRounded(settingsH));
 }
 
+void frmSlideShow::PaintGrabHandles(QWidget* on)
+{
+    QPainter p(on);
+    const QColor white(0xFF, 0xFF, 0xFF), grey(0x80, 0x80, 0x80);
+    const int len = ctl::TwipsToPixelsRounded(120);
+    if (on == fraTabs0) {
+        // On the pane bar, at the middle of the image list's height.
+        const int y = ListView1->height() / 2 + picLeft->y();
+        const int x = picLeft->x() + picLeft->width() + 1;
+        p.setPen(white);
+        p.drawLine(x, y, x, y + len);
+        p.setPen(grey);
+        p.drawLine(x + 1, y, x + 1, y + len);
+    } else if (on == picLeft) {
+        // On the list bar, in the middle, or at three quarters when the label reaches past it.
+        const int y = ListView1->y() + ListView1->height() + 2;
+        int x = picLeft->width() / 2;
+        const QWidget* label = fraImageTitle->findChild<QWidget*>(QStringLiteral("lblImageTitle"));
+        if (label && label->x() + label->width() > x)
+            x = picLeft->width() - picLeft->width() / 4;
+        if (!label || label->x() <= x) {
+            p.setPen(white);
+            p.drawLine(x, y, x + len, y);
+            p.setPen(grey);
+            p.drawLine(x, y + 1, x + len, y + 1);
+        }
+    }
+}
+
 bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && (watched == fraTabs0 || watched == picLeft)) {
+        PaintGrabHandles(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (event->type() == QEvent::Resize && !mbUnloaded) {
         if (watched == picViewPort || watched == fraTabs0) {
             if (!mbFormLoading)
@@ -653,10 +692,12 @@ void frmSlideShow::Form_Load()
     connect(mclsSplitPanes, &clsSplit::Resize, this, [this](float, float, float se) {
         m_rightPanelWidth = std::max(0, RoundTwips(se));
         LayoutPanes();
+        fraTabs0->update();
     });
     connect(mclsSplitList, &clsSplit::Resize, this, [this](float, float, float se) {
         m_captionFrameHeight = std::max(0, RoundTwips(se));
         LayoutLeftPane();
+        picLeft->update();
     });
 
     const bool disc = DiscRecorderIsAvailable();
@@ -1109,6 +1150,21 @@ void frmSlideShow::AddImages(bool bAllowDupes)
     ResetImageWorkspace();
     if (added)
         m_project->SetDirty(true);
+}
+
+void frmSlideShow::ApplicationOptions()
+{
+    m_project->EnableAutoBackupTimer(false);
+    try {
+        // One options dialog for the whole run, made on first use.
+        if (!mfrmOptions)
+            mfrmOptions = std::make_unique<frmOptions>(this);
+        bool accepted = false;
+        mfrmOptions->ShowForm(this, clsOptions::instance(), accepted);
+    } catch (const std::exception& e) {
+        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("ApplicationOptions"));
+    }
+    m_project->EnableAutoBackupTimer(true);
 }
 
 void frmSlideShow::OpenOmbrell(bool bCheck)

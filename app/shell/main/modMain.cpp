@@ -66,12 +66,3 @@ bool AcquireSingleInstanceLock(QLockFile& lock)
 }
 
 QString GetHelpFile() { return GetHelpFilePath(); }
-
-void ShowAboutBox(QWidget* owner)
-{
-    Ui().MsgBox(AppTitle() + QStringLiteral(" ") + frmSplash::VersionText() +
-                    QStringLiteral("\r\n\r\nTurns your photographs into a web site."),
-                vbInformation, QStringLiteral("About ") + AppTitle());
-    (void)owner;
-}
-

@@ -26,5 +26,3 @@ QString SingleInstanceLockPath();
 // The program's help file; its "help/" folder lies beside it.
 QString GetHelpFile();
 
-// The about box.
-void ShowAboutBox(QWidget* owner);
