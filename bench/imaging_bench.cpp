@@ -1,16 +1,21 @@
 // Builds the output images of a photo corpus in four box sizes through the image
 // editor's ProcessImage, and the same outputs with vipsthumbnail (one call per
 // output) and ImageMagick's convert (one decode per input, four resized clones);
-// prints each one's wall time, CPU time and peak memory and the ratios.
+// prints each one's wall time, CPU time and peak memory and the ratios; then the
+// quality of every output: luma PSNR and SSIM against a floating-point Lanczos resize
+// (three lobes) of the full decode to the output's size, the mean per box and tool.
 //
 //   imaging_bench compare OUTDIR PHOTO...   the whole comparison
 //   imaging_bench ours OUTDIR PHOTO...      only our pipeline, photo by photo (run as a child)
 //   imaging_bench ours-by-size OUTDIR PHOTO...  the same, size by size
 #include "app/imaging/clsImageEditor.h"
+#include "image_score.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -97,6 +102,71 @@ int ours(const QString& outDir, const QStringList& photos, bool bySize) {
     return failures ? 1 : 0;
 }
 
+// A decoded picture through the kit's own decoder (full size).
+QImage decode(const QString& path) {
+    imaging::Picture p;
+    p.SetFileName(path);
+    return p.ResultCode() == 0 ? p.Handle() : QImage();
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Score {
+    double psnr = 0, ssim = 0;
+    int n = 0, missing = 0;
+};
+
+// Scores the outputs of each tool (the file of photo k and box found by name in its
+// folder) and prints the means; returns ours minus vipsthumbnail per box.
+std::map<int, double> scoreAll(const std::string& out, const std::vector<std::string>& photos) {
+    const char* tools[] = {"ours", "vips", "magick"};
+    std::map<std::pair<std::string, int>, Score> scores;
+    for (size_t k = 0; k < photos.size(); ++k) {
+        const QImage full = decode(QString::fromStdString(photos[k]));
+        if (full.isNull()) continue;
+        const score::Luma src = score::LumaOf(full);
+        std::map<std::pair<int, int>, score::Luma> refs;
+        for (int box : kBoxes)
+            for (const char* tool : tools) {
+                const QDir dir(QString::fromStdString(out + "/" + tool));
+                const QString prefix = QString::number(k + 1) + QLatin1Char('_');
+                const QString suffix = QStringLiteral("_%1.jpg").arg(box);
+                QString file;
+                for (const QString& f : dir.entryList(QDir::Files))
+                    if (f.startsWith(prefix) && f.endsWith(suffix)) file = dir.filePath(f);
+                Score& s = scores[{tool, box}];
+                const QImage img = file.isEmpty() ? QImage() : decode(file);
+                if (img.isNull()) {
+                    ++s.missing;
+                    continue;
+                }
+                const std::pair<int, int> size{img.width(), img.height()};
+                if (!refs.count(size)) refs[size] = score::LanczosResize(src, img.width(), img.height());
+                const score::Luma got = score::LumaOf(img);
+                s.psnr += score::Psnr(got, refs[size]);
+                s.ssim += score::Ssim(got, refs[size]);
+                ++s.n;
+            }
+    }
+    std::printf("quality against a floating-point Lanczos3 resize of the full decode (mean luma PSNR dB / SSIM):\n");
+    std::map<int, double> diff;
+    for (int box : kBoxes) {
+        std::printf("  %4d px:", box);
+        for (const char* tool : tools) {
+            const Score& s = scores[{tool, box}];
+            std::printf("   %-6s %6.2f / %.4f%s", tool, s.n ? s.psnr / s.n : 0.0, s.n ? s.ssim / s.n : 0.0,
+                        s.missing ? " (missing!)" : "");
+        }
+        std::printf("\n");
+        const Score &o = scores[{"ours", box}], &v = scores[{"vips", box}];
+        diff[box] = (o.n ? o.psnr / o.n : 0.0) - (v.n ? v.psnr / v.n : 0.0);
+    }
+    return diff;
+}
+
 void print(const char* name, const Measure& m) {
     std::printf("%-14s wall %8.3f s   cpu %8.3f s   peak %7.1f MiB%s\n", name, m.wall, m.cpu, m.peakKiB / 1024.0,
                 m.failures ? "   (failures!)" : "");
@@ -120,7 +190,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> photos(argv + 3, argv + argc);
     const std::string out = argv[2];
-    for (const char* sub : {"/ours", "/vips", "/vips1", "/magick"}) QDir().mkpath(QString::fromStdString(out + sub));
+    for (const char* sub : {"/ours", "/ours-by-size", "/vips", "/vips1", "/magick"}) QDir().mkpath(QString::fromStdString(out + sub));
     std::printf("%zu photos, boxes 1600 800 400 160, JPEG quality about 85\n", photos.size());
 
     Measure mOurs, mBySize, mVips, mVips1, mMagick;
@@ -134,6 +204,7 @@ int main(int argc, char** argv) {
     args.insert(args.end(), photos.begin(), photos.end());
     run(args, mOurs);
     args[1] = "ours-by-size";
+    args[2] = out + "/ours-by-size";
     run(args, mBySize);
 
     int k = 0;
@@ -165,5 +236,16 @@ int main(int argc, char** argv) {
     std::printf("ours/convert wall ratio: %.3f\n", mOurs.wall / mMagick.wall);
     std::printf("ours/vipsthumbnail(1 thread) wall ratio: %.3f\n", mOurs.wall / mVips1.wall);
     std::printf("ours/vipsthumbnail wall ratio: %.3f\n", mOurs.wall / mVips.wall);
-    return mOurs.failures || mVips.failures || mMagick.failures ? 1 : 0;
+
+    // An output is the same bytes whichever order a build makes it in.
+    int same = 0, all = 0;
+    const QDir a(QString::fromStdString(out + "/ours")), b(QString::fromStdString(out + "/ours-by-size"));
+    for (const QString& f : a.entryList(QDir::Files)) {
+        ++all;
+        same += bytesOf(a.filePath(f)) == bytesOf(b.filePath(f)) ? 1 : 0;
+    }
+    std::printf("outputs the same photo by photo and size by size: %d of %d\n", same, all);
+    const std::map<int, double> diff = scoreAll(out, photos);
+    for (int box : kBoxes) std::printf("ours minus vipsthumbnail luma PSNR at %d px: %.2f dB\n", box, diff.at(box));
+    return mOurs.failures || mVips.failures || mMagick.failures || same != all ? 1 : 0;
 }

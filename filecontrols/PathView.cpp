@@ -33,7 +33,7 @@ public:
     }
 };
 
-int ImageOfKind(filetool::EDriveKind kind)
+int ImageOfKindImpl(filetool::EDriveKind kind)
 {
     switch (kind) {
     case filetool::EDriveKind::Removable: return PathView::kRemovable;
@@ -68,6 +68,29 @@ PathView::PathView(QWidget* parent) : QWidget(parent)
     m_maxListHeight = 8 * m_itemHeight;
     m_currPath = DefaultFolder();
     resize(m_combo->sizeHint());
+}
+
+QList<filetool::VolumeInfo> PathView::OrderedVolumes()
+{
+    QList<filetool::VolumeInfo> volumes = filetool::Volumes().Volumes();
+    std::sort(volumes.begin(), volumes.end(), [](const filetool::VolumeInfo& a, const filetool::VolumeInfo& b) {
+        const QString ra = QDir::cleanPath(a.root), rb = QDir::cleanPath(b.root);
+        if ((ra == "/") != (rb == "/"))
+            return ra == "/";
+        return ra < rb;
+    });
+    return volumes;
+}
+
+QString PathView::VolumeText(const QString& mountPoint)
+{
+    const QString root = QDir::cleanPath(mountPoint);
+    return '(' + (root == "/" ? QStringLiteral("/") : root.mid(root.lastIndexOf('/') + 1)) + ')';
+}
+
+int32_t PathView::VolumeImage(filetool::EDriveKind kind)
+{
+    return ImageOfKindImpl(kind);
 }
 
 QString PathView::DefaultFolder()
@@ -139,18 +162,9 @@ void PathView::FillPathList(QString path)
     const QString previousDrive = filetool::DriveOf(m_currPath).root;
     const QString drive = filetool::DriveOf(path).root;
 
-    // "/" first, then the mount points by path.
-    QList<filetool::VolumeInfo> volumes = filetool::Volumes().Volumes();
-    std::sort(volumes.begin(), volumes.end(), [](const filetool::VolumeInfo& a, const filetool::VolumeInfo& b) {
-        const QString ra = QDir::cleanPath(a.root), rb = QDir::cleanPath(b.root);
-        if ((ra == "/") != (rb == "/"))
-            return ra == "/";
-        return ra < rb;
-    });
-    for (const filetool::VolumeInfo& v : volumes) {
+    for (const filetool::VolumeInfo& v : OrderedVolumes()) {
         const QString root = QDir::cleanPath(v.root);
-        const QString name = root == "/" ? QStringLiteral("/") : root.mid(root.lastIndexOf('/') + 1);
-        addEntry('(' + name + ')', ImageOfKind(v.kind), 0, root);
+        addEntry(VolumeText(root), VolumeImage(v.kind), 0, root);
         if (root == QDir::cleanPath(drive)) {
             const QString below = path.mid(FT().PreparePath(root).size());
             int depth = 0;

@@ -5,6 +5,7 @@
 // its folder the current path and raises PathChange (and DriveChange first when the
 // new path lies on another volume).
 #include "controls/misc/ControlSupport.h"
+#include "tools/filetool_volumes.h"
 
 #include <QString>
 #include <QWidget>
@@ -60,6 +61,12 @@ public:
     // The rows the open list shows.
     int visibleRows() const;
     static QIcon Image(int32_t index);
+    // How a volume is named and pictured: "(" + the last name of its mount point + ")",
+    // "(/)" for the root, with the image of its kind.
+    static QString VolumeText(const QString& mountPoint);
+    static int32_t VolumeImage(filetool::EDriveKind kind);
+    // The mounted volumes, "/" first and then the mount points by path.
+    static QList<filetool::VolumeInfo> OrderedVolumes();
 
 signals:
     void PathChange(bool bIsRootFolder);

@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev qt6-image-formats-plugins
   libhunspell-dev hunspell-en-us
   libburn-dev libisofs-dev
-  fonts-liberation2 xvfb xdg-utils
+  fonts-liberation2 fonts-comic-neue xvfb xdg-utils
   chromium nodejs
   gcc-mingw-w64-i686-win32
 )

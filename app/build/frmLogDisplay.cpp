@@ -1,8 +1,9 @@
 #include "app/build/frmLogDisplay.h"
 
 #include "app/generator/clsFile.h"
+#include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
@@ -184,11 +185,7 @@ void frmLogDisplay::closeEvent(QCloseEvent* event)
 void frmLogDisplay::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
-        try {
-            clsFileTool::instance().ShowHelpForId(0, GetHelpFilePath(), kHelpTopic);
-        } catch (const NumberedError& e) {
-            Ui().MsgBox(e.Description(), vbExclamation, windowTitle());
-        }
+        ShowHelpTopic(0, GetHelpFilePath(), kHelpTopic);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -58,30 +59,110 @@ bool sameEntry(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(QDir::cleanPath(b)).canonicalFilePath();
 }
 
-// Copies a file over an existing one; raises the file error met.
+// Copies a file through the atomic writer (the old file is replaced whole, never
+// truncated or written through a link); raises the file error met.
 void copyFileOver(const QString& src, const QString& dst)
 {
     if (!QFileInfo(src).isFile())
         modErrors::RaiseErrno(ENOENT, src);
-    std::error_code ec;
-    std::filesystem::copy_file(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        modErrors::RaiseErrno(ec.value(), dst);
+    if (const int err = platform::CopyFileAtomic(src, dst))
+        modErrors::RaiseErrno(err, dst);
 }
 }  // namespace
 
+namespace {
+QString unslashed(const QString& path)
+{
+    QString p = QDir::cleanPath(path);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+// A folder itself, not a link to one.
+bool isRealFolder(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool strictlyInside(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.size() > prefix.size() && path.startsWith(prefix);
+}
+}  // namespace
+
+QString clsGenerate::CanonicalOutputRoot() const
+{
+    if (!mclsProject || !mclsProject->HomePage.OutFolder.startsWith(QLatin1Char('/')))
+        return {};
+    const QString named = unslashed(mclsProject->HomePage.OutFolder);
+    if (!isRealFolder(named))
+        return {};
+    const QString root = QFileInfo(named).canonicalFilePath();
+    const QString holder = QFileInfo(QFileInfo(named).absolutePath()).canonicalFilePath();
+    return strictlyInside(root, holder) ? root : QString();
+}
+
 bool clsGenerate::IsInsideOutputRoot(const QString& sFolder) const
 {
-    if (!mclsProject || mclsProject->HomePage.OutFolder.isEmpty() || !sFolder.startsWith(QLatin1Char('/')))
+    if (!sFolder.startsWith(QLatin1Char('/')))
         return false;
-    const QString root = QFileInfo(mclsProject->HomePage.OutFolder).canonicalFilePath();
-    // The folder is judged where it stands: a link is resolved, so a link that
-    // leads out of the output tree is refused.
-    const QString folder = QFileInfo(QDir::cleanPath(sFolder)).canonicalFilePath();
-    if (root.isEmpty() || folder.isEmpty() || root == QLatin1String("/"))
-        return false;
-    return folder.startsWith(root + QLatin1Char('/')) && folder.size() > root.size() + 1;
+    const QString root = CanonicalOutputRoot();
+    const QString named = unslashed(sFolder);
+    // The folder is judged where it stands: a link, or a folder reached through a
+    // link that leads out of the output tree, is refused.
+    return !root.isEmpty() && isRealFolder(named) && strictlyInside(QFileInfo(named).canonicalFilePath(), root);
+}
+
+void clsGenerate::CheckOutputFolder(const QString& sFolder) const
+{
+    const QString root = CanonicalOutputRoot();
+    const QString named = unslashed(sFolder);
+    const bool isRoot = !root.isEmpty() && isRealFolder(named) && QFileInfo(named).canonicalFilePath() == root;
+    if (!isRoot && !IsInsideOutputRoot(sFolder))
+        RaiseError(70, QString(),
+                   QStringLiteral("The folder '") + sFolder +
+                       QStringLiteral("' is no real folder inside the project's output folder '") +
+                       (mclsProject ? mclsProject->HomePage.OutFolder : QString()) + QLatin1Char('\''));
+}
+
+void clsGenerate::Produced(const QString& sPath)
+{
+    const QString path = unslashed(sPath);
+    m_produced.insert(path);
+    // Each folder above it, so that a folder holding new output is kept too.
+    for (QString p = QFileInfo(path).path(); p.size() > 1 && !m_producedFolders.contains(p); p = QFileInfo(p).path())
+        m_producedFolders.insert(p);
+}
+
+void clsGenerate::RemoveStaleFiles(const QString& sFolder, const QString& sName)
+{
+    const clsFileTool& ft = clsFileTool::instance();
+    if (sFolder.isEmpty() || !ft.DirExists(sFolder))
+        return;
+    try {
+        CheckOutputFolder(sFolder);
+        const QString folder = prepared(sFolder);
+        // A folder copied whole by this build keeps all it holds.
+        for (QString p = unslashed(folder); p.size() > 1; p = QFileInfo(p).path())
+            if (m_produced.contains(p))
+                return;
+        const QStringList entries =
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString& e : entries) {
+            const QString path = unslashed(folder + e);
+            if (!m_produced.contains(path) && !m_producedFolders.contains(path))
+                removeEntry(folder + e);
+        }
+    } catch (const NumberedError& e) {
+        WriteOutLog(QStringLiteral("Couldn't delete old '") + sName + QStringLiteral("' files from '") + sFolder +
+                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (RemoveStaleFiles)"),
+                    2, true);
+    }
 }
 
 void clsGenerate::DeleteOldFiles(const QString& sFolder, const QString& sName)
@@ -110,6 +191,17 @@ bool clsGenerate::CopyFolder(const QString& sSrc, const QString& sDest, const QS
                              bool bIncludeSubFolders)
 {
     try {
+        CheckOutputFolder(sDest);
+        // What the copy puts into the destination: the source folder itself, or what it holds.
+        const QStringList names = bFilesOnly ? QDir(sSrc).entryList(QDir::Files | QDir::Hidden | QDir::System)
+                                             : QStringList{QFileInfo(unslashed(sSrc)).fileName()};
+        for (const QString& n : names) {
+            const QString target = prepared(sDest) + n;
+            // A link in the copy's way goes itself: the copy never writes through it.
+            if (QFileInfo(target).isSymLink() && ::unlink(QFile::encodeName(target).constData()) != 0)
+                modErrors::RaiseErrno(errno, target);
+            Produced(target);
+        }
         return CopyFolderFiles(sSrc, sDest, mfrmMain ? mfrmMain->hWnd() : 0, bFilesOnly, bIncludeSubFolders);
     } catch (const NumberedError& e) {
         WriteOutLog(QStringLiteral("Could not copy the '") + sName + QStringLiteral("' resources folder '") + sSrc +
@@ -125,10 +217,14 @@ void clsGenerate::DeleteHomePageFiles(const ::GenHomePage& cHomePage)
     // A custom page taken from the built site itself (an edited "index.html" and its
     // "WebSite" folder) is the user's own file: it is kept, never deleted.
     const bool custom = cHomePage.HomePageIsCustom;
+    // What this build wrote of the home page stays; the rest of the old one goes.
     if (!(custom && sameEntry(cHomePage.InResourceFolder, cHomePage.OutResourceFolder)))
-        DeleteOldFiles(cHomePage.OutResourceFolder, QStringLiteral("HomePage"));
+        RemoveStaleFiles(cHomePage.OutResourceFolder, QStringLiteral("HomePage"));
     const QFileInfo fi(page);
-    if ((!fi.exists() && !fi.isSymLink()) || (custom && sameEntry(cHomePage.InFullPath, page)))
+    if ((!fi.exists() && !fi.isSymLink()) || (custom && sameEntry(cHomePage.InFullPath, page)) ||
+        m_produced.contains(QDir::cleanPath(page)))
+        return;
+    if (CanonicalOutputRoot().isEmpty())
         return;
     QFile f(page);
     if (!f.remove()) {
@@ -167,7 +263,9 @@ void clsGenerate::GenHomePage()
 void clsGenerate::copyHomePageFile(const QString& sSrc, const QString& sTarget, const QString& sName)
 {
     try {
+        CheckOutputFolder(QFileInfo(sTarget).path());
         copyFileOver(sSrc, sTarget);
+        Produced(sTarget);
     } catch (const NumberedError& e) {
         WriteOutLog(QStringLiteral("Could not copy the '") + sName + QStringLiteral("' file '") + sSrc +
                         QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (copyHomePageFile)"),
@@ -179,6 +277,7 @@ void clsGenerate::CreateHomePageResourceFolder(const QString& sFolder, const QSt
 {
     bool ok = false;
     try {
+        CheckOutputFolder(QFileInfo(unslashed(sFolder)).path());
         ok = clsOrviFileTool::instance().CreateFolderExxx(sFolder, QString(), mfrmMain ? mfrmMain->hWnd() : 0,
                                                           OnlyRemoveContainedFilesAndSubFolders, false, false, true,
                                                           QString(), mclsProject->HomePage.OutFolder);
@@ -194,6 +293,7 @@ void clsGenerate::CreateHomePageResourceFolder(const QString& sFolder, const QSt
 bool clsGenerate::WriteTextFile(const QString& sText, const QString& sPath, const QString& sName)
 {
     try {
+        CheckOutputFolder(QFileInfo(sPath).path());
         platform::AtomicFileWriter f(sPath);
         if (const int err = f.Open())
             modErrors::RaiseErrno(err, sPath);
@@ -202,12 +302,13 @@ bool clsGenerate::WriteTextFile(const QString& sText, const QString& sPath, cons
             err = f.Commit();
         if (err != 0)
             RaiseError(err == ENOSPC || err == EDQUOT ? 61 : 57);
+        Produced(sPath);
         return true;
     } catch (const NumberedError& e) {
-        WriteOutLog(QStringLiteral("Couldn't write the ") + sName + QStringLiteral(" file to disk: ") + sPath +
-                        QStringLiteral(" - ") + e.Description() + QStringLiteral(" (") + QString::number(e.Number()) +
-                        QStringLiteral(")"),
-                    1, true);
+        Produced(sPath);  // the last good file of that name stays
+        LogWriteError(QStringLiteral("Couldn't write the ") + sName + QStringLiteral(" file to disk: ") + sPath +
+                      QStringLiteral(" - ") + e.Description() + QStringLiteral(" (") + QString::number(e.Number()) +
+                      QStringLiteral(")"));
         return false;
     }
 }
@@ -223,9 +324,10 @@ QString clsGenerate::GetDefaultHomePage() const
     h += QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                         "\"http://www.w3.org/TR/html4/loose.dtd\">");
     line(QStringLiteral("<!-- saved from url=(0014)about:internet -->"));
-    line(QStringLiteral("<html>"));
+    line(QStringLiteral("<html lang=\"en\">"));
     line(QStringLiteral("<head>"));
     line(QStringLiteral("<meta charset=\"utf-8\">"));
+    line(QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
     line(QStringLiteral("<meta name=\"generator\" Content=\"Tessaly\">"));
     line(QStringLiteral("<title>") + EncodeHtml(p.ProjectTitleDisplay) + QStringLiteral("</title>"));
     line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/tools.js\"></script>"));
@@ -343,7 +445,9 @@ void clsGenerate::WriteDiscExtras()
     };
     if (autoRun) {
         try {
+            CheckOutputFolder(root);
             copyFileOver(autoRunSrc, autoRunDst);
+            Produced(autoRunDst);
         } catch (const NumberedError& e) {
             WriteOutLog(QStringLiteral("Could not copy the 'AutoRun' program '") + autoRunSrc +
                             QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (WriteDiscExtras)"),
@@ -370,12 +474,13 @@ void clsGenerate::WriteDiscExtras()
         mbProjectIsDirty = mfrmMain->SaveProjectCallBack();
     // 5: the copy of the project file
     const QString filesFolder = prepared(x.OutProjectFilesFolder);
-    DeleteFilesMatching(filesFolder + QStringLiteral("*") + QStringLiteral(".qxz"));
     if (x.CopyProjectFiles) {
         const QString target = filesFolder + ft.parsePath(msProjectFullPath).FName;
         try {
             if (msProjectFullPath.isEmpty())
                 RaiseError(53, QString(), QStringLiteral("The project has not been saved to a file"));
+            CheckOutputFolder(filesFolder);
+            Produced(target);  // written now, or the last good copy kept
             copyFileOver(msProjectFullPath, target);
         } catch (const NumberedError& e) {
             WriteOutLog(QStringLiteral("Could not copy the project file '") + msProjectFullPath +
@@ -384,11 +489,19 @@ void clsGenerate::WriteDiscExtras()
                         2, true);
         }
     }
+    // Older copies go once the new one is there.
+    DeleteFilesMatching(filesFolder + QStringLiteral("*") + QStringLiteral(".qxz"));
     // 6: the recovery flag word, checked after writing
     const QString recovery = x.OutProjectRecoveryFile;
-    WriteValueFile(recovery, mlRecoveryFlags);
+    bool written = false;
+    try {
+        CheckOutputFolder(QFileInfo(recovery).path());
+        WriteValueFile(recovery, mlRecoveryFlags);
+        written = true;
+    } catch (const NumberedError&) {
+    }
     int32_t stored = 0;
-    if (!ReadValueFile(recovery, stored) || stored != mlRecoveryFlags)
+    if (!written || !ReadValueFile(recovery, stored) || stored != mlRecoveryFlags)
         WriteOutLog(QStringLiteral("Could not write the project recovery file '") + recovery +
                         QStringLiteral("'. (WriteDiscExtras)"),
                     2, true);
@@ -401,7 +514,7 @@ void clsGenerate::DeleteFilesMatching(const QString& sPattern)
         return;
     for (const QString& name : GetFileList(spec.Dir, spec.FName)) {
         const QFileInfo fi(spec.Dir + name);
-        if (fi.isFile() || fi.isSymLink())
+        if ((fi.isFile() || fi.isSymLink()) && !m_produced.contains(QDir::cleanPath(spec.Dir + name)))
             QFile::remove(spec.Dir + name);
     }
 }

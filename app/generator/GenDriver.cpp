@@ -8,12 +8,15 @@
 #include "app/shell/modValueFile.h"
 #include "model/clsHomePage.h"
 #include "model/modUtilityCode.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +46,22 @@ private:
 };
 
 QString folderOf(const QString& s) { return clsFileTool::instance().PreparePath(s); }
+
+// The stem with its suffix, the stem cut (at a character) so that the image's name
+// and its picture page's name (".html") stay within the file system's 255 bytes.
+QString fittedStem(const QString& stem, const QString& suffix, const QString& ext)
+{
+    constexpr qsizetype kNameMax = 255;
+    constexpr qsizetype kPageExt = 5;  // ".html"
+    const qsizetype room = kNameMax - std::max(ext.toUtf8().size(), kPageExt) - suffix.toUtf8().size();
+    QString s = stem;
+    while (!s.isEmpty() && s.toUtf8().size() > room) {
+        s.chop(1);
+        if (!s.isEmpty() && s.back().isHighSurrogate())
+            s.chop(1);
+    }
+    return s + suffix;
+}
 
 }  // namespace
 
@@ -75,11 +94,11 @@ QStringList clsGenerate::UniqueOutputNames(const QStringList& names, const QStri
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const QString stem = dot > 0 ? name.left(dot) : name;
         const QString ext = dot > 0 ? name.mid(dot) : QString();
-        QString candidate = stem;
+        QString candidate = fittedStem(stem, QString(), ext);
         for (int n = 2; taken.contains(candidate.toCaseFolded()) ||
                         (!reserved.isEmpty() && pageName.match(candidate).hasMatch());
              ++n)
-            candidate = stem + QLatin1Char('_') + QString::number(n);
+            candidate = fittedStem(stem, QLatin1Char('_') + QString::number(n), ext);
         taken.insert(candidate.toCaseFolded());
         result << candidate + ext;
     }
@@ -143,6 +162,20 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             mbOkToAutoSave = bOkToAutoSave;
             DeleteOutLog();
             StartOutLog();
+            m_produced.clear();
+            m_producedFolders.clear();
+            platform::RescanForStaleTemporaries();
+            // An output folder that leads elsewhere (a link to the home folder, say)
+            // gets nothing written into it and nothing deleted from it.
+            if (CanonicalOutputRoot().isEmpty()) {
+                mbLogAlways = true;
+                WriteOutLog(QStringLiteral("Could not build the site in '") + d.HomePage.OutFolder +
+                                QStringLiteral("' -- ") + StandardErrorText(70) +
+                                QStringLiteral(": it is no real folder inside the project's folder. (Generate)"),
+                            2, true);
+                mbLogAlways = false;
+                return true;
+            }
             mbShowDisabledNavButtons = true;
             InitOuterProgress(iOuterProcessCnt);
             LoadDefaultItemTemplates();
@@ -154,6 +187,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
 
             // 7: output images of every size
             mbLogAlways = true;
+            StartImageJobs();
             for (int32_t i = 0; i < d.ImageSizes.size(); ++i) {
                 GenerateSizeImages(i);
                 if (!yieldAndTest())
@@ -162,6 +196,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
                     RemoveUnusedImages(d.ImageSizes.at(i));
                 StepOuterProgress();
             }
+            StopImageJobs();
             mbLogAlways = false;
 
             const QString tmpResources = modUtilityCode::TemplateResourceFolder();
@@ -174,10 +209,13 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
                     WriteOutLog(QString(), 0, true);
                     WriteOutLog(kStars5 + QLatin1Char(' ') + sBanner + QLatin1Char(' '), 0, true);
                     SetProcessLabel(sBanner);
-                    DeleteOldFiles(sOutFolder, sName);
                     CopyFolder(tmpResources, sOutFolder, sName, false, true);
                     mbLogAlways = false;
                     build();
+                    // Old pages go only now that their replacements are written.
+                    mbLogAlways = true;
+                    RemoveStaleFiles(sOutFolder, sName);
+                    mbLogAlways = false;
                     StepOuterProgress();
                 } else if (mbDeleteOutputForDisabledOptions && !bUseTemplate) {
                     DeleteOldFiles(sOutFolder, sName);
@@ -216,8 +254,8 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
                 SetProcessLabel(QStringLiteral("Copying Home Page Folder..."));
                 InitInnerProgress(2);
                 StepInnerProgress();
-                DeleteHomePageFiles(d.HomePage);
                 GenHomePage();
+                DeleteHomePageFiles(d.HomePage);
                 StepInnerProgress();
                 StepOuterProgress();
             } else if (!d.HomePage.Enabled) {
@@ -225,6 +263,8 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             }
             return true;
         }();
+        // A cancelled build stops the workers' queue and waits for the running files.
+        StopImageJobs();
         // What the build wrote into its picture goes back into the model, once: the
         // disc extras save the project with it.
         WriteBackToProject(d, *mclsModel);

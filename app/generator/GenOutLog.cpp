@@ -44,6 +44,10 @@ void clsGenerate::StartOutLog()
 
 void clsGenerate::WriteOutLog(const QString& sText, int32_t lSeverity, bool bIndent)
 {
+    if (m_pLogCapture) {
+        m_pLogCapture->append({sText, lSeverity, bIndent});
+        return;
+    }
     const bool pass = mbLogAlways || (m_page.mbLogImageLevel && m_page.mlLevel == 2) || (m_page.mbLogIndexLevel && m_page.mlLevel == 0) ||
                       (m_page.mbLogPictureLevel && m_page.mlLevel == 1);
     if (!pass)
@@ -63,6 +67,14 @@ void clsGenerate::WriteOutLog(const QString& sText, int32_t lSeverity, bool bInd
     if (!mclsOutLog)
         RaiseError(91, QStringLiteral("WriteOutLog"));
     mclsOutLog->WriteFile(line, true);
+}
+
+void clsGenerate::LogWriteError(const QString& sText)
+{
+    const bool saved = mbLogAlways;
+    mbLogAlways = true;
+    WriteOutLog(sText, 2, true);
+    mbLogAlways = saved;
 }
 
 QString clsGenerate::GetSeverityName(int32_t lSeverity)

@@ -1,10 +1,13 @@
 // Output images of one image size: rebuild, build the missing ones, or remove.
 #include "app/generator/clsGenerate.h"
 
+#include "app/generator/GenImageJobs.h"
+
 #include "app/shared/modProjectStats.h"
 #include "app/imaging/clsImageEditor.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 
@@ -18,15 +21,6 @@
 namespace {
 const QString kStars5 = QStringLiteral("*****");
 
-// Copies a file over an existing one; raises the file error met.
-void copyOver(const QString& src, const QString& dst)
-{
-    std::error_code ec;
-    std::filesystem::copy_file(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        modErrors::RaiseErrno(ec.value(), ec.value() == ENOENT && !QFileInfo::exists(src) ? src : dst);
-}
 // True when an output file was built from this input: it exists, carries the
 // input's write time (every built output takes it) and, when it is a copy, the
 // input's size. A numbered name can pass to another image between builds; the file
@@ -54,18 +48,28 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
         InitInnerProgress(count);
         const bool used = cImageSize.ImageIsUsed;
         const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder);
+        // A size folder that is a link, or leads out of the output tree, gets nothing.
+        if (used)
+            CheckOutputFolder(cImageSize.OutFolder);
         if (cImageSize.Generate && used) {
             SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
             WriteOutLog(QString(), 0, true);
             WriteOutLog(kStars5 + QStringLiteral(" Re-Building ") + K + QStringLiteral(" Images... "), 0, true);
-            DeleteOldFiles(cImageSize.OutFolder, K + QStringLiteral(" Image"));
-            for (const GenImage& img : std::as_const(d.Images)) {
-                GeneratePic(img, iSize);
+            if (m_jobs) {
+                // What was logged for this size before the workers started goes here.
+                for (const LogLine& l : std::as_const(m_sizeLogs[iSize]))
+                    WriteOutLog(l.Text, l.Severity, l.Indent);
+            }
+            // Each image replaces its old output; what no image produces goes afterwards,
+            // so a failed rebuild leaves the last good images in place.
+            for (int32_t i = 0; i < count; ++i) {
+                TakePic(i, iSize);
                 StepInnerProgress();
                 DoEvents();
                 if (mbCancelBuild)
                     return false;
             }
+            RemoveUnusedImages(cImageSize);
             if (cImageSize.ImageIsDirty) {
                 cImageSize.ImageIsDirty = false;
                 mbProjectIsDirty = true;
@@ -93,9 +97,11 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
         WriteOutLog(kStars5 + QStringLiteral(" Building ") + K + QStringLiteral(" Images... "), 0, true);
         SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
         int32_t built = 0;
-        for (const GenImage& img : std::as_const(d.Images)) {
-            if (!BuiltFrom(img.InFullPath, folder + OutputName(img), !img.Outputs.value(iSize).Rendered)) {
-                GeneratePic(img, iSize);
+        for (int32_t i = 0; i < count; ++i) {
+            const GenImage& img = d.Images.at(i);
+            if (m_jobs ? m_jobs->Has(i, iSize)
+                       : !BuiltFrom(img.InFullPath, folder + OutputName(img), !img.Outputs.value(iSize).Rendered)) {
+                TakePic(i, iSize);
                 ++built;
             }
             StepInnerProgress();
@@ -122,6 +128,7 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
     const QString K = cImageSize.Key;
     const QString name = OutputName(cImage);
     try {
+        CheckOutputFolder(cImageSize.OutFolder);
         const QString out = clsFileTool::instance().PreparePath(cImageSize.OutFolder) + name;
         const QString in = cImage.InFullPath;
         const GenImage::Output output = cImage.Outputs.value(iSize);
@@ -131,7 +138,7 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
             clsImageEdits e = output.Edits;
             mclsImageEditor->ProcessImage(in, out, e, false);
         } else {
-            copyOver(in, out);
+            GenCopyOver(in, out);
         }
         if (!SyncFileTime(in, out))
             WriteOutLog(QStringLiteral("Could not synchronize the filetime of the '") + K +
@@ -140,11 +147,75 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
                         1, true);
         return true;
     } catch (const NumberedError& e) {
-        WriteOutLog(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
-                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (GeneratePic)"),
-                    2, true);
+        LogWriteError(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
+                      QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (GeneratePic)"));
         return false;
     }
+}
+
+void clsGenerate::StartImageJobs()
+{
+    StopImageJobs();
+    if (!mclsImageEditor || !mclsProject)
+        return;
+    const GenProjectData& d = *mclsProject;
+    m_jobs = std::make_unique<GenImageJobs>(GenImageJobs::WorkerCount());
+    m_sizeLogs = QList<QList<LogLine>>(d.ImageSizes.size());
+    // The workers write only into sizes whose folder is a real one inside the output
+    // tree; the others are left to GeneratePic, which logs the folder error.
+    QList<bool> writable;
+    for (const GenImageSize& z : d.ImageSizes)
+        writable << IsInsideOutputRoot(z.OutFolder);
+    for (const GenImage& img : d.Images) {
+        QList<GenImageJobs::Item> items;
+        for (int32_t s = 0; s < d.ImageSizes.size(); ++s) {
+            const GenImageSize& z = d.ImageSizes.at(s);
+            if (!z.ImageIsUsed || !writable.at(s))
+                continue;
+            const QString out = clsFileTool::instance().PreparePath(z.OutFolder) + OutputName(img);
+            const GenImage::Output output = img.Outputs.value(s);
+            if (!z.Generate && BuiltFrom(img.InFullPath, out, !output.Rendered))
+                continue;
+            GenImageJobs::Item it;
+            it.Size = s;
+            it.Out = out;
+            it.Rendered = output.Rendered;
+            it.Edits = output.Edits;
+            items << it;
+        }
+        m_jobs->Add(img.InFullPath, items);
+    }
+    m_jobs->Start();
+}
+
+void clsGenerate::StopImageJobs()
+{
+    if (m_jobs)
+        m_jobs->Cancel();
+    m_jobs.reset();
+    m_sizeLogs.clear();
+}
+
+bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
+{
+    const GenImage& cImage = mclsProject->Images.at(lImage);
+    const GenImageJobs::Item* it = m_jobs ? m_jobs->Wait(lImage, iSize) : nullptr;
+    // A device that failed is asked about here, and the output made again on a Retry.
+    if (!it || (it->Result.DeviceError && UiInstalled()))
+        return GeneratePic(cImage, iSize);
+    const QString K = mclsProject->ImageSizes.at(iSize).Key;
+    const QString name = OutputName(cImage);
+    if (!it->Result.Ok()) {
+        LogWriteError(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
+                      QStringLiteral("' -- ") + it->Result.Description + QStringLiteral(". (GeneratePic)"));
+        return false;
+    }
+    if (!it->TimeSynced)
+        WriteOutLog(QStringLiteral("Could not synchronize the filetime of the '") + K +
+                        QStringLiteral("' copy to the input file for: '") + name + QStringLiteral("' Rebuilding the '") +
+                        K + QStringLiteral("' images is recommended. (GeneratePic)"),
+                    1, true);
+    return true;
 }
 
 void clsGenerate::RemoveUnusedImages(const GenImageSize& cImageSize)

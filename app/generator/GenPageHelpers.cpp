@@ -19,9 +19,12 @@ void clsGenerate::SavePage(const QString& sText, const QString& sPath)
     const bool fillFailed = mbFillFailed;
     mbFillFailed = false;
     // A page whose fill failed does not replace the last good page of that name.
-    if (fillFailed && QFileInfo::exists(sPath))
+    if (fillFailed && QFileInfo::exists(sPath)) {
+        Produced(sPath);
         return;
+    }
     try {
+        CheckOutputFolder(QFileInfo(sPath).path());
         platform::AtomicFileWriter file(sPath);
         if (file.Open() != 0) {
             const QFileInfo info(sPath);
@@ -32,10 +35,12 @@ void clsGenerate::SavePage(const QString& sText, const QString& sPath)
             err = file.Commit();
         if (err != 0)
             RaiseError(err == ENOSPC || err == EDQUOT ? 61 : 57, QStringLiteral("SavePage"));
+        Produced(sPath);
     } catch (const NumberedError& e) {
-        WriteOutLog(QStringLiteral("Could not save Html generated for '") + GetTemplateName() + QStringLiteral("' to '") +
-                        sPath + QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (SavePage)"),
-                    2, true);
+        Produced(sPath);  // the last good page of that name stays
+        LogWriteError(QStringLiteral("Could not save Html generated for '") + GetTemplateName() +
+                      QStringLiteral("' to '") + sPath + QStringLiteral("' -- ") + e.Description() +
+                      QStringLiteral(". (SavePage)"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/generator/clsGenerate.h"
 
+#include "app/generator/GenImageJobs.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>

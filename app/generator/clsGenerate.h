@@ -7,6 +7,7 @@
 #include "app/generator/clsFile.h"
 
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -16,6 +17,7 @@
 #include <memory>
 
 class clsImageEditor;
+class GenImageJobs;
 
 // The state of the page being built: its level, page and image numbers, templates,
 // folders, image choices and titles, and which levels log their markers.
@@ -96,10 +98,16 @@ public:
     // The output images of the image size at iSize in the picture's list.
     bool GenerateSizeImages(int32_t iSize);
     bool GeneratePic(const GenImage& cImage, int32_t iSize);
+    // Decides which outputs of which photos the build makes and hands them to the
+    // workers (when an image editor is there); StopImageJobs cancels what is left.
+    void StartImageJobs();
+    void StopImageJobs();
     // The output file name of an image in every size (made unique in the build).
     static QString OutputName(const GenImage& cImage) { return cImage.FilenameConvt; }
     // Unique output names, in project order: names are compared without case, and a
-    // name whose picture page would take an index page's name is renumbered too.
+    // name whose picture page would take an index page's name is renumbered too. A
+    // name whose image or picture page would pass the 255-byte name limit is cut
+    // (keeping its extension) and numbered like a colliding one when that is needed.
     static QStringList UniqueOutputNames(const QStringList& names, const QStringList& reservedPrefixes);
 
     // ---- output images, home page and disc extras --------------------------------
@@ -118,9 +126,24 @@ public:
     QString GetReadMeText() const;
     QString GetAutoRunInfText(bool bReadMe) const;
     QString GetAutoRunTarget() const;
-    // True when sFolder lies strictly inside the project's output root, judged on
-    // canonical paths; every emptying or removal of output passes this first.
+    // The canonical output root, or an empty text when the output folder is no real
+    // folder (a link, say) lying strictly inside the folder that holds it.
+    QString CanonicalOutputRoot() const;
+    // True when sFolder is a real folder (not a link) lying strictly inside the
+    // project's output root, judged on canonical paths; every emptying or removal
+    // of output passes this first.
     bool IsInsideOutputRoot(const QString& sFolder) const;
+    // Raises 70 (the folder error) unless sFolder is the output root itself or a
+    // folder inside it as IsInsideOutputRoot judges; every write of output passes this first.
+    void CheckOutputFolder(const QString& sFolder) const;
+    // Notes a file (or a folder copied whole) this build wrote, or kept as the last good one.
+    void Produced(const QString& sPath);
+    // Logs a failed write of output as an error, whatever the page's log level: every
+    // one is counted.
+    void LogWriteError(const QString& sText);
+    // Removes what sFolder holds that this build did not produce: run at the end of
+    // a step, so that an old output goes only once its replacement is written.
+    void RemoveStaleFiles(const QString& sFolder, const QString& sName);
 
     // ---- display titles ----------------------------------------------------------
     void SetDisplayTitles();
@@ -277,6 +300,8 @@ private:
     bool mbLogAlways = false;
 
     GenPageState m_page;
+    QSet<QString> m_produced;         // cleaned paths of what this build wrote
+    QSet<QString> m_producedFolders;  // the folders that hold some of it
 
     // ---- templates ---------------------------------------------------------------
     QHash<QString, QString> mcolTemplates;         // keys in upper case
@@ -286,6 +311,19 @@ private:
         int32_t Length = 0;
         int32_t Position = 0;
     } mtTagScan;
+
+    // ---- output images on the workers --------------------------------------------
+    // The log of a photo's output in its place: the worker's result, or the output
+    // made here when the workers have none.
+    bool TakePic(int32_t lImage, int32_t iSize);
+    struct LogLine {
+        QString Text;
+        int32_t Severity = 0;
+        bool Indent = false;
+    };
+    std::unique_ptr<GenImageJobs> m_jobs;
+    QList<QList<LogLine>> m_sizeLogs;         // what emptying each size's folder logged
+    QList<LogLine>* m_pLogCapture = nullptr;  // while set, log lines are kept here
 
     // ---- template output log -----------------------------------------------------
     std::unique_ptr<clsFile> mclsOutLog;

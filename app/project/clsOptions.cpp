@@ -85,7 +85,12 @@ const std::vector<OptionKey>& Keys()
         LongKey("AutoBackupInterval", "1", &clsOptions::AutoBackupInterval, &clsOptions::setAutoBackupInterval),
         BoolKey("AutoBackupEnabled", "True", &clsOptions::AutoBackupEnabled, &clsOptions::setAutoBackupEnabled),
         BoolKey("MaximizeOnStartUp", "False", &clsOptions::MaximizeOnStartUp, &clsOptions::setMaximizeOnStartUp),
-        LongKey("ProjectSaveOptions", "1", &clsOptions::ProjectSaveOptions, &clsOptions::setProjectSaveOptions),
+        // Only 0 (ask before a build) and 1 (save automatically) exist; any other stored
+        // number reads as the default 1, which is what a build does with it, so the
+        // options dialog can show it and save a valid value.
+        {"ProjectSaveOptions", "1",
+         [](clsOptions& o, const QString& t) { int32_t l; if (ToLong(t, l)) o.setProjectSaveOptions(l == 0 ? 0 : 1); },
+         [](const clsOptions& o) { return QString::number(o.ProjectSaveOptions()); }},
         LongKey("SpellWordsWithNumbers", "1", &clsOptions::SpellWordsWithNumbers, &clsOptions::setSpellWordsWithNumbers),
         BoolKey("SpellIgnoreAllCaps", "False", &clsOptions::SpellIgnoreAllCaps, &clsOptions::setSpellIgnoreAllCaps),
         BoolKey("SpellIgnoreInternetAndFileAddresses", "True", &clsOptions::SpellIgnoreInternetAndFileAddresses,

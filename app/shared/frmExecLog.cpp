@@ -1,7 +1,7 @@
 #include "app/shared/frmExecLog.h"
 
 #include "app/shared/modExecLog.h"
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"

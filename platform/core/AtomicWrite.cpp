@@ -240,6 +240,36 @@ void WriteFileAtomically(const QString& path, const QByteArray& content, unsigne
         RaiseErrno(err, path);
 }
 
+int CopyFileAtomic(const QString& source, const QString& target, unsigned keep)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st;
+    const int statErr = ::fstat(in, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
+    if (statErr != 0) {
+        ::close(in);
+        return statErr;
+    }
+    AtomicFileWriter w(target, keep);
+    int err = w.Open();
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (err == 0) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        err = w.Write(buffer.constData(), n);
+    }
+    ::close(in);
+    if (err == 0)
+        err = w.Commit();
+    return err;
+}
+
 int ReplaceWithFile(const QString& target, const QString& replacement, unsigned keep)
 {
     const QByteArray temp = QFile::encodeName(replacement);
@@ -260,6 +290,12 @@ int ReplaceWithFile(const QString& target, const QString& replacement, unsigned 
 }
 
 bool IsAtomicWriteTemporary(const QString& fileName) { return OwnerOf(QFile::encodeName(fileName).constData()) != 0; }
+
+void RescanForStaleTemporaries()
+{
+    QMutexLocker lock(&g_lock);
+    g_cleanedFolders.clear();
+}
 
 void SetAtomicWriteFaultHook(std::function<int(const QString& target)> hook)
 {

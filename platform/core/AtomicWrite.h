@@ -62,12 +62,21 @@ int WriteFileAtomic(const QString& path, const QByteArray& content, unsigned kee
 // 70 permission denied, 61 disk full, ...).
 void WriteFileAtomically(const QString& path, const QByteArray& content, unsigned keep = KeepNothing);
 
+// Copies `source` to `target` through the writer (a plain copy is a write like
+// any other: a link of the target's name is replaced, never written through).
+// 0 or the errno met; EISDIR when the source is no file.
+int CopyFileAtomic(const QString& source, const QString& target, unsigned keep = KeepNothing);
+
 // Gives a complete file that the caller wrote (`replacement`, in the target's
 // folder) the name `target` in one rename, after its content is on the disc; with
 // KeepMode and KeepTimes it first takes over what the replaced file had. No old
 // file: the replacement is renamed as it is. 0 or the errno met; on failure the
 // old file is untouched and the replacement is left where it was.
 int ReplaceWithFile(const QString& target, const QString& replacement, unsigned keep);
+
+// Makes the next write into each folder look for stale temporary files again (a
+// build calls it as it starts).
+void RescanForStaleTemporaries();
 
 // Whether a file name (without folder) is that of a temporary file of the writer.
 bool IsAtomicWriteTemporary(const QString& fileName);

@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace imaging {
 
@@ -110,50 +113,139 @@ inline uint32_t packPixel(int32_t r, int32_t g, int32_t b) {
     return packPixel(r, g, b);
 }
 
+// One target pixel of a row, two taps at a time.
+#if defined(__SSE2__)
+inline uint32_t rowPixelSse2(const uint32_t* p, const int16_t* w, int n, int k, __m128i acc) {
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 1 < n; k += 2) {
+        // b0 g0 r0 a0 b1 g1 r1 a1 -> b0 b1 g0 g1 r0 r1 a0 a1, times w0 w1 and summed in pairs.
+        const __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));
+        int32_t wp;
+        std::memcpy(&wp, w + k, 4);
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs, _mm_set1_epi32(wp)));
+    }
+    if (k < n) {
+        const __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[k])), zero);
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(px, zero), _mm_set1_epi32(uint16_t(w[k]))));
+    }
+    acc = _mm_srai_epi32(acc, kBits);
+    acc = _mm_packs_epi32(acc, acc);
+    return 0xff000000u | uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(acc, acc)));
+}
+
+void rowSse2(const uint32_t* s, uint32_t* d, const Taps& t, int dw) {
+    for (int x = 0; x < dw; ++x)
+        d[x] = rowPixelSse2(s + t.first[size_t(x)], t.weight.data() + t.offset[size_t(x)], t.count[size_t(x)], 0,
+                            _mm_set1_epi32(kHalf));
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TESSALY_AVX2 1
+// Four taps at a time: two pairs side by side in the two halves of a register.
+__attribute__((target("avx2"))) void rowAvx2(const uint32_t* s, uint32_t* d, const Taps& t, int dw) {
+    // Per half: words b0 g0 r0 a0 b1 g1 r1 a1 -> b0 b1 g0 g1 r0 r1 a0 a1.
+    const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                           0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    for (int x = 0; x < dw; ++x) {
+        const uint32_t* p = s + t.first[size_t(x)];
+        const int16_t* w = t.weight.data() + t.offset[size_t(x)];
+        const int n = t.count[size_t(x)];
+        __m256i acc = _mm256_setzero_si256();
+        int k = 0;
+        for (; k + 3 < n; k += 4) {
+            const __m256i px = _mm256_shuffle_epi8(
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k))), order);
+            const __m256i wv = _mm256_permutevar8x32_epi32(
+                _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + k))), spread);
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(px, wv));
+        }
+        const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1)),
+                                          _mm_set1_epi32(kHalf));
+        d[x] = rowPixelSse2(p, w, n, k, sum);
+    }
+}
+#endif
+
+[[maybe_unused]] void rowScalar(const uint32_t* s, uint32_t* d, const Taps& t, int dw) {
+    for (int x = 0; x < dw; ++x)
+        d[x] = rowPixel(s + t.first[size_t(x)], t.weight.data() + t.offset[size_t(x)], t.count[size_t(x)]);
+}
+
+using RowFn = void (*)(const uint32_t*, uint32_t*, const Taps&, int);
+
+RowFn rowFunction() {
+#if defined(TESSALY_AVX2)
+    if (__builtin_cpu_supports("avx2")) return rowAvx2;
+#endif
+#if defined(__SSE2__)
+    return rowSse2;
+#else
+    return rowScalar;
+#endif
+}
+
+// Rows: each target pixel sums its source pixels.
 QImage horizontal(const QImage& src, const Taps& t, int dw) {
     const int h = src.height();
     QImage dst(dw, h, QImage::Format_RGB32);
     if (dst.isNull()) return dst;
-    for (int y = 0; y < h; ++y) {
-        const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-        auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        for (int x = 0; x < dw; ++x) {
-            const uint32_t* p = s + t.first[size_t(x)];
-            const int16_t* w = t.weight.data() + t.offset[size_t(x)];
-            const int n = t.count[size_t(x)];
-#if defined(__SSE2__)
-            const __m128i zero = _mm_setzero_si128();
-            __m128i acc = _mm_set1_epi32(kHalf);
-            int k = 0;
-            for (; k + 1 < n; k += 2) {
-                // b0 g0 r0 a0 b1 g1 r1 a1 -> b0 b1 g0 g1 r0 r1 a0 a1, times w0 w1 and summed in pairs.
-                const __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k)), zero);
-                const __m128i pairs = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));
-                int32_t wp;
-                std::memcpy(&wp, w + k, 4);
-                acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs, _mm_set1_epi32(wp)));
-            }
-            if (k < n) {
-                const __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[k])), zero);
-                acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(px, zero), _mm_set1_epi32(uint16_t(w[k]))));
-            }
-            acc = _mm_srai_epi32(acc, kBits);
-            acc = _mm_packs_epi32(acc, acc);
-            d[x] = 0xff000000u | uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(acc, acc)));
-#else
-            d[x] = rowPixel(p, w, n);
-#endif
-        }
-    }
+    static const RowFn row = rowFunction();
+    for (int y = 0; y < h; ++y)
+        row(reinterpret_cast<const uint32_t*>(src.constScanLine(y)), reinterpret_cast<uint32_t*>(dst.scanLine(y)), t, dw);
     return dst;
 }
 
+#if defined(TESSALY_AVX2)
+// Columns, eight pixels at a time. The accumulators of a group of eight lie in the
+// order the unpacking leaves them (pixels 0 and 4, 1 and 5, ...), which the packing
+// undoes; returns how many pixels were done.
+__attribute__((target("avx2"))) int columnsAvx2(const uint32_t* u, const uint32_t* v, int32_t wp, int32_t* acc, int bw) {
+    const __m256i wv = _mm256_set1_epi32(wp), zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= bw; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+        const __m256i al = _mm256_unpacklo_epi8(a, zero), ah = _mm256_unpackhi_epi8(a, zero);
+        const __m256i bl = _mm256_unpacklo_epi8(b, zero), bh = _mm256_unpackhi_epi8(b, zero);
+        auto* q = reinterpret_cast<__m256i*>(acc + 4 * i);
+        _mm256_storeu_si256(q, _mm256_add_epi32(_mm256_loadu_si256(q), _mm256_madd_epi16(_mm256_unpacklo_epi16(al, bl), wv)));
+        _mm256_storeu_si256(q + 1, _mm256_add_epi32(_mm256_loadu_si256(q + 1), _mm256_madd_epi16(_mm256_unpackhi_epi16(al, bl), wv)));
+        _mm256_storeu_si256(q + 2, _mm256_add_epi32(_mm256_loadu_si256(q + 2), _mm256_madd_epi16(_mm256_unpacklo_epi16(ah, bh), wv)));
+        _mm256_storeu_si256(q + 3, _mm256_add_epi32(_mm256_loadu_si256(q + 3), _mm256_madd_epi16(_mm256_unpackhi_epi16(ah, bh), wv)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int packAvx2(const int32_t* acc, uint32_t* d, int bw) {
+    int i = 0;
+    for (; i + 8 <= bw; i += 8) {
+        const auto* q = reinterpret_cast<const __m256i*>(acc + 4 * i);
+        const __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_loadu_si256(q), kBits),
+                                              _mm256_srai_epi32(_mm256_loadu_si256(q + 1), kBits));
+        const __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_loadu_si256(q + 2), kBits),
+                                              _mm256_srai_epi32(_mm256_loadu_si256(q + 3), kBits));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(int(0xff000000u))));
+    }
+    return i;
+}
+#endif
+
+// Columns: each target row sums its source rows, two at a time, into integer
+// accumulators for a block of the row that stays in the first-level cache.
 QImage vertical(const QImage& src, const Taps& t, int dh) {
     const int w = src.width();
     QImage dst(w, dh, QImage::Format_RGB32);
     if (dst.isNull()) return dst;
+    constexpr int kBlock = 512; // pixels
     std::vector<const uint32_t*> rows(size_t(t.maxCount) + 1);
-    std::vector<int32_t> acc(size_t(w) * 3);
+    std::vector<int32_t> acc(size_t(kBlock) * 4);
+#if defined(TESSALY_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (int y = 0; y < dh; ++y) {
         const int n = t.count[size_t(y)];
         const int16_t* wt = t.weight.data() + t.offset[size_t(y)];
@@ -161,44 +253,56 @@ QImage vertical(const QImage& src, const Taps& t, int dh) {
             rows[size_t(k)] = reinterpret_cast<const uint32_t*>(src.constScanLine(t.first[size_t(y)] + k));
         rows[size_t(n)] = rows[0]; // the partner of an odd last tap: its weight is zero
         auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        for (; x + 4 <= w; x += 4) {
-            __m128i a0 = _mm_set1_epi32(kHalf), a1 = a0, a2 = a0, a3 = a0;
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int bw = std::min(kBlock, w - x0);
+            std::fill(acc.begin(), acc.begin() + 4 * bw, kHalf);
             for (int k = 0; k < n; k += 2) {
-                const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[size_t(k)] + x));
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[size_t(k) + 1] + x));
+                const uint32_t* u = rows[size_t(k)] + x0;
+                const uint32_t* v = rows[size_t(k) + 1] + x0;
+                const int32_t w0 = wt[k], w1 = wt[k + 1];
                 int32_t wp;
                 std::memcpy(&wp, wt + k, 4);
-                const __m128i wv = _mm_set1_epi32(wp);
-                const __m128i ul = _mm_unpacklo_epi8(u, zero), uh = _mm_unpackhi_epi8(u, zero);
-                const __m128i vl = _mm_unpacklo_epi8(v, zero), vh = _mm_unpackhi_epi8(v, zero);
-                a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi16(ul, vl), wv));
-                a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi16(ul, vl), wv));
-                a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi16(uh, vh), wv));
-                a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi16(uh, vh), wv));
-            }
-            const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(a0, kBits), _mm_srai_epi32(a1, kBits));
-            const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(a2, kBits), _mm_srai_epi32(a3, kBits));
-            const __m128i px = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xff000000u)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), px);
-        }
+                int i = 0;
+#if defined(TESSALY_AVX2)
+                if (avx2) i = columnsAvx2(u, v, wp, acc.data(), bw);
 #endif
-        if (x < w) {
-            std::fill(acc.begin(), acc.begin() + 3 * (w - x), 0);
-            for (int k = 0; k < n; ++k) {
-                const uint32_t* s = rows[size_t(k)];
-                int32_t* a = acc.data();
-                for (int i = x; i < w; ++i, a += 3) {
-                    const uint32_t v = s[i];
-                    a[0] += wt[k] * int32_t((v >> 16) & 255);
-                    a[1] += wt[k] * int32_t((v >> 8) & 255);
-                    a[2] += wt[k] * int32_t(v & 255);
+#if defined(__SSE2__)
+                const __m128i wv = _mm_set1_epi32(wp), zero = _mm_setzero_si128();
+                for (; i + 4 <= bw; i += 4) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+                    const __m128i al = _mm_unpacklo_epi8(a, zero), ah = _mm_unpackhi_epi8(a, zero);
+                    const __m128i bl = _mm_unpacklo_epi8(b, zero), bh = _mm_unpackhi_epi8(b, zero);
+                    auto* q = reinterpret_cast<__m128i*>(acc.data() + 4 * i);
+                    _mm_storeu_si128(q, _mm_add_epi32(_mm_loadu_si128(q), _mm_madd_epi16(_mm_unpacklo_epi16(al, bl), wv)));
+                    _mm_storeu_si128(q + 1, _mm_add_epi32(_mm_loadu_si128(q + 1), _mm_madd_epi16(_mm_unpackhi_epi16(al, bl), wv)));
+                    _mm_storeu_si128(q + 2, _mm_add_epi32(_mm_loadu_si128(q + 2), _mm_madd_epi16(_mm_unpacklo_epi16(ah, bh), wv)));
+                    _mm_storeu_si128(q + 3, _mm_add_epi32(_mm_loadu_si128(q + 3), _mm_madd_epi16(_mm_unpackhi_epi16(ah, bh), wv)));
+                }
+#endif
+                for (; i < bw; ++i) {
+                    int32_t* a = acc.data() + 4 * i;
+                    for (int c = 0; c < 4; ++c)
+                        a[c] += w0 * int32_t((u[i] >> (8 * c)) & 255) + w1 * int32_t((v[i] >> (8 * c)) & 255);
                 }
             }
-            const int32_t* a = acc.data();
-            for (int i = x; i < w; ++i, a += 3) d[i] = packPixel(a[0], a[1], a[2]);
+            int i = 0;
+#if defined(TESSALY_AVX2)
+            if (avx2) i = packAvx2(acc.data(), d + x0, bw);
+#endif
+#if defined(__SSE2__)
+            for (; i + 4 <= bw; i += 4) {
+                const auto* q = reinterpret_cast<const __m128i*>(acc.data() + 4 * i);
+                const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q), kBits), _mm_srai_epi32(_mm_loadu_si128(q + 1), kBits));
+                const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q + 2), kBits), _mm_srai_epi32(_mm_loadu_si128(q + 3), kBits));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x0 + i),
+                                 _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xff000000u))));
+            }
+#endif
+            for (; i < bw; ++i) {
+                const int32_t* a = acc.data() + 4 * i;
+                d[x0 + i] = 0xff000000u | clampChannel(a[2]) << 16 | clampChannel(a[1]) << 8 | clampChannel(a[0]);
+            }
         }
     }
     return dst;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the sample site with the whole-site test and opens it in headless Chromium.
-#   run.sh <generator test binary>
+#   run.sh <generator test binary> [links|visitor]   (the part of site.test.js to run)
 # Exits 77 (skipped) when Chromium or the browser driver is not available, or
 # fails instead when TESSALY_REQUIRE_BROWSER is set (as CI sets it).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 tests_bin="$1"
+part="${2:-}"
 
 skip() {
   if [ -n "${TESSALY_REQUIRE_BROWSER:-}" ]; then
@@ -19,7 +20,7 @@ if [ -z "${TESSALY_CHROMIUM:-}" ] && ! command -v chromium >/dev/null && ! comma
 fi
 command -v node >/dev/null || skip "node not found"
 if [ ! -d "$here/node_modules/playwright-core" ]; then
-  (cd "$here" && npm ci --no-audit --no-fund >/dev/null 2>&1) || skip "npm could not install playwright-core"
+  (cd "$here" && flock "$here/run.sh" npm ci --no-audit --no-fund >/dev/null 2>&1) || skip "npm could not install playwright-core"
 fi
 
 out="${TESSALY_E2E_OUT:-}"
@@ -31,4 +32,4 @@ fi
 trap '[ -n "$cleanup" ] && rm -rf "$cleanup"' EXIT
 TESSALY_E2E_OUT="$out" "$tests_bin" --gtest_filter='WholeSite.BuildsEveryOutput*' >/dev/null || {
   echo "the sample site could not be built"; exit 1; }
-node "$here/site.test.js" "$out"
+node "$here/site.test.js" "$out" $part

@@ -1,6 +1,6 @@
 #include "app/build/frmLogDisplay.h"
 #include "app/shell/modProgramFolders.h"
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/UiServices.h"
 
 #include <QApplication>

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,7 +112,8 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
     const QString home = SiteProject::readText(root + QStringLiteral("index.html"));
     EXPECT_TRUE(home.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                                                "\"http://www.w3.org/TR/html4/loose.dtd\"><!-- saved from "
-                                               "url=(0014)about:internet -->\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n")));
+                                               "url=(0014)about:internet -->\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                                               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n")));
     EXPECT_TRUE(home.contains(QStringLiteral("<title>Summer &#38; &#34;Sun&#34; – Été</title>"))) << home.toStdString();
     for (const QString& res : {QStringLiteral("tools.js"), QStringLiteral("popup.js"), QStringLiteral("ssviewmetrics.js"),
                                QStringLiteral("script_required.html")}) {
@@ -171,6 +173,9 @@ TEST(WholeSite, ASecondBuildRebuildsNoImageAndEmptiesASwitchedOffOutput)
 
 TEST(WholeSite, CancelAfterTheFirstImageStopsTheBuild)
 {
+    // One worker: the build makes one photo at a time, as it waits for it.
+    qputenv("TESSALY_BUILD_THREADS", "1");
+    const auto restore = qScopeGuard([] { qunsetenv("TESSALY_BUILD_THREADS"); });
     SiteProject s;
     for (int i = 1; i <= 4; ++i)
         s.addPhoto(QStringLiteral("p%1.jpg").arg(i), 200, 150, "jpg");

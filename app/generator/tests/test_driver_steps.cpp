@@ -204,16 +204,16 @@ TEST(DriverSteps, ACustomPageTakenFromTheBuiltSiteIsKept)
     EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("WebSite/Resources/tools.js")));
 }
 
-// A read-me that cannot be written is a warning, and a warning alone opens the log.
-TEST(DriverSteps, AWarningAloneOpensTheLogOnItsErrorsTab)
+// A read-me that cannot be written is an error, and it opens the log on its errors tab.
+TEST(DriverSteps, AFailedReadMeIsAnErrorAndOpensTheLogOnItsErrorsTab)
 {
     SiteProject s;
     s.addPhoto(QStringLiteral("one.jpg"), 160, 120, "jpg");
     s.project.setWriteReadMeTextToProjectOutFolder(true);
     ASSERT_TRUE(QDir().mkpath(s.root() + QStringLiteral("ReadMe.txt/inside")));
     ASSERT_TRUE(s.build());
-    EXPECT_EQ(s.gen->ErrorCount(), 0) << SiteProject::readText(GetOutLogPath()).toStdString();
-    EXPECT_EQ(s.gen->WarningCount(), 1);
+    EXPECT_EQ(s.gen->ErrorCount(), 1) << SiteProject::readText(GetOutLogPath()).toStdString();
+    EXPECT_EQ(s.gen->WarningCount(), 0);
     EXPECT_TRUE(SiteProject::readText(GetOutLogPath()).contains(QStringLiteral("Couldn't write the ReadMe file to disk: ")));
     EXPECT_EQ(s.parent.logShown, 1);
     EXPECT_EQ(s.parent.lastTab, 2);

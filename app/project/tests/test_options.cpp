@@ -66,7 +66,7 @@ TEST_F(OptionsStore, StoredTextsConvertOrLeaveTheField)
     EXPECT_FALSE(o.OpenMRUOnStartup());
     EXPECT_FALSE(o.SpellUseCustDict());   // "yes" does not convert
     EXPECT_EQ(o.AutoBackupInterval(), 42);  // letters do not convert
-    EXPECT_EQ(o.ProjectSaveOptions(), -3);  // out of range is kept
+    EXPECT_EQ(o.ProjectSaveOptions(), 1);  // neither 0 nor 1: the default
     o.setAutoBackupInterval(0);
     o.SaveSettings();
     clsOptions back;

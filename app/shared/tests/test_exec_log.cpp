@@ -1,9 +1,16 @@
 #include "app/shared/frmExecLog.h"
 #include "app/shared/modExecLog.h"
-#include "controls/misc/ControlSupport.h"
+#include "app/shared/modMsgBoxHelp.h"
+#include "platform/core/qt/QtUiServices.h"
+#include "tools/filetool_shell.h"
+#include "platform/widgets/ControlSupport.h"
 #include "platform/core/UiServices.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -209,4 +216,38 @@ TEST(ExecLog, ButtonLayoutByAlignment)
     plain.show();
     EXPECT_FALSE(plain.cmdContinue->isVisible());
     EXPECT_EQ(plain.Text1->geometry(), plain.rect());
+}
+
+TEST(ExecLog, MessageBoxHelpOpensTheTopicPage)
+{
+    struct Launcher : filetool::ShellLauncher {
+        QStringList opened;
+        std::optional<QString> DefaultApplication(const QString&) const override { return QString(); }
+        bool Open(const QString& url) override
+        {
+            opened << url;
+            return true;
+        }
+    } launcher;
+    filetool::SetShellLauncher(&launcher);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("help"));
+    for (const char* name : {"help/index.html", "help/1.html"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QtUiServices ui;
+    InstallMsgBoxHelp(ui);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->button(QMessageBox::Help), Qt::LeftButton);
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    EXPECT_EQ(ui.MsgBox(QStringLiteral("View?"), vbYesNo + vbExclamation + vbMsgBoxHelpButton, QStringLiteral("T"),
+                        dir.filePath(QStringLiteral("Tessaly.chm")), 1),
+              vbNo);
+    filetool::SetShellLauncher(nullptr);
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_TRUE(launcher.opened[0].endsWith(QStringLiteral("/help/1.html")));
 }

@@ -1,5 +1,8 @@
 #include "app/shell/main/clsOpenProject.h"
 
+#include "app/shared/clsStats.h"
+#include "app/shared/modProjectStats.h"
+
 #include "app/imaging/clsImageEditor.h"
 #include "app/project/clsOptions.h"
 #include "app/project/dialog/abiProjectDialog.h"
@@ -12,9 +15,9 @@
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
+#include "tools/modFormat.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -614,12 +617,10 @@ double clsOpenProject::RoundHalfUp(double dValue, int16_t iDecimals)
 
 QString clsOpenProject::OutputSizeText(double dBytes)
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     const double mb = RoundHalfUp(dBytes / (1024.0 * 1024.0), 1);
     const double gb = RoundHalfUp(dBytes / (1024.0 * 1024.0 * 1024.0), 2);
-    return QStringLiteral("Output Size: ") + locale.toString(mb, 'f', 1) + QStringLiteral("MB (") +
-           locale.toString(gb, 'f', 2) + QStringLiteral("GB) ");
+    return QStringLiteral("Output Size: ") + FormatNumber(mb, QStringLiteral("###,###,##0.0")) +
+           QStringLiteral("MB (") + FormatNumber(gb, QStringLiteral("###,###,##0.00")) + QStringLiteral("GB) ");
 }
 
 void clsOpenProject::ShowProjectStats(bool bShowWindow)
@@ -627,19 +628,13 @@ void clsOpenProject::ShowProjectStats(bool bShowWindow)
     if (!mclsProject)
         return;
     try {
-        const QString webRoot = mclsProject->clsHomePage()->OutFolder();
+        auto stats = std::make_shared<clsStats>();
         double total = 0;
-        if (!webRoot.isEmpty() && QFileInfo(webRoot).isDir()) {
-            QDirIterator it(webRoot, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                it.next();
-                if (!it.fileInfo().isSymLink())
-                    total += double(it.fileInfo().size());
-            }
-        }
+        int32_t files = 0;
+        GetFolderStats(mclsProject->clsHomePage()->OutFolder(), total, files, *stats);
         m_host.SetStatusPanelText(QStringLiteral("ProjectStats"), OutputSizeText(total));
         if (bShowWindow)
-            m_host.ShowProjectStatsWindow(webRoot);
+            m_host.ShowProjectStatsWindow(stats);
     } catch (const std::exception& e) {
         Ui().MsgBox(QStringLiteral("Could not calculate project Statistics. \r\n\r\n") + Describe(e).description,
                     vbExclamation, QStringLiteral("ShowProjectStats"));

@@ -16,6 +16,7 @@
 #include <memory>
 
 class abiProjectDialog;
+class clsStats;
 class clsImageEditor;
 class clsProject;
 class QWidget;
@@ -78,7 +79,7 @@ public:
         return false;
     }
     // The project statistics window over the folders of the built output.
-    virtual void ShowProjectStatsWindow(const QString& sWebRoot) { (void)sWebRoot; }
+    virtual void ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats) { (void)cStats; }
 };
 
 // The busy state for the lifetime of the object: the window's commands are

@@ -2,6 +2,8 @@
 
 #include "app/project/clsOptions.h"
 #include "app/shell/main/clsOpenProject.h"
+#include "app/build/frmLogDisplay.h"
+#include "app/shell/forms/modFileDialogs.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "model/clsProject.h"
@@ -10,7 +12,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,32 +70,6 @@ void frmNewProjectName::accept()
 
 // ---- the project dialog's interim ----
 
-QStringList QtFilterList(const QString& sFilter)
-{
-    const QStringList parts = sFilter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString spec = parts[i + 1];
-        QStringList patterns;
-        if (spec.startsWith(QLatin1Char('.'))) {
-            for (const QString& ext : spec.split(QLatin1Char('.'), Qt::SkipEmptyParts))
-                patterns << QStringLiteral("*.") + ext.toLower() << QStringLiteral("*.") + ext.toUpper();
-        } else if (spec == QStringLiteral("*.*")) {
-            patterns << QStringLiteral("*");
-        } else {
-            for (const QString& p : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                patterns << p.toLower() << p.toUpper();
-        }
-        patterns.removeDuplicates();
-        QString desc = parts[i];
-        const qsizetype paren = desc.indexOf(QLatin1Char('('));
-        if (paren > 0)
-            desc = desc.left(paren).trimmed();
-        out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
-    }
-    return out;
-}
-
 bool frmInterimProjectDialog::CreateNew(const QString& sName)
 {
     auto project = std::make_shared<clsProject>();
@@ -123,29 +98,21 @@ bool frmInterimProjectDialog::ShowForm(QWidget* owner, int16_t iMode, const QStr
         }
         return true;
     }
-    case pdmOpen: {
-        QFileDialog dlg(owner, QStringLiteral("Open Project"), m_projectsFolder);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setNameFilters(QtFilterList(QStringLiteral("Tessaly Projects (*.qxz;*.kvq)|*.qxz;*.kvq|All Files (*.*)|*.*")));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return false;
-        m_path = dlg.selectedFiles().first();
-        return true;
-    }
+    case pdmOpen:
+        return ShowOpenFileDialog(m_path, QStringLiteral("Open Project"),
+                                  QStringLiteral("Tessaly Projects (*.qxz;*.kvq)|*.qxz;*.kvq|All Files (*.*)|*.*"),
+                                  m_projectsFolder, owner);
     case pdmSaveAs: {
         if (!m_project)
             return false;
-        QFileDialog dlg(owner, QStringLiteral("Save Project As"), m_projectsFolder);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("qxz"));
-        dlg.setNameFilters(QtFilterList(QStringLiteral("Tessaly Projects (*.qxz)|*.qxz")));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        const QString chosen =
+            ShowSaveFileDialog(m_projectsFolder, QStringLiteral("Save Project As"),
+                               QStringLiteral("Tessaly Projects (*.qxz)|*.qxz"), QStringLiteral("qxz"), owner);
+        if (chosen.isEmpty())
             return false;
         m_pathOld = m_path;
         m_nameOld = m_project->ProjectName();
-        m_path = dlg.selectedFiles().first();
+        m_path = chosen;
         m_project->setProjectName(QFileInfo(m_path).completeBaseName());
         m_project->InitOutFolders(clsOpenProject::FolderOf(m_path));
         return true;
@@ -232,21 +199,8 @@ void frmInterimBuild::Build()
     cmdCancel->setEnabled(false);
 }
 
-bool frmInterimBuild::ShowLogForm(bool, int16_t)
+bool frmInterimBuild::ShowLogForm(bool bAllowContinue, int16_t iShowTab)
 {
-    QDialog log(this);
-    log.setWindowTitle(QStringLiteral("Build Log"));
-    auto* layout = new QVBoxLayout(&log);
-    auto* text = new QPlainTextEdit(&log);
-    text->setReadOnly(true);
-    QFile f(GetOutLogPath());
-    if (f.open(QIODevice::ReadOnly))
-        text->setPlainText(QString::fromUtf8(f.readAll()));
-    layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &log);
-    connect(buttons, &QDialogButtonBox::rejected, &log, &QDialog::reject);
-    layout->addWidget(buttons);
-    log.resize(640, 400);
-    log.exec();
-    return false;
+    frmLogDisplay log(this);
+    return log.ShowForm(bAllowContinue, iShowTab);
 }

@@ -59,9 +59,6 @@ private:
     std::shared_ptr<clsProject> m_project;
 };
 
-// Converts "Desc|*.a;*.b|..." (or the image filter's "Desc|.A.B|...") to Qt's filter list.
-QStringList QtFilterList(const QString& sFilter);
-
 // The build window: the process label, two progress bars, Build, Cancel and Close.
 class frmInterimBuild : public QDialog, public abiBuildDialog, public abiGenerateParent {
     Q_OBJECT

@@ -1,10 +1,18 @@
 #include "app/shell/main/frmSlideShow.h"
 
+#include "app/build/frmLogDisplay.h"
+#include "app/build/frmProjectStats.h"
 #include "app/project/clsOptions.h"
+#include "app/project/forms/frmAbout.h"
+#include "app/project/forms/frmOptions.h"
+#include "app/shared/modExecLog.h"
 #include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSplash.h"
 #include "app/shell/main/modMain.h"
+#include "app/shell/forms/modFileDialogs.h"
+#include "app/shell/forms/modFormPlacement.h"
 #include "app/shell/modHelpAndKeys.h"
+#include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
 #include "controls/misc/ControlSupport.h"
 #include "controls/misc/NoFocButton.h"
@@ -45,7 +53,7 @@ namespace {
 const char* kTopic = "helpTopic";
 
 // A toolbar picture of our own: a coloured tile with a small symbol.
-QIcon ToolIcon(const QString& sKey)
+QIcon ToolIcon(const QString& sKey, const QString& sCaption)
 {
     static const std::map<QString, std::pair<QString, QColor>> pictures = {
         {QStringLiteral("NewProject"), {QStringLiteral("document-new"), QColor(70, 140, 210)}},
@@ -77,7 +85,7 @@ QIcon ToolIcon(const QString& sKey)
     p.drawRoundedRect(3, 3, 26, 26, 5, 5);
     p.setPen(QPen(Qt::white, 2));
     p.setFont(QFont(QStringLiteral("Sans"), 12, QFont::Bold));
-    p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, sKey.left(1));
+    p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, sCaption.left(1));
     return QIcon(pm);
 }
 
@@ -100,7 +108,7 @@ frmSlideShow::frmSlideShow(QWidget* parent, const abiClock* clock) : QMainWindow
     OpenHtmlPage.setInterval(25);
     connect(&OpenHtmlPage, &QTimer::timeout, this, [this] {
         if (const auto p = m_project->Project())
-            OpenOutputFile(p->clsHomePage()->OutFullPath(), QStringLiteral("Home Page"));
+            OpenOutputFile(p->clsHomePage()->OutFullPath(), 0, QStringLiteral("Home Page"));
     });
     setWindowTitle(AppTitle());
     // 12000 x 8000 twips at design time.
@@ -223,8 +231,8 @@ void frmSlideShow::CreateMenus()
     connect(AddMenuItem(view, QStringLiteral("mnuOptionsViewLog"), QStringLiteral("Display Build Execution &Log..."),
                         QKeySequence(Qt::CTRL | Qt::Key_L)),
             &QAction::triggered, this, [this] {
-                frmInterimBuild log(nullptr, this);
-                log.ShowLogForm(false, 2);
+                frmLogDisplay log(this);
+                log.ShowForm(false, 2);
             });
     connect(view, &QMenu::aboutToShow, this, &frmSlideShow::RefreshMenuStates);
 
@@ -241,7 +249,8 @@ void frmSlideShow::CreateMenus()
     AddMenuItem(tools, QStringLiteral("mnuToolOpts4"), QStringLiteral("Project &Analysis..."), QKeySequence(Qt::Key_F6));
     tools->addSeparator();
     AddMenuItem(tools, QStringLiteral("mnuToolOpts8"), QStringLiteral("O&ptions Spelling..."));
-    AddMenuItem(tools, QStringLiteral("mnuToolOpts9"), QStringLiteral("&Options..."));
+    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts9"), QStringLiteral("&Options...")), &QAction::triggered,
+            this, &frmSlideShow::ApplicationOptions);
     QAction* sepDisc = tools->addSeparator();
     sepDisc->setObjectName(QStringLiteral("mnuToolOpts10"));
     m_actions[QStringLiteral("mnuToolOpts10")] = sepDisc;
@@ -278,7 +287,10 @@ void frmSlideShow::CreateMenus()
     m_actions[QStringLiteral("mnuHelpQuickHelp")]->setShortcut(QKeySequence(Qt::Key_F2));
     help->addSeparator();
     connect(AddMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About...")), &QAction::triggered, this,
-            [this] { ShowAboutBox(this); });
+            [this] {
+                frmAbout about(this);
+                about.exec();
+            });
     connect(help, &QMenu::aboutToShow, this, [this] {
         m_actions[QStringLiteral("mnuHelpAbout")]->setText(QStringLiteral("&About ") + AppTitle() + QStringLiteral("..."));
     });
@@ -334,7 +346,7 @@ void frmSlideShow::CreateToolbar()
             continue;
         }
         const QString key = QString::fromUtf8(b.key);
-        QAction* a = Toolbar1->addAction(ToolIcon(QString::fromUtf8(b.image)), QString::fromUtf8(b.caption));
+        QAction* a = Toolbar1->addAction(ToolIcon(QString::fromUtf8(b.image), QString::fromUtf8(b.caption)), QString::fromUtf8(b.caption));
         a->setObjectName(QStringLiteral("tb") + key);
         a->setData(key);
         // A tool tip shows "&&" as one "&".
@@ -359,12 +371,12 @@ void frmSlideShow::CreateToolbar()
     webRoot->setData(QStringLiteral("OpenWebRoot"));
     connect(webRoot, &QAction::triggered, this, [this] {
         if (const auto p = m_project->Project())
-            OpenOutputFolder(p->clsHomePage()->OutFolder());
+            OpenFolder(p->clsHomePage()->OutFolder(), 0, true);
     });
     m_buttons[QStringLiteral("BuildDialog")]->setMenu(m_buildMenu);
     connect(m_buildMenu, &QMenu::aboutToShow, this, &frmSlideShow::Toolbar1_ButtonDropDown);
     connect(m_addMenu, &QMenu::aboutToShow, this, &frmSlideShow::Toolbar1_ButtonDropDown);
-    for (const QString key : {QStringLiteral("AddImages"), QStringLiteral("BuildDialog")})
+    for (const QString& key : {QStringLiteral("AddImages"), QStringLiteral("BuildDialog")})
         if (QToolButton* tb = ToolButtonWidget(key))
             tb->setPopupMode(QToolButton::MenuButtonPopup);
 }
@@ -523,8 +535,41 @@ void frmSlideShow::LayoutRightPane()
                                   ctl::TwipsToPixelsRounded(settingsH));
 }
 
+void frmSlideShow::PaintGrabHandles(QWidget* on)
+{
+    QPainter p(on);
+    const QColor white(0xFF, 0xFF, 0xFF), grey(0x80, 0x80, 0x80);
+    const int len = ctl::TwipsToPixelsRounded(120);
+    if (on == fraTabs0) {
+        // On the pane bar, at the middle of the image list's height.
+        const int y = ListView1->height() / 2 + picLeft->y();
+        const int x = picLeft->x() + picLeft->width() + 1;
+        p.setPen(white);
+        p.drawLine(x, y, x, y + len);
+        p.setPen(grey);
+        p.drawLine(x + 1, y, x + 1, y + len);
+    } else if (on == picLeft) {
+        // On the list bar, in the middle, or at three quarters when the label reaches past it.
+        const int y = ListView1->y() + ListView1->height() + 2;
+        int x = picLeft->width() / 2;
+        const QWidget* label = fraImageTitle->findChild<QWidget*>(QStringLiteral("lblImageTitle"));
+        if (label && label->x() + label->width() > x)
+            x = picLeft->width() - picLeft->width() / 4;
+        if (!label || label->x() <= x) {
+            p.setPen(white);
+            p.drawLine(x, y, x + len, y);
+            p.setPen(grey);
+            p.drawLine(x, y + 1, x + len, y + 1);
+        }
+    }
+}
+
 bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && (watched == fraTabs0 || watched == picLeft)) {
+        PaintGrabHandles(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (event->type() == QEvent::Resize && !mbUnloaded) {
         if (watched == picViewPort || watched == fraTabs0) {
             if (!mbFormLoading)
@@ -576,11 +621,11 @@ void frmSlideShow::Form_Load()
     mbFormLoading = true;
     Ui().SetMousePointer(vbHourglass);
     ShowSplashProgress(QStringLiteral("Loading Main Form..."));
-    ClearExecLogText();
+    ClearExecLog();
     QElapsedTimer watch;
     watch.start();
     auto stepLine = [&watch](const QString& label) {
-        AppendExecLogText(label + QString::number(double(watch.elapsed()) / 1000.0, 'f', 3));
+        AppendExecLog(label + QString::number(double(watch.elapsed()) / 1000.0, 'f', 3));
         watch.restart();
     };
     try {
@@ -647,13 +692,15 @@ void frmSlideShow::Form_Load()
     connect(mclsSplitPanes, &clsSplit::Resize, this, [this](float, float, float se) {
         m_rightPanelWidth = std::max(0, RoundTwips(se));
         LayoutPanes();
+        fraTabs0->update();
     });
     connect(mclsSplitList, &clsSplit::Resize, this, [this](float, float, float se) {
         m_captionFrameHeight = std::max(0, RoundTwips(se));
         LayoutLeftPane();
+        picLeft->update();
     });
 
-    const bool disc = DiscIsAvailable();
+    const bool disc = DiscRecorderIsAvailable();
     m_buttons[QStringLiteral("Disc")]->setVisible(disc);
     m_actions[QStringLiteral("mnuToolOpts10")]->setVisible(disc);
     m_actions[QStringLiteral("mnuToolOpts11")]->setVisible(disc);
@@ -1049,7 +1096,12 @@ abiBuildDialog* frmSlideShow::BuildDialog()
     return mfrmGenerate.get();
 }
 
-void frmSlideShow::ShowProjectStatsWindow(const QString& sWebRoot) { ShowProjectStatsStandIn(this, sWebRoot); }
+void frmSlideShow::ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats)
+{
+    frmProjectStats stats(this);
+    stats.mclsStats = std::move(cStats);
+    stats.exec();
+}
 
 // ---- frame commands ----
 
@@ -1062,7 +1114,7 @@ void frmSlideShow::AddImages(bool bAllowDupes)
     dlg.setObjectName(QStringLiteral("dlgAddImages"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::ExistingFiles);
-    dlg.setNameFilters(QtFilterList(ImageFilterText()));
+    dlg.setNameFilters(FileDialogNameFilters(ImageFilterText()));
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QStringList files = dlg.selectedFiles();
@@ -1100,14 +1152,29 @@ void frmSlideShow::AddImages(bool bAllowDupes)
         m_project->SetDirty(true);
 }
 
+void frmSlideShow::ApplicationOptions()
+{
+    m_project->EnableAutoBackupTimer(false);
+    try {
+        // One options dialog for the whole run, made on first use.
+        if (!mfrmOptions)
+            mfrmOptions = std::make_unique<frmOptions>(this);
+        bool accepted = false;
+        mfrmOptions->ShowForm(this, clsOptions::instance(), accepted);
+    } catch (const std::exception& e) {
+        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("ApplicationOptions"));
+    }
+    m_project->EnableAutoBackupTimer(true);
+}
+
 void frmSlideShow::OpenOmbrell(bool bCheck)
 {
     const auto p = m_project->Project();
     const bool fileExists = clsFileTool::instance().FileExists(m_project->ProjectFullPath());
     if (p && m_project->HasImages() && bCheck && fileExists) {
         if (!p->ProjectIsUnBuilt(QStringLiteral("Open Ombrell")))
-            StartOmbrell(m_project->ProjectFullPath());
+            LaunchOmbrell(m_project->ProjectFullPath());
         return;
     }
-    StartOmbrell(QString());
+    LaunchOmbrell(QString());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class clsSplit;
+class frmOptions;
 class frmSplash;
 class NoFocButton;
 class QAction;
@@ -52,6 +53,7 @@ public:
     void AddImages(bool bAllowDupes);
     void UnloadMainWindow() { close(); }
     void OpenOmbrell(bool bCheck);
+    void ApplicationOptions();
     void ShowHelpTopic(int32_t lTopic);
     // F1: the topic of the focus widget or its first parent that has one.
     int32_t FocusHelpTopic() const;
@@ -116,7 +118,7 @@ public:
     void ShowMRUList(const QStringList& paths) override;
     std::unique_ptr<abiProjectDialog> CreateProjectDialog() override;
     abiBuildDialog* BuildDialog() override;
-    void ShowProjectStatsWindow(const QString& sWebRoot) override;
+    void ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,6 +129,7 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     void CreatePanes();
+    void PaintGrabHandles(QWidget* on);
     void SetHelpContextIds();
     void ReopenAtStartUp(int32_t lFlag);
     void Toolbar1_ButtonClick(const QString& sKey);
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<clsOpenProject> m_project;
     clsImageEditor mclsImageEditor;
     std::unique_ptr<abiBuildDialog> mfrmGenerate;
+    std::unique_ptr<frmOptions> mfrmOptions;
     QPointer<frmSplash> mfrmSplash;
     bool mbFormLoading = false;
     bool mbUnloaded = false;

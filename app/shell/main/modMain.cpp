@@ -12,18 +12,8 @@
 #include "tools/clsFileTool.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QLabel>
 #include <QLockFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTreeWidget>
-#include <QUrl>
-#include <QVBoxLayout>
 
 QString ImageFilterText()
 {
@@ -76,93 +66,3 @@ bool AcquireSingleInstanceLock(QLockFile& lock)
 }
 
 QString GetHelpFile() { return GetHelpFilePath(); }
-
-namespace {
-QString& ExecLog()
-{
-    static QString log;
-    return log;
-}
-}  // namespace
-
-void ClearExecLogText() { ExecLog().clear(); }
-void AppendExecLogText(const QString& sLine) { ExecLog() += sLine + QStringLiteral("\r\n"); }
-QString ExecLogText() { return ExecLog(); }
-
-void ShowAboutBox(QWidget* owner)
-{
-    Ui().MsgBox(AppTitle() + QStringLiteral(" ") + frmSplash::VersionText() +
-                    QStringLiteral("\r\n\r\nTurns your photographs into a web site."),
-                vbInformation, QStringLiteral("About ") + AppTitle());
-    (void)owner;
-}
-
-void ShowProjectStatsStandIn(QWidget* owner, const QString& sWebRoot)
-{
-    QDialog dlg(owner);
-    dlg.setWindowTitle(QStringLiteral("Project Output Statistics"));
-    auto* layout = new QVBoxLayout(&dlg);
-    auto* list = new QTreeWidget(&dlg);
-    list->setHeaderLabels({QStringLiteral("Folder"), QStringLiteral("Files"), QStringLiteral("Bytes")});
-    list->setRootIsDecorated(false);
-    if (QFileInfo(sWebRoot).isDir()) {
-        QStringList folders{sWebRoot};
-        QDirIterator dirs(sWebRoot, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (dirs.hasNext())
-            folders << dirs.next();
-        for (const QString& folder : folders) {
-            qint64 bytes = 0;
-            int files = 0;
-            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-                bytes += f.size();
-                ++files;
-            }
-            new QTreeWidgetItem(list, {folder, QString::number(files), QString::number(bytes)});
-        }
-    }
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dlg);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    layout->addWidget(buttons);
-    dlg.resize(560, 360);
-    dlg.exec();
-}
-
-bool DiscIsAvailable() { return false; }
-
-void StartOmbrell(const QString& sProjectFullPath)
-{
-    const QString program = GetAppPath() + QStringLiteral("Ombrell");
-    if (!QFileInfo(program).isExecutable()) {
-        Ui().MsgBox(QStringLiteral("The disc-writing program was not found:\r\n\r\n") + program, vbExclamation,
-                    AppTitle());
-        return;
-    }
-    QStringList args;
-    if (!sProjectFullPath.trimmed().isEmpty())
-        args << sProjectFullPath;
-    QProcess::startDetached(program, args);
-}
-
-void OpenOutputFile(const QString& sPath, const QString& sOutputName)
-{
-    if (!clsFileTool::instance().FileExists(sPath)) {
-        Ui().MsgBox(QStringLiteral("The ") + sOutputName + QStringLiteral(" has not been built yet."), vbInformation,
-                    AppTitle());
-        return;
-    }
-    try {
-        clsFileTool::instance().SHOpenFile(sPath, 0);
-    } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, AppTitle());
-    }
-}
-
-void OpenOutputFolder(const QString& sFolder)
-{
-    try {
-        clsFileTool::instance().SHOpenFile(sFolder, 0);
-    } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, AppTitle());
-    }
-}

@@ -26,15 +26,3 @@ QString SingleInstanceLockPath();
 // The program's help file; its "help/" folder lies beside it.
 QString GetHelpFile();
 
-// The program-wide execution log.
-void ClearExecLogText();
-void AppendExecLogText(const QString& sLine);
-QString ExecLogText();
-
-// Neighbouring windows and services.
-void ShowAboutBox(QWidget* owner);
-void ShowProjectStatsStandIn(QWidget* owner, const QString& sWebRoot);
-bool DiscIsAvailable();
-void StartOmbrell(const QString& sProjectFullPath);
-void OpenOutputFile(const QString& sPath, const QString& sOutputName);
-void OpenOutputFolder(const QString& sFolder);

@@ -35,9 +35,9 @@ Transitions.prototype.count = function () { return this.items.length; };
 
 var ssViewer = (function () {
   "use strict";
-  var photos = [], pos = 0, timer = null, playing = false, busy = false, turn = 0;
+  var photos = [], pos = 0, timer = null, playing = false, turn = 0, running = null, runningEnds = 0;
   var bar, stage, text, list, count, playBtn, fitBox, intervalBox, current = null;
-  var bFit = true;
+  var bFit = true, bScroll = true, resumeAfterViewer = false;
 
   function el(tag, cls, html) {
     var e = document.createElement(tag);
@@ -47,23 +47,58 @@ var ssViewer = (function () {
   }
   function button(label, title, fn) {
     var b = el("button"); b.type = "button"; b.textContent = label; b.title = title;
+    b.setAttribute("aria-label", title);
     b.addEventListener("click", fn); bar.appendChild(b); return b;
+  }
+
+  // The picture's name: its title as the description starts with it, else its list text.
+  function titleOf(photo) {
+    var probe = el("div", "", photo.desc.split("&nbsp;&nbsp;")[0]);
+    var t = photo.desc.indexOf("&nbsp;&nbsp;") >= 0 ? probe.textContent : "";
+    if (!t) { probe.innerHTML = photo.listText; t = probe.textContent; }
+    return t.replace(/\s+/g, " ").replace(/:\s*$/, "").trim();
+  }
+
+  function canEnlarge() { return typeof pageViewer !== "undefined" && !!g_imagePathLarge; }
+  // Shows the large picture over the show, which waits while the viewer is open.
+  function enlarge(photo, opener) {
+    resumeAfterViewer = playing;
+    setPlaying(false);
+    pageViewer.show(pageViewer.parse(g_imagePathLarge + photo.file).url, bScroll, {
+      title: titleOf(photo), opener: opener,
+      onClose: function () { if (resumeAfterViewer) setPlaying(true); resumeAfterViewer = false; }
+    });
   }
 
   function layerFor(photo) {
     var layer = el("div", "ss-layer");
     var img = el("img");
-    img.alt = "";
+    img.alt = titleOf(photo);
     img.src = g_imagePath + photo.file;
     var size = ssViewMetrics.fitSize(photo.width, photo.height, ssViewMetrics.stageSize(bar), bFit);
     img.width = size.width; img.height = size.height;
-    img.addEventListener("click", function () {
-      if (typeof pageViewer !== "undefined" && g_imagePathLarge)
-        pageViewer.show(pageViewer.parse(g_imagePathLarge + photo.file).url, true);
-    });
-    img.style.cursor = "zoom-in";
-    layer.appendChild(img);
+    var pic = img;
+    if (canEnlarge()) {
+      // A link, so that the picture can be reached and opened with the keyboard too.
+      pic = el("a");
+      pic.href = pageViewer.parse(g_imagePathLarge + photo.file).url;
+      pic.title = "Enlarge";
+      pic.appendChild(img);
+      pic.addEventListener("click", function (e) { e.preventDefault(); enlarge(photo, pic); });
+    }
+    pic.classList.add("ss-pic");
+    layer.appendChild(pic);
     return layer;
+  }
+
+  // Ends a running transition at once: the incoming picture stands alone.
+  function finishTransition() {
+    if (!running) return;
+    var next = running;
+    running = null;
+    stage.querySelectorAll(".ss-layer").forEach(function (l) { if (l !== next) l.remove(); });
+    next.getAnimations({ subtree: true }).forEach(function (a) { a.cancel(); });
+    next.style.visibility = ""; next.style.transform = ""; next.style.clipPath = ""; next.style.opacity = "";
   }
 
   function layout() {
@@ -78,7 +113,8 @@ var ssViewer = (function () {
   }
 
   function show(n, bAnimate) {
-    if (!photos.length || busy) return;
+    if (!photos.length) return;
+    finishTransition();
     pos = (n + photos.length) % photos.length;
     var photo = photos[pos];
     var next = layerFor(photo);
@@ -90,27 +126,26 @@ var ssViewer = (function () {
     count.textContent = (pos + 1) + " / " + photos.length;
     var trans = g_Transitions && g_Transitions.count() ? g_Transitions.items[turn++ % g_Transitions.count()] : "";
     if (prev && bAnimate && g_bUseIETransitions && trans && typeof Element.prototype.animate === "function") {
-      busy = true;
+      running = next;
+      runningEnds = Date.now() + ssTransitions.parse(trans).duration;
       // A transition that cannot finish (a hidden tab, no animation frames) still ends.
       var limit = ssTransitions.parse(trans).duration + 500;
       var ends = new Promise(function (resolve) { setTimeout(resolve, limit); });
       var played;
       try { played = ssTransitions.play(trans, stage, prev, next); } catch (e) { played = Promise.resolve(); }
       Promise.race([played, ends]).catch(function () {}).then(function () {
-        stage.querySelectorAll(".ss-layer").forEach(function (l) { if (l !== next) l.remove(); });
-        next.style.visibility = "";
-        prev.remove(); busy = false;
-        next.style.transform = ""; next.style.clipPath = ""; next.style.opacity = "";
-        next.getAnimations().forEach(function (a) { a.cancel(); });
+        if (running === next) finishTransition();
       });
     } else if (prev) {
       prev.remove();
     }
   }
 
+  // The next picture comes once the current one has stood for the interval after its transition.
   function schedule() {
     clearTimeout(timer);
-    if (playing) timer = setTimeout(function () { show(pos + 1, true); schedule(); }, interval());
+    var wait = interval() + (running ? Math.max(0, runningEnds - Date.now()) : 0);
+    if (playing) timer = setTimeout(function () { show(pos + 1, true); schedule(); }, wait);
   }
   function interval() {
     var s = parseFloat(intervalBox.value);
@@ -120,6 +155,7 @@ var ssViewer = (function () {
     playing = b;
     playBtn.textContent = b ? "\u275a\u275a" : "\u25b6";
     playBtn.title = b ? "Pause" : "Play";
+    playBtn.setAttribute("aria-label", playBtn.title);
     schedule();
   }
   function step(d) { show(pos + d, true); schedule(); }
@@ -129,6 +165,8 @@ var ssViewer = (function () {
     if (!root) return;
     photos = g_album ? g_album.photos : [];
     bFit = g_bLockBestFit !== false;
+    // "?NoScrollBars": a large picture is panned by dragging instead of with scroll bars.
+    bScroll = !/(^|&)noscrollbars(=|&|$)/i.test(window.location.search.slice(1));
     root.innerHTML = "";
     bar = el("div", "ss-bar");
     stage = el("div", "ss-stage");
@@ -159,6 +197,7 @@ var ssViewer = (function () {
     }
 
     list = el("select", "ss-list");
+    list.setAttribute("aria-label", "Pictures");
     photos.forEach(function (p, i) {
       var o = el("option", "", p.listText); o.value = String(i); list.appendChild(o);
     });
@@ -167,10 +206,13 @@ var ssViewer = (function () {
     count = el("span", "ss-count"); bar.appendChild(count);
 
     document.addEventListener("keydown", function (e) {
-      if (e.target && (e.target.tagName === "INPUT" || e.target.tagName === "SELECT")) return;
-      if (e.key === "ArrowRight") step(1);
-      else if (e.key === "ArrowLeft") step(-1);
-      else if (e.key === " ") { e.preventDefault(); setPlaying(!playing); }
+      if (e.defaultPrevented || e.altKey || e.ctrlKey || e.metaKey) return;
+      var tag = e.target && e.target.tagName;
+      if (tag === "INPUT" || tag === "SELECT" || tag === "TEXTAREA") return;
+      if (e.key === "ArrowRight") { e.preventDefault(); step(1); }
+      else if (e.key === "ArrowLeft") { e.preventDefault(); step(-1); }
+      // Space on a focused button presses that button.
+      else if (e.key === " " && tag !== "BUTTON") { e.preventDefault(); setPlaying(!playing); }
     });
     window.addEventListener("resize", layout);
     layout();
@@ -185,7 +227,7 @@ var ssViewer = (function () {
     play: function () { setPlaying(true); },
     pause: function () { setPlaying(false); },
     position: function () { return pos; },
-    isBusy: function () { return busy; }
+    isBusy: function () { return running !== null; }
   };
 })();
 

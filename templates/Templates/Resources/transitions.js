@@ -48,6 +48,8 @@ var ssTransitions = (function () {
     for (var i = 0; i < n; i++) {
       var c = layer.cloneNode(true);
       c.style.clipPath = "inset(50% 50% 50% 50%)";
+      c.inert = true; // a copy for the eye only
+      c.setAttribute("aria-hidden", "true");
       stage.appendChild(c);
       list.push(c);
     }

@@ -124,8 +124,9 @@ TEST_F(MainWindowTest, ReopenDecisionByLoadCheckFlag)
             EXPECT_TRUE(scripted.ui.shown.front().prompt.contains(QStringLiteral("'Old Trip' caused Tessaly to terminate.")));
         }
         EXPECT_EQ(GetAppSetting(QStringLiteral("LoadCheckFlag")), QString::fromUtf8(c.flagAfter)) << c.flag;
-        if (c.reopened)
+        if (c.reopened) {
             EXPECT_TRUE(w.OpenProject().GetDirty());
+        }
     }
 }
 
@@ -200,8 +201,9 @@ TEST_F(MainWindowTest, EnableStates)
         EXPECT_FALSE(w.ToolButton(QStringLiteral("Find"))->isEnabled()) << r.what;
         w.BuildDropDown()->aboutToShow();
         for (QAction* a : w.BuildDropDown()->actions())
-            if (a->data().toString() == QStringLiteral("OpenHomePage") || a->data().toString() == QStringLiteral("OpenWebRoot"))
+            if (a->data().toString() == QStringLiteral("OpenHomePage") || a->data().toString() == QStringLiteral("OpenWebRoot")) {
                 EXPECT_FALSE(a->isEnabled()) << "never built: " << r.what;
+            }
     }
     // No disc layer: no Burn button, no Burn item, no separator above it.
     EXPECT_FALSE(w.ToolButton(QStringLiteral("Disc"))->isVisible());

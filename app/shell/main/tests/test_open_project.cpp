@@ -147,8 +147,9 @@ TEST_F(OpenProjectTest, BackupTimerTick)
         op.BackupTimer_Timer();
         EXPECT_EQ(QFileInfo(copy).size() > 0, c.written) << c.what;
         op.AutoBackup(99);
-        if (c.written)
+        if (c.written) {
             EXPECT_FALSE(op.BackupIsDirty()) << c.what;
+        }
         op.DoAutoBackup();  // leaves the next case a fresh start
         clock.now += 1;
     }
@@ -236,16 +237,18 @@ TEST_F(OpenProjectTest, SaveProjectToTable)
             p.SaveProjectTo(nowhere, false, true);
             EXPECT_TRUE(sawSaving) << c.what;
             EXPECT_EQ(ui.shown.size(), c.answer ? 2u : 1u) << c.what;
-            if (c.answer)
+            if (c.answer) {
                 EXPECT_EQ(ui.shown.front().title, QStringLiteral("Save Catalog")) << c.what;
+            }
         } else {
             result = p.SaveProjectTo(path, c.backup, c.force);
             EXPECT_TRUE(ui.shown.empty()) << c.what;
         }
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_FALSE(p.Saving()) << c.what;
-        if (c.open)
+        if (c.open) {
             EXPECT_EQ(QFileInfo(path).size() > 0, c.written) << c.what;
+        }
         SetUi(&scripted.ui);
     }
 }

@@ -1,0 +1,211 @@
+// What a build may never do to the user's files: write through a link, write into
+// or empty a folder that leads out of the output tree, report a failed write as
+// success, lose the last good site to a failed rebuild, or leave temporary files.
+#include "fixture_driver.h"
+
+#include "EveryOutputOn.h"
+#include "app/shell/modProgramFolders.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "platform/core/AtomicWrite.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+void writeFile(const QString& path, const QByteArray& b)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+// Every file below a folder with its bytes (links as their target's name).
+QMap<QString, QByteArray> treeOf(const QString& folder)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (fi.isSymLink())
+            tree.insert(rel, "-> " + fi.symLinkTarget().toUtf8());
+        else if (fi.isFile())
+            tree.insert(rel, bytesOf(path));
+        else
+            tree.insert(rel + "/", {});
+    }
+    return tree;
+}
+// Marks every output for rebuilding.
+void rebuildEverything(SiteProject& s)
+{
+    SwitchEveryOutputOn(s.project);
+    for (const auto& size : *s.project.clsImageSizes())
+        size->setGenerate(true);
+}
+struct FaultHook {
+    explicit FaultHook(std::function<int(const QString&)> f) { platform::SetAtomicWriteFaultHook(std::move(f)); }
+    ~FaultHook() { platform::SetAtomicWriteFaultHook({}); }
+};
+}  // namespace
+
+TEST(OutputSafety, ALinkInTheOutputTreeIsReplacedNeverWrittenThrough)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("a.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    const QString canary = s.dir.filePath(QStringLiteral("Elsewhere/photo.jpg"));
+    writeFile(canary, "the user's own photo");
+    QStringList linked;
+    for (const QString rel : {QStringLiteral("Images/FullSize/a.jpg"), QStringLiteral("AutoRun.exe")}) {
+        const QString path = s.root() + rel;
+        if (!QFile::exists(path))
+            continue;
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::link(canary, path));
+        linked << path;
+    }
+    ASSERT_FALSE(linked.isEmpty());
+    rebuildEverything(s);
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.gen->ErrorCount(), 0) << SiteProject::readText(GetOutLogPath()).toStdString();
+    EXPECT_EQ(bytesOf(canary), QByteArray("the user's own photo"));
+    for (const QString& path : linked) {
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << path.toStdString();
+        EXPECT_NE(bytesOf(path), QByteArray("the user's own photo")) << path.toStdString();
+    }
+}
+
+TEST(OutputSafety, AnOutputTreeLeadingElsewhereIsNeitherWrittenNorEmptied)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("a.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    const QString home = s.dir.filePath(QStringLiteral("home"));
+    writeFile(home + QStringLiteral("/HighRes/letter.txt"), "mine");
+    writeFile(home + QStringLiteral("/Images/Medium/a.jpg"), "my photo");
+    writeFile(home + QStringLiteral("/index.html"), "my page");
+    writeFile(home + QStringLiteral("/ProjectFiles/other.qxz"), "my project");
+    const auto before = treeOf(home);
+
+    // The whole output folder is a link to the user's home.
+    const QString root = QDir::cleanPath(s.root());
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    ASSERT_TRUE(QFile::link(home, root));
+    rebuildEverything(s);
+    s.build();
+    EXPECT_GE(s.gen->ErrorCount(), 1);
+    EXPECT_TRUE(SiteProject::readText(GetOutLogPath()).contains(QStringLiteral("no real folder")));
+    EXPECT_EQ(treeOf(home), before);
+
+    // A folder inside a real output tree that links to the user's documents.
+    ASSERT_TRUE(QFile::remove(root));
+    ASSERT_TRUE(QDir().mkpath(root));
+    const QString docs = s.dir.filePath(QStringLiteral("Documents"));
+    writeFile(docs + QStringLiteral("/letter.txt"), "mine");
+    ASSERT_TRUE(QFile::link(docs, root + QStringLiteral("/HighRes")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Images")));
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/Images/Medium"), root + QStringLiteral("/Images/Medium")));
+    const auto docsBefore = treeOf(docs);
+    rebuildEverything(s);
+    s.build();
+    EXPECT_GE(s.gen->ErrorCount(), 2) << SiteProject::readText(GetOutLogPath()).toStdString();
+    EXPECT_EQ(treeOf(docs), docsBefore);
+    EXPECT_EQ(treeOf(home), before);
+}
+
+TEST(OutputSafety, LongNamesAreShortenedAndEveryFailedPageWriteIsCounted)
+{
+    SiteProject s;
+    QString longName;
+    for (int i = 0; i < 124; ++i)
+        longName += QChar(0xE9);
+    longName += QStringLiteral("xxx");
+    // Two photos of 255-byte names: their picture pages would need 256 bytes.
+    s.addPhoto(longName + QStringLiteral(".png"), 120, 90, "png");
+    s.addPhoto(longName.chopped(1) + QStringLiteral("y.png"), 120, 90, "png");
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.gen->ErrorCount(), 0) << SiteProject::readText(GetOutLogPath()).toStdString();
+    // Every name fits the file system, and the two stay apart.
+    QStringList pictures;
+    QDirIterator it(s.root(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
+        if (name.startsWith(QChar(0xE9)) && path.contains(QStringLiteral("/Images/FullSize/")))
+            pictures << name;
+    }
+    EXPECT_EQ(pictures.size(), 2) << pictures.join(QLatin1Char(' ')).toStdString();
+    const QStringList names =
+        clsGenerate::UniqueOutputNames({longName + QStringLiteral(".png"), longName + QStringLiteral("zz.png")}, {});
+    EXPECT_TRUE(names[0].endsWith(QStringLiteral(".png")));
+    EXPECT_TRUE(names[1].endsWith(QStringLiteral("_2.png")));
+    EXPECT_EQ(names[0].toUtf8().size(), 254) << names[0].toStdString();
+
+    // Pages that cannot be written are errors, each of them.
+    int failed = 0;
+    const FaultHook hook([&](const QString& path) { return path.endsWith(QStringLiteral(".html")) ? (++failed, ENOSPC) : 0; });
+    rebuildEverything(s);
+    ASSERT_TRUE(s.build());
+    EXPECT_GT(failed, 10);
+    EXPECT_EQ(s.gen->ErrorCount(), failed);
+}
+
+TEST(OutputSafety, ARebuildWhoseEveryWriteFailsLeavesTheLastGoodSiteWhole)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("a.jpg"), 120, 90, "jpg");
+    s.addPhoto(QStringLiteral("b.png"), 100, 80, "png");
+    ASSERT_TRUE(s.build());
+    ASSERT_EQ(s.gen->ErrorCount(), 0);
+    const auto before = treeOf(s.root());
+
+    const FaultHook hook([](const QString&) { return ENOSPC; });
+    rebuildEverything(s);
+    s.build();
+    EXPECT_GT(s.gen->ErrorCount(), 0);
+    const auto after = treeOf(s.root());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_TRUE(after.value(it.key(), "<gone>") == it.value()) << it.key().toStdString();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        EXPECT_TRUE(before.contains(it.key())) << "new: " << it.key().toStdString();
+}
+
+TEST(OutputSafety, TemporaryFilesOfAKilledBuildAreNotKept)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("a.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stray = QStringLiteral(".tessaly-tmp-%1-Ab12Cd").arg(gone);
+    for (const QString folder : {QStringLiteral(""), QStringLiteral("Flex/"), QStringLiteral("ProjectFiles/"),
+                                 QStringLiteral("Images/Medium/")})
+        writeFile(s.root() + folder + stray, "half");
+    rebuildEverything(s);
+    ASSERT_TRUE(s.build());
+    QDirIterator it(s.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        EXPECT_FALSE(platform::IsAtomicWriteTemporary(QFileInfo(path).fileName())) << path.toStdString();
+    }
+}

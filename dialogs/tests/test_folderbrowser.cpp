@@ -1,0 +1,275 @@
+#include "dialogs/frmBrowseForFolder.h"
+#include "dialogs/frmEditName.h"
+#include "dialogfixture.h"
+#include "filecontrols/FilterView.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UiServices.h"
+#include "tools/filetool_volumes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorrintest;
+
+namespace {
+
+// A browser loaded on a temporary tree: root/Photos/2009, root/Docs, a card volume.
+class FolderBrowserTest : public ::testing::Test {
+protected:
+    FolderBrowserTest()
+    {
+        root = tmp.path() + '/';
+        QDir().mkpath(root + "Photos/2009");
+        QDir().mkpath(root + "Docs");
+        QDir().mkpath(root + "card/DCIM");
+        volumes.fake.add("/", filetool::EDriveKind::Fixed);
+        volumes.fake.add(root + "card", filetool::EDriveKind::Removable);
+        platform::SaveSetting("Quorrin", "BrowseForFolder", "ShowFileList", "False");
+        filetool::ResetCurrentFolders();
+    }
+    void load(const QString& folder)
+    {
+        form.setCaptionText("Select Folder");
+        form.setInitialFolder(folder);
+        form.setFilter("Jpeg|.JPG.JPEG|Text|.TXT");
+        form.setFilterIndex(1);
+        form.Load();
+        form.show();
+    }
+    int row(const QString& path) const
+    {
+        for (int i = 0; i < form.folderList()->count(); ++i)
+            if (form.folderList()->item(i)->data(Qt::UserRole + 1).toString() == path)
+                return i;
+        return -1;
+    }
+    QStringList files() const
+    {
+        QStringList out;
+        for (int i = 0; i < form.fileList()->count(); ++i)
+            out << form.fileList()->item(i)->text();
+        return out;
+    }
+
+    QTemporaryDir tmp;
+    QString root;
+    ScopedVolumes volumes;
+    ScopedScriptedUi ui;
+    frmBrowseForFolder form;
+};
+
+TEST_F(FolderBrowserTest, OkReturnsTheShownFolder)
+{
+    load(root + "Photos");
+    EXPECT_EQ(form.FolderPath(), root + "Photos/");
+    form.ClickFolder(row(root + "Photos/2009/"));
+    EXPECT_EQ(form.FolderPath(), root + "Photos/2009/");
+    QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Cancel());
+    EXPECT_EQ(form.ReturnFolder(), root + "Photos/2009/");
+}
+
+TEST_F(FolderBrowserTest, CancelEscAndCloseBoxGiveNothing)
+{
+    for (int way = 0; way < 3; ++way) {
+        frmBrowseForFolder f;
+        f.setInitialFolder(root);
+        f.Load();
+        f.show();
+        if (way == 0)
+            QTest::mouseClick(f.cmdCancel(), Qt::LeftButton);
+        else if (way == 1)
+            QTest::keyClick(f.folderList(), Qt::Key_Escape);
+        else
+            f.close();
+        EXPECT_TRUE(f.Cancel()) << way;
+        EXPECT_EQ(f.ReturnFolder(), QString()) << way;
+    }
+}
+
+TEST_F(FolderBrowserTest, ShowFilesIsStoredAndRestored)
+{
+    QFile(root + "a.jpg").open(QIODevice::WriteOnly);
+    QFile(root + "B.JPEG").open(QIODevice::WriteOnly);
+    QFile(root + "c.txt").open(QIODevice::WriteOnly);
+    QFile(root + ".hidden.jpg").open(QIODevice::WriteOnly);
+    load(root);
+    EXPECT_FALSE(form.fileList()->isVisible());
+    const int narrow = form.width();
+    form.showFilesBox()->click();
+    EXPECT_TRUE(form.fileList()->isVisible());
+    EXPECT_GT(form.width(), narrow);
+    EXPECT_EQ(platform::GetSetting("Quorrin", "BrowseForFolder", "ShowFileList"), "True");
+    // The filter box starts on the caller's first entry, behind "All Supported Files".
+    EXPECT_EQ(form.filterBox()->combo()->itemText(0), "All Supported Files");
+    EXPECT_EQ(files(), (QStringList{".hidden.jpg", "a.jpg", "B.JPEG"}));
+    QTest::mouseClick(form.fileList()->viewport(), Qt::LeftButton, {}, form.fileList()->visualItemRect(form.fileList()->item(0)).center());
+    EXPECT_TRUE(form.fileList()->selectedItems().isEmpty());
+
+    frmBrowseForFolder again;
+    again.setInitialFolder(root);
+    again.setAttrExclusionMask(6);
+    again.setFilter("Jpeg|.JPG.JPEG");
+    again.Load();
+    again.show();
+    EXPECT_TRUE(again.fileList()->isVisible());
+    QStringList seen;
+    for (int i = 0; i < again.fileList()->count(); ++i)
+        seen << again.fileList()->item(i)->text();
+    EXPECT_EQ(seen, (QStringList{"a.jpg", "B.JPEG"}));
+}
+
+TEST_F(FolderBrowserTest, NewFolderIsNamedCreatedAndOpened)
+{
+    QDir(root).mkdir("New Folder");
+    QDir(root).mkdir("New Folder (2)");
+    load(root);
+    QString proposed;
+    WhenModal([&](QWidget* w) {
+        auto* editor = qobject_cast<frmEditName*>(w);
+        ASSERT_NE(editor, nullptr);
+        proposed = editor->txtName()->text();
+        editor->cmdOk()->click();
+    });
+    QTest::mouseClick(form.cmdNew(), Qt::LeftButton);
+    EXPECT_EQ(proposed, "New Folder (3)");
+    EXPECT_TRUE(QFileInfo(root + "New Folder (3)").isDir());
+    EXPECT_EQ(form.FolderPath(), root + "New Folder (3)/");
+    // Cancel in the editor makes nothing.
+    WhenModal([](QWidget* w) { qobject_cast<frmEditName*>(w)->cmdCancel()->click(); });
+    form.NewFolder();
+    EXPECT_FALSE(QFileInfo(root + "New Folder (3)/New Folder").exists());
+}
+
+TEST_F(FolderBrowserTest, RenameAndDeleteActOnTheShownFolder)
+{
+    load(root + "Photos/2009");
+    WhenModal([](QWidget* w) {
+        auto* editor = qobject_cast<frmEditName*>(w);
+        editor->txtName()->setText("2010");
+        editor->cmdOk()->click();
+    });
+    form.RenameFolder();
+    EXPECT_TRUE(QFileInfo(root + "Photos/2010").isDir());
+    EXPECT_EQ(form.FolderPath(), root + "Photos/2010/");
+    EXPECT_EQ(filetool::CurDir(), root + "Photos/2010");
+    ui.ui.answers = {vbYes};
+    form.DeleteFolder();
+    EXPECT_FALSE(QFileInfo(root + "Photos/2010").exists());
+    EXPECT_EQ(form.FolderPath(), root + "Photos/");
+    EXPECT_EQ(ui.ui.MousePointer(), vbDefault);
+    // A No in the confirmation changes nothing and puts the pointer back.
+    ui.ui.answers = {vbNo};
+    form.DeleteFolder();
+    EXPECT_TRUE(QFileInfo(root + "Photos").isDir());
+    EXPECT_EQ(ui.ui.MousePointer(), vbDefault);
+}
+
+TEST_F(FolderBrowserTest, RootMenuOffersNewAndRefreshOnly)
+{
+    load("/");
+    QTest::mouseClick(form.folderList()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(form.menuRename()->isVisible());
+    EXPECT_FALSE(form.menuDelete()->isVisible());
+    form.folderMenu()->hide();
+    form.ClickFolder(row(QStringLiteral("/")) + 1);
+    QTest::mouseClick(form.folderList()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(form.menuRename()->isVisible());
+    form.folderMenu()->hide();
+}
+
+TEST_F(FolderBrowserTest, DrivesWithTheirLastFolder)
+{
+    load(root + "Docs");
+    ASSERT_EQ(form.driveBox()->count(), 2);
+    EXPECT_EQ(form.driveBox()->itemText(0), "(/)");
+    EXPECT_EQ(form.driveBox()->itemText(1), "(card)");
+    EXPECT_EQ(form.driveBox()->currentIndex(), 0);
+    form.ChooseDrive(1);
+    EXPECT_EQ(form.FolderPath(), root + "card/");
+    form.ClickFolder(row(root + "card/DCIM/"));
+    form.ChooseDrive(0);
+    EXPECT_EQ(form.FolderPath(), root + "Docs/");
+    form.ChooseDrive(1);
+    EXPECT_EQ(form.FolderPath(), root + "card/DCIM/");
+    EXPECT_EQ(form.driveBox()->currentIndex(), 1);
+    EXPECT_EQ(form.freeSpaceLabel()->text(), "(Free Disk Space:1.50GB)");
+}
+
+// Each operation's answer to a volume that is not ready: Cancel ends it as listed.
+TEST_F(FolderBrowserTest, RecoveryWhenTheVolumeIsNotReady)
+{
+    load(root + "card/DCIM");
+    volumes.fake.notReady = root + "card";
+    // OK: nothing returned, the window stays open.
+    ui.ui.answers = {vbCancel};
+    QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.ReturnFolder(), QString());
+    EXPECT_EQ(ui.ui.shown.back().style & 7, vbRetryCancel);
+    // Show Files: the box is cleared again.
+    ui.ui.answers = {vbCancel};
+    form.showFilesBox()->click();
+    EXPECT_FALSE(form.showFilesBox()->isChecked());
+    EXPECT_EQ(platform::GetSetting("Quorrin", "BrowseForFolder", "ShowFileList"), "False");
+    // Filter: the old index comes back.
+    ui.ui.answers = {vbCancel};
+    form.filterBox()->combo()->setFocus();
+    QTest::keyClick(form.filterBox()->combo(), Qt::Key_Down);
+    EXPECT_EQ(form.filterBox()->FilterIndex(), 1);
+    // Retry after the volume is back goes on.
+    ui.ui.answers = {vbRetry};
+    QTimer::singleShot(0, [this] { volumes.fake.notReady.clear(); });
+    volumes.fake.notReady.clear();
+    QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
+    EXPECT_EQ(form.ReturnFolder(), root + "card/DCIM/");
+}
+
+TEST_F(FolderBrowserTest, ChoosingANotReadyVolumeGoesBack)
+{
+    load(root + "Docs");
+    volumes.fake.notReady = root + "card";
+    ui.ui.answers = {vbCancel};
+    form.ChooseDrive(1);
+    EXPECT_EQ(form.FolderPath(), root + "Docs/");
+    EXPECT_EQ(form.driveBox()->currentIndex(), 0);
+    EXPECT_EQ(ui.ui.shown.size(), 1u);
+}
+
+TEST_F(FolderBrowserTest, ClickingAFolderThatVanishedShowsItsParent)
+{
+    load(root + "Photos");
+    QDir(root + "Photos/2009").removeRecursively();
+    form.ClickFolder(row(root + "Photos/2009/"));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains("is not accessible"));
+    EXPECT_EQ(form.FolderPath(), root + "Photos/");
+}
+
+TEST_F(FolderBrowserTest, FolderDialogWithoutAUsableFolderIsCancelled)
+{
+    FolderDialog dlg;
+    dlg.setInitialFolder(root + "Photos");
+    WhenModal([](QWidget* w) {
+        auto* f = qobject_cast<frmBrowseForFolder*>(w);
+        ASSERT_NE(f, nullptr);
+        f->cmdOK()->click();
+    });
+    dlg.BrowseForFolder();
+    EXPECT_FALSE(dlg.Cancel());
+    EXPECT_EQ(dlg.ReturnFolder(), root + "Photos/");
+}
+
+} // namespace
