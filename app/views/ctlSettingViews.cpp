@@ -4,6 +4,7 @@
 #include "app/views/ctlGallery.h"
 #include "app/views/ctlOutputImages.h"
 #include "app/views/ctlPendingView.h"
+#include "app/views/ctlSlideShow.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsHomePage.h"
@@ -98,7 +99,7 @@ ctlSettingViews::ctlSettingViews(QWidget* parent) : QWidget(parent)
         else if (i >= 6 && i <= 8)
             v = new ctlGallery(picView);
         else if (i == 4)
-            v = new ctlPendingView<clsSlideShow>(picView, QStringLiteral("Slide Show:"));
+            v = new ctlSlideShow(picView);
         else if (i == 5)
             v = new ctlPendingView<clsTripReport>(picView, QStringLiteral("Trip Report:"));
         else if (i == 9)

@@ -3,6 +3,7 @@
 #include "app/project/frmEditHexColor.h"
 #include "app/shell/forms/modViewFields.h"
 #include "platform/core/UiServices.h"
+#include "tests/testenv.h"
 
 #include <QApplication>
 #include <QFile>
@@ -124,7 +125,7 @@ TEST(EditHexColor, ColourButtonsOpenTheRealEditor)
 
 TEST(ViewsHelp, EveryTopicHasItsPage)
 {
-    const QString folder = qEnvironmentVariable("TESSALY_TEST_SOURCE_DIR") + QStringLiteral("/help/");
+    const QString folder = testenv::sourceDir() + QStringLiteral("/help/");
     for (int id : {1002, 1005, 5012, 5007, 2002})
         EXPECT_TRUE(QFile::exists(folder + QString::number(id) + QStringLiteral(".html"))) << id;
 }
