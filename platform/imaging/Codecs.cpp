@@ -1,5 +1,7 @@
 #include "platform/imaging/Codecs.h"
 
+#include "platform/imaging/PixelMemory.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -99,8 +101,7 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
         jpeg_destroy_decompress(&cinfo);
         return kitOutOfMemory;
     }
-    *out = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-                  QImage::Format_RGB32);
+    *out = NewPixels(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
     if (out->isNull()) {
         jpeg_destroy_decompress(&cinfo);
         return kitOutOfMemory;
@@ -295,7 +296,7 @@ int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc) {
         png_image_free(&image);
         return kitOutOfMemory;
     }
-    out = QImage(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_RGB32);
+    out = NewPixels(static_cast<int>(image.width), static_cast<int>(image.height));
     if (out.isNull()) {
         png_image_free(&image);
         return kitOutOfMemory;

@@ -1,5 +1,7 @@
 #include "platform/imaging/Resample.h"
 
+#include "platform/imaging/PixelMemory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -190,7 +192,7 @@ RowFn rowFunction() {
 // Rows: each target pixel sums its source pixels.
 QImage horizontal(const QImage& src, const Taps& t, int dw) {
     const int h = src.height();
-    QImage dst(dw, h, QImage::Format_RGB32);
+    QImage dst = NewPixels(dw, h);
     if (dst.isNull()) return dst;
     static const RowFn row = rowFunction();
     for (int y = 0; y < h; ++y)
@@ -238,7 +240,7 @@ __attribute__((target("avx2"))) int packAvx2(const int32_t* acc, uint32_t* d, in
 // accumulators for a block of the row that stays in the first-level cache.
 QImage vertical(const QImage& src, const Taps& t, int dh) {
     const int w = src.width();
-    QImage dst(w, dh, QImage::Format_RGB32);
+    QImage dst = NewPixels(w, dh);
     if (dst.isNull()) return dst;
     constexpr int kBlock = 512; // pixels
     std::vector<const uint32_t*> rows(size_t(t.maxCount) + 1);

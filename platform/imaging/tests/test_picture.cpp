@@ -1,5 +1,6 @@
 // The picture's operations on tiny synthetic images, checked pixel by pixel.
 #include "platform/imaging/Picture.h"
+#include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
 
 #include <QImage>
@@ -324,4 +325,22 @@ TEST(PictureCompose, ButtonEdgesLightTheTopAndShadeTheBottom) {
     EXPECT_EQ(out[6 * 2 + 2] & 255, 100u); // middle untouched
     p.ButtonEdges(9, 2, 50);
     EXPECT_EQ(p.ResultCode(), kitInvalidOption);
+}
+
+TEST(PixelMemory, BlocksComeBackForTheNextPictureAndCopiesKeepThem) {
+    QImage a = NewPixels(1000, 400);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.format(), QImage::Format_RGB32);
+    a.fill(0xff123456u);
+    const uchar* block = a.constBits();
+    QImage copy = a;
+    a = QImage();
+    EXPECT_EQ(copy.pixel(999, 399), 0xff123456u) << "a copy keeps the block";
+    copy.setPixel(0, 0, 0xff000000u); // the last holder writes in place
+    EXPECT_EQ(copy.constBits(), block);
+    copy = QImage();
+    const QImage next = NewPixels(1000, 400);
+    EXPECT_EQ(next.constBits(), block) << "the block is used again";
+    EXPECT_EQ(NewPixels(3, 2).size(), QSize(3, 2));
+    EXPECT_TRUE(NewPixels(0, 5).isNull());
 }

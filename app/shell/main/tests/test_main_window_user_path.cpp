@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -94,6 +96,13 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
     ASSERT_EQ(w.OpenProject().Project()->clsImages()->Count(), 3);
     EXPECT_TRUE(w.OpenProject().GetDirty());
 
+    // A caption typed for the second photo.
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(1));
+    w.txtImageDesc->setFocus();
+    QTest::keyClicks(w.txtImageDesc, QStringLiteral("Two lines"));
+    QTest::keyClick(w.txtImageDesc, Qt::Key_Return);
+    QTest::keyClicks(w.txtImageDesc, QStringLiteral("of text"));
+
     // Ctrl+S saves, the File menu never opened.
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -127,6 +136,7 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
     ASSERT_EQ(reread->clsImages()->Count(), 3);
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(reread->clsImages()->Item(i)->Filename(), QStringLiteral("p%1.jpg").arg(i));
+    EXPECT_EQ(reread->clsImages()->Item(2)->Description(), QStringLiteral("Two lines\r\nof text"));
     const QString webRoot = QFileInfo(projectFile).absolutePath() + QStringLiteral("/WebRoot/");
     EXPECT_TRUE(QFileInfo::exists(webRoot + QStringLiteral("index.html")));
     EXPECT_TRUE(QFileInfo::exists(webRoot + QStringLiteral("Images/FullSize/p1.jpg")));

@@ -1,0 +1,94 @@
+#include "platform/imaging/PixelMemory.h"
+
+#include <QMutex>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace imaging {
+
+namespace {
+constexpr size_t kSmall = size_t(1) << 20;  // smaller pictures come from the heap as usual
+constexpr size_t kKeep = size_t(192) << 20; // idle blocks kept at most
+constexpr size_t kHeader = 64;              // the block's size, before the pixels
+
+struct Pool {
+    QMutex lock;
+    std::multimap<size_t, void*> idle; // by size
+    size_t idleBytes = 0;
+};
+
+Pool& pool() {
+    static Pool* p = new Pool; // never destroyed: images may outlive the statics
+    return *p;
+}
+
+void giveBack(void* info) {
+    auto* block = static_cast<unsigned char*>(info);
+    const size_t size = *reinterpret_cast<size_t*>(block);
+    Pool& p = pool();
+    QMutexLocker l(&p.lock);
+    if (size > kKeep) {
+        std::free(block);
+        return;
+    }
+    while (p.idleBytes + size > kKeep && !p.idle.empty()) {
+        const auto oldest = p.idle.begin();
+        p.idleBytes -= oldest->first;
+        std::free(oldest->second);
+        p.idle.erase(oldest);
+    }
+    p.idle.emplace(size, block);
+    p.idleBytes += size;
+}
+// The decoders' own buffers (a progressive JPEG's coefficients: tens of megabytes
+// per photo) come from the heap, which then keeps 128 MB at its top rather than
+// handing the memory back after every picture and faulting it in again for the next.
+void tuneHeap() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TOP_PAD, 128 << 20); });
+#endif
+}
+} // namespace
+
+QImage NewPixels(int width, int height) {
+    tuneHeap();
+    if (width < 1 || height < 1 || width > (INT32_MAX - 64) / 4) return QImage();
+    const qsizetype bpl = qsizetype(width) * 4;
+    const size_t need = size_t(bpl) * size_t(height);
+    if (need < kSmall) return QImage(width, height, QImage::Format_RGB32);
+    void* block = nullptr;
+    {
+        Pool& p = pool();
+        QMutexLocker l(&p.lock);
+        // A kept block not much larger than needed.
+        const auto it = p.idle.lower_bound(need);
+        if (it != p.idle.end() && it->first <= need + need / 4) {
+            block = it->second;
+            p.idleBytes -= it->first;
+            p.idle.erase(it);
+        } else {
+            // None fits: the kept blocks go first, so that keeping them never adds to
+            // the memory a build needs at its largest.
+            for (const auto& [size, kept] : p.idle) std::free(kept);
+            p.idle.clear();
+            p.idleBytes = 0;
+        }
+    }
+    if (!block) {
+        block = std::malloc(need + kHeader);
+        if (!block) return QImage();
+        *static_cast<size_t*>(block) = need;
+    }
+    QImage img(static_cast<unsigned char*>(block) + kHeader, width, height, bpl, QImage::Format_RGB32, giveBack, block);
+    if (img.isNull()) giveBack(block);
+    return img;
+}
+
+} // namespace imaging
