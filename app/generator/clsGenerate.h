@@ -133,6 +133,8 @@ public:
     // project's output root, judged on canonical paths; every emptying or removal
     // of output passes this first.
     bool IsInsideOutputRoot(const QString& sFolder) const;
+    // Raises 70 (the folder error) unless IsInsideOutputRoot(sFolder): before emptying.
+    void CheckInsideOutputRoot(const QString& sFolder) const;
     // Raises 70 (the folder error) unless sFolder is the output root itself or a
     // folder inside it as IsInsideOutputRoot judges; every write of output passes this first.
     void CheckOutputFolder(const QString& sFolder) const;
@@ -144,6 +146,9 @@ public:
     // Removes what sFolder holds that this build did not produce: run at the end of
     // a step, so that an old output goes only once its replacement is written.
     void RemoveStaleFiles(const QString& sFolder, const QString& sName);
+    // Empties a folder strictly inside the output root; with bKeepProduced, of what
+    // this build did not produce only.
+    void ClearOutputFolder(const QString& sFolder, const QString& sName, bool bKeepProduced);
 
     // ---- display titles ----------------------------------------------------------
     void SetDisplayTitles();
