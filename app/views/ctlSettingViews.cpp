@@ -4,7 +4,9 @@
 #include "app/views/ctlGallery.h"
 #include "app/views/ctlOutputImages.h"
 #include "app/views/ctlPendingView.h"
+#include "app/views/ctlHomePage.h"
 #include "app/views/ctlSlideShow.h"
+#include "app/views/ctlTripReport.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsHomePage.h"
@@ -101,11 +103,11 @@ ctlSettingViews::ctlSettingViews(QWidget* parent) : QWidget(parent)
         else if (i == 4)
             v = new ctlSlideShow(picView);
         else if (i == 5)
-            v = new ctlPendingView<clsTripReport>(picView, QStringLiteral("Trip Report:"));
+            v = new ctlTripReport(picView);
         else if (i == 9)
             v = new ctlPendingView<clsCatalog>(picView, QStringLiteral("Project Index:"));
         else
-            v = new ctlPendingView<clsHomePage>(picView, QStringLiteral("Project Home Page:"));
+            v = new ctlHomePage(picView);
         placeView(i, v);
     }
     m_current = -1;
