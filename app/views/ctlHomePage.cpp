@@ -24,21 +24,16 @@ const QString kCaption = QStringLiteral("Project Home Page");
 const QString kSection = QStringLiteral("ProjectHomePage");
 const QString kKey = QStringLiteral("CustomHomePageMRU");
 
-}  // namespace
+} // namespace
 
 ctlHomePage::ctlHomePage(QWidget* parent) : SettingViewOf<clsHomePage>(parent, kHeightTwips)
 {
     LoadingScope guard(*this);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 2, 4, 2);
+    auto* grid = NewPageGrid();
     lblProjectHomePage = new QLabel(this);
-    QFont bold = lblProjectHomePage->font();
-    bold.setBold(true);
-    lblProjectHomePage->setFont(bold);
+    MakeBold(lblProjectHomePage);
     setTitleSetter([this](const QString& s) { lblProjectHomePage->setText(s); });
-    ToggleButton1 = new ToggleButton(this);
-    ToggleButton1->setCaption(QStringLiteral("Defaults"));
-    ToggleButton1->setFixedSize(80, 22);
+    ToggleButton1 = NewDefaultsButton();
     Check1_1 = new QCheckBox(QStringLiteral("Use Custom Home Page:"), this);
     bubFileName1 = new BuddyBox(this, QStringLiteral("bubFileName1"));
     SetupBuddyBox(bubFileName1, 2, 0, 0);
@@ -67,11 +62,15 @@ ctlHomePage::ctlHomePage(QWidget* parent) : SettingViewOf<clsHomePage>(parent, k
             Changed();
         }
     });
-    connect(ToggleButton1, &ToggleButton::Click, this, [this] { RunDefaultsMenu(ToggleButton1, kCaption, QStringLiteral("'Project Home Page'")); });
+    connect(ToggleButton1, &ToggleButton::Click, this,
+            [this] { RunDefaultsMenu(ToggleButton1, kCaption, QStringLiteral("'Project Home Page'")); });
     setViewType(0);
 }
 
-ctlHomePage::~ctlHomePage() { m_subscription.reset(); }
+ctlHomePage::~ctlHomePage()
+{
+    m_subscription.reset();
+}
 
 void ctlHomePage::setConnection(std::shared_ptr<clsConnection> hub)
 {
@@ -190,7 +189,8 @@ bool ctlHomePage::ReadyToGenerate()
     QString message;
     if (path.trimmed().isEmpty() || !info.isFile())
         message = QStringLiteral("File Not Found:\r\n\r\n") + path +
-                  QStringLiteral("\r\n\r\nThe Custom Home-Page-File option is selected, but the specified home-page-file does not exist.");
+                  QStringLiteral("\r\n\r\nThe Custom Home-Page-File option is selected, but the specified "
+                                 "home-page-file does not exist.");
     else if (info.fileName().compare(m_model->OutFilename(), Qt::CaseInsensitive) != 0)
         message = QStringLiteral("Invalid Custom-Home-Page Filename:\r\n\r\n\"") + info.fileName() +
                   QStringLiteral("\"\r\n\r\nPlease use '") + m_model->OutFilename() +

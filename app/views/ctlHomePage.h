@@ -27,16 +27,17 @@ public:
     QString CustomFile() const { return m_file; }
     // Where the file dialog starts: the file when it exists, else its folder, else the
     // last folder, else the documents folder. sStartFile is empty unless the file exists.
-    static void DialogStart(const QString& sFile, const QString& sLastFolder, QString& sStartFile, QString& sStartFolder);
+    static void DialogStart(const QString& sFile, const QString& sLastFolder, QString& sStartFile,
+                            QString& sStartFolder);
     // Chooses the custom file with the open-file dialog; True when one was chosen.
     bool ChooseFile();
 
     QLabel* lblProjectHomePage = nullptr;
     ToggleButton* ToggleButton1 = nullptr;
-    QCheckBox* Check1_1 = nullptr;        // "Use Custom Home Page:"
+    QCheckBox* Check1_1 = nullptr; // "Use Custom Home Page:"
     BuddyBox* bubFileName1 = nullptr;
     QLabel* bubFileNameLabel = nullptr;
-    QCheckBox* Check1_0 = nullptr;        // browser requirements
+    QCheckBox* Check1_0 = nullptr; // browser requirements
     QLabel* lblShowBrowserRequirements = nullptr;
 
 protected:

@@ -2,9 +2,9 @@
 
 #include "app/controls/BuddyBox.h"
 #include "app/views/ctlGallery.h"
+#include "app/views/ctlHomePage.h"
 #include "app/views/ctlOutputImages.h"
 #include "app/views/ctlPendingView.h"
-#include "app/views/ctlHomePage.h"
 #include "app/views/ctlSlideShow.h"
 #include "app/views/ctlTripReport.h"
 #include "model/clsCatalog.h"
@@ -70,8 +70,7 @@ void ignoreErrors(F f)
 {
     try {
         f();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 bool isColouredKind(QWidget* w)
@@ -80,7 +79,7 @@ bool isColouredKind(QWidget* w)
            qobject_cast<QAbstractItemView*>(w);
 }
 
-}  // namespace
+} // namespace
 
 ctlSettingViews::ctlSettingViews(QWidget* parent) : QWidget(parent)
 {
@@ -149,7 +148,10 @@ void ctlSettingViews::setView(int32_t idx, SettingView* view)
     }
 }
 
-SettingView* ctlSettingViews::GetView(int32_t idx) const { return idx >= 1 && idx <= 10 ? m_views[idx] : nullptr; }
+SettingView* ctlSettingViews::GetView(int32_t idx) const
+{
+    return idx >= 1 && idx <= 10 ? m_views[idx] : nullptr;
+}
 
 void ctlSettingViews::UpdateCurrentView()
 {

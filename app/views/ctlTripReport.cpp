@@ -44,14 +44,12 @@ QString toWidgetText(QString s)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(parent, kHeightTwips)
 {
     LoadingScope guard(*this);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setVerticalSpacing(1);
+    auto* grid = NewPageGrid();
     const QStringList checks = {QString(),
                                 QStringLiteral("Enable Trip Report:"),
                                 QStringLiteral("Use Project Title, Description and Date"),
@@ -66,13 +64,9 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
         Check1[i] = new QCheckBox(checks[i], this);
         Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
     }
-    QFont bold = Check1[1]->font();
-    bold.setBold(true);
-    Check1[1]->setFont(bold);
+    MakeBold(Check1[1]);
     setTitleSetter([this](const QString& s) { Check1[1]->setText(s); });
-    ToggleButton1 = new ToggleButton(this);
-    ToggleButton1->setCaption(QStringLiteral("Defaults"));
-    ToggleButton1->setFixedSize(80, 22);
+    ToggleButton1 = NewDefaultsButton();
 
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName(QStringLiteral("Text1_1"));
@@ -84,9 +78,14 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
     DatePicker1 = new QDateEdit(this);
     DatePicker1->setCalendarPopup(true);
     DatePickerLabel = new QLabel(QStringLiteral("Date:"), this);
-    const QStringList numberLabels = {QString(), QString(), QString(), QStringLiteral("Hidden IndexPageScaleWidth"),
-                                      QStringLiteral("Hidden IndexPageScaleHeight"), QStringLiteral("Hidden PicPageScaleWidth"),
-                                      QStringLiteral("Hidden PicPageScaleHeight"), QStringLiteral("Images per Page:"),
+    const QStringList numberLabels = {QString(),
+                                      QString(),
+                                      QString(),
+                                      QStringLiteral("Hidden IndexPageScaleWidth"),
+                                      QStringLiteral("Hidden IndexPageScaleHeight"),
+                                      QStringLiteral("Hidden PicPageScaleWidth"),
+                                      QStringLiteral("Hidden PicPageScaleHeight"),
+                                      QStringLiteral("Images per Page:"),
                                       QStringLiteral("First Back Link Row:")};
     for (int i = 3; i <= 8; ++i) {
         Text1[i] = new QLineEdit(this);
@@ -103,8 +102,11 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
         YNBuddyLabel[i] = new QLabel(yn[i], this);
         SetupYesNoBox(YNBuddy1[i]);
     }
-    const QStringList combos = {QString(), QStringLiteral("Title Location:"), QStringLiteral("Desc Location:"),
-                                QStringLiteral("Picture Page Style:"), QStringLiteral("Index Page Image:"),
+    const QStringList combos = {QString(),
+                                QStringLiteral("Title Location:"),
+                                QStringLiteral("Desc Location:"),
+                                QStringLiteral("Picture Page Style:"),
+                                QStringLiteral("Index Page Image:"),
                                 QStringLiteral("Picture Page Image:")};
     for (int i = 1; i <= 5; ++i) {
         Combo1[i] = new QComboBox(this);
@@ -126,9 +128,10 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
     Combo1[3]->addItem(QStringLiteral("Full Nav"), 2);
     Combo1[3]->addItem(QStringLiteral("PopWin - Scroll to Pan"), 1);
     Combo1[3]->addItem(QStringLiteral("PopWin - Drag to Pan"), 3);
-    const QStringList tips = {QStringLiteral("Spell Check Trip Title."), QStringLiteral("Spell Check Trip Description."),
-                              QStringLiteral("Copy the current preview size for the Index Page Scale Width and Scale Height."),
-                              QStringLiteral("Copy the current preview size for the Picture Page Scale Width and Scale Height.")};
+    const QStringList tips = {
+        QStringLiteral("Spell Check Trip Title."), QStringLiteral("Spell Check Trip Description."),
+        QStringLiteral("Copy the current preview size for the Index Page Scale Width and Scale Height."),
+        QStringLiteral("Copy the current preview size for the Picture Page Scale Width and Scale Height.")};
     for (int i = 0; i <= 3; ++i) {
         Command1[i] = new QToolButton(this);
         Command1[i]->setText(i <= 1 ? QStringLiteral("abc") : QStringLiteral("<>"));
@@ -138,14 +141,7 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
     Label1[1] = new QLabel(QStringLiteral("Picture Page Layout:"), this);
 
     int row = 0;
-    auto addRow = [&](QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-        grid->addWidget(a, row, 0);
-        if (b)
-            grid->addWidget(b, row, 1);
-        if (c)
-            grid->addWidget(c, row, 2);
-        ++row;
-    };
+    auto addRow = [&](QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) { AddGridRow(grid, row, a, b, c); };
     addRow(Check1[1], nullptr, ToggleButton1);
     addRow(Check1[2]);
     addRow(TextBoxLabel[1], txtTitle, Command1[0]);
@@ -177,10 +173,7 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
                 return;
             if (i == 1) {
                 SetViewEnabled(checked);
-                if (auto* hub = Connection()) {
-                    hub->ViewEnabled(ViewType(), checked);
-                    hub->DirtyHomePage();
-                }
+                ReportOutputSwitch(checked);
             } else if (i == 2) {
                 LoadingScope quiet(*this);
                 ShowTitleFields();
@@ -218,7 +211,10 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
     setViewType(0);
 }
 
-QString ctlTripReport::DescriptionText() const { return toModelText(txtDescription->toPlainText()); }
+QString ctlTripReport::DescriptionText() const
+{
+    return toModelText(txtDescription->toPlainText());
+}
 
 void ctlTripReport::ShowTitleFields()
 {
@@ -247,17 +243,8 @@ void ctlTripReport::SetDefaults(const ViewModel& model)
 
 void ctlTripReport::LoadFrom(clsTripReport& m)
 {
-    const std::array<std::pair<std::shared_ptr<clsSelImageSize>, int>, 2> pages = {
-        {{m.ThumbPageImage(), 0}, {m.PicPageImage(), 1}}};
-    for (const auto& [sel, p] : pages) {
-        if (!sel)
-            continue;
-        Step([&] { SetComboByItemData(Combo1[4 + p], sel->ImageSizeIdx(), true); });
-        Step([&] { Text1[3 + 2 * p]->setText(sel->ContainerW_Display()); });
-        Step([&] { Text1[4 + 2 * p]->setText(sel->ContainerH_Display()); });
-        Step([&] { Check1[6 + 2 * p]->setChecked(sel->ContainerWChecked_Display()); });
-        Step([&] { Check1[7 + 2 * p]->setChecked(sel->ContainerHChecked_Display()); });
-    }
+    LoadSelImageSize(m.ThumbPageImage().get(), {Combo1[4], Text1[3], Text1[4], Check1[6], Check1[7]});
+    LoadSelImageSize(m.PicPageImage().get(), {Combo1[5], Text1[5], Text1[6], Check1[8], Check1[9]});
     Step([&] { Check1[2]->setChecked(m.UseProjectTitle()); });
     msTripTitle = m.TripTile();
     msTripDestination = m.TripDestination();
@@ -284,17 +271,8 @@ void ctlTripReport::LoadFrom(clsTripReport& m)
 
 void ctlTripReport::SaveTo(clsTripReport& m)
 {
-    const std::array<std::pair<std::shared_ptr<clsSelImageSize>, int>, 2> pages = {
-        {{m.ThumbPageImage(), 0}, {m.PicPageImage(), 1}}};
-    for (const auto& [sel, p] : pages) {
-        if (!sel)
-            continue;
-        Step([&] { sel->setImageSizeIdx(GetComboItemData(Combo1[4 + p])); });
-        Step([&] { sel->setContainerW_Display(Text1[3 + 2 * p]->text()); });
-        Step([&] { sel->setContainerH_Display(Text1[4 + 2 * p]->text()); });
-        Step([&] { sel->setContainerWChecked_Display(Check1[6 + 2 * p]->isChecked()); });
-        Step([&] { sel->setContainerHChecked_Display(Check1[7 + 2 * p]->isChecked()); });
-    }
+    SaveSelImageSize(m.ThumbPageImage().get(), {Combo1[4], Text1[3], Text1[4], Check1[6], Check1[7]});
+    SaveSelImageSize(m.PicPageImage().get(), {Combo1[5], Text1[5], Text1[6], Check1[8], Check1[9]});
     m.setUseProjectTitle(Check1[2]->isChecked());
     m.setTripTile(msTripTitle);
     m.setTripDestination(msTripDestination);
@@ -320,18 +298,7 @@ void ctlTripReport::SaveTo(clsTripReport& m)
 
 void ctlTripReport::SetViewEnabled(bool on)
 {
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<BuddyBox*>(w) ||
-            qobject_cast<QPlainTextEdit*>(w))
-            EnableControl(w, on);
-        else
-            w->setEnabled(on);
-    }
-    Check1[1]->setEnabled(true);
-    ToggleButton1->setEnabled(true);
-    picFocus()->setEnabled(true);
-    if (on)
-        UpdateControlStates();
+    EnableWholePage(on, Check1[1], ToggleButton1);
 }
 
 void ctlTripReport::UpdateControlStates()
@@ -426,9 +393,9 @@ void ctlTripReport::SpellCheckField(int iField)
                 QString newText;
                 bool failed = false;
                 try {
-                    changed = spell->SpellCheck(text, newText, nullptr, options.SpellIgnoreAllCaps(),
-                                                options.SpellWordsWithNumbers(),
-                                                options.SpellIgnoreInternetAndFileAddresses(), true, iField, QString(), 0);
+                    changed = spell->SpellCheck(
+                        text, newText, nullptr, options.SpellIgnoreAllCaps(), options.SpellWordsWithNumbers(),
+                        options.SpellIgnoreInternetAndFileAddresses(), true, iField, QString(), 0);
                 } catch (...) {
                     // What was corrected before the failure is kept.
                     changed = !newText.isEmpty() && newText != text;

@@ -16,7 +16,10 @@
 
 namespace {
 
-QString sample(const frmEditHexColor& f) { return f.lblColorSample->text(); }
+QString sample(const frmEditHexColor& f)
+{
+    return f.lblColorSample->text();
+}
 
 // Runs f on the modal editor once it is shown.
 void onModalEditor(std::function<void(frmEditHexColor&)> f)
@@ -30,7 +33,7 @@ void onModalEditor(std::function<void(frmEditHexColor&)> f)
     });
 }
 
-}  // namespace
+} // namespace
 
 TEST(EditHexColor, OpensWithTheFirstValidCode)
 {

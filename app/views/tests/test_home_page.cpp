@@ -37,7 +37,7 @@ void touch(const QString& path)
     f.write("<html></html>");
 }
 
-}  // namespace
+} // namespace
 
 TEST(HomePageView, EnablingDisplayAndDirtyHomePage)
 {
@@ -118,7 +118,8 @@ TEST(HomePageView, ChecksBeforeABuild)
     const std::vector<Case> cases = {
         {QStringLiteral("index.html"), true, true, {}},
         {QStringLiteral("INDEX.HTML"), true, true, {}},
-        {QStringLiteral("welcome.htm"), true, false, QStringLiteral("Invalid Custom-Home-Page Filename:\r\n\r\n\"welcome.htm\"")},
+        {QStringLiteral("welcome.htm"), true, false,
+         QStringLiteral("Invalid Custom-Home-Page Filename:\r\n\r\n\"welcome.htm\"")},
         {QStringLiteral("moved.html"), false, false, QStringLiteral("File Not Found:\r\n\r\n")},
     };
     for (const auto& c : cases) {
@@ -153,6 +154,7 @@ TEST(HomePageView, WritesItsFieldsAndResets)
     ui.ui.answers = {vbNo};
     const bool before = v.Check1_0->isChecked();
     emit v.ToggleButton1->Click();
-    EXPECT_EQ(ui.ui.shown.back().prompt, QStringLiteral("Are you sure you want to reset the 'Project Home Page' to Original Defaults?"));
+    EXPECT_EQ(ui.ui.shown.back().prompt,
+              QStringLiteral("Are you sure you want to reset the 'Project Home Page' to Original Defaults?"));
     EXPECT_EQ(v.Check1_0->isChecked(), before);
 }

@@ -66,7 +66,7 @@ struct ScriptedSpell : abiSpellCheck {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(TripReportView, OwnOrProjectTitleDescriptionAndDate)
 {
@@ -107,7 +107,8 @@ TEST(TripReportView, DefaultsKeepTheTripTextsAndChecks)
     p.l.menuAnswer = 3;
     ui.ui.answers = {vbYes};
     emit v.ToggleButton1->Click();
-    EXPECT_EQ(ui.ui.shown.back().prompt, QStringLiteral("Are you sure you want to reset the 'Trip Report Format' to Original Defaults?"));
+    EXPECT_EQ(ui.ui.shown.back().prompt,
+              QStringLiteral("Are you sure you want to reset the 'Trip Report Format' to Original Defaults?"));
     EXPECT_EQ(v.Text1[7]->text(), QStringLiteral("10"));
     EXPECT_TRUE(v.Check1[2]->isChecked());
     EXPECT_TRUE(v.IsDirtyFlag());
@@ -123,7 +124,8 @@ TEST(TripReportView, DefaultsKeepTheTripTextsAndChecks)
         const char* tail;
     };
     for (const Case c : {Case{7, "0", false, " for 'Images per Page'."}, Case{8, "0", true, ""},
-                         Case{3, "", false, "'Scale Width' is a required field."}, Case{6, "10001", false, " (pixels) for 'Scale Height'."}}) {
+                         Case{3, "", false, "'Scale Width' is a required field."},
+                         Case{6, "10001", false, " (pixels) for 'Scale Height'."}}) {
         v.LoadData(ViewModel(std::make_shared<clsTripReport>()));
         v.Text1[c.box]->setText(QString::fromLatin1(c.text));
         p.l.calls.clear();
@@ -165,9 +167,9 @@ TEST(TripReportView, SwitchAndEnabling)
         QWidget* field;
         bool enabled;
     };
-    for (const Case c : {Case{3, false, v.Combo1[1], false}, Case{3, false, v.YNBuddy1[4], false},
-                         Case{4, false, v.Combo1[2], false}, Case{5, true, v.Text1[7], false},
-                         Case{6, false, v.Text1[3], false}, Case{2, true, v.Command1[0], false}}) {
+    for (const Case c :
+         {Case{3, false, v.Combo1[1], false}, Case{3, false, v.YNBuddy1[4], false}, Case{4, false, v.Combo1[2], false},
+          Case{5, true, v.Text1[7], false}, Case{6, false, v.Text1[3], false}, Case{2, true, v.Command1[0], false}}) {
         v.Check1[c.check]->setChecked(c.on);
         v.SetIsDirty();
         EXPECT_EQ(c.field->isEnabled(), c.enabled) << c.check;
@@ -200,7 +202,8 @@ TEST(TripReportView, SpellingFlow)
     ScriptedSpell::fail = true;
     v.Command1[0]->click();
     EXPECT_EQ(v.txtTitle->text(), QStringLiteral("Our Trip fixed"));
-    EXPECT_TRUE(ui.ui.shown.back().prompt.startsWith(QStringLiteral("Error: Could not complete spell check.\r\n\r\nengine stopped- (")));
+    EXPECT_TRUE(ui.ui.shown.back().prompt.startsWith(
+        QStringLiteral("Error: Could not complete spell check.\r\n\r\nengine stopped- (")));
     EXPECT_EQ(ui.ui.shown.back().title, QStringLiteral("Spell Check"));
     EXPECT_EQ(ui.ui.MousePointer(), vbDefault);
 
