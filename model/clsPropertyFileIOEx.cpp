@@ -97,8 +97,7 @@ bool clsPropertyFileIOEx::WritePropertyFile(const QString& sFilename, const QStr
         clsFileTool::instance().TestDriveReadiness2(spec.Dir);
         // Every record is encoded before the disc is touched: a value that cannot
         // be saved leaves the old file as it was.
-        platform::WriteFileAtomically(sFilename, modPropertyRecords::EncodeRecords(*m_set),
-                                      platform::KeepMode | platform::KeepTimes);
+        platform::WriteFileAtomically(sFilename, modPropertyRecords::EncodeRecords(*m_set), platform::KeepMode);
     });
 }
 

@@ -12,7 +12,7 @@ void WriteValueFile(const QString& sPath, int32_t lValue)
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
     try {
-        platform::WriteFileAtomically(sPath, bytes, platform::KeepMode | platform::KeepTimes);
+        platform::WriteFileAtomically(sPath, bytes, platform::KeepMode);
     } catch (const NumberedError&) {
     }
 }

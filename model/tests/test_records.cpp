@@ -203,15 +203,27 @@ TEST_F(RecordFile, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
+TEST_F(RecordFile, AFileTheUserMadeReadOnlyIsNotReplaced)
+{
+    const QString file = dir.filePath(QStringLiteral("p.qxz"));
+    clsPropertyFileIOEx io;
+    io.WriteProperty(QStringLiteral("PA"), Variant(int16_t(1)));
+    ASSERT_TRUE(io.WritePropertyFile(file));
+    const QByteArray old = readFile(file);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    clsPropertyFileIOEx newer;
+    newer.WriteProperty(QStringLiteral("PA"), Variant(int16_t(2)));
+    EXPECT_FALSE(newer.WritePropertyFile(file, QString(), true));
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_FALSE(QFile::permissions(file) & QFileDevice::WriteOwner);
+}
+
 TEST_F(RecordFile, AFolderThatCannotBeWrittenOffersRetry)
 {
     // A folder nobody but its owner may write, tried as an ordinary user.
-    QTemporaryDir shared(QStringLiteral("/tmp/tessaly-perm-XXXXXX"));
-    const QString folder = shared.filePath(QStringLiteral("ro"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(folder).constData(), 0555);
-    const QString file = folder + QStringLiteral("/tessaly-test.qxz");
+    testenv::UnwritableFolder folder;
+    folder.setWritable(false);
+    const QString file = folder.path() + QStringLiteral("/tessaly-test.qxz");
     clsPropertyFileIOEx io;
     io.WriteProperty(QStringLiteral("PA"), Variant(true));
     ui.ui.answers = {vbRetry, vbCancel};
@@ -221,5 +233,4 @@ TEST_F(RecordFile, AFolderThatCannotBeWrittenOffersRetry)
                ui.ui.shown[1].title == QStringLiteral("Save") && ui.ui.MousePointer() == vbDefault &&
                !QFile::exists(file);
     }));
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }

@@ -404,6 +404,15 @@ async function links(page, site, root, lap) {
     }));
     for (const s of new Set(icons)) if (s !== '64x64@32x32') problems.push(`a navigation button shows as ${s}`);
   }
+  // The trip report's marks likewise: drawn at twice the size they show.
+  current = 'TripReports/index.html';
+  await page.goto(pathToFileURL(path.join(site, 'TripReports', 'index.html')).href, { waitUntil: 'load' });
+  const marks = await page.$$eval('img[src*="Resources/"]', (is) => is.map((i) => {
+    const r = i.getBoundingClientRect();
+    return { name: i.src.slice(i.src.lastIndexOf('/') + 1), ok: i.naturalWidth === 2 * r.width && i.naturalHeight === 2 * r.height };
+  }));
+  for (const m of marks) if (!m.ok) problems.push(`${m.name} on ${current} is not drawn at twice its size`);
+  if (!marks.length) problems.push(`${current} shows no marks`);
   current = 'Index/index.html';
   await page.goto(pathToFileURL(path.join(site, 'Index', 'index.html')).href, { waitUntil: 'load' });
   const thumbs = await page.$$eval('td.thumbnail img', (is) => is.map((i) => i.getBoundingClientRect().width));

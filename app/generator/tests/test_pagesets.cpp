@@ -363,3 +363,19 @@ TEST(SlideShow, BlockWithThreeImagesAndThePage)
     ss.AddTitleToList = false;
     EXPECT_TRUE(fx.gen.SlideShowBlock().contains(QStringLiteral("new Photo(\"img3.jpg\",\"Image 3\", imgDesc,")));
 }
+
+// The picture list goes into the page's markup: a file name can never add markup.
+TEST(SlideShow, FileNamesInThePictureListAreEscaped)
+{
+    GenFixture fx(1);
+    GenSlideShow& ss = fx.project.SlideShow;
+    ss.ThumbPageImage = {3, 640, 480};
+    ss.AddFilenameToList = true;
+    ss.AddTitleToList = false;
+    fx.project.Images[0].FilenameConvt = QStringLiteral("<img src=x onerror=alert(1)>.jpg");
+    const QString block = fx.gen.SlideShowBlock();
+    EXPECT_TRUE(block.contains(QStringLiteral("\"1 -- &#60;img src=x onerror=alert&#40;1&#41;&#62;.jpg\"")))
+        << block.toStdString();
+    EXPECT_FALSE(block.contains(QStringLiteral("x3cimg")));
+    EXPECT_FALSE(block.contains(QStringLiteral("<img")));
+}

@@ -394,15 +394,12 @@ TEST_F(ProcessImageTest, FailedEditStepRaises) {
 TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
     const QString src = write("a.png", fixture::Asymmetric());
     // A folder nobody but its owner may write, tried as an ordinary user.
-    QTemporaryDir shared(QStringLiteral("/tmp/tessaly-perm-XXXXXX"));
-    const QString folder = shared.filePath(QStringLiteral("ro"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(folder).constData(), 0555);
-    const QString srcCopy = shared.filePath(QStringLiteral("a.png"));
+    testenv::UnwritableFolder folder;
+    const QString srcCopy = folder.beside(QStringLiteral("a.png"));
     ASSERT_TRUE(QFile::copy(src, srcCopy));
     QFile::setPermissions(srcCopy, QFile::permissions(srcCopy) | QFileDevice::ReadOther);
-    const QString target = folder + QStringLiteral("/tessaly-out.jpg");
+    folder.setWritable(false);
+    const QString target = folder.path() + QStringLiteral("/tessaly-out.jpg");
     ui.ui.answers = {vbRetry, vbCancel};
     Ui().SetMousePointer(vbHourglass);
     clsImageEdits e;
@@ -419,7 +416,6 @@ TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
                ui.ui.shown[1].style == vbRetryCancel + vbCritical && ui.ui.shown[0].pointerAtShow == vbDefault &&
                Ui().MousePointer() == vbHourglass && !QFile::exists(target);
     }));
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
     // A folder that does not exist is no device error: it is raised at once.
     ui.ui.shown.clear();
     try {

@@ -435,7 +435,9 @@ void frmSlideShow::CreatePanes()
         try {
             const auto img = p->clsImages()->Item(item->data(0, Qt::UserRole).toString());
             txtImageTitle->setText(img->Title());
-            txtImageDesc->setPlainText(img->Description());
+            mbQuietUpdate = true;
+            txtImageDesc->setPlainText(QString(img->Description()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            mbQuietUpdate = false;
             ImagXpress1->Pic().SetFileName(img->InFullPath());
             ImagXpress1->update();
         } catch (const std::exception&) {
@@ -463,6 +465,20 @@ void frmSlideShow::CreatePanes()
     txtImageDesc = new QPlainTextEdit(fraImageTitle);
     txtImageDesc->setObjectName(QStringLiteral("txtImageDesc"));
     txtImageDesc->setGeometry(0, 74, 200, 100);
+    connect(txtImageDesc, &QPlainTextEdit::textChanged, this, [this] {
+        const auto p = m_project->Project();
+        QTreeWidgetItem* item = ListView1->currentItem();
+        if (mbQuietUpdate || !p || !item)
+            return;
+        try {
+            // The model keeps CR LF line ends.
+            const QString text = txtImageDesc->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            p->clsImages()->Item(item->data(0, Qt::UserRole).toString())->setDescription(text);
+            item->setText(2, txtImageDesc->toPlainText().section(QLatin1Char('\n'), 0, 0));
+            m_project->SetDirty(true);
+        } catch (const std::exception&) {
+        }
+    });
     connect(txtImageTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
         const auto p = m_project->Project();
         QTreeWidgetItem* item = ListView1->currentItem();
@@ -1048,13 +1064,19 @@ void frmSlideShow::ResetImageWorkspace()
     }
     SetStatusPanelText(QStringLiteral("ImageCount"), QStringLiteral("0 of ") + QString::number(ListView1->topLevelItemCount()));
     UpdateImageCommands();
+    // The images of a loaded project are not measured yet, so none can make the
+    // measuring crash: the load counts as measured, and the next start may reopen
+    // the backup copy after an abnormal end.
+    m_project->SetLoadCheck(QString(), 2);
 }
 
 void frmSlideShow::ClearImageList()
 {
     ListView1->clear();
     txtImageTitle->clear();
+    mbQuietUpdate = true;
     txtImageDesc->clear();
+    mbQuietUpdate = false;
     ImagXpress1->Pic().ReleaseImage();
     ImagXpress1->update();
     SetStatusPanelText(QStringLiteral("ImageCount"), QString());

@@ -143,6 +143,7 @@ private:
     std::unique_ptr<frmOptions> mfrmOptions;
     QPointer<frmSplash> mfrmSplash;
     bool mbFormLoading = false;
+    bool mbQuietUpdate = false;
     bool mbUnloaded = false;
     int m_busyDepth = 0;
     int32_t mlToolbarHelpId = 4000;

@@ -176,22 +176,18 @@ TEST_F(IniTest, WriteFailuresRaiseTheFileError)
               76);   // path not found
 
     // A folder that cannot be written (checked as an ordinary user).
-    QTemporaryDir shared(QStringLiteral("/tmp/tessaly-perm-XXXXXX"));
-    const QString folder = shared.filePath(QStringLiteral("ro"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString ini = folder + QStringLiteral("/UserDefaults.ini");
+    testenv::UnwritableFolder folder;
+    const QString ini = folder.path() + QStringLiteral("/UserDefaults.ini");
     {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[P]\nA=1\n");
     }
-    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    folder.setWritable(false);
     EXPECT_TRUE(testenv::RunUnprivileged([&] {
         return errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
                                                        QStringLiteral("2"), ini); }) == 70;  // permission denied
     }));
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("[P]\nA=1\n"));

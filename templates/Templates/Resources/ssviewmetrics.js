@@ -1,5 +1,6 @@
 // Sizes of the slide-show view: the stage gets the window's height less the
-// button bar and the space reserved for the text under the picture.
+// button bar, the space reserved for the text under the picture and that text's margins,
+// so that the whole view fits the window.
 var ssViewMetrics = (function () {
   "use strict";
   function reservedText() {
@@ -10,7 +11,7 @@ var ssViewMetrics = (function () {
   function stageSize(bar) {
     var barH = bar ? bar.offsetHeight : 0;
     var w = document.documentElement.clientWidth;
-    var h = window.innerHeight - barH - reservedText() - 24;
+    var h = window.innerHeight - barH - reservedText() - 34;
     return { width: Math.max(120, w), height: Math.max(120, h) };
   }
   // The size at which a picture of w x h is shown in the stage: fitted when bFit is

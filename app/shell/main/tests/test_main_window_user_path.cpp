@@ -6,6 +6,7 @@
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
+#include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
@@ -22,7 +23,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -94,6 +97,13 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
     ASSERT_EQ(w.OpenProject().Project()->clsImages()->Count(), 3);
     EXPECT_TRUE(w.OpenProject().GetDirty());
 
+    // A caption typed for the second photo.
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(1));
+    w.txtImageDesc->setFocus();
+    QTest::keyClicks(w.txtImageDesc, QStringLiteral("Two lines"));
+    QTest::keyClick(w.txtImageDesc, Qt::Key_Return);
+    QTest::keyClicks(w.txtImageDesc, QStringLiteral("of text"));
+
     // Ctrl+S saves, the File menu never opened.
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -127,10 +137,12 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
     ASSERT_EQ(reread->clsImages()->Count(), 3);
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(reread->clsImages()->Item(i)->Filename(), QStringLiteral("p%1.jpg").arg(i));
+    EXPECT_EQ(reread->clsImages()->Item(2)->Description(), QStringLiteral("Two lines\r\nof text"));
     const QString webRoot = QFileInfo(projectFile).absolutePath() + QStringLiteral("/WebRoot/");
     EXPECT_TRUE(QFileInfo::exists(webRoot + QStringLiteral("index.html")));
     EXPECT_TRUE(QFileInfo::exists(webRoot + QStringLiteral("Images/FullSize/p1.jpg")));
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("(Saved) "))) << w.windowTitle().toStdString();
+    EXPECT_FALSE(w.OpenProject().GetDirty()) << "what the build wrote back is in the file";
     w.BuildDropDown()->aboutToShow();
     bool homeEnabled = false;
     for (QAction* a : w.BuildDropDown()->actions())
@@ -140,4 +152,31 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
 
     w.close();
     SetAppPathOverride(QString());
+}
+
+TEST(MainWindowUserPath, SaveAsGivesTheProjectTheNewFilesName)
+{
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    ScopedScriptedUi scripted;
+    const QString original = WriteTestProject(QStringLiteral("Original"), 2);
+    const QString folder = CreateProjectsFolder(0, true) + QStringLiteral("Copy/");
+    QDir().mkpath(folder);
+    frmSlideShow w;
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(w.OpenProject().OpenProjectByPath(original, true));
+    OnModal<QFileDialog>([&folder](QFileDialog* dlg) {
+        dlg->setDirectory(folder);
+        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Copy"));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    w.Action(QStringLiteral("mnuFileSaveProjectAs"))->trigger();
+    EXPECT_EQ(w.OpenProject().ProjectFullPath(), folder + QStringLiteral("Copy.qxz"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Copy.qxz")));
+    EXPECT_EQ(w.OpenProject().Project()->ProjectName(), QStringLiteral("Copy"));
+    EXPECT_EQ(w.OpenProject().Project()->clsHomePage()->OutFolder(), folder + QStringLiteral("WebRoot/"));
+    EXPECT_FALSE(w.OpenProject().GetDirty());
+    EXPECT_EQ(w.mnuFileMRU.front()->text(), QStringLiteral("Copy.qxz"));
+    w.close();
 }
