@@ -8,6 +8,7 @@ set(_desktop ${PROJECT_SOURCE_DIR}/desktop)
 
 # Every shared library of the build, from every folder except tests and benchmarks.
 function(tessaly_collect_shared_libraries dir out)
+  set(found)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
@@ -32,6 +33,7 @@ foreach(p Tessaly Ombrell)
   endif()
 endforeach()
 tessaly_collect_shared_libraries(${PROJECT_SOURCE_DIR} _libraries)
+list(REMOVE_DUPLICATES _libraries)
 
 install(TARGETS ${_programs} ${_libraries}
   RUNTIME DESTINATION ${TESSALY_INSTALL_DIR}
