@@ -50,7 +50,7 @@ void addPhotosWithABrokenOne(SiteProject& s)
     const QString broken = s.srcFolder + QStringLiteral("broken.jpg");
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\xFF\xD8\xFF\xE0 not really a photograph", 30));
+    f.write(QByteArray("\xFF\xD8\xFF\xE0 not really a photograph"));
     f.close();
     s.project.clsImages()->Add(QStringLiteral("broken.jpg"), broken, QStringLiteral("Broken"), QString(),
                                QStringLiteral("KB"));
