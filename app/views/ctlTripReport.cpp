@@ -109,13 +109,7 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
                                 QStringLiteral("Index Page Image:"),
                                 QStringLiteral("Picture Page Image:")};
     for (int i = 1; i <= 5; ++i) {
-        Combo1[i] = new QComboBox(this);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        ComboBoxLabel[i] = new QLabel(combos[i], this);
-        connect(Combo1[i], &QComboBox::activated, this, [this] {
-            if (!Loading())
-                Changed();
-        });
+        Combo1[i] = NewListField(QStringLiteral("Combo1_%1").arg(i), combos[i], ComboBoxLabel[i]);
     }
     FillImageSizeCombo(Combo1[4], 3);
     FillImageSizeCombo(Combo1[5], 2);
@@ -377,18 +371,20 @@ void ctlTripReport::SpellCheckField(int iField)
 {
     picFocus()->setFocus();
     bool changed = false;
-    auto& tools = ViewSpellTools();
     const QString text = iField == 1 ? txtTitle->text() : DescriptionText();
-    if (tools.factory && !text.trimmed().isEmpty() && !mbSpellBusy) {
+    bool custDict = false;
+    std::unique_ptr<abiSpellCheck> spell;
+    if (!text.trimmed().isEmpty() && !mbSpellBusy)
+        spell = NewSpellCheck(custDict);
+    if (spell) {
         mbSpellBusy = true;
         BusyPointer busy;
         try {
             const auto& options = clsOptions::instance();
-            auto spell = tools.factory();
-            if (spell) {
+            {
                 spell->BeforeShowDialog = [] { Ui().SetMousePointer(vbDefault); };
                 spell->AfterShowDialog = [] { Ui().SetMousePointer(vbHourglass); };
-                spell->setCustDictAvail(tools.customDictionaryAvailable);
+                spell->setCustDictAvail(custDict);
                 spell->InitClass();
                 QString newText;
                 bool failed = false;
