@@ -26,8 +26,8 @@ QString GetFileDateText(const QString& sPath, int32_t lTimeKind)
         ::statx(AT_FDCWD, QFile::encodeName(sPath).constData(), 0, STATX_BTIME | STATX_ATIME | STATX_MTIME, &sx) != 0)
         return {};
     // The creation time is the birth time where the file system keeps one, else the last write.
-    const statx_timestamp& ts = lTimeKind == 1   ? sx.stx_mtime
-                                : lTimeKind == 2 ? sx.stx_atime
+    const statx_timestamp& ts = lTimeKind == 1                ? sx.stx_mtime
+                                : lTimeKind == 2              ? sx.stx_atime
                                 : (sx.stx_mask & STATX_BTIME) ? sx.stx_btime
                                                               : sx.stx_mtime;
     const QDateTime dt = QDateTime::fromSecsSinceEpoch(ts.tv_sec);

@@ -36,14 +36,14 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
-#include <QPalette>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -77,7 +77,10 @@ bool ToBool(const QString& s, bool bDefault)
     return ok ? n != 0 : bDefault;
 }
 
-QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BoolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // Runs one step; a failure is passed over, as the handlers do.
 template <typename F>
@@ -85,8 +88,7 @@ void step(F&& f)
 {
     try {
         f();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void place(QWidget* w, int left, int top, int width, int height)
@@ -196,16 +198,11 @@ int16_t ReadStatusForError(int32_t lErrNumber, bool bFromDropList)
 QString ReadStatusText(int16_t iStatus)
 {
     switch (iStatus) {
-    case prsNotFound:
-        return QStringLiteral("Project File not Found.");
-    case prsInvalid:
-        return QStringLiteral("Cannot Read Project File -- Invalid File Format.");
-    case prsNewerVersion:
-        return QStringLiteral("Cannot Read Project File -- Version Upgrade Required.");
-    case prsOtherError:
-        return QStringLiteral("Error Reading Project -- Click Open to Resolve Error.");
-    default:
-        return {};
+    case prsNotFound: return QStringLiteral("Project File not Found.");
+    case prsInvalid: return QStringLiteral("Cannot Read Project File -- Invalid File Format.");
+    case prsNewerVersion: return QStringLiteral("Cannot Read Project File -- Version Upgrade Required.");
+    case prsOtherError: return QStringLiteral("Error Reading Project -- Click Open to Resolve Error.");
+    default: return {};
     }
 }
 
@@ -218,8 +215,8 @@ QString ShortFolderDisplay(const QString& sFolder)
     const QString cleanParent = QDir::cleanPath(parent);
     if (parent.isEmpty() || cleanParent == QLatin1String("/") || folder == QLatin1String("/"))
         return folder;
-    return QStringLiteral("/../") + ft.GetFolderName(parent, false) + QLatin1Char('/') + ft.GetFolderName(folder, false) +
-           QLatin1Char('/');
+    return QStringLiteral("/../") + ft.GetFolderName(parent, false) + QLatin1Char('/') +
+           ft.GetFolderName(folder, false) + QLatin1Char('/');
 }
 
 frmProjectDialog::frmProjectDialog(ProjectDialogVariant variant, QWidget* parent)
@@ -306,11 +303,13 @@ void frmProjectDialog::BuildControls()
     };
     chkView = pictureButton(QStringLiteral("chkView"), QStringLiteral("File View"), 0, 60);
     chkView->setCheckable(true);
-    chkShowProperties = pictureButton(QStringLiteral("chkShowProperties"), QStringLiteral("Project Properties"), 1, 465);
+    chkShowProperties =
+        pictureButton(QStringLiteral("chkShowProperties"), QStringLiteral("Project Properties"), 1, 465);
     chkShowProperties->setCheckable(true);
     cmdDelete = pictureButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete Project"), 2, 870);
-    cmdDisplayHomePage = pictureButton(QStringLiteral("cmdDisplayHomePage"), QStringLiteral("Display Project Home Page"),
-                                       3, m_variant.hasDeleteButton ? 1275 : 870);
+    cmdDisplayHomePage =
+        pictureButton(QStringLiteral("cmdDisplayHomePage"), QStringLiteral("Display Project Home Page"), 3,
+                      m_variant.hasDeleteButton ? 1275 : 870);
     if (!m_variant.hasDeleteButton) {
         delete cmdDelete;
         cmdDelete = nullptr;
@@ -361,9 +360,8 @@ void frmProjectDialog::BuildControls()
     connect(cmdOpen, &QPushButton::clicked, this, [this] { CheckChosenProject(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { emit OkRequested(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Unload(true); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        step([&] { ShowHelpTopic(0, helpFile.isEmpty() ? GetHelpFilePath() : helpFile, 3002); });
-    });
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [this] { step([&] { ShowHelpTopic(0, helpFile.isEmpty() ? GetHelpFilePath() : helpFile, 3002); }); });
 
     fraProjectProperties = new QFrame(this);
     fraProjectProperties->setObjectName(m_variant.propertiesFrameName);
@@ -398,8 +396,8 @@ void frmProjectDialog::BuildControls()
     txtProjectDesc->setObjectName(QStringLiteral("txtProjectDesc"));
     place(txtProjectDesc, 120, 1560, 3615, 2895);
     if (m_variant.hasEditButtons) {
-        static const char* const names[] = {"cmdCutText", "cmdCopyText", "cmdPasteText", "cmdUndoText", "cmdRedoText",
-                                            "cmdSpellCheck"};
+        static const char* const names[] = {"cmdCutText",  "cmdCopyText", "cmdPasteText",
+                                            "cmdUndoText", "cmdRedoText", "cmdSpellCheck"};
         static const char* const tips[] = {"Cut", "Copy", "Paste", "Undo", "Redo", "Spell Check"};
         static const int lefts[] = {1530, 1875, 2220, 2625, 2970, 3375};
         for (int i = 0; i < 6; ++i) {
@@ -471,9 +469,9 @@ void frmProjectDialog::BuildControls()
     fraProgress->hide();
     pgbProgress = new QProgressBar(fraProgress);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{txtProjectName, txtDisplayProjectName, txtPreparedBy,
-                                                       txtProjectFolderDisplay, txtProjectTitle, txtProjectDesc,
-                                                       txtAppendText, bubAppendType})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtProjectName, txtDisplayProjectName, txtPreparedBy, txtProjectFolderDisplay,
+                                         txtProjectTitle, txtProjectDesc, txtAppendText, bubAppendType})
         w->installEventFilter(this);
     for (QWidget* w : bubAppendType->findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -531,6 +529,9 @@ bool frmProjectDialog::ShowForm(QWidget* owner, int16_t iMode, const QString& sC
             setParent(owner, windowFlags() | Qt::Dialog);
         setWindowModality(Qt::ApplicationModal);
         exec();
+        // The caller owns the dialog: the owner must not delete it later.
+        if (owner)
+            setParent(nullptr);
     } catch (...) {
         m_bCancelled = true;
         step([&] { Unload(true); });
@@ -561,19 +562,13 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
         lblImageCnt->clear();
         cmdDisplayHomePage->hide();
         switch (m_iMode) {
-        case pdmCreateNew:
-            m_sDialogTitle = QStringLiteral("Create New Project");
-            break;
-        case pdmSaveAs:
-            m_sDialogTitle = QStringLiteral("Save Project As");
-            break;
+        case pdmCreateNew: m_sDialogTitle = QStringLiteral("Create New Project"); break;
+        case pdmSaveAs: m_sDialogTitle = QStringLiteral("Save Project As"); break;
         case pdmRecover:
             m_sDialogTitle = QStringLiteral("Project Recovery");
             chkShowProperties->setChecked(false);
             break;
-        default:
-            m_sDialogTitle = m_bSelect ? QStringLiteral("Select Project") : QStringLiteral("Open Project");
-            break;
+        default: m_sDialogTitle = m_bSelect ? QStringLiteral("Select Project") : QStringLiteral("Open Project"); break;
         }
         if (m_iMode == pdmOpen) {
             if (m_bSelect)
@@ -624,7 +619,8 @@ void frmProjectDialog::FillProjectList()
     m_rows.clear();
     ListView1->setColumnCount(2);
     const bool modified = m_variant.dateColumnModified;
-    ListView1->setHeaderLabels({QStringLiteral("Project Name"), modified ? QStringLiteral("Modified") : QStringLiteral("Created")});
+    ListView1->setHeaderLabels(
+        {QStringLiteral("Project Name"), modified ? QStringLiteral("Modified") : QStringLiteral("Created")});
     ListView1->setColumnWidth(0, Tw(4500));
     ListView1->setColumnWidth(1, Tw(1800));
     m_bSortAsc[1] = true;
@@ -690,7 +686,8 @@ void frmProjectDialog::SaveDialogSettings()
     auto save = [&](const QString& section, const QString& key, const QString& value) {
         step([&] { platform::SaveSetting(app, section, key, value); });
     };
-    save(kMiscSection, QStringLiteral("UseProjectNameByDefault"), BoolText(mnuOptionsUseProjectNameByDefault->isChecked()));
+    save(kMiscSection, QStringLiteral("UseProjectNameByDefault"),
+         BoolText(mnuOptionsUseProjectNameByDefault->isChecked()));
     save(kDialogSection, QStringLiteral("ShowProperties"), BoolText(chkShowProperties->isChecked()));
     save(kDialogSection, m_variant.skipIntroKey, BoolText(chkSkpIntro->isChecked()));
     save(kDialogSection, m_variant.makeUniqueKey, BoolText(chkMkeUniq->isChecked()));
@@ -780,7 +777,9 @@ void frmProjectDialog::ColumnClick(int iColumn)
     if (iColumn < 1 || iColumn > 2)
         return;
     m_bSortAsc[iColumn] = !m_bSortAsc[iColumn];
-    step([&] { SortListView(ListView1, int16_t(iColumn), iColumn == 1 ? lvSortText : lvSortDate, m_bSortAsc[iColumn]); });
+    step([&] {
+        SortListView(ListView1, int16_t(iColumn), iColumn == 1 ? lvSortText : lvSortDate, m_bSortAsc[iColumn]);
+    });
     step([&] { Ui().DoEvents(); });
 }
 
@@ -902,8 +901,7 @@ void frmProjectDialog::DisplayProjectProperties(const std::shared_ptr<clsProject
                 cmdDisplayHomePage->setEnabled(true);
             }
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void frmProjectDialog::UseProjectNameClick()
@@ -1021,7 +1019,8 @@ bool frmProjectDialog::CheckChosenProject()
 {
     try {
         if (m_sChosenFile.trimmed().isEmpty()) {
-            Ui().MsgBox(QStringLiteral("Please select a project") + (m_bSelect ? QStringLiteral(".") : QStringLiteral(" to open.")),
+            Ui().MsgBox(QStringLiteral("Please select a project") +
+                            (m_bSelect ? QStringLiteral(".") : QStringLiteral(" to open.")),
                         vbExclamation, m_sDialogTitle);
             return false;
         }
@@ -1115,7 +1114,8 @@ bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     if (e->type() == QEvent::FocusIn && o == txtPreparedBy) {
-        QTimer::singleShot(0, txtPreparedBy, [this] { step([&] { clsUtilityTool::instance().SelectText(txtPreparedBy); }); });
+        QTimer::singleShot(0, txtPreparedBy,
+                           [this] { step([&] { clsUtilityTool::instance().SelectText(txtPreparedBy); }); });
         return false;
     }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
@@ -1147,9 +1147,9 @@ bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
             bool bCut = false, bCopy = false, bPaste = false, bAll = false;
             GetTextBoxEditState(target, bCut, bCopy, bPaste, bAll);
             // A locked box keeps its text: the edit state allows only copying there.
-            const bool locked = (qobject_cast<QLineEdit*>(target) && qobject_cast<QLineEdit*>(target)->isReadOnly()) ||
-                                (qobject_cast<QPlainTextEdit*>(target) &&
-                                 qobject_cast<QPlainTextEdit*>(target)->isReadOnly());
+            const bool locked =
+                (qobject_cast<QLineEdit*>(target) && qobject_cast<QLineEdit*>(target)->isReadOnly()) ||
+                (qobject_cast<QPlainTextEdit*>(target) && qobject_cast<QPlainTextEdit*>(target)->isReadOnly());
             if (key == Qt::Key_V && bPaste && !locked)
                 TextBoxPaste(target);
             else if (key == Qt::Key_C && bCopy)
@@ -1166,8 +1166,9 @@ bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
     const QString text = ke->text();
     if (text.isEmpty())
         return false;
-    const int32_t code = text.at(0).isHighSurrogate() && text.size() > 1 ? int32_t(QChar::surrogateToUcs4(text[0], text[1]))
-                                                                          : int32_t(text.at(0).unicode());
+    const int32_t code = text.at(0).isHighSurrogate() && text.size() > 1
+                             ? int32_t(QChar::surrogateToUcs4(text[0], text[1]))
+                             : int32_t(text.at(0).unicode());
     if (code < 32 && code != 8)
         return false; // Enter, Tab and Escape belong to the dialog
     if (box == txtPreparedBy) {

@@ -46,8 +46,8 @@ public:
 
 // What differs between the main program's dialog and the disc writer's chooser.
 struct ProjectDialogVariant {
-    QString skipIntroKey;    // "SkpIntro" / "SkipIntro"
-    QString makeUniqueKey;   // "MkeUniq" / "MakeUnique"
+    QString skipIntroKey;  // "SkpIntro" / "SkipIntro"
+    QString makeUniqueKey; // "MkeUniq" / "MakeUnique"
     QString appendTypeDefault;
     QString appendTextDefault;
     bool dateColumnModified = true; // "Modified" with the last write, else "Created" with the creation time
@@ -57,7 +57,7 @@ struct ProjectDialogVariant {
     QString propertiesFrameName;
     QString descLabel;
     QString contextMenuName;
-    int okLeft = 3570;       // twips
+    int okLeft = 3570; // twips
     int preparedByLeft = 4170;
     // The program's own application title (used when ShowForm's title is blank).
     std::function<QString()> ownAppTitle;
@@ -170,7 +170,7 @@ public:
     QCheckBox* chkUseProjectName = nullptr;
     QPlainTextEdit* txtProjectDesc = nullptr;
     QLabel* lblProjectDesc = nullptr;
-    NoFocButton* cmdEdit[6] = {}; // cut, copy, paste, undo, redo, spell check (main program)
+    NoFocButton* cmdEdit[6] = {};       // cut, copy, paste, undo, redo, spell check (main program)
     NoFocButton* cmdSpellCheck[2] = {}; // the chooser's hidden title and description buttons
     ToggleButton* tglOptions = nullptr;
     QMenu* mnuOptions = nullptr;

@@ -34,9 +34,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,8 +171,12 @@ TEST(ProjectDialogReadStatus, ErrorNumbersGiveTheStatus)
         bool fromDropList;
         int16_t status;
     } cases[] = {
-        {modErrors::ObjError(7000), false, prsInvalid}, {modErrors::ObjError(7002), false, prsNewerVersion}, {53, true, prsNotFound},
-        {53, false, prsOtherError},          {7000, false, prsOtherError},             {5, true, prsOtherError},
+        {modErrors::ObjError(7000), false, prsInvalid},
+        {modErrors::ObjError(7002), false, prsNewerVersion},
+        {53, true, prsNotFound},
+        {53, false, prsOtherError},
+        {7000, false, prsOtherError},
+        {5, true, prsOtherError},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadStatusForError(c.err, c.fromDropList), c.status) << c.err << " " << c.fromDropList;
@@ -182,7 +186,8 @@ TEST(ProjectDialogReadStatus, ErrorNumbersGiveTheStatus)
 
 TEST(ProjectDialogDisplay, ShortFolderFormsOnLinuxPaths)
 {
-    EXPECT_EQ(ShortFolderDisplay(QStringLiteral("/home/u/Documents/Tessaly/")), QStringLiteral("/../Documents/Tessaly/"));
+    EXPECT_EQ(ShortFolderDisplay(QStringLiteral("/home/u/Documents/Tessaly/")),
+              QStringLiteral("/../Documents/Tessaly/"));
     EXPECT_EQ(ShortFolderDisplay(QStringLiteral("/data/Tessaly/Trip")), QStringLiteral("/../Tessaly/Trip/"));
     EXPECT_EQ(ShortFolderDisplay(QStringLiteral("/Tessaly/")), QStringLiteral("/Tessaly/"));
     EXPECT_EQ(ShortFolderDisplay(QStringLiteral("/")), QStringLiteral("/"));
@@ -201,7 +206,8 @@ TEST_F(ProjectDialogTest, ListsSubfoldersInNameOrderWithoutLinksOrHidden)
     d->PrepareForMode(5, kTitle);
     ASSERT_EQ(d->LoadFailure(), 0);
     EXPECT_EQ(names(*d), (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta")}));
-    EXPECT_EQ(row(*d, QStringLiteral("Alpha"))->data(0, Qt::UserRole).toString(), m_projects + QStringLiteral("Alpha/"));
+    EXPECT_EQ(row(*d, QStringLiteral("Alpha"))->data(0, Qt::UserRole).toString(),
+              m_projects + QStringLiteral("Alpha/"));
     EXPECT_EQ(d->ListView1->headerItem()->text(1), QStringLiteral("Created"));
     EXPECT_TRUE(d->ListView1->selectedItems().isEmpty());
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Select Project"));
@@ -284,7 +290,8 @@ TEST_F(ProjectDialogTest, LoadProjectInfoScansTheFolder)
     EXPECT_EQ(d->txtDisplayProjectName->text(), QStringLiteral("Cannot Read Project File -- Invalid File Format."));
     EXPECT_EQ(d->txtProjectFolderDisplay->geometry(), d->cmbProjectFiles->geometry());
     d->LoadProjectInfo(QStringLiteral("Newer"));
-    EXPECT_EQ(d->txtDisplayProjectName->text(), QStringLiteral("Cannot Read Project File -- Version Upgrade Required."));
+    EXPECT_EQ(d->txtDisplayProjectName->text(),
+              QStringLiteral("Cannot Read Project File -- Version Upgrade Required."));
     EXPECT_TRUE(m_ui.ui.shown.empty()); // reading quietly shows nothing
 }
 
@@ -414,9 +421,12 @@ TEST_F(ProjectDialogTest, ColumnClicksAlternateTheOrder)
     const QLocale loc;
     const QDateTime t1(QDate(2021, 2, 10), QTime(9, 0)), t2(QDate(2021, 11, 3), QTime(9, 0)),
         t3(QDate(2022, 1, 1), QTime(9, 0));
-    row(*d, QStringLiteral("a"))->setText(1, loc.toString(t2.date(), QLocale::ShortFormat) + QStringLiteral(" 9:00 AM"));
-    row(*d, QStringLiteral("b"))->setText(1, loc.toString(t3.date(), QLocale::ShortFormat) + QStringLiteral(" 9:00 AM"));
-    row(*d, QStringLiteral("c"))->setText(1, loc.toString(t1.date(), QLocale::ShortFormat) + QStringLiteral(" 9:00 AM"));
+    row(*d, QStringLiteral("a"))
+        ->setText(1, loc.toString(t2.date(), QLocale::ShortFormat) + QStringLiteral(" 9:00 AM"));
+    row(*d, QStringLiteral("b"))
+        ->setText(1, loc.toString(t3.date(), QLocale::ShortFormat) + QStringLiteral(" 9:00 AM"));
+    row(*d, QStringLiteral("c"))
+        ->setText(1, loc.toString(t1.date(), QLocale::ShortFormat) + QStringLiteral(" 9:00 AM"));
     d->ColumnClick(2);
     EXPECT_EQ(names(*d), (QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
     d->ColumnClick(2);
@@ -455,9 +465,12 @@ TEST_F(ProjectDialogTest, SettingsWrittenAtUnloadPerVariant)
         d.SaveDialogSettings();
         const platform::SettingPairs dlg = platform::GetAllSettings(m_app, QStringLiteral("ProjectDialog"));
         const platform::SettingPairs expected{
-            {QStringLiteral("ShowProperties"), QStringLiteral("False")}, {c.skip, QStringLiteral("False")},
-            {c.unique, QStringLiteral("True")},          {QStringLiteral("Append"), QStringLiteral("True")},
-            {QStringLiteral("AppendType"), QStringLiteral("Suffix")}, {QStringLiteral("AppendText"), c.appendText},
+            {QStringLiteral("ShowProperties"), QStringLiteral("False")},
+            {c.skip, QStringLiteral("False")},
+            {c.unique, QStringLiteral("True")},
+            {QStringLiteral("Append"), QStringLiteral("True")},
+            {QStringLiteral("AppendType"), QStringLiteral("Suffix")},
+            {QStringLiteral("AppendText"), c.appendText},
             {QStringLiteral("ListView"), QStringLiteral("False")},
         };
         for (const auto& kv : expected) {
@@ -498,7 +511,7 @@ TEST_F(ProjectDialogTest, ChooserEndToEnd)
     const QString unbuilt = writeProject(QStringLiteral("Raw"), QStringLiteral("Raw.qxz"));
     auto& shown = m_ui.ui.shown;
 
-    {   // Select with nothing chosen, then an unreadable file: the dialog stays.
+    { // Select with nothing chosen, then an unreadable file: the dialog stays.
         auto d = chooser();
         bool closedOk = false;
         QTimer::singleShot(0, d.get(), [&] {
@@ -526,7 +539,7 @@ TEST_F(ProjectDialogTest, ChooserEndToEnd)
         EXPECT_TRUE(closedOk);
         EXPECT_EQ(d->ProjectFullPath(), unbuilt);
     }
-    {   // A double click acts as Select.
+    { // A double click acts as Select.
         build(QStringLiteral("Raw"));
         auto d = chooser();
         QTimer::singleShot(0, d.get(), [&] {
@@ -538,20 +551,20 @@ TEST_F(ProjectDialogTest, ChooserEndToEnd)
         EXPECT_TRUE(d->ShowForm(nullptr, 5, kTitle));
         EXPECT_EQ(d->ProjectFullPath(), unbuilt);
     }
-    {   // The close box cancels and leaves ProjectFullPath.
+    { // The close box cancels and leaves ProjectFullPath.
         auto d = chooser(QStringLiteral("/x/y.qxz"));
         QTimer::singleShot(0, d.get(), [&] { d->close(); });
         EXPECT_FALSE(d->ShowForm(nullptr, 5, kTitle));
         EXPECT_TRUE(d->Cancel());
         EXPECT_EQ(d->ProjectFullPath(), QStringLiteral("/x/y.qxz"));
     }
-    {   // Escape cancels too.
+    { // Escape cancels too.
         auto d = chooser();
         QTimer::singleShot(0, d.get(), [&] { QTest::keyClick(d.get(), Qt::Key_Escape); });
         EXPECT_FALSE(d->ShowForm(nullptr, 5, kTitle));
         EXPECT_TRUE(d->Cancel());
     }
-    {   // A missing projects folder: one message and False.
+    { // A missing projects folder: one message and False.
         auto d = chooser();
         d->setProjectsFolder(m_projects + QStringLiteral("nowhere"));
         const size_t before = shown.size();
@@ -559,7 +572,7 @@ TEST_F(ProjectDialogTest, ChooserEndToEnd)
         EXPECT_EQ(shown.size(), before + 1);
         EXPECT_EQ(d->LoadFailure(), 76);
     }
-    {   // A blank title uses the program's own application name.
+    { // A blank title uses the program's own application name.
         auto d = chooser();
         d->PrepareForMode(5, QStringLiteral("  "));
         EXPECT_EQ(d->SettingsAppName(), QCoreApplication::applicationName());
@@ -634,7 +647,7 @@ TEST_F(ProjectDialogTest, CreatedShowsTheBirthTime)
 TEST_F(ProjectDialogTest, LayoutPerMode)
 {
     folder(QStringLiteral("x"));
-    {   // Open: the read-only name box and Open stand in the places of the name box and OK.
+    { // Open: the read-only name box and Open stand in the places of the name box and OK.
         auto d = chooser();
         d->PrepareForMode(5, m_app);
         d->show();
@@ -658,7 +671,7 @@ TEST_F(ProjectDialogTest, LayoutPerMode)
         EXPECT_EQ(d->x(), d->screen()->geometry().x() + (screenW - d->width()) / 2);
         EXPECT_EQ(d->y(), top);
     }
-    {   // The recovery wizard: the first pages cover the client area, the third the button row.
+    { // The recovery wizard: the first pages cover the client area, the third the button row.
         frmProjectDialog d(MainProjectDialogVariant());
         d.setProjectsFolder(m_projects);
         d.PrepareForMode(3, m_app);
@@ -669,7 +682,8 @@ TEST_F(ProjectDialogTest, LayoutPerMode)
         EXPECT_FALSE(d.chkShowProperties->isChecked());
         // The progress strip lies over the button row.
         d.ShowProgress(0, 10, 1, true);
-        EXPECT_EQ(d.fraProgress->geometry(), QRect(0, frmProjectDialog::Tw(4575), d.width(), d.height() - frmProjectDialog::Tw(4575)));
+        EXPECT_EQ(d.fraProgress->geometry(),
+                  QRect(0, frmProjectDialog::Tw(4575), d.width(), d.height() - frmProjectDialog::Tw(4575)));
         EXPECT_EQ(d.pgbProgress->x(), frmProjectDialog::Tw(60));
     }
 }
