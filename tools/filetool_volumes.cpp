@@ -133,9 +133,14 @@ public:
     QStringList MediaParents() const override
     {
         QString user = qEnvironmentVariable("USER");
-        if (user.isEmpty())
-            if (const passwd* pw = getpwuid(getuid()))
-                user = QString::fromLocal8Bit(pw->pw_name);
+        if (user.isEmpty()) {
+            // The re-entrant form: the build's workers ask from several threads.
+            passwd pw{};
+            passwd* found = nullptr;
+            char buf[4096];
+            if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found)
+                user = QString::fromLocal8Bit(found->pw_name);
+        }
         QStringList out;
         if (!user.isEmpty())
             out << "/run/media/" + user << "/media/" + user;

@@ -118,6 +118,14 @@ bool clsGenerate::IsInsideOutputRoot(const QString& sFolder) const
     return !root.isEmpty() && isRealFolder(named) && strictlyInside(QFileInfo(named).canonicalFilePath(), root);
 }
 
+void clsGenerate::CheckInsideOutputRoot(const QString& sFolder) const
+{
+    if (!IsInsideOutputRoot(sFolder))
+        RaiseError(70, QString(),
+                   QStringLiteral("The folder is not inside the project's output folder '") +
+                       (mclsProject ? mclsProject->HomePage.OutFolder : QString()) + QLatin1Char('\''));
+}
+
 void clsGenerate::CheckOutputFolder(const QString& sFolder) const
 {
     const QString root = CanonicalOutputRoot();
@@ -145,7 +153,8 @@ void clsGenerate::RemoveStaleFiles(const QString& sFolder, const QString& sName)
     if (sFolder.isEmpty() || !ft.DirExists(sFolder))
         return;
     try {
-        CheckOutputFolder(sFolder);
+        // Never the output root itself: only a folder strictly inside it is cleared.
+        CheckInsideOutputRoot(sFolder);
         const QString folder = prepared(sFolder);
         // A folder copied whole by this build keeps all it holds.
         for (QString p = unslashed(folder); p.size() > 1; p = QFileInfo(p).path())
@@ -171,10 +180,7 @@ void clsGenerate::DeleteOldFiles(const QString& sFolder, const QString& sName)
     if (sFolder.isEmpty() || !ft.DirExists(sFolder))
         return;
     try {
-        if (!IsInsideOutputRoot(sFolder))
-            RaiseError(70, QString(),
-                       QStringLiteral("The folder is not inside the project's output folder '") +
-                           mclsProject->HomePage.OutFolder + QLatin1Char('\''));
+        CheckInsideOutputRoot(sFolder);
         const QString folder = prepared(sFolder);
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

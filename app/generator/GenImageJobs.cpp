@@ -8,9 +8,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cerrno>
 #include <filesystem>
 
@@ -23,7 +25,11 @@ void GenCopyOver(const QString& src, const QString& dst)
 
 GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers))
 {
-    m_pool.setMaxThreadCount(m_workers);
+    // Picture buffers go back to the system when freed, rather than staying with the
+    // allocator of the worker that freed them (which multiplies the memory a build
+    // holds by the number of workers).
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
+    (void)once;
 }
 
 GenImageJobs::~GenImageJobs() { Cancel(); }
@@ -50,15 +56,25 @@ void GenImageJobs::Start()
 {
     if (m_workers < 2)
         return;
-    for (auto& job : m_jobs) {
-        if (job->Items.isEmpty())
-            continue;
-        Job* j = job.get();
+    const size_t n = std::min(size_t(m_workers), m_jobs.size());
+    for (size_t i = 0; i < n; ++i)
+        m_threads.emplace_back([this] { Work(); });
+}
+
+void GenImageJobs::Work()
+{
+    for (;;) {
+        Job* job = nullptr;
         {
-            QMutexLocker l(&m_lock);
-            j->Started = true;
+            std::lock_guard<std::mutex> l(m_lock);
+            while (m_next < m_jobs.size() && m_jobs[m_next]->Started)
+                ++m_next;
+            if (m_cancel || m_next >= m_jobs.size())
+                return;
+            job = m_jobs[m_next++].get();
+            job->Started = true;
         }
-        m_pool.start([this, j] { Run(*j); });
+        Run(*job);
     }
 }
 
@@ -70,17 +86,17 @@ const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize)
     Job& job = *m_jobs[size_t(lImage)];
     bool runHere = false;
     {
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         if (!job.Started) {
             job.Started = true;
             runHere = true;
         }
     }
+    // A photo no worker has taken yet is made here (with one worker, every photo).
     if (runHere)
         Run(job);
-    QMutexLocker l(&m_lock);
-    while (job.Made <= at)
-        m_made.wait(&m_lock);
+    std::unique_lock<std::mutex> l(m_lock);
+    m_made.wait(l, [&] { return job.Made > at; });
     return &job.Items.at(at);
 }
 
@@ -100,8 +116,31 @@ bool GenImageJobs::Has(int32_t lImage, int32_t lSize) const { return IndexOf(lIm
 void GenImageJobs::Cancel()
 {
     m_cancel = true;
-    m_pool.clear();
-    m_pool.waitForDone();
+    for (std::thread& t : m_threads)
+        t.join();
+    m_threads.clear();
+}
+
+namespace {
+// What the pictures of all running jobs may take together. A job reckons with its
+// loaded source, the working copy of an output and the decorated canvas.
+constexpr int64_t kMemoryBudget = int64_t(256) << 20;
+}  // namespace
+
+void GenImageJobs::Reserve(int64_t lBytes)
+{
+    std::unique_lock<std::mutex> l(m_lock);
+    m_budget.wait(l, [&] { return m_inFlight == 0 || m_inFlight + lBytes <= kMemoryBudget; });
+    m_inFlight += lBytes;
+}
+
+void GenImageJobs::Release(int64_t lBytes)
+{
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_inFlight -= lBytes;
+    }
+    m_budget.notify_all();
 }
 
 void GenImageJobs::Run(Job& job)
@@ -117,12 +156,23 @@ void GenImageJobs::Run(Job& job)
     }
     imaging::Picture source;
     bool loaded = false;
+    int64_t bytes = 0;
     if (anyRendered) {
+        const imaging::KitFileInfo info = source.FileInformation(job.In);
+        bytes = 2 * 4 * (int64_t(info.width) / denom + 1) * (int64_t(info.height) / denom + 1);
+        Reserve(bytes);
         source.SetLoadOption(denom);
         source.SetFileName(job.In);
         // A load that fails is left to each output, which reports it in its own words.
         loaded = source.ResultCode() == 0 && source.HasImage();
+        // Each photo is loaded once: the toolkit's copy of the last load would only
+        // hold memory.
+        imaging::Picture::ClearDecodeCache();
     }
+    const auto release = qScopeGuard([&] {
+        if (bytes)
+            Release(bytes);
+    });
     OutputImageCore core;
     for (int32_t i = 0; i < job.Items.size(); ++i) {
         Item& it = job.Items[i];
@@ -139,8 +189,8 @@ void GenImageJobs::Run(Job& job)
         }
         if (it.Result.Ok())
             it.TimeSynced = SyncFileTime(job.In, it.Out);
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         job.Made = i + 1;
-        m_made.wakeAll();
+        m_made.notify_all();
     }
 }

@@ -7,13 +7,13 @@
 #include "app/imaging/clsImageEdits.h"
 
 #include <QList>
-#include <QMutex>
 #include <QString>
-#include <QThreadPool>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // Copies a file through the atomic writer; raises the file error met.
@@ -59,15 +59,25 @@ private:
         QString In;
         QList<Item> Items;
         int32_t Made = 0;  // outputs made so far (guarded by m_lock)
-        bool Started = false;
+        bool Started = false;  // guarded by m_lock
     };
     void Run(Job& job);
     int32_t IndexOf(int32_t lImage, int32_t lSize) const;
 
+    // A worker takes the next job nobody has started, in project order.
+    void Work();
+    // Holds a share of the memory budget for a job's pictures while it runs: waits
+    // until the share fits, or nothing else is running.
+    void Reserve(int64_t lBytes);
+    void Release(int64_t lBytes);
+
     std::vector<std::unique_ptr<Job>> m_jobs;
     int32_t m_workers;
     std::atomic<bool> m_cancel{false};
-    QMutex m_lock;
-    QWaitCondition m_made;
-    QThreadPool m_pool;
+    std::mutex m_lock;
+    std::condition_variable m_made;
+    size_t m_next = 0;  // the first job a worker may take (guarded by m_lock)
+    int64_t m_inFlight = 0;  // bytes held by running jobs (guarded by m_lock)
+    std::condition_variable m_budget;
+    std::vector<std::thread> m_threads;
 };

@@ -133,6 +133,8 @@ public:
     // project's output root, judged on canonical paths; every emptying or removal
     // of output passes this first.
     bool IsInsideOutputRoot(const QString& sFolder) const;
+    // Raises 70 (the folder error) unless IsInsideOutputRoot(sFolder): before emptying.
+    void CheckInsideOutputRoot(const QString& sFolder) const;
     // Raises 70 (the folder error) unless sFolder is the output root itself or a
     // folder inside it as IsInsideOutputRoot judges; every write of output passes this first.
     void CheckOutputFolder(const QString& sFolder) const;

@@ -7,8 +7,10 @@
 #include <QMutex>
 #include <QSet>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,19 @@ pid_t OwnerOf(const char* name)
     return pid_t(pid);
 }
 
+// ".tessaly-XXXXXX", the temporary name of earlier versions.
+bool IsLegacyTemporary(const char* name)
+{
+    constexpr char kLegacy[] = ".tessaly-";
+    const size_t n = sizeof kLegacy - 1;
+    if (std::strncmp(name, kLegacy, n) != 0 || std::strlen(name) != n + 6)
+        return false;
+    for (const char* c = name + n; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)))
+            return false;
+    return true;
+}
+
 // Removes the temporary files in `folder` whose writing process is gone, once per
 // folder and process.
 void RemoveStaleTemporaries(const QByteArray& folder)
@@ -83,12 +98,18 @@ void RemoveStaleTemporaries(const QByteArray& folder)
     if (!dir)
         return;
     const int dfd = ::dirfd(dir);
+    const time_t anHourAgo = ::time(nullptr) - 3600;
     while (const dirent* e = ::readdir(dir)) {
         const pid_t owner = OwnerOf(e->d_name);
-        if (owner == 0 || owner == ::getpid())
-            continue;
-        if (::kill(owner, 0) != 0 && errno == ESRCH)
+        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
             ::unlinkat(dfd, e->d_name, 0);
+        } else if (owner == 0 && IsLegacyTemporary(e->d_name)) {
+            // Earlier versions named no owner: theirs go once they are an hour old.
+            struct stat st;
+            if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                st.st_mtime < anHourAgo)
+                ::unlinkat(dfd, e->d_name, 0);
+        }
     }
     ::closedir(dir);
 }

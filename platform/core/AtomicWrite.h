@@ -12,7 +12,8 @@
 //
 // Temporary files are named ".tessaly-tmp-<process id>-XXXXXX". The first write
 // of a process into a folder removes such files there whose process is gone (left
-// by a writer that was killed); IsAtomicWriteTemporary recognises the name.
+// by a writer that was killed), and those of earlier versions (".tessaly-XXXXXX")
+// once they are an hour old; IsAtomicWriteTemporary recognises the name.
 #include <QByteArray>
 #include <QString>
 

@@ -209,3 +209,17 @@ TEST(OutputSafety, TemporaryFilesOfAKilledBuildAreNotKept)
         EXPECT_FALSE(platform::IsAtomicWriteTemporary(QFileInfo(path).fileName())) << path.toStdString();
     }
 }
+
+TEST(OutputSafety, TheRemovalOfOldOutputsNeverClearsTheOutputRoot)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("a.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    clsGenerate& g = *s.gen;
+    g.StartOutLog();
+    g.setLogAlways(true);
+    g.RemoveStaleFiles(s.root(), QStringLiteral("Root"));
+    EXPECT_EQ(g.ErrorCount(), 1);
+    EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("index.html")));
+    EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("Images/FullSize/a.jpg")));
+}

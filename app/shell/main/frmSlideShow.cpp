@@ -1064,6 +1064,10 @@ void frmSlideShow::ResetImageWorkspace()
     }
     SetStatusPanelText(QStringLiteral("ImageCount"), QStringLiteral("0 of ") + QString::number(ListView1->topLevelItemCount()));
     UpdateImageCommands();
+    // The images of a loaded project are not measured yet, so none can make the
+    // measuring crash: the load counts as measured, and the next start may reopen
+    // the backup copy after an abnormal end.
+    m_project->SetLoadCheck(QString(), 2);
 }
 
 void frmSlideShow::ClearImageList()

@@ -1,6 +1,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "unprivileged.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +148,14 @@ TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
     // One of a living writer stays (the parent of this test is alive).
     const QString living = QStringLiteral(".tessaly-tmp-%1-abcdef").arg(::getppid());
     writeFile(dir.filePath(living), "busy");
+    // One of an earlier version goes once it is an hour old.
+    const QString legacy = dir.filePath(QStringLiteral(".tessaly-Q1w2E3"));
+    writeFile(legacy, "old half");
+    {
+        QFile f(legacy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    }
     ASSERT_EQ(platform::WriteFileAtomic(target, "whole"), 0);
     EXPECT_EQ(entries(dir.path()), (QStringList{living, QStringLiteral("page.html")}));
     EXPECT_FALSE(platform::IsAtomicWriteTemporary(QStringLiteral("page.html")));

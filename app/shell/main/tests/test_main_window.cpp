@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
 #include <QProcess>
@@ -32,6 +33,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -128,6 +130,30 @@ TEST_F(MainWindowTest, ReopenDecisionByLoadCheckFlag)
             EXPECT_TRUE(w.OpenProject().GetDirty());
         }
     }
+}
+
+TEST_F(MainWindowTest, AfterACrashTheNextStartReopensTheUnsavedState)
+{
+    const QString project = WriteTestProject(QStringLiteral("Crashing"), 2);
+    {
+        frmSlideShow w(nullptr, &clock);
+        w.Form_Load();
+        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+        w.txtImageTitle->setFocus();
+        w.txtImageTitle->end(false);
+        QTest::keyClicks(w.txtImageTitle, QStringLiteral(" renamed"));
+        clock.now += 61;
+        w.OpenProject().BackupTimer_Timer();
+        // The window goes without its close: nothing is unloaded or saved.
+    }
+    frmSlideShow next(nullptr, &clock);
+    next.Form_Load();
+    ASSERT_TRUE(next.OpenProject().HasProject());
+    EXPECT_EQ(next.OpenProject().ProjectFullPath(), project);
+    EXPECT_TRUE(next.OpenProject().GetDirty());
+    EXPECT_EQ(next.ListView1->topLevelItem(0)->text(0), QStringLiteral("Photo 1 renamed"));
+    next.OpenProject().SetDirty(false);
 }
 
 TEST_F(MainWindowTest, CloseAsksAndUnloadSavesTheSettings)
@@ -359,6 +385,27 @@ TEST_F(MainWindowTest, PanesKeepTheirSizes)
     }
     w.close();
     EXPECT_EQ(GetAppSetting(QStringLiteral("RightPanelWidth")), QStringLiteral("4500"));
+}
+
+TEST_F(MainWindowTest, DraggingThePaneBarKeepsTheRightPaneWithinItsLimit)
+{
+    frmSlideShow w(nullptr, &clock);
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const int limit = int(std::nearbyint(w.width() * 15 * 0.98));
+    const int y = w.fraTabs0->height() / 2;
+    const int bar = w.picLeft->width() + 1;
+    QTest::mousePress(w.fraTabs0, Qt::LeftButton, {}, QPoint(bar, y));
+    QTest::mouseMove(w.fraTabs0, QPoint(1, y));
+    QTest::mouseRelease(w.fraTabs0, Qt::LeftButton, {}, QPoint(1, y));
+    QApplication::processEvents();
+    EXPECT_GT(w.RightPanelWidth(), 7305) << "the drag moved the bar";
+    EXPECT_LE(w.RightPanelWidth(), limit);
+    // The next start restores the dragged width.
+    const int dragged = w.RightPanelWidth();
+    w.close();
+    EXPECT_EQ(GetAppSetting(QStringLiteral("RightPanelWidth")).toInt(), dragged);
 }
 
 TEST(FilterTextKey, LettersOfEveryScriptDigitsAndMarksPass)
