@@ -149,6 +149,16 @@ void clsGenerate::Produced(const QString& sPath)
 
 void clsGenerate::RemoveStaleFiles(const QString& sFolder, const QString& sName)
 {
+    ClearOutputFolder(sFolder, sName, true);
+}
+
+void clsGenerate::DeleteOldFiles(const QString& sFolder, const QString& sName)
+{
+    ClearOutputFolder(sFolder, sName, false);
+}
+
+void clsGenerate::ClearOutputFolder(const QString& sFolder, const QString& sName, bool bKeepProduced)
+{
     const clsFileTool& ft = clsFileTool::instance();
     if (sFolder.isEmpty() || !ft.DirExists(sFolder))
         return;
@@ -157,38 +167,20 @@ void clsGenerate::RemoveStaleFiles(const QString& sFolder, const QString& sName)
         CheckInsideOutputRoot(sFolder);
         const QString folder = prepared(sFolder);
         // A folder copied whole by this build keeps all it holds.
-        for (QString p = unslashed(folder); p.size() > 1; p = QFileInfo(p).path())
+        for (QString p = unslashed(folder); bKeepProduced && p.size() > 1; p = QFileInfo(p).path())
             if (m_produced.contains(p))
                 return;
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString& e : entries) {
             const QString path = unslashed(folder + e);
-            if (!m_produced.contains(path) && !m_producedFolders.contains(path))
+            if (!bKeepProduced || (!m_produced.contains(path) && !m_producedFolders.contains(path)))
                 removeEntry(folder + e);
         }
     } catch (const NumberedError& e) {
         WriteOutLog(QStringLiteral("Couldn't delete old '") + sName + QStringLiteral("' files from '") + sFolder +
-                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (RemoveStaleFiles)"),
-                    2, true);
-    }
-}
-
-void clsGenerate::DeleteOldFiles(const QString& sFolder, const QString& sName)
-{
-    const clsFileTool& ft = clsFileTool::instance();
-    if (sFolder.isEmpty() || !ft.DirExists(sFolder))
-        return;
-    try {
-        CheckInsideOutputRoot(sFolder);
-        const QString folder = prepared(sFolder);
-        const QStringList entries =
-            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        for (const QString& e : entries)
-            removeEntry(folder + e);
-    } catch (const NumberedError& e) {
-        WriteOutLog(QStringLiteral("Couldn't delete old '") + sName + QStringLiteral("' files from '") + sFolder +
-                        QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (DeleteOldFiles)"),
+                        QStringLiteral("' -- ") + e.Description() +
+                        (bKeepProduced ? QStringLiteral(". (RemoveStaleFiles)") : QStringLiteral(". (DeleteOldFiles)")),
                     2, true);
     }
 }

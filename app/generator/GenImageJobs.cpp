@@ -25,10 +25,11 @@ void GenCopyOver(const QString& src, const QString& dst)
 
 GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers))
 {
-    // Picture buffers go back to the system when freed, rather than staying with the
-    // allocator of the worker that freed them (which multiplies the memory a build
-    // holds by the number of workers).
-    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
+    // One heap for every thread: a heap of its own per worker keeps what each worker
+    // freed (decoders' buffers, the pictures' blocks), which multiplies the memory a
+    // build holds by the number of workers. The pictures' work is in large blocks,
+    // so sharing the heap costs no speed.
+    static const bool once = mallopt(M_ARENA_MAX, 1) != 0;
     (void)once;
 }
 
@@ -124,7 +125,7 @@ void GenImageJobs::Cancel()
 namespace {
 // What the pictures of all running jobs may take together. A job reckons with its
 // loaded source, the working copy of an output and the decorated canvas.
-constexpr int64_t kMemoryBudget = int64_t(256) << 20;
+constexpr int64_t kMemoryBudget = int64_t(200) << 20;
 }  // namespace
 
 void GenImageJobs::Reserve(int64_t lBytes)

@@ -146,6 +146,9 @@ public:
     // Removes what sFolder holds that this build did not produce: run at the end of
     // a step, so that an old output goes only once its replacement is written.
     void RemoveStaleFiles(const QString& sFolder, const QString& sName);
+    // Empties a folder strictly inside the output root; with bKeepProduced, of what
+    // this build did not produce only.
+    void ClearOutputFolder(const QString& sFolder, const QString& sName, bool bKeepProduced);
 
     // ---- display titles ----------------------------------------------------------
     void SetDisplayTitles();

@@ -1,6 +1,7 @@
 #include "app/shell/forms/modViewFields.h"
 
 #include "app/controls/BuddyBox.h"
+#include "app/project/frmEditHexColor.h"
 #include "app/project/modColorCode.h"
 #include "app/shell/forms/modControlHelpers.h"
 #include "app/shell/modProgramFolders.h"
@@ -14,9 +15,27 @@
 
 namespace {
 
+// The program's hex colour editor behind the colour buttons' interface.
+class HexColorEditorForm : public abiHexColorEditor {
+public:
+    void setHexColorCode(const QString& sCode) override { m_form.setHexColorCode(sCode); }
+    QString HexColorCode() const override { return m_form.HexColorCode(); }
+    void setHexColorCodeDef(const QString& sCode) override { m_form.setHexColorCodeDef(sCode); }
+    uint32_t RGBColor() const override { return m_form.RGBColor(); }
+    bool ShowForm(QWidget* owner) override
+    {
+        bool bResult = false;
+        m_form.ShowForm(owner, bResult);
+        return bResult;
+    }
+
+private:
+    frmEditHexColor m_form;
+};
+
 HexColorEditorFactory& editorFactory()
 {
-    static HexColorEditorFactory factory;
+    static HexColorEditorFactory factory = [] { return std::make_unique<HexColorEditorForm>(); };
     return factory;
 }
 

@@ -34,7 +34,8 @@ public:
     virtual bool ShowForm(QWidget* owner) = 0;
 };
 using HexColorEditorFactory = std::function<std::unique_ptr<abiHexColorEditor>()>;
-// Installed by the editor's library; without one the colour stays as it is.
+// The program's editor (frmEditHexColor) unless another is installed; an empty
+// factory leaves the colour as it is.
 void SetHexColorEditorFactory(HexColorEditorFactory factory);
 
 // True when the text of the text box, combo box or BuddyBox is a number from fMin

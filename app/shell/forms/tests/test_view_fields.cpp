@@ -228,6 +228,7 @@ TEST(ViewFields, ColourFields)
     BuddyBox box;
     SetupBuddyBox(&box, 0, 0, 0);
     box.SetSelColor(0x0000FF); // red
+    SetHexColorEditorFactory({});
     EXPECT_FALSE(EditHexColorBuddyBox(&box)); // no editor installed
 
     SetHexColorEditorFactory([] { return std::make_unique<FakeEditor>(); });

@@ -6,6 +6,7 @@
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
+#include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
@@ -141,6 +142,7 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
     EXPECT_TRUE(QFileInfo::exists(webRoot + QStringLiteral("index.html")));
     EXPECT_TRUE(QFileInfo::exists(webRoot + QStringLiteral("Images/FullSize/p1.jpg")));
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("(Saved) "))) << w.windowTitle().toStdString();
+    EXPECT_FALSE(w.OpenProject().GetDirty()) << "what the build wrote back is in the file";
     w.BuildDropDown()->aboutToShow();
     bool homeEnabled = false;
     for (QAction* a : w.BuildDropDown()->actions())
@@ -150,4 +152,31 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
 
     w.close();
     SetAppPathOverride(QString());
+}
+
+TEST(MainWindowUserPath, SaveAsGivesTheProjectTheNewFilesName)
+{
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    ScopedScriptedUi scripted;
+    const QString original = WriteTestProject(QStringLiteral("Original"), 2);
+    const QString folder = CreateProjectsFolder(0, true) + QStringLiteral("Copy/");
+    QDir().mkpath(folder);
+    frmSlideShow w;
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(w.OpenProject().OpenProjectByPath(original, true));
+    OnModal<QFileDialog>([&folder](QFileDialog* dlg) {
+        dlg->setDirectory(folder);
+        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Copy"));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    w.Action(QStringLiteral("mnuFileSaveProjectAs"))->trigger();
+    EXPECT_EQ(w.OpenProject().ProjectFullPath(), folder + QStringLiteral("Copy.qxz"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Copy.qxz")));
+    EXPECT_EQ(w.OpenProject().Project()->ProjectName(), QStringLiteral("Copy"));
+    EXPECT_EQ(w.OpenProject().Project()->clsHomePage()->OutFolder(), folder + QStringLiteral("WebRoot/"));
+    EXPECT_FALSE(w.OpenProject().GetDirty());
+    EXPECT_EQ(w.mnuFileMRU.front()->text(), QStringLiteral("Copy.qxz"));
+    w.close();
 }

@@ -1,0 +1,268 @@
+#include "app/views/ctlSettingViewBase.h"
+
+#include "app/controls/BuddyBox.h"
+#include "app/project/modColorCode.h"
+#include "app/shell/forms/modViewFields.h"
+#include "controls/misc/ToggleButton.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+ctlSettingViewBase::ctlSettingViewBase(QWidget* parent, int32_t lHeightTwips) : QWidget(parent)
+{
+    setFixedHeight(int(std::lround(lHeightTwips / double(ctl::kTwipsPerPixel))));
+    m_picFocus = new QWidget(this);
+    m_picFocus->setObjectName(QStringLiteral("picFocus"));
+    m_picFocus->setFocusPolicy(Qt::StrongFocus);
+    m_picFocus->setGeometry(0, 0, 1, 1);
+}
+
+void ctlSettingViewBase::setConnection(std::shared_ptr<clsConnection> hub) { m_hub = std::move(hub); }
+
+void ctlSettingViewBase::setViewType(int32_t eViewType)
+{
+    m_viewType = eViewType;
+    if (m_setTitle)
+        Step([&] { m_setTitle(TitleText()); });
+}
+
+void ctlSettingViewBase::SetIsDirty()
+{
+    m_isDirty = true;
+    Changed();
+}
+
+void ctlSettingViewBase::UpdateView()
+{
+    Step([&] { RefreshView(); });
+    if (m_setTitle)
+        Step([&] { m_setTitle(TitleText() + (m_isDirty ? QStringLiteral("*") : QString())); });
+}
+
+void ctlSettingViewBase::Changed()
+{
+    if (m_loading)
+        return;
+    Step([&] { UpdateControlStates(); });
+    m_isDirty = true;
+    if (m_directSave)
+        Step([&] { SaveData(); });
+    if (m_hub)
+        m_hub->ViewChanged(m_viewType);
+    Step([&] { UpdateView(); });
+}
+
+void ctlSettingViewBase::showDefaultsError(const std::exception& e)
+{
+    const auto* ne = dynamic_cast<const NumberedError*>(&e);
+    const QString desc = ne ? ne->Description() : QString::fromUtf8(e.what());
+    Ui().MsgBox(desc + QStringLiteral(" -- (") + QString::number(ne ? ne->Number() : 0) + QStringLiteral(")"),
+                vbExclamation, QStringLiteral("Defaults"));
+}
+
+void ctlSettingViewBase::RunDefaultsMenu(ToggleButton* btn, const QString& sCaption, const QString& sName)
+{
+    try {
+        int32_t choice = 0;
+        if (btn) {
+            // The button's lower right corner, in whole pixels, on the screen.
+            const int x = int(std::lround((ctl::Left(*btn) + ctl::Width(*btn)) / double(ctl::kTwipsPerPixel)));
+            const int y = int(std::lround((ctl::Top(*btn) + ctl::Height(*btn)) / double(ctl::kTwipsPerPixel)));
+            QWidget* container = btn->parentWidget() ? btn->parentWidget() : this;
+            const QPoint screen = container->mapToGlobal(QPoint(x, y));
+            if (m_hub)
+                m_hub->ShowDefaultsMenu(screen.x(), screen.y(), choice);
+            btn->setValue(false);
+        }
+        if (!HasModel())
+            return;
+        switch (choice) {
+        case 1:
+            if (Ui().MsgBox(QStringLiteral("Are you sure you want to save the current ") + sName +
+                                QStringLiteral(" as [User] Defaults?"),
+                            vbYesNo + vbExclamation, sCaption) == vbYes)
+                SaveAsUserDefaults();
+            break;
+        case 2:
+        case 3: {
+            QString q = QStringLiteral("Are you sure you want to reset the % to @ Defaults?");
+            q.replace(QLatin1Char('@'), choice == 2 ? QStringLiteral("[User]") : QStringLiteral("Original"));
+            q.replace(QLatin1Char('%'), sName);
+            if (Ui().MsgBox(q, vbYesNo + vbExclamation, sCaption) == vbYes)
+                ResetToDefaults(choice == 2);
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        showDefaultsError(e);
+    }
+}
+
+void ctlSettingViewBase::GotoClear()
+{
+    if (m_hub)
+        m_hub->ClearGotoCtl();
+}
+
+void ctlSettingViewBase::GotoTarget(QWidget* ctl)
+{
+    if (!m_hub)
+        return;
+    m_hub->GotoViewIdx = m_viewType;
+    m_hub->GotoControl = ctl;
+}
+
+void ctlSettingViewBase::GotoNow()
+{
+    if (m_hub)
+        m_hub->GotoCtl();
+}
+
+void ctlSettingViewBase::GotoRestore()
+{
+    if (m_hub)
+        m_hub->RestoreGotoCtlColor();
+}
+
+bool ctlSettingViewBase::YesNoValue(const BuddyBox* box) { return box && box->Text() == QStringLiteral("Yes"); }
+
+void ctlSettingViewBase::SetYesNoValue(BuddyBox* box, bool bYes)
+{
+    if (box)
+        box->SetText(bYes ? QStringLiteral("Yes") : QStringLiteral("No"), false);
+}
+
+void ctlSettingViewBase::SetColorValue(BuddyBox* box, int32_t lColor)
+{
+    if (!box)
+        return;
+    box->SetSelColor(uint32_t(lColor));
+    box->SetText(ColorToHexCode(lColor), false);
+}
+
+void ctlSettingViewBase::SetupYesNoBox(BuddyBox* box)
+{
+    SetupYesBuddyBox(box);
+    connect(box, &BuddyBox::MouseUp, this, [this, box](int16_t&, int16_t&, float&, float&, int32_t&) {
+        if (m_loading)
+            return;
+        SetYesNoValue(box, !YesNoValue(box));
+        Changed();
+    });
+}
+
+void ctlSettingViewBase::SetupNumberBuddy(BuddyBox* box, int16_t iMin, int16_t iMax)
+{
+    SetupBuddyBox(box, 1, iMin, iMax);
+    connect(box, &BuddyBox::UpDownChangeByMouse, this, [this](int32_t) { Changed(); });
+}
+
+void ctlSettingViewBase::SetupColorBox(BuddyBox* box, QWidget* editButton)
+{
+    SetupBuddyBox(box, 0, 0, 0);
+    connect(box, &BuddyBox::Click, this, [this, box](int32_t& area) {
+        if (m_loading || (area != 4 && area != 8))
+            return;
+        if (PickColorBuddyBox(box, m_commonDialog ? m_commonDialog.data() : this, QString()))
+            Changed();
+    });
+    if (auto* b = qobject_cast<QAbstractButton*>(editButton)) {
+        b->setToolTip(QStringLiteral("Edit Hex Color Code."));
+        connect(b, &QAbstractButton::clicked, this, [this, box] {
+            m_picFocus->setFocus();
+            if (EditHexColorBuddyBox(box))
+                Changed();
+        });
+    }
+}
+
+void ctlSettingViewBase::SetupNumberBox(QLineEdit* box, int iMaxLen, std::function<bool(QLineEdit*)> check)
+{
+    if (iMaxLen > 0)
+        box->setMaxLength(iMaxLen);
+    box->installEventFilter(this);
+    m_checks.emplace_back(box, std::move(check));
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_loading || text.trimmed().isEmpty())
+            return;
+        Changed();
+    });
+}
+
+void ctlSettingViewBase::FocusSinkOnClick(QWidget* w)
+{
+    if (!w)
+        return;
+    w->installEventFilter(this);
+    m_sinkClicks.push_back(w);
+}
+
+bool ctlSettingViewBase::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress &&
+        std::find(m_sinkClicks.begin(), m_sinkClicks.end(), watched) != m_sinkClicks.end())
+        m_picFocus->setFocus();
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QWidget::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress) {
+        const QString t = static_cast<QKeyEvent*>(e)->text();
+        if (t.isEmpty() || t.at(0).unicode() < 0x20 || (t.size() == 1 && t.at(0) >= u'0' && t.at(0) <= u'9'))
+            return false;
+        Ui().Beep();
+        return true;
+    }
+    if (e->type() == QEvent::FocusOut && !m_loading && !m_inFieldCheck) {
+        for (const auto& [b, check] : m_checks) {
+            if (b != box || !check)
+                continue;
+            QPointer<QLineEdit> target(box);
+            auto fn = check;
+            QTimer::singleShot(0, this, [this, target, fn] {
+                if (!target || m_inFieldCheck)
+                    return;
+                m_inFieldCheck = true;
+                bool ok = true;
+                try {
+                    ok = fn(target);
+                } catch (const NumberedError& err) {
+                    Ui().MsgBox(err.Description() + QStringLiteral(" - (") + QString::number(err.Number()) +
+                                    QStringLiteral(")(TextValidate)"),
+                                vbExclamation, windowTitle());
+                    ok = false;
+                }
+                if (!ok && target)
+                    target->setFocus();
+                m_inFieldCheck = false;
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void ctlSettingViewBase::CopyPreviewSize(QLineEdit* width, QLineEdit* height, const QString& sCaption)
+{
+    m_picFocus->setFocus();
+    if (!ConfirmCopyPreviewImageSize(QStringLiteral("This will copy the Preview-Image Size from the main-form.")))
+        return;
+    int32_t w = 0, h = 0;
+    if (!m_hub || !m_hub->GetPreviewSize(w, h)) {
+        Ui().MsgBox(QStringLiteral("The copy could not be performed."), vbExclamation, sCaption);
+        return;
+    }
+    if (!ShowImageSizeRangeError(w, h, sCaption))
+        return;
+    width->setText(QString::number(w));
+    height->setText(QString::number(h));
+    Changed();
+}

@@ -1,0 +1,198 @@
+#pragma once
+// What every settings page shares: the loading guard, the changed routine, the
+// title with its changed mark, the defaults menu, the go-to of a failed field, and
+// the set-up of its kinds of field (yes/no boxes, number boxes, colour boxes).
+// SettingViewOf<Model> adds the typed model object of one kind of page.
+#include "app/views/SettingView.h"
+#include "app/views/clsConnection.h"
+#include "model/clsStartUp.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <variant>
+
+class BuddyBox;
+class QLineEdit;
+class ToggleButton;
+
+class ctlSettingViewBase : public QWidget, public SettingView {
+    Q_OBJECT
+public:
+    explicit ctlSettingViewBase(QWidget* parent, int32_t lHeightTwips);
+
+    bool DirectSaveMode() const override { return m_directSave; }
+    void setDirectSaveMode(bool bDirect) override { m_directSave = bDirect; }
+    void setConnection(std::shared_ptr<clsConnection> hub) override;
+    int32_t ViewType() const override { return m_viewType; }
+    void setViewType(int32_t eViewType) override;
+    void SetIsDirty() override;
+    void UpdateView() override;
+    QWidget* Widget() override { return this; }
+    void setCommonDialog(QWidget* dialog) override { m_commonDialog = dialog; }
+
+    // The title as the page shows it, with "*" when changed.
+    virtual QString TitleText() const = 0;
+    bool IsDirtyFlag() const { return m_isDirty; }
+    bool Loading() const { return m_loading; }
+    clsConnection* Connection() const { return m_hub.get(); }
+    // The focus sink: moving the focus here makes the field being edited check itself.
+    QWidget* picFocus() const { return m_picFocus; }
+
+    // The field texts as the yes/no boxes show them.
+    static bool YesNoValue(const BuddyBox* box);
+    static void SetYesNoValue(BuddyBox* box, bool bYes);
+    static void SetColorValue(BuddyBox* box, int32_t lColor);
+
+protected:
+    // Sets the loading flag for a scope, and clears it again on every way out.
+    class LoadingScope {
+    public:
+        explicit LoadingScope(ctlSettingViewBase& v) : m_v(v), m_was(v.m_loading) { v.m_loading = true; }
+        ~LoadingScope() { m_v.m_loading = m_was; }
+
+    private:
+        ctlSettingViewBase& m_v;
+        bool m_was;
+    };
+
+    // The changed routine: enabling rules, the changed flag, direct save, the hub's
+    // ViewChanged, the title.
+    void Changed();
+    virtual void UpdateControlStates() {}
+    // What UpdateView refreshes before the title (such as computed list texts).
+    virtual void RefreshView() {}
+    // Where the title goes (a label, or the on/off check box of the page).
+    void setTitleSetter(std::function<void(const QString&)> f) { m_setTitle = std::move(f); }
+    void setDirtyFlag(bool b) { m_isDirty = b; }
+
+    // The defaults button: pops the dialog's defaults menu through the hub and acts
+    // on the choice. sCaption titles the questions; sName is quoted in them.
+    void RunDefaultsMenu(ToggleButton* btn, const QString& sCaption, const QString& sName);
+    virtual void SaveAsUserDefaults() = 0;
+    virtual void ResetToDefaults(bool bUser) = 0;
+    virtual bool HasModel() const = 0;
+
+    // Go-to of a failed field: clear the target, name the view, name the field.
+    void GotoClear();
+    void GotoTarget(QWidget* ctl);
+    void GotoNow();
+    void GotoRestore();
+
+    // The kinds of field.
+    void SetupYesNoBox(BuddyBox* box);
+    void SetupNumberBuddy(BuddyBox* box, int16_t iMin, int16_t iMax);
+    void SetupColorBox(BuddyBox* box, QWidget* editButton);
+    // A number box: digits and Backspace only, at most iMaxLen characters, a change
+    // that leaves text marks the page changed, and leaving it runs check(box).
+    void SetupNumberBox(QLineEdit* box, int iMaxLen, std::function<bool(QLineEdit*)> check);
+    // A click on the widget (a label, the title) moves the focus to the focus sink.
+    void FocusSinkOnClick(QWidget* w);
+    // Asks for the main window's preview size and writes it into the two boxes.
+    void CopyPreviewSize(QLineEdit* width, QLineEdit* height, const QString& sCaption);
+
+    // Runs one statement of a fill or write; a failing one is passed over.
+    template <class F>
+    static void Step(F f)
+    {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showDefaultsError(const std::exception& e);
+
+    QPointer<QWidget> m_commonDialog;
+
+private:
+    std::shared_ptr<clsConnection> m_hub;
+    int32_t m_viewType = 0;
+    bool m_directSave = false;
+    bool m_isDirty = false;
+    bool m_loading = false;
+    bool m_inFieldCheck = false;
+    QWidget* m_picFocus = nullptr;
+    std::function<void(const QString&)> m_setTitle;
+    std::vector<std::pair<QLineEdit*, std::function<bool(QLineEdit*)>>> m_checks;
+    std::vector<QObject*> m_sinkClicks;
+};
+
+// The typed half: the model object of the page's kind.
+template <class Model>
+class SettingViewOf : public ctlSettingViewBase {
+public:
+    using ctlSettingViewBase::ctlSettingViewBase;
+
+    std::shared_ptr<Model> ModelObject() const { return m_model; }
+
+    void SaveData() override
+    {
+        if (Loading() || !m_model)
+            return;
+        SaveTo(*m_model);
+    }
+    void GetCurrentSettings(const ViewModel& model) override
+    {
+        if (auto* p = std::get_if<std::shared_ptr<Model>>(&model); p && *p)
+            Step([&] { SaveTo(**p); });
+    }
+    void SetDefaults(const ViewModel& model) override
+    {
+        if (auto* p = std::get_if<std::shared_ptr<Model>>(&model); p && *p) {
+            Fill(**p);
+            Changed();
+        }
+    }
+    void LoadData(const ViewModel& model) override
+    {
+        if (auto* p = std::get_if<std::shared_ptr<Model>>(&model); p && *p) {
+            m_model = *p;
+            Fill(**p);
+        }
+    }
+
+protected:
+    // Fills the fields (the loading flag is set) and sets the changed flag from the object.
+    virtual void LoadFrom(Model& m) = 0;
+    // Writes the fields into the object.
+    virtual void SaveTo(Model& m) = 0;
+    // A fresh object of the page's kind, as the defaults in force give it.
+    virtual std::shared_ptr<Model> FreshModel() = 0;
+    // Stores the object as the user defaults.
+    virtual void StoreUserDefaults(Model& m) { m.SaveAsDefaults(); }
+
+    bool HasModel() const override { return bool(m_model); }
+
+    void Fill(Model& m)
+    {
+        if (Loading())
+            return;
+        LoadingScope guard(*this);
+        Step([&] { LoadFrom(m); });
+        Step([&] { UpdateView(); });
+    }
+    void SaveAsUserDefaults() override
+    {
+        auto fresh = FreshModel();
+        if (!fresh)
+            return;
+        SaveTo(*fresh);
+        StoreUserDefaults(*fresh);
+    }
+    void ResetToDefaults(bool bUser) override
+    {
+        std::shared_ptr<Model> fresh;
+        {
+            ScopedOriginalDefaults original(!bUser);
+            fresh = FreshModel();
+        }
+        if (fresh)
+            SetDefaults(ViewModel(fresh));
+    }
+
+    std::shared_ptr<Model> m_model;
+};
