@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QStyledItemDelegate>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -981,7 +982,7 @@ int32_t FolderView::CountSelection(int32_t count, int32_t& size) const
             for (QTreeWidgetItem* it : m_tree->selectedItems())
                 addLength(it);
         } else {
-            n = int32_t(m_tree->selectionModel()->selectedRows().size());
+            n = selectedRowCount();
         }
     } else {
         n = count;
@@ -1088,9 +1089,18 @@ void FolderView::setChecked(int16_t Index, bool b)
     m_ignoreItemChanged = false;
 }
 
+int32_t FolderView::selectedRowCount() const
+{
+    // The list and icon views select the first column only, the report view whole rows.
+    QSet<int> rows;
+    for (const QModelIndex& i : m_tree->selectionModel()->selectedIndexes())
+        rows.insert(i.row());
+    return int32_t(rows.size());
+}
+
 bool FolderView::MultiItemsSelected() const
 {
-    return m_tree->selectionModel()->selectedRows().size() >= 2;
+    return selectedRowCount() >= 2;
 }
 
 bool FolderView::NoneChecked() const
@@ -1124,7 +1134,8 @@ QStringList FolderView::FileNames() const
         const bool chosen = multi ? it->isSelected() : (m_checkboxes && it->checkState(0) == Qt::Checked);
         if (!chosen || !ItemIsFile(it))
             continue;
-        if (FmtIsSupported(FT().GetFileExt(it->text(0)), m_supportedFmts))
+        // "*" (or "*.*") stands for every type.
+        if (m_supportedFmts.contains('*') || FmtIsSupported(FT().GetFileExt(it->text(0)), m_supportedFmts))
             names << it->text(0);
     }
     if (names.isEmpty())

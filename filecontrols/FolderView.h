@@ -179,6 +179,7 @@ private:
     void applyCheckboxes(bool on);
     bool checkboxes() const { return m_checkboxes; }
     QTreeWidgetItem* selectedItem() const;
+    int32_t selectedRowCount() const;
     QTreeWidgetItem* itemAt(int row) const;
     QTreeWidgetItem* itemOf(const QModelIndex& index) const;
     void deselectAll();

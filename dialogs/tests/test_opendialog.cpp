@@ -1,0 +1,312 @@
+#include "dialogfixture.h"
+#include "dialogs/frmOpenDialog.h"
+#include "filecontrols/FilterView.h"
+#include "filecontrols/FolderView.h"
+#include "filecontrols/PelloryTypes.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UiServices.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorrintest;
+
+namespace {
+
+const QString kFilter = QStringLiteral("Jpeg (*.jpg)|.JPG.JPEG|Gif (*.gif)|.GIF|All Files (*.*)|*.*");
+
+void Touch(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+
+class OpenDialogTest : public ::testing::Test {
+protected:
+    OpenDialogTest()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        root = tmp.path() + '/';
+        for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "notes.txt", "x|y.jpg", "a.xyz"})
+            Touch(root + n);
+        QDir(root).mkdir("Sub");
+        Touch(root + "Sub/s.jpg");
+        platform::SaveSetting("Quorrin", "OpenDialog", "UseCheckBoxes", "False");
+        platform::SaveSetting("Quorrin", "OpenDialog", "FileListViewOpt1", "0");
+    }
+    void open(const QString& filter = kFilter, int32_t max = 32767, bool checkBoxes = false)
+    {
+        platform::SaveSetting("Quorrin", "OpenDialog", "UseCheckBoxes", checkBoxes ? "True" : "False");
+        form.setCaptionText("Add Images");
+        form.setFilter(filter);
+        form.setMaxMultiSelect(max);
+        form.setInitialFolder(root);
+        form.Load();
+        form.resize(700, 500);
+        form.show();
+    }
+    int row(const QString& name) const
+    {
+        for (int i = 0; i < form.folderView()->itemCount(); ++i)
+            if (form.folderView()->itemText(i) == name)
+                return i;
+        return -1;
+    }
+    void click(const QString& name, Qt::KeyboardModifiers m = {})
+    {
+        QListView* lv = form.folderView()->iconView();
+        const int r = row(name);
+        ASSERT_GE(r, 0) << name.toStdString();
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, m, lv->visualRect(lv->model()->index(r, 0)).center());
+    }
+
+    QTemporaryDir tmp;
+    QString root;
+    ScopedScriptedUi ui;
+    frmOpenDialog form;
+};
+
+TEST_F(OpenDialogTest, TooManyItemsSelected)
+{
+    open(kFilter, 3);
+    form.cmdSelectAll()->click();
+    EXPECT_GE(form.folderView()->GetSelectionCnt(), 4);
+    form.cmdOpen()->click();
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt, "Too many items selected. The maximum is 3.\r\n\r\nPlease select fewer items.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.ReturnFileName(), QString());
+}
+
+TEST_F(OpenDialogTest, CheckBoxesGiveTheCheckedFiles)
+{
+    open(kFilter, 32767, true);
+    EXPECT_TRUE(form.menuCheckBoxes()->isChecked());
+    FolderView* fv = form.folderView();
+    fv->setChecked(int16_t(row("a.jpg") + 1), true);
+    fv->setChecked(int16_t(row("c.jpg") + 1), true);
+    click("b.jpg");
+    form.cmdOpen()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Cancel());
+    EXPECT_EQ(form.ReturnFileName(), "|a.jpg|c.jpg");
+    EXPECT_EQ(form.ReturnFileNames(), (QStringList{"a.jpg", "c.jpg"}));
+    EXPECT_EQ(form.ReturnFileExt(), QString());
+    EXPECT_EQ(form.ReturnFolder(), root);
+}
+
+TEST_F(OpenDialogTest, SingleSelectionGivesTheBareName)
+{
+    open();
+    click("b.jpg");
+    EXPECT_EQ(form.txtFileName()->text(), "b.jpg");
+    form.cmdOpen()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.ReturnFileName(), "b.jpg");
+    EXPECT_EQ(form.ReturnFileExt(), "jpg");
+    EXPECT_EQ(form.ReturnFolder(), root);
+}
+
+TEST_F(OpenDialogTest, NameHoldingABar)
+{
+    open();
+    click("x|y.jpg");
+    form.cmdOpen()->click();
+    EXPECT_EQ(form.ReturnFileName(), "x|y.jpg");
+    EXPECT_EQ(form.ReturnFileNames(), QStringList{"x|y.jpg"});
+}
+
+TEST_F(OpenDialogTest, SelectedFolderOpensIt)
+{
+    open();
+    click(" Sub");
+    form.cmdOpen()->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.folderView()->CurrFolder(), root + "Sub/");
+}
+
+TEST_F(OpenDialogTest, TypedNames)
+{
+    struct Row {
+        const char* name;
+        QString typed;
+        bool closes;
+        QString folder, file, message;
+    } rows[] = {
+        {"FullPath", root + "Sub/s.jpg", true, root + "Sub/", "s.jpg", ""},
+        {"BareName", "c.jpg", true, root, "c.jpg", ""},
+        {"Unsupported", "notes.txt", false, "", "", "notes.txt\r\n\r\nUnsupported image format."},
+        {"Missing", "zz.jpg", false, "", "", "'"},
+    };
+    for (const Row& r : rows) {
+        frmOpenDialog f;
+        ScopedScriptedUi local;
+        f.setFilter(kFilter);
+        f.setMaxMultiSelect(32767);
+        f.setInitialFolder(root);
+        f.Load();
+        f.show();
+        QTest::mouseClick(f.txtFileName(), Qt::LeftButton);
+        f.txtFileName()->clear();
+        QTest::keyClicks(f.txtFileName(), r.typed);
+        f.cmdOpen()->click();
+        EXPECT_EQ(!f.isVisible(), r.closes) << r.name;
+        EXPECT_EQ(f.ReturnFolder(), r.folder) << r.name;
+        EXPECT_EQ(f.ReturnFileName(), r.file) << r.name;
+        if (r.message.isEmpty()) {
+            EXPECT_TRUE(local.ui.shown.empty()) << r.name;
+        } else {
+            ASSERT_FALSE(local.ui.shown.empty()) << r.name;
+            EXPECT_TRUE(local.ui.shown[0].prompt.startsWith(r.message)) << r.name << ": " << local.ui.shown[0].prompt.toStdString();
+        }
+    }
+}
+
+TEST_F(OpenDialogTest, EmptyFilterAcceptsEveryType)
+{
+    open(QString());
+    EXPECT_EQ(form.filterView()->combo()->count(), 1);
+    click("a.xyz");
+    form.cmdOpen()->click();
+    EXPECT_TRUE(ui.ui.shown.empty());
+    EXPECT_EQ(form.ReturnFileName(), "a.xyz");
+}
+
+TEST_F(OpenDialogTest, SelectAllTwiceClearsTheChecks)
+{
+    open(kFilter, 32767, true);
+    form.cmdSelectAll()->click();
+    EXPECT_FALSE(form.folderView()->NoneChecked());
+    EXPECT_TRUE(form.cmdOpen()->isEnabled());
+    form.cmdSelectAll()->click();
+    EXPECT_TRUE(form.folderView()->NoneChecked());
+    EXPECT_FALSE(form.cmdOpen()->isEnabled());
+}
+
+TEST_F(OpenDialogTest, CaptionsByFlags)
+{
+    struct Row {
+        int32_t flags;
+        QString caption;
+    } rows[] = {{0, "Add Images (Press and Hold Ctrl Key to Multi-Select Files)"},
+                {UseClientHelpFile, "Add Images           (Press F1 for Help) (Press and Hold Ctrl Key to Multi-Select Files)"},
+                {UseSingleSelectMode_ofd, "Add Images"},
+                {UseClientHelpFile | UseSingleSelectMode_ofd, "Add Images           (Press F1 for Help)"}};
+    for (const Row& r : rows) {
+        frmOpenDialog f;
+        f.setCaptionText("Add Images");
+        f.setFileDialogFlags(r.flags);
+        f.setInitialFolder(root);
+        f.Load();
+        EXPECT_EQ(f.windowTitle(), r.caption);
+        EXPECT_EQ(f.cmdSelectAll()->isHidden(), bool(r.flags & UseSingleSelectMode_ofd));
+    }
+}
+
+TEST_F(OpenDialogTest, ViewMenuAndCheckBoxAgree)
+{
+    open();
+    form.menuViewStyle(1)->trigger();
+    EXPECT_TRUE(form.chkView()->isChecked());
+    EXPECT_EQ(form.folderView()->View(), 3);
+    form.chkView()->click();
+    EXPECT_TRUE(form.menuViewStyle(0)->isChecked());
+    EXPECT_FALSE(form.menuViewStyle(1)->isChecked());
+    EXPECT_EQ(form.folderView()->View(), 2);
+}
+
+TEST(OpenDialogTexts, StatusLine)
+{
+    EXPECT_EQ(frmOpenDialog::SelectionStatus(3, CheckBoxesWv, " (1,234k)", eFileDateWv, false),
+              "3 Checked  (1,234k)  --  Sorted: File Date (Decending)");
+    EXPECT_EQ(frmOpenDialog::SelectionStatus(0, MultiSelectWv, "", eFilenameWv, true),
+              "0 Selected   --  Sorted: Filename (Ascending)");
+}
+
+TEST_F(OpenDialogTest, FirstUseWritesTheSettings)
+{
+    FileDialog dlg;
+    dlg.setInitialFolder(root);
+    dlg.setMaxMultiSelect(32767);
+    WhenModal([](QWidget* w) { qobject_cast<frmOpenDialog*>(w)->close(); });
+    dlg.ShowOpen();
+    EXPECT_TRUE(dlg.Cancel());
+    EXPECT_EQ(platform::GetSetting("Quorrin", "OpenDialog", "FileListViewOpt1"), "0");
+    EXPECT_EQ(platform::GetSetting("Quorrin", "OpenDialog", "UseCheckBoxes"), "False");
+}
+
+TEST_F(OpenDialogTest, ShowOpenEndToEnd)
+{
+    platform::SaveSetting("Quorrin", "OpenDialog", "UseCheckBoxes", "True");
+    FileDialog dlg;
+    dlg.setCaption("Add Images");
+    dlg.setFilter(kFilter);
+    dlg.setMaxMultiSelect(32767);
+    dlg.setInitialFolder(root);
+    WhenModal([](QWidget* w) {
+        auto* f = qobject_cast<frmOpenDialog*>(w);
+        ASSERT_NE(f, nullptr);
+        FolderView* fv = f->folderView();
+        QListView* lv = fv->iconView();
+        // Check two files with the keyboard: pick each, then Space.
+        for (int i = 0; i < fv->itemCount(); ++i)
+            if (fv->itemText(i) == "a.jpg" || fv->itemText(i) == "d.jpg") {
+                QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualRect(lv->model()->index(i, 0)).center());
+                QTest::keyClick(lv, Qt::Key_Space);
+            }
+        EXPECT_TRUE(f->cmdOpen()->isEnabled());
+        f->cmdOpen()->click();
+        if (f->isVisible())
+            f->cmdCancel()->click(); // never leave the test waiting
+    });
+    dlg.ShowOpen();
+    EXPECT_FALSE(dlg.Cancel());
+    EXPECT_EQ(dlg.ReturnFolder(), root);
+    EXPECT_EQ(dlg.ReturnFileNames(), (QStringList{"a.jpg", "d.jpg"}));
+    EXPECT_EQ(dlg.ReturnFileName(), "|a.jpg|d.jpg");
+    // Cancel gives nothing.
+    WhenModal([](QWidget* w) { qobject_cast<frmOpenDialog*>(w)->cmdCancel()->click(); });
+    dlg.ShowOpen();
+    EXPECT_TRUE(dlg.Cancel());
+    EXPECT_EQ(dlg.ReturnFileName(), QString());
+    EXPECT_EQ(dlg.ReturnFolder(), QString());
+}
+
+TEST_F(OpenDialogTest, KeptFormTakesEachCallsFolder)
+{
+    QDir(root).mkdir("Other");
+    Touch(root + "Other/o.jpg");
+    FileDialog dlg;
+    dlg.setFileDialogFlags(HideDoNotUnload_ofd);
+    dlg.setMaxMultiSelect(32767);
+    dlg.setInitialFolder(root);
+    WhenModal([](QWidget* w) { qobject_cast<frmOpenDialog*>(w)->cmdCancel()->click(); });
+    dlg.ShowOpen();
+    ASSERT_NE(dlg.openForm(), nullptr);
+    dlg.setInitialFolder(root + "Other");
+    dlg.setCaption("Second");
+    QString shownFolder;
+    WhenModal([&](QWidget* w) {
+        auto* f = qobject_cast<frmOpenDialog*>(w);
+        shownFolder = f->folderView()->CurrFolder();
+        EXPECT_TRUE(f->windowTitle().startsWith("Second"));
+        f->cmdCancel()->click();
+    });
+    dlg.ShowOpen();
+    EXPECT_EQ(shownFolder, root + "Other/");
+}
+
+} // namespace
