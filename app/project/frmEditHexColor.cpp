@@ -20,7 +20,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Edit HexColorCode");
 
-}  // namespace
+} // namespace
 
 frmEditHexColor::frmEditHexColor(QWidget* parent) : QDialog(parent)
 {
@@ -59,7 +59,8 @@ frmEditHexColor::frmEditHexColor(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
-    connect(txtHexColorCode, &QLineEdit::textChanged, this, [this](const QString& t) { UpdateColorSample(t.trimmed()); });
+    connect(txtHexColorCode, &QLineEdit::textChanged, this,
+            [this](const QString& t) { UpdateColorSample(t.trimmed()); });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         try {
             if (ApplyColorCode()) {
@@ -74,8 +75,7 @@ frmEditHexColor::frmEditHexColor(QWidget* parent) : QDialog(parent)
     connect(cmdHelp, &QPushButton::clicked, this, [this] {
         try {
             ShowHelpTopic(0, GetHelpFilePath(), kHelpTopic);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     });
 }
 

@@ -34,8 +34,8 @@ enum eSettingViews : int32_t {
 
 // The model object a view edits, by its kind (the project's own object, shared).
 using ViewModel = std::variant<std::monostate, std::shared_ptr<clsImageSize>, std::shared_ptr<clsSlideShow>,
-                               std::shared_ptr<clsTripReport>, std::shared_ptr<clsGallery>,
-                               std::shared_ptr<clsCatalog>, std::shared_ptr<clsHomePage>>;
+                               std::shared_ptr<clsTripReport>, std::shared_ptr<clsGallery>, std::shared_ptr<clsCatalog>,
+                               std::shared_ptr<clsHomePage>>;
 
 class SettingView {
 public:

@@ -5,10 +5,12 @@
 
 clsConnection::Subscription::Subscription(std::weak_ptr<clsConnection> hub, abiConnectionListener* listener)
     : m_hub(std::move(hub)), m_listener(listener)
-{
-}
+{}
 
-clsConnection::Subscription::~Subscription() { reset(); }
+clsConnection::Subscription::~Subscription()
+{
+    reset();
+}
 
 clsConnection::Subscription::Subscription(Subscription&& o) noexcept
     : m_hub(std::move(o.m_hub)), m_listener(o.m_listener)
@@ -35,7 +37,10 @@ void clsConnection::Subscription::reset()
     m_listener = nullptr;
 }
 
-std::shared_ptr<clsConnection> clsConnection::Create() { return std::shared_ptr<clsConnection>(new clsConnection); }
+std::shared_ptr<clsConnection> clsConnection::Create()
+{
+    return std::shared_ptr<clsConnection>(new clsConnection);
+}
 
 clsConnection::Subscription clsConnection::Subscribe(abiConnectionListener* listener)
 {
@@ -104,7 +109,10 @@ void clsConnection::GotoCtl()
     ClearGotoCtl();
 }
 
-bool clsConnection::GotoCtlIsReady() const { return GotoViewIdx >= 0 && !GotoControl.isNull(); }
+bool clsConnection::GotoCtlIsReady() const
+{
+    return GotoViewIdx >= 0 && !GotoControl.isNull();
+}
 
 void clsConnection::ClearGotoCtl()
 {

@@ -28,14 +28,12 @@ bool toLong(const QString& s, int32_t& out)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent, kHeightTwips)
 {
     LoadingScope guard(*this);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setVerticalSpacing(1);
+    auto* grid = NewPageGrid();
 
     const QStringList checks = {QString(),
                                 QStringLiteral("Medium Res. Gallery:*"),
@@ -53,13 +51,9 @@ ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent, kHei
         Check1[i] = new QCheckBox(checks[i], this);
         Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
     }
-    QFont bold = Check1[1]->font();
-    bold.setBold(true);
-    Check1[1]->setFont(bold);
+    MakeBold(Check1[1]);
     setTitleSetter([this](const QString& s) { Check1[1]->setText(s); });
-    ToggleButton1 = new ToggleButton(this);
-    ToggleButton1->setCaption(QStringLiteral("Defaults"));
-    ToggleButton1->setFixedSize(80, 22);
+    ToggleButton1 = NewDefaultsButton();
 
     const QStringList yn = {QString(),
                             QStringLiteral("Bold Title:"),
@@ -125,22 +119,16 @@ ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent, kHei
     for (int i = 0; i <= 1; ++i) {
         Command1[i] = new QToolButton(this);
         Command1[i]->setText(QStringLiteral("<>"));
-        Command1[i]->setToolTip(i == 0 ? QStringLiteral("Copy the current preview size for the Index Page Scale Width and Scale Height.")
-                                       : QStringLiteral("Copy the current preview size for the Picture Page Scale Width and Scale Height."));
-        connect(Command1[i], &QToolButton::clicked, this, [this, i] {
-            CopyPreviewSize(Text1[1 + 2 * i], Text1[2 + 2 * i], kCaption);
-        });
+        Command1[i]->setToolTip(
+            i == 0
+                ? QStringLiteral("Copy the current preview size for the Index Page Scale Width and Scale Height.")
+                : QStringLiteral("Copy the current preview size for the Picture Page Scale Width and Scale Height."));
+        connect(Command1[i], &QToolButton::clicked, this,
+                [this, i] { CopyPreviewSize(Text1[1 + 2 * i], Text1[2 + 2 * i], kCaption); });
     }
 
     int row = 0;
-    auto addRow = [&](QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-        grid->addWidget(a, row, 0);
-        if (b)
-            grid->addWidget(b, row, 1);
-        if (c)
-            grid->addWidget(c, row, 2);
-        ++row;
-    };
+    auto addRow = [&](QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) { AddGridRow(grid, row, a, b, c); };
     addRow(Check1[1], nullptr, ToggleButton1);
     addRow(Check1[2]);
     for (int i = 1; i <= 4; ++i)
@@ -172,15 +160,13 @@ ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent, kHei
                 return;
             if (i == 1) {
                 SetViewEnabled(checked);
-                if (auto* hub = Connection()) {
-                    hub->ViewEnabled(ViewType(), checked);
-                    hub->DirtyHomePage();
-                }
+                ReportOutputSwitch(checked);
             }
             Changed();
         });
     }
-    connect(ToggleButton1, &ToggleButton::Click, this, [this] { RunDefaultsMenu(ToggleButton1, kCaption, GalleryName()); });
+    connect(ToggleButton1, &ToggleButton::Click, this,
+            [this] { RunDefaultsMenu(ToggleButton1, kCaption, GalleryName()); });
     setViewType(0);
 }
 
@@ -208,17 +194,8 @@ QString ctlGallery::GalleryName() const
 
 void ctlGallery::LoadFrom(clsGallery& m)
 {
-    const std::array<std::pair<std::shared_ptr<clsSelImageSize>, int>, 2> pages = {
-        {{m.ThumbPageImage(), 0}, {m.PicPageImage(), 1}}};
-    for (const auto& [sel, p] : pages) {
-        if (!sel)
-            continue;
-        Step([&] { SetComboByItemData(Combo1[2 + p], sel->ImageSizeIdx(), true); });
-        Step([&] { Text1[1 + 2 * p]->setText(sel->ContainerW_Display()); });
-        Step([&] { Text1[2 + 2 * p]->setText(sel->ContainerH_Display()); });
-        Step([&] { Check1[8 + 2 * p]->setChecked(sel->ContainerWChecked_Display()); });
-        Step([&] { Check1[9 + 2 * p]->setChecked(sel->ContainerHChecked_Display()); });
-    }
+    LoadSelImageSize(m.ThumbPageImage().get(), {Combo1[2], Text1[1], Text1[2], Check1[8], Check1[9]});
+    LoadSelImageSize(m.PicPageImage().get(), {Combo1[3], Text1[3], Text1[4], Check1[10], Check1[11]});
     Step([&] { Check1[2]->setChecked(m.Title()); });
     Step([&] { SetYesNoValue(YNBuddy1[1], m.TitleBold()); });
     Step([&] { SetYesNoValue(YNBuddy1[2], m.TitleUnderline()); });
@@ -246,17 +223,8 @@ void ctlGallery::LoadFrom(clsGallery& m)
 
 void ctlGallery::SaveTo(clsGallery& m)
 {
-    const std::array<std::pair<std::shared_ptr<clsSelImageSize>, int>, 2> pages = {
-        {{m.ThumbPageImage(), 0}, {m.PicPageImage(), 1}}};
-    for (const auto& [sel, p] : pages) {
-        if (!sel)
-            continue;
-        Step([&] { sel->setImageSizeIdx(GetComboItemData(Combo1[2 + p])); });
-        Step([&] { sel->setContainerW_Display(Text1[1 + 2 * p]->text()); });
-        Step([&] { sel->setContainerH_Display(Text1[2 + 2 * p]->text()); });
-        Step([&] { sel->setContainerWChecked_Display(Check1[8 + 2 * p]->isChecked()); });
-        Step([&] { sel->setContainerHChecked_Display(Check1[9 + 2 * p]->isChecked()); });
-    }
+    SaveSelImageSize(m.ThumbPageImage().get(), {Combo1[2], Text1[1], Text1[2], Check1[8], Check1[9]});
+    SaveSelImageSize(m.PicPageImage().get(), {Combo1[3], Text1[3], Text1[4], Check1[10], Check1[11]});
     int32_t v = 0;
     Step([&] { m.setTitle(Check1[2]->isChecked()); });
     Step([&] { m.setTitleBold(YesNoValue(YNBuddy1[1])); });
@@ -294,16 +262,7 @@ std::shared_ptr<clsGallery> ctlGallery::FreshModel()
 
 void ctlGallery::SetViewEnabled(bool on)
 {
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<BuddyBox*>(w))
-            EnableControl(w, on);
-        else
-            w->setEnabled(on);
-    }
-    Check1[1]->setEnabled(true);
-    ToggleButton1->setEnabled(true);
-    if (on)
-        UpdateControlStates();
+    EnableWholePage(on, Check1[1], ToggleButton1);
 }
 
 void ctlGallery::UpdateControlStates()
@@ -356,4 +315,7 @@ bool ctlGallery::ValidateFields(int index, bool bAll)
     return true;
 }
 
-bool ctlGallery::IsValid() { return ValidateFields(0, true); }
+bool ctlGallery::IsValid()
+{
+    return ValidateFields(0, true);
+}

@@ -40,7 +40,7 @@ const QPixmap& bullet(bool on)
     return on ? onPic : offPic;
 }
 
-}  // namespace
+} // namespace
 
 QString ctlLinkViews::Title(int32_t ViewIndex)
 {
@@ -160,7 +160,10 @@ void ctlLinkViews::setHasFocus(bool bFocus)
         drawLink(m_selected, ctl::SystemColor(7), ctl::SystemColor(4));
 }
 
-void ctlLinkViews::setSelected(int32_t ViewIndex) { SelectLink(ViewIndex); }
+void ctlLinkViews::setSelected(int32_t ViewIndex)
+{
+    SelectLink(ViewIndex);
+}
 
 void ctlLinkViews::setViewLinkEnabled(int32_t ViewIndex, bool bEnabled)
 {

@@ -4,10 +4,10 @@
 #include "app/controls/PopSlider.h"
 #include "app/shell/forms/modControlHelpers.h"
 #include "app/shell/forms/modViewFields.h"
+#include "app/shell/modProgramFolders.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsImageSizes.h"
 #include "platform/core/UiServices.h"
-#include "app/shell/modProgramFolders.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,22 +30,16 @@ QString formatRatio(double r)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(parent, kHeightTwips)
 {
     LoadingScope guard(*this);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setVerticalSpacing(1);
+    auto* grid = NewPageGrid();
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont bold = lblTitle->font();
-    bold.setBold(true);
-    lblTitle->setFont(bold);
-    ToggleButton1 = new ToggleButton(this);
-    ToggleButton1->setCaption(QStringLiteral("Defaults"));
-    ToggleButton1->setFixedSize(80, 22);
+    MakeBold(lblTitle);
+    ToggleButton1 = NewDefaultsButton();
     grid->addWidget(lblTitle, 0, 0, 1, 2);
     grid->addWidget(ToggleButton1, 0, 2, Qt::AlignRight);
     setTitleSetter([this](const QString& s) { lblTitle->setText(s); });
@@ -65,7 +59,8 @@ ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(
     for (int i = 1; i <= 2; ++i) {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        TextBoxLabel[i] = new QLabel(i == 1 ? QStringLiteral("Hidden TargetWidth") : QStringLiteral("Hidden TargetHeight"), this);
+        TextBoxLabel[i] =
+            new QLabel(i == 1 ? QStringLiteral("Hidden TargetWidth") : QStringLiteral("Hidden TargetHeight"), this);
         TextBoxLabel[i]->hide();
         SetupNumberBox(Text1[i], 5, [this, i](QLineEdit*) { return ValidateBox(i, false); });
     }
@@ -99,12 +94,12 @@ ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(
     PopSlider1->hide();
 
     const std::array<std::tuple<const char*, int16_t, int16_t>, 7> numbers = {{{"", 0, 0},
-                                                                              {"Border Width:", 0, 50},
-                                                                              {"Line Width:", 0, 10},
-                                                                              {"Shadow X-Offset:", -50, 50},
-                                                                              {"Shadow Y-Offset:", -50, 50},
-                                                                              {"Shadow Opacity:", 0, 100},
-                                                                              {"Shadow Blur:", 0, 10}}};
+                                                                               {"Border Width:", 0, 50},
+                                                                               {"Line Width:", 0, 10},
+                                                                               {"Shadow X-Offset:", -50, 50},
+                                                                               {"Shadow Y-Offset:", -50, 50},
+                                                                               {"Shadow Opacity:", 0, 100},
+                                                                               {"Shadow Blur:", 0, 10}}};
     for (int i = 1; i <= 6; ++i) {
         bubUpDown1[i] = new BuddyBox(this, QStringLiteral("bubUpDown1_%1").arg(i));
         bubUpDownLabel[i] = new QLabel(QString::fromLatin1(std::get<0>(numbers[i])), this);
@@ -122,14 +117,7 @@ ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(
 
     // The page, top to bottom.
     int row = 1;
-    auto addRow = [&](QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-        grid->addWidget(a, row, 0);
-        if (b)
-            grid->addWidget(b, row, 1);
-        if (c)
-            grid->addWidget(c, row, 2);
-        ++row;
-    };
+    auto addRow = [&](QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) { AddGridRow(grid, row, a, b, c); };
     addRow(Check1[1]);
     addRow(Check1[2], Text1[1], Command1);
     addRow(Check1[3], Text1[2]);
@@ -168,7 +156,8 @@ ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(
             Changed();
     });
     connect(Command1, &QToolButton::clicked, this, [this] { CopyPreviewSize(Text1[1], Text1[2], kCaption); });
-    connect(ToggleButton1, &ToggleButton::Click, this, [this] { RunDefaultsMenu(ToggleButton1, kCaption, SizeName()); });
+    connect(ToggleButton1, &ToggleButton::Click, this,
+            [this] { RunDefaultsMenu(ToggleButton1, kCaption, SizeName()); });
     connect(bubWPopSlider1, &BuddyBox::Click, this, [this](int32_t& area) {
         if (!Loading() && area == 4)
             ShowSlider();
@@ -213,7 +202,9 @@ QString ctlOutputImages::AspectRatioText(double r)
 {
     if (r == 0)
         return QStringLiteral(" [Undefined]");
-    const QString kind = r > 1 ? QStringLiteral(" Landscape]") : r == 1 ? QStringLiteral(" Square]") : QStringLiteral(" Portrait]");
+    const QString kind = r > 1    ? QStringLiteral(" Landscape]")
+                         : r == 1 ? QStringLiteral(" Square]")
+                                  : QStringLiteral(" Portrait]");
     return QStringLiteral(" [") + formatRatio(r) + kind;
 }
 
@@ -409,12 +400,15 @@ bool ctlOutputImages::ReadyToGenerate()
     const int32_t opt = m_model->CropOptions();
     if ((opt == CropToRecommendedAR && m_model->RecommendedAR() == 0) ||
         (opt == CropToReferenceAR && m_model->ReferenceAR() == 0)) {
-        Ui().MsgBox(QStringLiteral("The ") + (opt == CropToReferenceAR ? QStringLiteral("Reference") : QStringLiteral("Suggested")) +
-                        QStringLiteral(" Aspect Ratio is [Undefined]. This happens when input\r\nimages are missing.\r\n\r\n"
-                                       "Click the Help button for more information."),
-                    vbOKOnly + vbExclamation + vbMsgBoxHelpButton, kCaption, GetHelpFilePath(), 5012);
+        Ui().MsgBox(
+            QStringLiteral("The ") +
+                (opt == CropToReferenceAR ? QStringLiteral("Reference") : QStringLiteral("Suggested")) +
+                QStringLiteral(" Aspect Ratio is [Undefined]. This happens when input\r\nimages are missing.\r\n\r\n"
+                               "Click the Help button for more information."),
+            vbOKOnly + vbExclamation + vbMsgBoxHelpButton, kCaption, GetHelpFilePath(), 5012);
     } else {
-        Ui().MsgBox(QStringLiteral("The Target Aspect Ratio is [Undefined].\r\n\r\nPlease select a different Crop Aspect Ratio."),
+        Ui().MsgBox(QStringLiteral(
+                        "The Target Aspect Ratio is [Undefined].\r\n\r\nPlease select a different Crop Aspect Ratio."),
                     vbOKOnly + vbExclamation, kCaption);
     }
     GotoRestore();

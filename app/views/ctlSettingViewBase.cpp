@@ -2,16 +2,21 @@
 
 #include "app/controls/BuddyBox.h"
 #include "app/project/modColorCode.h"
+#include "app/shell/forms/modControlHelpers.h"
 #include "app/shell/forms/modViewFields.h"
 #include "controls/misc/ToggleButton.h"
+#include "model/clsSelImageSize.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -25,7 +30,10 @@ ctlSettingViewBase::ctlSettingViewBase(QWidget* parent, int32_t lHeightTwips) : 
     m_picFocus->setGeometry(0, 0, 1, 1);
 }
 
-void ctlSettingViewBase::setConnection(std::shared_ptr<clsConnection> hub) { m_hub = std::move(hub); }
+void ctlSettingViewBase::setConnection(std::shared_ptr<clsConnection> hub)
+{
+    m_hub = std::move(hub);
+}
 
 void ctlSettingViewBase::setViewType(int32_t eViewType)
 {
@@ -100,8 +108,7 @@ void ctlSettingViewBase::RunDefaultsMenu(ToggleButton* btn, const QString& sCapt
                 ResetToDefaults(choice == 2);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     } catch (const std::exception& e) {
         showDefaultsError(e);
@@ -134,7 +141,10 @@ void ctlSettingViewBase::GotoRestore()
         m_hub->RestoreGotoCtlColor();
 }
 
-bool ctlSettingViewBase::YesNoValue(const BuddyBox* box) { return box && box->Text() == QStringLiteral("Yes"); }
+bool ctlSettingViewBase::YesNoValue(const BuddyBox* box)
+{
+    return box && box->Text() == QStringLiteral("Yes");
+}
 
 void ctlSettingViewBase::SetYesNoValue(BuddyBox* box, bool bYes)
 {
@@ -265,4 +275,83 @@ void ctlSettingViewBase::CopyPreviewSize(QLineEdit* width, QLineEdit* height, co
     width->setText(QString::number(w));
     height->setText(QString::number(h));
     Changed();
+}
+
+void ctlSettingViewBase::EnableWholePage(bool on, QWidget* onOffSwitch, QWidget* defaultsButton)
+{
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<BuddyBox*>(w) ||
+            qobject_cast<QPlainTextEdit*>(w))
+            EnableControl(w, on);
+        else
+            w->setEnabled(on);
+    }
+    for (QWidget* w : {onOffSwitch, defaultsButton, m_picFocus})
+        if (w)
+            w->setEnabled(true);
+    if (on)
+        Step([&] { UpdateControlStates(); });
+}
+
+void ctlSettingViewBase::ReportOutputSwitch(bool on)
+{
+    if (!m_hub)
+        return;
+    m_hub->ViewEnabled(m_viewType, on);
+    m_hub->DirtyHomePage();
+}
+
+void ctlSettingViewBase::LoadSelImageSize(const clsSelImageSize* sel, const SelImageSizeFields& f)
+{
+    if (!sel)
+        return;
+    Step([&] { SetComboByItemData(f.size, sel->ImageSizeIdx(), true); });
+    Step([&] { f.width->setText(sel->ContainerW_Display()); });
+    Step([&] { f.height->setText(sel->ContainerH_Display()); });
+    Step([&] { f.widthOn->setChecked(sel->ContainerWChecked_Display()); });
+    Step([&] { f.heightOn->setChecked(sel->ContainerHChecked_Display()); });
+}
+
+void ctlSettingViewBase::SaveSelImageSize(clsSelImageSize* sel, const SelImageSizeFields& f)
+{
+    if (!sel)
+        return;
+    Step([&] { sel->setImageSizeIdx(GetComboItemData(f.size)); });
+    Step([&] { sel->setContainerW_Display(f.width->text()); });
+    Step([&] { sel->setContainerH_Display(f.height->text()); });
+    Step([&] { sel->setContainerWChecked_Display(f.widthOn->isChecked()); });
+    Step([&] { sel->setContainerHChecked_Display(f.heightOn->isChecked()); });
+}
+
+void ctlSettingViewBase::AddGridRow(QGridLayout* grid, int& row, QWidget* a, QWidget* b, QWidget* c)
+{
+    grid->addWidget(a, row, 0);
+    if (b)
+        grid->addWidget(b, row, 1);
+    if (c)
+        grid->addWidget(c, row, 2);
+    ++row;
+}
+
+QGridLayout* ctlSettingViewBase::NewPageGrid()
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setVerticalSpacing(1);
+    return grid;
+}
+
+ToggleButton* ctlSettingViewBase::NewDefaultsButton()
+{
+    auto* b = new ToggleButton(this);
+    b->setCaption(QStringLiteral("Defaults"));
+    b->setFixedSize(80, 22);
+    return b;
+}
+
+void ctlSettingViewBase::MakeBold(QWidget* w)
+{
+    QFont bold = w->font();
+    bold.setBold(true);
+    w->setFont(bold);
 }

@@ -15,7 +15,10 @@
 #include <variant>
 
 class BuddyBox;
+class QAbstractButton;
+class QGridLayout;
 class QLineEdit;
+class clsSelImageSize;
 class ToggleButton;
 
 class ctlSettingViewBase : public QWidget, public SettingView {
@@ -88,6 +91,28 @@ protected:
     // A number box: digits and Backspace only, at most iMaxLen characters, a change
     // that leaves text marks the page changed, and leaving it runs check(box).
     void SetupNumberBox(QLineEdit* box, int iMaxLen, std::function<bool(QLineEdit*)> check);
+    // Switches every field of the page on or off (the boxes through EnableControl);
+    // the on/off switch and the defaults button stay usable. On, the enabling rules run.
+    void EnableWholePage(bool on, QWidget* onOffSwitch, QWidget* defaultsButton);
+    // The page's output was switched on or off by the user: the link list and the
+    // home page hear of it.
+    void ReportOutputSwitch(bool on);
+    // An image-size choice (size, scale box, its two ticks) into its fields and back.
+    struct SelImageSizeFields {
+        QWidget* size;
+        QLineEdit* width;
+        QLineEdit* height;
+        QAbstractButton* widthOn;
+        QAbstractButton* heightOn;
+    };
+    static void LoadSelImageSize(const clsSelImageSize* sel, const SelImageSizeFields& f);
+    static void SaveSelImageSize(clsSelImageSize* sel, const SelImageSizeFields& f);
+    // The page's grid, its "Defaults" button, and a bold title widget.
+    QGridLayout* NewPageGrid();
+    ToggleButton* NewDefaultsButton();
+    static void MakeBold(QWidget* w);
+    // Adds one row of up to three widgets to the page's grid.
+    static void AddGridRow(QGridLayout* grid, int& row, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr);
     // A click on the widget (a label, the title) moves the focus to the focus sink.
     void FocusSinkOnClick(QWidget* w);
     // Asks for the main window's preview size and writes it into the two boxes.
@@ -99,8 +124,7 @@ protected:
     {
         try {
             f();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -2,9 +2,11 @@
 
 #include "app/controls/BuddyBox.h"
 #include "app/views/ctlGallery.h"
+#include "app/views/ctlHomePage.h"
 #include "app/views/ctlOutputImages.h"
 #include "app/views/ctlPendingView.h"
 #include "app/views/ctlSlideShow.h"
+#include "app/views/ctlTripReport.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsHomePage.h"
@@ -68,8 +70,7 @@ void ignoreErrors(F f)
 {
     try {
         f();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 bool isColouredKind(QWidget* w)
@@ -78,7 +79,7 @@ bool isColouredKind(QWidget* w)
            qobject_cast<QAbstractItemView*>(w);
 }
 
-}  // namespace
+} // namespace
 
 ctlSettingViews::ctlSettingViews(QWidget* parent) : QWidget(parent)
 {
@@ -101,11 +102,11 @@ ctlSettingViews::ctlSettingViews(QWidget* parent) : QWidget(parent)
         else if (i == 4)
             v = new ctlSlideShow(picView);
         else if (i == 5)
-            v = new ctlPendingView<clsTripReport>(picView, QStringLiteral("Trip Report:"));
+            v = new ctlTripReport(picView);
         else if (i == 9)
             v = new ctlPendingView<clsCatalog>(picView, QStringLiteral("Project Index:"));
         else
-            v = new ctlPendingView<clsHomePage>(picView, QStringLiteral("Project Home Page:"));
+            v = new ctlHomePage(picView);
         placeView(i, v);
     }
     m_current = -1;
@@ -147,7 +148,10 @@ void ctlSettingViews::setView(int32_t idx, SettingView* view)
     }
 }
 
-SettingView* ctlSettingViews::GetView(int32_t idx) const { return idx >= 1 && idx <= 10 ? m_views[idx] : nullptr; }
+SettingView* ctlSettingViews::GetView(int32_t idx) const
+{
+    return idx >= 1 && idx <= 10 ? m_views[idx] : nullptr;
+}
 
 void ctlSettingViews::UpdateCurrentView()
 {

@@ -21,27 +21,21 @@ namespace {
 
 const QString kCaption = QStringLiteral("Slide Show");
 
-}  // namespace
+} // namespace
 
 ctlSlideShow::ctlSlideShow(QWidget* parent) : SettingViewOf<clsSlideShow>(parent, kHeightTwips)
 {
     LoadingScope guard(*this);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setVerticalSpacing(1);
+    auto* grid = NewPageGrid();
     const QStringList checks = {QString(), QStringLiteral("Slide Show:"), QStringLiteral("Show Title:"),
                                 QStringLiteral("Show Description:")};
     for (int i = 1; i <= 3; ++i) {
         Check1[i] = new QCheckBox(checks[i], this);
         Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
     }
-    QFont bold = Check1[1]->font();
-    bold.setBold(true);
-    Check1[1]->setFont(bold);
+    MakeBold(Check1[1]);
     setTitleSetter([this](const QString& s) { Check1[1]->setText(s); });
-    ToggleButton1 = new ToggleButton(this);
-    ToggleButton1->setCaption(QStringLiteral("Defaults"));
-    ToggleButton1->setFixedSize(80, 22);
+    ToggleButton1 = NewDefaultsButton();
 
     const std::array<const char*, 10> yn = {"",
                                             "Bold Title:",
@@ -94,14 +88,7 @@ ctlSlideShow::ctlSlideShow(QWidget* parent) : SettingViewOf<clsSlideShow>(parent
     cmdTransitions->setToolTip(QStringLiteral("Edit Transitions"));
 
     int row = 0;
-    auto addRow = [&](QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-        grid->addWidget(a, row, 0);
-        if (b)
-            grid->addWidget(b, row, 1);
-        if (c)
-            grid->addWidget(c, row, 2);
-        ++row;
-    };
+    auto addRow = [&](QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) { AddGridRow(grid, row, a, b, c); };
     addRow(Check1[1], nullptr, ToggleButton1);
     addRow(Check1[2]);
     for (int i = 1; i <= 3; ++i)
@@ -126,10 +113,7 @@ ctlSlideShow::ctlSlideShow(QWidget* parent) : SettingViewOf<clsSlideShow>(parent
                 return;
             if (i == 1) {
                 SetViewEnabled(checked);
-                if (auto* hub = Connection()) {
-                    hub->ViewEnabled(ViewType(), checked);
-                    hub->DirtyHomePage();
-                }
+                ReportOutputSwitch(checked);
             }
             Changed();
         });
@@ -247,21 +231,14 @@ void ctlSlideShow::SaveTo(clsSlideShow& m)
     m.setImageIsDirty(IsDirtyFlag());
 }
 
-std::shared_ptr<clsSlideShow> ctlSlideShow::FreshModel() { return std::make_shared<clsSlideShow>(); }
+std::shared_ptr<clsSlideShow> ctlSlideShow::FreshModel()
+{
+    return std::make_shared<clsSlideShow>();
+}
 
 void ctlSlideShow::SetViewEnabled(bool on)
 {
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<BuddyBox*>(w))
-            EnableControl(w, on);
-        else
-            w->setEnabled(on);
-    }
-    Check1[1]->setEnabled(true);
-    ToggleButton1->setEnabled(true);
-    picFocus()->setEnabled(true);
-    if (on)
-        UpdateControlStates();
+    EnableWholePage(on, Check1[1], ToggleButton1);
 }
 
 void ctlSlideShow::UpdateControlStates()
@@ -285,7 +262,10 @@ bool ctlSlideShow::CheckSpace(bool bGoto)
                              kCaption, QStringLiteral("##,##0"), nullptr, 0, Connection(), vbExclamation, false);
 }
 
-bool ctlSlideShow::IsValid() { return CheckSpace(true); }
+bool ctlSlideShow::IsValid()
+{
+    return CheckSpace(true);
+}
 
 bool ctlSlideShow::ReadyToGenerate()
 {
@@ -296,11 +276,12 @@ bool ctlSlideShow::ReadyToGenerate()
     if (auto* hub = Connection(); hub && hub->GotoCtlIsReady())
         GotoNow();
     Ui().DoEvents();
-    Ui().MsgBox(QStringLiteral("At least one transition must be selected when the 'Use Browser Transitions' option is "
-                               "set to 'Yes'.\r\n\r\nEither set 'Use Browser Transition' to 'No', or use the Transitions "
-                               "Dialog to add one or more transitions.\r\n(To avoid this problem in the future, save at "
-                               "least one transition as the default.)"),
-                vbOKOnly + vbExclamation + vbMsgBoxHelpButton, kCaption, GetHelpFilePath(), 5016);
+    Ui().MsgBox(
+        QStringLiteral("At least one transition must be selected when the 'Use Browser Transitions' option is "
+                       "set to 'Yes'.\r\n\r\nEither set 'Use Browser Transition' to 'No', or use the Transitions "
+                       "Dialog to add one or more transitions.\r\n(To avoid this problem in the future, save at "
+                       "least one transition as the default.)"),
+        vbOKOnly + vbExclamation + vbMsgBoxHelpButton, kCaption, GetHelpFilePath(), 5016);
     GotoRestore();
     return false;
 }

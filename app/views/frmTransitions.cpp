@@ -16,12 +16,12 @@
 #include <QCloseEvent>
 #include <QCollator>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QGuiApplication>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -35,8 +35,7 @@ void step(F f)
 {
     try {
         f();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 QString errorText(const std::exception& e, const QString& sep)
@@ -52,7 +51,7 @@ QString itemText(const QListWidget* l, int row)
     return it ? it->text() : QString();
 }
 
-}  // namespace
+} // namespace
 
 frmTransitions::frmTransitions(QWidget* parent) : QDialog(parent)
 {
@@ -125,7 +124,8 @@ frmTransitions::frmTransitions(QWidget* parent) : QDialog(parent)
         }
     });
     connect(cmdCancel, &QPushButton::clicked, this, &frmTransitions::reject);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { step([] { ShowHelpTopic(0, GetHelpFilePath(), kHelpTopic); }); });
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [] { step([] { ShowHelpTopic(0, GetHelpFilePath(), kHelpTopic); }); });
     connect(cmdPreview, &QPushButton::clicked, this, &frmTransitions::Preview);
     connect(tglDefaultOpts, &ToggleButton::Click, this, &frmTransitions::DefaultsMenu);
 }
@@ -139,8 +139,9 @@ bool frmTransitions::LoadForm()
     try {
         m_iniPath = GetTransitionsIniPath();
         if (!clsFileTool::instance().FileExists(m_iniPath))
-            gclZqkToolErrors::instance().RaiseObjErrorEx(kErrIniMissing, QStringLiteral("frmTransitions"),
-                                               QStringLiteral("Somebody moved or deleted the 'Transitions.ini' file."));
+            gclZqkToolErrors::instance().RaiseObjErrorEx(
+                kErrIniMissing, QStringLiteral("frmTransitions"),
+                QStringLiteral("Somebody moved or deleted the 'Transitions.ini' file."));
         if (!m_edited)
             m_edited = std::make_shared<clsTransitions>();
         FillLists(*m_edited);
@@ -170,7 +171,8 @@ void frmTransitions::ShowForm(bool& bResult)
                             QStringLiteral("\r\n\r\nPlease restore this file and try again."),
                         vbExclamation, kTitle);
         else
-            Ui().MsgBox(m_loadErrDesc + QStringLiteral(" -- (") + QString::number(m_loadErrNumber) + QStringLiteral(")"),
+            Ui().MsgBox(m_loadErrDesc + QStringLiteral(" -- (") + QString::number(m_loadErrNumber) +
+                            QStringLiteral(")"),
                         vbExclamation, kTitle);
         return;
     }
@@ -223,7 +225,8 @@ void frmTransitions::AddSorted(const QString& sName)
 void frmTransitions::EnableButtons()
 {
     const int allRow = lstAll->currentItem() && lstAll->currentItem()->isSelected() ? lstAll->currentRow() : -1;
-    const int selRow = lstSelected->currentItem() && lstSelected->currentItem()->isSelected() ? lstSelected->currentRow() : -1;
+    const int selRow =
+        lstSelected->currentItem() && lstSelected->currentItem()->isSelected() ? lstSelected->currentRow() : -1;
     cmdRightOne->setEnabled(allRow >= 0);
     cmdRightAll->setEnabled(lstAll->count() > 0);
     cmdLeftOne->setEnabled(selRow >= 0);
@@ -251,7 +254,7 @@ void selectRow(QListWidget* l, int row)
     l->setCurrentRow(std::clamp(row, 0, l->count() - 1));
 }
 
-}  // namespace
+} // namespace
 
 void frmTransitions::MoveRight()
 {
@@ -275,7 +278,8 @@ void frmTransitions::MoveLeft()
 {
     if (lstSelected->count() == 0)
         return;
-    const int row = lstSelected->currentItem() && lstSelected->currentItem()->isSelected() ? lstSelected->currentRow() : -1;
+    const int row =
+        lstSelected->currentItem() && lstSelected->currentItem()->isSelected() ? lstSelected->currentRow() : -1;
     if (row < 0) {
         Ui().MsgBox(kMoveMsg, vbExclamation, kTitle);
         return;
@@ -313,7 +317,8 @@ void frmTransitions::MoveAllLeft()
 
 void frmTransitions::MoveUpDown(int delta)
 {
-    const int row = lstSelected->currentItem() && lstSelected->currentItem()->isSelected() ? lstSelected->currentRow() : -1;
+    const int row =
+        lstSelected->currentItem() && lstSelected->currentItem()->isSelected() ? lstSelected->currentRow() : -1;
     if (row < 0) {
         Ui().MsgBox(kMoveMsg, vbExclamation, kTitle);
         return;
@@ -366,7 +371,8 @@ bool frmTransitions::ApplyChanges()
 void frmTransitions::DefaultsMenu()
 {
     try {
-        const QPoint corner(tglDefaultOpts->x() + tglDefaultOpts->width(), tglDefaultOpts->y() + tglDefaultOpts->height());
+        const QPoint corner(tglDefaultOpts->x() + tglDefaultOpts->width(),
+                            tglDefaultOpts->y() + tglDefaultOpts->height());
         int choice = -1;
         if (m_chooser) {
             choice = m_chooser(corner);
@@ -382,8 +388,10 @@ void frmTransitions::DefaultsMenu()
         }
         tglDefaultOpts->setValue(false);
         if (choice == 0) {
-            if (Ui().MsgBox(QStringLiteral("Are you sure you want to save the current 'Slide Show Transitions' as [User] Defaults?"),
-                            vbYesNo + vbExclamation, kTitle) != vbNo)
+            if (Ui().MsgBox(
+                    QStringLiteral(
+                        "Are you sure you want to save the current 'Slide Show Transitions' as [User] Defaults?"),
+                    vbYesNo + vbExclamation, kTitle) != vbNo)
                 SelectedList()->SaveAsDefaults();
         } else if (choice == 2 || choice == 3) {
             QString q = QStringLiteral("Are you sure you want to reset the 'Slide Show Transitions' to @ Defaults?");
@@ -461,8 +469,8 @@ bool frmTransitions::QueryUnload()
 {
     if (!m_cancelled || m_loadFailed || !m_changed)
         return true;
-    switch (Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"), vbYesNoCancel + vbExclamation + vbDefaultButton2,
-                        QStringLiteral("Unapplied Changes"))) {
+    switch (Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"),
+                        vbYesNoCancel + vbExclamation + vbDefaultButton2, QStringLiteral("Unapplied Changes"))) {
     case vbCancel: return false;
     case vbYes: return ApplyChanges();
     default: return true;

@@ -14,7 +14,10 @@ namespace {
 class DesktopBrowser : public abiTransitionBrowser {
 public:
     bool available() const override { return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(); }
-    bool open(const QString& sFile, const QRect&) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(sFile)); }
+    bool open(const QString& sFile, const QRect&) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(sFile));
+    }
 };
 
 abiTransitionBrowser*& installed()
@@ -23,9 +26,12 @@ abiTransitionBrowser*& installed()
     return browser;
 }
 
-QString escaped(const QString& s) { return s.toHtmlEscaped(); }
+QString escaped(const QString& s)
+{
+    return s.toHtmlEscaped();
+}
 
-}  // namespace
+} // namespace
 
 QString TransitionKey(const QString& sName)
 {
@@ -48,11 +54,11 @@ std::shared_ptr<clsTransitions> ReadTransitionCatalog(const QString& sIniPath)
     int count = 0;
     try {
         bool ok = false;
-        const int n = store.ReadProperty(QStringLiteral("tCount"), Variant(QStringLiteral("0"))).ToString().trimmed().toInt(&ok);
+        const int n =
+            store.ReadProperty(QStringLiteral("tCount"), Variant(QStringLiteral("0"))).ToString().trimmed().toInt(&ok);
         if (ok && n > 0 && n <= 32767)
             count = n;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     for (int i = 1; i <= count; ++i) {
         try {
             const QString tran = store.ReadProperty(QStringLiteral("t%1").arg(i), Variant(QString())).ToString();
@@ -66,8 +72,7 @@ std::shared_ptr<clsTransitions> ReadTransitionCatalog(const QString& sIniPath)
                     taken = true;
             if (!taken)
                 catalog->Add(name, tran, key);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     return catalog;
 }
@@ -93,4 +98,7 @@ abiTransitionBrowser& TransitionBrowser()
     return installed() ? *installed() : desktop;
 }
 
-void SetTransitionBrowser(abiTransitionBrowser* browser) { installed() = browser; }
+void SetTransitionBrowser(abiTransitionBrowser* browser)
+{
+    installed() = browser;
+}

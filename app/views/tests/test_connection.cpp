@@ -22,8 +22,16 @@ TEST(Connection, MethodsRaiseTheirEventsWithAnswers)
         {[&] { hub->ViewEnabled(4, false); }, QStringLiteral("ViewEnabled(4,0)")},
         {[&] { hub->DirtyHomePage(); }, QStringLiteral("DirtyHomePage")},
         {[&] { hub->RestoreGotoCtlColor(); }, QStringLiteral("RestoreGotoCtlColor")},
-        {[&] { int32_t c = 0; hub->ShowDefaultsMenu(1, 2, c); }, QStringLiteral("ShowDefaultsMenu")},
-        {[&] { int32_t w = 0, h = 0; hub->GetPreviewSize(w, h); }, QStringLiteral("PreviewSize")},
+        {[&] {
+             int32_t c = 0;
+             hub->ShowDefaultsMenu(1, 2, c);
+         },
+         QStringLiteral("ShowDefaultsMenu")},
+        {[&] {
+             int32_t w = 0, h = 0;
+             hub->GetPreviewSize(w, h);
+         },
+         QStringLiteral("PreviewSize")},
     };
     for (const auto& c : cases) {
         l.calls.clear();
@@ -69,7 +77,7 @@ TEST(Connection, GotoTargetRaisesAtMostOnce)
     auto sub = hub->Subscribe(&l);
     QLineEdit field;
     EXPECT_EQ(hub->GotoViewIdx, 0);
-    hub->GotoCtl();  // 0 with no control: nothing
+    hub->GotoCtl(); // 0 with no control: nothing
     hub->ClearGotoCtl();
     EXPECT_EQ(hub->GotoViewIdx, -99);
     hub->GotoCtl();

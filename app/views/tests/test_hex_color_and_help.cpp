@@ -16,7 +16,10 @@
 
 namespace {
 
-QString sample(const frmEditHexColor& f) { return f.lblColorSample->text(); }
+QString sample(const frmEditHexColor& f)
+{
+    return f.lblColorSample->text();
+}
 
 // Runs f on the modal editor once it is shown.
 void onModalEditor(std::function<void(frmEditHexColor&)> f)
@@ -30,7 +33,7 @@ void onModalEditor(std::function<void(frmEditHexColor&)> f)
     });
 }
 
-}  // namespace
+} // namespace
 
 TEST(EditHexColor, OpensWithTheFirstValidCode)
 {
@@ -126,6 +129,6 @@ TEST(EditHexColor, ColourButtonsOpenTheRealEditor)
 TEST(ViewsHelp, EveryTopicHasItsPage)
 {
     const QString folder = testenv::sourceDir() + QStringLiteral("/help/");
-    for (int id : {1002, 1005, 5012, 5007, 2002, 1003, 2022, 5016})
+    for (int id : {1002, 1005, 5012, 5007, 2002, 1003, 2022, 5016, 1004, 5014})
         EXPECT_TRUE(QFile::exists(folder + QString::number(id) + QStringLiteral(".html"))) << id;
 }

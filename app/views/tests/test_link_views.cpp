@@ -10,17 +10,23 @@
 
 namespace {
 
-QColor back(const ctlLinkViews& l, int i) { return l.Links[i]->palette().color(QPalette::Window); }
-QColor text(const ctlLinkViews& l, int i) { return l.Links[i]->palette().color(QPalette::WindowText); }
+QColor back(const ctlLinkViews& l, int i)
+{
+    return l.Links[i]->palette().color(QPalette::Window);
+}
+QColor text(const ctlLinkViews& l, int i)
+{
+    return l.Links[i]->palette().color(QPalette::WindowText);
+}
 
-}  // namespace
+} // namespace
 
 TEST(LinkViews, CreationSelectionAndFocusLooks)
 {
     ctlLinkViews l;
     EXPECT_EQ(l.Selected(), 1);
     EXPECT_EQ(l.ViewCount(), 10);
-    EXPECT_EQ(back(l, 1), ctl::SystemColor(4));  // unfocused look
+    EXPECT_EQ(back(l, 1), ctl::SystemColor(4)); // unfocused look
     EXPECT_EQ(text(l, 1), ctl::SystemColor(7));
     for (int i = 1; i <= 10; ++i)
         EXPECT_TRUE(l.ViewLinkEnabled(i));
@@ -32,7 +38,7 @@ TEST(LinkViews, CreationSelectionAndFocusLooks)
     l.setSelected(4);
     EXPECT_EQ(before, 1);
     EXPECT_EQ(selected, 0);
-    EXPECT_EQ(back(l, 4), ctl::SystemColor(13));  // focused look
+    EXPECT_EQ(back(l, 4), ctl::SystemColor(13)); // focused look
     EXPECT_EQ(back(l, 1), ctl::SystemColor(5));
     l.setHasFocus(false);
     EXPECT_EQ(back(l, 4), ctl::SystemColor(4));
@@ -73,7 +79,7 @@ TEST(LinkViews, BulletsAndChangedMarks)
     EXPECT_TRUE(l.IsDirty(10));
     l.setIsDirty(10, false);
     EXPECT_EQ(l.Links[10]->text(), QStringLiteral(" Project Home Page "));
-    l.setIsDirty(0, true);  // no such link: nothing
+    l.setIsDirty(0, true); // no such link: nothing
 }
 
 TEST(LinkViews, ScrollLayoutBelowContentHeight)
@@ -92,7 +98,7 @@ TEST(LinkViews, ScrollLayoutBelowContentHeight)
         if (c.bar)
             EXPECT_EQ(l.VScroll1->maximum(), c.maximum);
         EXPECT_EQ(l.LinkView->height(), c.bar ? 289 : c.heightPx);
-        const int fullFrame = l.width() - 7;  // less 100 twips
+        const int fullFrame = l.width() - 7; // less 100 twips
         EXPECT_EQ(l.fraSettings->width(), c.bar ? fullFrame - l.VScroll1->width() : fullFrame);
     }
 }

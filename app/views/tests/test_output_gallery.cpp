@@ -37,7 +37,7 @@ struct SizePage {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(OutputImagesView, LoadsTheBuiltInDefaultsAndWritesThemBack)
 {
@@ -94,8 +94,9 @@ TEST(OutputImagesView, EnablingRules)
     struct Case {
         bool resize, w, h, crop, compression, border, shadow;
     };
-    for (const Case c : {Case{true, true, false, true, false, true, false}, Case{false, true, true, false, true, false, true},
-                         Case{true, false, true, false, true, true, true}}) {
+    for (const Case c :
+         {Case{true, true, false, true, false, true, false}, Case{false, true, true, false, true, false, true},
+          Case{true, false, true, false, true, true, true}}) {
         {
             v.Check1[1]->setChecked(c.resize);
             v.Check1[2]->setChecked(c.w);
@@ -260,7 +261,7 @@ TEST(OutputImagesView, SaveAndResetUserDefaults)
     p.l.menuAnswer = 1;
     ui.ui.answers = {vbYes};
     emit v.ToggleButton1->Click();
-    EXPECT_EQ(p.size->ContainerW_Display(), QStringLiteral("240"));  // the project's size is not written
+    EXPECT_EQ(p.size->ContainerW_Display(), QStringLiteral("240")); // the project's size is not written
     v.Text1[1]->setText(QStringLiteral("555"));
     p.l.menuAnswer = 2;
     ui.ui.answers = {vbYes};
@@ -296,7 +297,7 @@ struct GalleryPage {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(GalleryView, LoadsTheBuiltInDefaults)
 {
@@ -355,7 +356,7 @@ TEST(GalleryView, SwitchAndEnablingRules)
     EXPECT_TRUE(v.ToggleButton1->isEnabled());
     v.Text1[1]->setText(QString());
     ScopedScriptedUi ui;
-    EXPECT_FALSE(v.IsValid());  // checked while off
+    EXPECT_FALSE(v.IsValid()); // checked while off
     v.Text1[1]->setText(QStringLiteral("180"));
     v.Check1[1]->click();
 

@@ -53,8 +53,8 @@ QStringList rows(const QListWidget* l)
 struct TemplatesFolder {
     QTemporaryDir dir;
     TemplatesFolder(const QString& ini = QStringLiteral("[Transitions]\r\ntCount=4\r\nn1=Fade\r\nt1=fade-tran\r\n"
-                                                          "n2=Wipe Up\r\nt2=wipe-tran\r\nn3=Barn\r\nt3=barn-tran\r\n"
-                                                          "n4=Checker\r\nt4=checker-tran\r\n"))
+                                                        "n2=Wipe Up\r\nt2=wipe-tran\r\nn3=Barn\r\nt3=barn-tran\r\n"
+                                                        "n4=Checker\r\nt4=checker-tran\r\n"))
     {
         QDir(dir.path()).mkpath(QStringLiteral("Templates"));
         writeFile(dir.filePath(QStringLiteral("Templates/Transitions.ini")), ini);
@@ -100,7 +100,7 @@ void onDialog(std::function<void(frmTransitions&)> f)
     });
 }
 
-}  // namespace
+} // namespace
 
 TEST(TransitionCatalog, ReadsCountedEntries)
 {
@@ -122,7 +122,8 @@ TEST(TransitionCatalog, ReadsCountedEntries)
         EXPECT_EQ(names(*ReadTransitionCatalog(path)), c.names) << c.ini;
     }
     const QString path = dir.filePath(QStringLiteral("Long.ini"));
-    writeFile(path, QStringLiteral("[Transitions]\ntCount=1\nn1=Long\nt1=") + QString(751, QLatin1Char('x')) + QStringLiteral("\n"));
+    writeFile(path, QStringLiteral("[Transitions]\ntCount=1\nn1=Long\nt1=") + QString(751, QLatin1Char('x')) +
+                        QStringLiteral("\n"));
     auto catalog = ReadTransitionCatalog(path);
     ASSERT_EQ(catalog->Count(), 1);
     EXPECT_LE(catalog->Item(1)->Tran().size(), 750);
@@ -182,14 +183,40 @@ TEST(TransitionsDialog, MovesAndButtonEnabling)
             bool right, left, up, down;
         };
         const std::vector<Step> steps = {
-            {[&] { f.lstAll->setCurrentRow(2); f.cmdRightOne->click(); }, {"Checker", "Fade"}, {"Barn", "Wipe Up"}, true, true, true, false},
+            {[&] {
+                 f.lstAll->setCurrentRow(2);
+                 f.cmdRightOne->click();
+             },
+             {"Checker", "Fade"},
+             {"Barn", "Wipe Up"},
+             true,
+             true,
+             true,
+             false},
             {[&] { f.cmdUp->click(); }, {"Checker", "Fade"}, {"Wipe Up", "Barn"}, true, true, false, true},
             {[&] { f.cmdDown->click(); }, {"Checker", "Fade"}, {"Barn", "Wipe Up"}, true, true, true, false},
-            {[&] { f.lstSelected->setCurrentRow(0); f.cmdLeftOne->click(); }, {"Barn", "Checker", "Fade"}, {"Wipe Up"}, true, true, false, false},
+            {[&] {
+                 f.lstSelected->setCurrentRow(0);
+                 f.cmdLeftOne->click();
+             },
+             {"Barn", "Checker", "Fade"},
+             {"Wipe Up"},
+             true,
+             true,
+             false,
+             false},
             {[&] { f.cmdRightAll->click(); }, {}, {"Wipe Up", "Barn", "Checker", "Fade"}, false, true, false, true},
             {[&] { f.cmdLeftAll->click(); }, {"Barn", "Checker", "Fade", "Wipe Up"}, {}, true, false, false, false},
-            {[&] { f.lstAll->setCurrentRow(1); emit f.lstAll->itemDoubleClicked(f.lstAll->item(1)); },
-             {"Barn", "Fade", "Wipe Up"}, {"Checker"}, true, true, false, false},
+            {[&] {
+                 f.lstAll->setCurrentRow(1);
+                 emit f.lstAll->itemDoubleClicked(f.lstAll->item(1));
+             },
+             {"Barn", "Fade", "Wipe Up"},
+             {"Checker"},
+             true,
+             true,
+             false,
+             false},
         };
         for (size_t i = 0; i < steps.size(); ++i) {
             steps[i].act();
@@ -218,7 +245,7 @@ TEST(TransitionsDialog, ClosingQuestion)
     ScopedScriptedUi ui;
     TemplatesFolder folder;
     struct Case {
-        int32_t answer;  // to "Do you want to Apply changes?"
+        int32_t answer; // to "Do you want to Apply changes?"
         bool applied;
     };
     for (const Case c : {Case{vbNo, false}, Case{vbYes, true}, Case{vbCancel, false}}) {
@@ -320,7 +347,8 @@ TEST(TransitionsDialog, DefaultsMenuPreviewAndMissingCatalogue)
     missing.ShowForm(result);
     EXPECT_FALSE(result);
     ASSERT_EQ(ui.ui.shown.size(), 1u);
-    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("Somebody moved or deleted the 'Transitions.ini' file.\r\n\r\n")));
+    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(
+        QStringLiteral("Somebody moved or deleted the 'Transitions.ini' file.\r\n\r\n")));
     EXPECT_TRUE(ui.ui.shown[0].prompt.endsWith(QStringLiteral("\r\n\r\nPlease restore this file and try again.")));
     EXPECT_EQ(untouched->Count(), 1);
     EXPECT_FALSE(missing.ProjectIsDirty());
@@ -385,8 +413,8 @@ TEST(SlideShowView, RoundTripEnablingAndChecks)
     ui.ui.shown.clear();
     EXPECT_FALSE(v.ReadyToGenerate());
     EXPECT_EQ(l.calls, (QStringList{"GotoCtl(4)", "RestoreGotoCtlColor"}));
-    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(
-        QStringLiteral("At least one transition must be selected when the 'Use Browser Transitions' option is set to 'Yes'.")));
+    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral(
+        "At least one transition must be selected when the 'Use Browser Transitions' option is set to 'Yes'.")));
     QTest::mouseClick(v.YNBuddy1[9], Qt::LeftButton);
     EXPECT_EQ(v.YNBuddy1[9]->Text(), QStringLiteral("No"));
     EXPECT_TRUE(v.ReadyToGenerate());
@@ -408,7 +436,8 @@ TEST(SlideShowView, ResetsKeepOrReplaceTheTransitions)
     l.menuAnswer = 3;
     ui.ui.answers = {vbYes};
     emit v.ToggleButton1->Click();
-    EXPECT_EQ(ui.ui.shown.back().prompt, QStringLiteral("Are you sure you want to reset the 'Slide Show Format' to Original Defaults?"));
+    EXPECT_EQ(ui.ui.shown.back().prompt,
+              QStringLiteral("Are you sure you want to reset the 'Slide Show Format' to Original Defaults?"));
     EXPECT_EQ(v.bubUpDown1->Text(), QStringLiteral("4"));
     EXPECT_EQ(names(*v.Transitions()), (QStringList{"Barn", "Wipe Up"}));
     v.SetDefaults(ViewModel(std::make_shared<clsSlideShow>()));
@@ -442,5 +471,5 @@ TEST(SlideShowView, EditTransitionsThroughTheDialog)
     EXPECT_EQ(l.closed, 2);
     EXPECT_TRUE(v.IsDirtyFlag());
     EXPECT_EQ(v.Transitions()->Count(), 4);
-    EXPECT_EQ(show->clsTransitions()->Count(), 1);  // the model follows when the page is written
+    EXPECT_EQ(show->clsTransitions()->Count(), 1); // the model follows when the page is written
 }

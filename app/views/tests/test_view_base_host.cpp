@@ -27,8 +27,9 @@ public:
         button->setGeometry(100, 20, 60, 20);
         SetupNumberBox(field, 5, [this](QLineEdit*) { return checkField(false); });
         setTitleSetter([this](const QString& s) { title = s; });
-        connect(button, &ToggleButton::Click, this,
-                [this] { RunDefaultsMenu(button, QStringLiteral("Output Images"), QStringLiteral("'Small Image Size'")); });
+        connect(button, &ToggleButton::Click, this, [this] {
+            RunDefaultsMenu(button, QStringLiteral("Output Images"), QStringLiteral("'Small Image Size'"));
+        });
     }
     QString TitleText() const override { return QStringLiteral("Fake:"); }
     bool ReadyToGenerate() override { return true; }
@@ -82,7 +83,7 @@ std::shared_ptr<clsImageSize> sizeWith(const QString& w)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SettingViewBase, LoadingChangesReportNothingAndUserChangesReportOnce)
 {
@@ -109,7 +110,7 @@ TEST(SettingViewBase, LoadingChangesReportNothingAndUserChangesReportOnce)
 TEST(SettingViewBase, DirectSaveDefaultsAndCurrentSettings)
 {
     FakeSizeView v;
-    v.SaveData();  // before any load: nothing
+    v.SaveData(); // before any load: nothing
     EXPECT_EQ(v.saves, 0);
     auto kept = sizeWith(QStringLiteral("240"));
     v.LoadData(ViewModel(kept));
@@ -122,7 +123,7 @@ TEST(SettingViewBase, DirectSaveDefaultsAndCurrentSettings)
     auto kept2 = sizeWith(QStringLiteral("240"));
     w.LoadData(ViewModel(kept2));
     EXPECT_FALSE(w.IsDirtyFlag());
-    w.SetDefaults(ViewModel(sizeWith(QStringLiteral("240"))));  // equal values still count
+    w.SetDefaults(ViewModel(sizeWith(QStringLiteral("240")))); // equal values still count
     EXPECT_TRUE(w.IsDirtyFlag());
     EXPECT_EQ(w.ModelObject(), kept2);
 
@@ -154,9 +155,12 @@ TEST(SettingViewBase, DefaultsMenuChoices)
         {0, vbYes, false, false, {}},
         {1, vbYes, false, false,
          QStringLiteral("Are you sure you want to save the current 'Small Image Size' as [User] Defaults?")},
-        {2, vbYes, true, false, QStringLiteral("Are you sure you want to reset the 'Small Image Size' to [User] Defaults?")},
-        {3, vbYes, true, true, QStringLiteral("Are you sure you want to reset the 'Small Image Size' to Original Defaults?")},
-        {3, vbNo, false, false, QStringLiteral("Are you sure you want to reset the 'Small Image Size' to Original Defaults?")},
+        {2, vbYes, true, false,
+         QStringLiteral("Are you sure you want to reset the 'Small Image Size' to [User] Defaults?")},
+        {3, vbYes, true, true,
+         QStringLiteral("Are you sure you want to reset the 'Small Image Size' to Original Defaults?")},
+        {3, vbNo, false, false,
+         QStringLiteral("Are you sure you want to reset the 'Small Image Size' to Original Defaults?")},
     };
     for (const auto& c : cases) {
         FakeSizeView v;
@@ -248,7 +252,10 @@ public:
         return valid;
     }
     void SaveData() override { m_log << QStringLiteral("SaveData(%1)").arg(m_type); }
-    void GetCurrentSettings(const ViewModel& m) override { m_log << QStringLiteral("Get(%1,%2)").arg(m_type).arg(kind(m)); }
+    void GetCurrentSettings(const ViewModel& m) override
+    {
+        m_log << QStringLiteral("Get(%1,%2)").arg(m_type).arg(kind(m));
+    }
     void SetDefaults(const ViewModel& m) override { m_log << QStringLiteral("Def(%1,%2)").arg(m_type).arg(kind(m)); }
     void LoadData(const ViewModel& m) override { m_log << QStringLiteral("Load(%1,%2)").arg(m_type).arg(kind(m)); }
     void SetIsDirty() override {}
@@ -290,7 +297,7 @@ struct HostWithFakes {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(SettingViews, FanOutOrders)
 {
@@ -298,14 +305,14 @@ TEST(SettingViews, FanOutOrders)
     HostWithFakes h;
     auto project = std::make_shared<clsProject>();
     h.host.LoadSettingViews(project);
-    const QStringList load = {"Load(1,size4)", "Load(2,size3)", "Load(3,size2)", "Load(4,2)", "Project(5)",
-                              "Load(5,3)", "Load(6,gallery1)", "Load(7,gallery2)", "Load(8,gallery3)", "Load(9,5)",
-                              "Load(10,6)"};
+    const QStringList load = {"Load(1,size4)",    "Load(2,size3)", "Load(3,size2)",    "Load(4,2)",
+                              "Project(5)",       "Load(5,3)",     "Load(6,gallery1)", "Load(7,gallery2)",
+                              "Load(8,gallery3)", "Load(9,5)",     "Load(10,6)"};
     EXPECT_EQ(h.log, load);
     h.log.clear();
     h.host.SetDefaults(*project);
-    const QStringList defs = {"Def(4,2)", "Def(5,3)", "Def(6,gallery1)", "Def(7,gallery2)", "Def(8,gallery3)",
-                              "Def(9,5)", "Def(10,6)", "Def(1,size4)", "Def(2,size3)", "Def(3,size2)"};
+    const QStringList defs = {"Def(4,2)", "Def(5,3)",  "Def(6,gallery1)", "Def(7,gallery2)", "Def(8,gallery3)",
+                              "Def(9,5)", "Def(10,6)", "Def(1,size4)",    "Def(2,size3)",    "Def(3,size2)"};
     EXPECT_EQ(h.log, defs);
     h.log.clear();
     h.host.GetCurrentSettings(*project);
@@ -331,7 +338,7 @@ TEST(SettingViews, SelectView)
     QList<int32_t> reported;
     QObject::connect(&h.host, &ctlSettingViews::ViewSelectedBySettingViews, [&](int32_t& i) { reported << i; });
     int32_t same = 1;
-    h.host.SelectView(same, true);  // already shown: nothing at all
+    h.host.SelectView(same, true); // already shown: nothing at all
     EXPECT_TRUE(h.log.isEmpty());
     EXPECT_TRUE(reported.isEmpty());
     struct Case {
@@ -377,7 +384,7 @@ TEST(SettingViews, LayoutInTwips)
         h.host.SelectView(two);
         EXPECT_EQ(h.host.vsbViewLinks->isVisibleTo(&h.host), c.barShown) << c.viewPx << " " << c.hide;
         EXPECT_EQ(h.host.vsbViewLinks->maximum(), c.maximum) << c.viewPx;
-        EXPECT_EQ(h.host.picView->x(), 10);  // 145 twips, rounded to whole pixels
+        EXPECT_EQ(h.host.picView->x(), 10); // 145 twips, rounded to whole pixels
     }
     // Growing after scrolling clamps the value and moves the view.
     HostWithFakes h(400);
@@ -421,7 +428,7 @@ TEST(SettingViews, GotoHighlightAndItsEnd)
     EXPECT_EQ(second->palette().color(QPalette::Base), QColor(255, 192, 192));
     // The timer's tick ends it.
     host.tmrBackColor->stop();
-    host.EndHighlight();  // what the tick runs
+    host.EndHighlight(); // what the tick runs
     EXPECT_EQ(second->palette().color(QPalette::Base), before);
     EXPECT_FALSE(host.tmrBackColor->isActive());
     // RestoreGotoCtlColor ends it at once; a check box is not coloured.

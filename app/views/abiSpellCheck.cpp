@@ -1,0 +1,7 @@
+#include "app/views/abiSpellCheck.h"
+
+SpellTools& ViewSpellTools()
+{
+    static SpellTools tools;
+    return tools;
+}
