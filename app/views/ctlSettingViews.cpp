@@ -4,7 +4,7 @@
 #include "app/views/ctlGallery.h"
 #include "app/views/ctlHomePage.h"
 #include "app/views/ctlOutputImages.h"
-#include "app/views/ctlPendingView.h"
+#include "app/views/ctlProjectIndex.h"
 #include "app/views/ctlSlideShow.h"
 #include "app/views/ctlTripReport.h"
 #include "model/clsCatalog.h"
@@ -104,7 +104,7 @@ ctlSettingViews::ctlSettingViews(QWidget* parent) : QWidget(parent)
         else if (i == 5)
             v = new ctlTripReport(picView);
         else if (i == 9)
-            v = new ctlPendingView<clsCatalog>(picView, QStringLiteral("Project Index:"));
+            v = new ctlProjectIndex(picView);
         else
             v = new ctlHomePage(picView);
         placeView(i, v);

@@ -129,6 +129,6 @@ TEST(EditHexColor, ColourButtonsOpenTheRealEditor)
 TEST(ViewsHelp, EveryTopicHasItsPage)
 {
     const QString folder = testenv::sourceDir() + QStringLiteral("/help/");
-    for (int id : {1002, 1005, 5012, 5007, 2002, 1003, 2022, 5016, 1004, 5014})
+    for (int id : {1002, 1005, 5012, 5007, 2002, 1003, 2022, 5016, 1004, 5014, 2021})
         EXPECT_TRUE(QFile::exists(folder + QString::number(id) + QStringLiteral(".html"))) << id;
 }
