@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev qt6-image-formats-plugins
-  libhunspell-dev hunspell-en-us
+  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
   libburn-dev libisofs-dev
   fonts-liberation2 fonts-comic-neue xvfb xdg-utils
   chromium nodejs

@@ -14,6 +14,7 @@
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/spelling/modSpellingTools.h"
 #include "controls/misc/ControlSupport.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
@@ -632,6 +633,11 @@ QString frmSlideShow::LoadCheckWarning(const QString& sProjectName)
            QStringLiteral("(This is most likely caused by an image with an incorrect file extension.)");
 }
 
+bool frmSlideShow::SpellingAvailable() const
+{
+    return SpellingToolsAvailable();
+}
+
 void frmSlideShow::Form_Load()
 {
     mbFormLoading = true;
@@ -654,6 +660,9 @@ void frmSlideShow::Form_Load()
     SetHelpContextIds();
     stepLine(QStringLiteral("Step1 Time:"));
     stepLine(QStringLiteral("Step2 Loading mfrmGenerate Time:"));
+    // Whether spelling is there, and the user's custom dictionary; the word processor starts at the first check.
+    int32_t hWndSpell = 0;
+    setSpellingToolsAvailable(LoadSpellingTools(hWndSpell, true, false));
 
     // The file dialog's custom folder, seeded once.
     const QString seed = platform::GetSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"),

@@ -114,7 +114,7 @@ public:
     void ResetImageWorkspace() override;
     void ClearImageList() override;
     bool PreviewSize(int32_t& lWidth, int32_t& lHeight) override;
-    bool SpellingAvailable() const override { return false; }
+    bool SpellingAvailable() const override;
     void ShowMRUList(const QStringList& paths) override;
     std::unique_ptr<abiProjectDialog> CreateProjectDialog() override;
     abiBuildDialog* BuildDialog() override;

@@ -215,7 +215,9 @@ TEST_F(MainWindowTest, EnableStates)
         EXPECT_FALSE(Enabled(w, "mnuOptionsViewLog")) << "no build log: " << r.what;
         EXPECT_EQ(Enabled(w, "mnuToolOpts3"), project) << r.what;
         EXPECT_EQ(Enabled(w, "mnuToolOpts4"), images) << r.what;
-        EXPECT_FALSE(Enabled(w, "mnuToolOpts0")) << "no spelling: " << r.what;
+        // The start-up found Hunspell's dictionary: the check follows the images.
+        EXPECT_TRUE(w.SpellingAvailable()) << r.what;
+        EXPECT_EQ(Enabled(w, "mnuToolOpts0"), images) << r.what;
         EXPECT_FALSE(Enabled(w, "mnuToolOpts1")) << "no custom dictionary: " << r.what;
         EXPECT_TRUE(Enabled(w, "mnuToolOpts9")) << r.what;
         EXPECT_EQ(w.ToolButton(QStringLiteral("SaveProject"))->isEnabled(), r.dirty && project) << r.what;
@@ -223,7 +225,7 @@ TEST_F(MainWindowTest, EnableStates)
             EXPECT_EQ(w.ToolButton(QString::fromUtf8(key))->isEnabled(), project) << key << " " << r.what;
         for (const char* key : {"BuildDialog", "Analysis"})
             EXPECT_EQ(w.ToolButton(QString::fromUtf8(key))->isEnabled(), images) << key << " " << r.what;
-        EXPECT_FALSE(w.ToolButton(QStringLiteral("SpellCheck"))->isEnabled()) << r.what;
+        EXPECT_EQ(w.ToolButton(QStringLiteral("SpellCheck"))->isEnabled(), images) << r.what;
         EXPECT_FALSE(w.ToolButton(QStringLiteral("Find"))->isEnabled()) << r.what;
         w.BuildDropDown()->aboutToShow();
         for (QAction* a : w.BuildDropDown()->actions())

@@ -1,0 +1,267 @@
+#include "app/spelling/clsDictionary.h"
+
+#include "platform/core/AtomicWrite.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/UiServices.h"
+#include "tools/clsFileTool.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSource = QStringLiteral("clsDictionary");
+const QString kCrLf = QStringLiteral("\r\n");
+
+[[noreturn]] void RaiseDuplicate()
+{
+    RaiseError(457, kSource, QStringLiteral("This key is already associated with an element of this collection"));
+}
+
+} // namespace
+
+bool clsDictionary::HasNoCapitals(const QString& sWord)
+{
+    for (QChar c : sWord)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            return false;
+    return true;
+}
+
+bool clsDictionary::Add(const QString& Original, const QString& Replacement, bool bRaiseError)
+{
+    try {
+        if (TotalCount() >= kMaxEntries)
+            return false;
+        clsWord word;
+        word.setOriginal(Original);
+        word.setReplacement(Replacement);
+        if (HasNoCapitals(Original)) {
+            const QString key = Key(Original);
+            if (m_lowerIndex.contains(key))
+                RaiseDuplicate();
+            m_lowerIndex.insert(key, static_cast<qsizetype>(m_lowers.size()));
+            m_lowers.push_back(word);
+        } else {
+            AddUpper(word);
+        }
+        return true;
+    } catch (const NumberedError&) {
+        if (bRaiseError)
+            throw;
+        return false;
+    }
+}
+
+void clsDictionary::AddUpper(const clsWord& word)
+{
+    for (const clsWord& w : m_uppers)
+        if (w.Original() == word.Original())
+            RaiseDuplicate();
+    m_uppers.push_back(word);
+}
+
+bool clsDictionary::Remove(const QString& sWord, bool bRaiseError)
+{
+    try {
+        if (!HasNoCapitals(sWord)) {
+            for (auto it = m_uppers.begin(); it != m_uppers.end(); ++it) {
+                if (it->Original() == sWord) {
+                    m_uppers.erase(it);
+                    return true;
+                }
+            }
+            return false;
+        }
+        const auto found = m_lowerIndex.constFind(Key(sWord));
+        if (found == m_lowerIndex.constEnd())
+            RaiseError(5, kSource);
+        const qsizetype at = found.value();
+        m_lowers.erase(m_lowers.begin() + at);
+        m_lowerIndex.erase(found);
+        for (auto& index : m_lowerIndex)
+            if (index > at)
+                --index;
+        return true;
+    } catch (const NumberedError&) {
+        if (bRaiseError)
+            throw;
+        return false;
+    }
+}
+
+bool clsDictionary::RemoveAll(bool)
+{
+    m_lowers.clear();
+    m_lowerIndex.clear();
+    m_uppers.clear();
+    return true;
+}
+
+bool clsDictionary::Exists(const QString& sWord, QString& sReplacement) const
+{
+    if (HasNoCapitals(sWord)) {
+        const auto found = m_lowerIndex.constFind(Key(sWord));
+        if (found == m_lowerIndex.constEnd())
+            return false;
+        sReplacement = m_lowers[static_cast<size_t>(found.value())].Replacement();
+        return true;
+    }
+    for (const clsWord& w : m_uppers) {
+        if (w.Original() == sWord) {
+            sReplacement = w.Replacement();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clsDictionary::Exists(const QString& sWord) const
+{
+    QString replacement;
+    return Exists(sWord, replacement);
+}
+
+const clsWord& clsDictionary::ItemLowers(int32_t lIndex) const
+{
+    if (lIndex < 1 || lIndex > CountLowers())
+        RaiseError(9, kSource);
+    return m_lowers[static_cast<size_t>(lIndex - 1)];
+}
+
+const clsWord& clsDictionary::ItemLowers(const QString& sKey) const
+{
+    const auto found = m_lowerIndex.constFind(Key(sKey));
+    if (found == m_lowerIndex.constEnd())
+        RaiseError(5, kSource);
+    return m_lowers[static_cast<size_t>(found.value())];
+}
+
+const clsWord& clsDictionary::ItemUppers(int32_t lIndex) const
+{
+    if (lIndex < 1 || lIndex > CountUppers())
+        RaiseError(9, kSource);
+    return m_uppers[static_cast<size_t>(lIndex - 1)];
+}
+
+// ---- clsDictionaryFile ----
+
+clsDictionaryFile::clsDictionaryFile() : m_dictionary(std::make_shared<clsDictionary>())
+{}
+
+void clsDictionaryFile::RaiseWithPath(const NumberedError& e) const
+{
+    RaiseError(e.Number(), e.Source(), e.Description() + QStringLiteral("\r\n\r\n") + msFilePath);
+}
+
+bool clsDictionaryFile::DictionaryIsFull(const QString& sWord, bool bQuiet)
+{
+    mlPendingBytes += 2 * static_cast<int32_t>(sWord.size()) + 4;
+    const QFileInfo info(msFilePath);
+    if (!info.isFile())
+        return false; // the file cannot be measured
+    const bool full = !(m_dictionary->TotalCount() + 1 < kMaxWords && mlPendingBytes + info.size() < kMaxBytes);
+    if (full && !bQuiet) {
+        const int32_t pointer = Ui().MousePointer();
+        Ui().SetMousePointer(vbDefault);
+        Ui().MsgBox(QStringLiteral("The custom dictionary is full. The word could not be added.\r\n\r\n"
+                                   "(The custom dictionary limit is %1KB file size or %2 words.)")
+                        .arg(kMaxBytes / 1024)
+                        .arg(kMaxWords),
+                    vbExclamation, QStringLiteral("Add"));
+        Ui().SetMousePointer(pointer);
+    }
+    return full;
+}
+
+bool clsDictionaryFile::AddWord(const QString& sWord, bool bRaiseErr)
+{
+    try {
+        if (!mbEnabled)
+            return false;
+        if (!m_dictionary->Add(sWord, sWord, false))
+            return false;
+        SaveDictionary(true);
+        return true;
+    } catch (const NumberedError& e) {
+        if (bRaiseErr)
+            RaiseWithPath(e);
+        return false;
+    }
+}
+
+bool clsDictionaryFile::LoadDictionary(bool bRaiseErr)
+{
+    if (!mbEnabled)
+        return false;
+    try {
+        mbIsLoaded = false;
+        mlLinesRead = 0;
+        m_dictionary = std::make_shared<clsDictionary>();
+        if (clsFileTool::instance().FileExists(msFilePath)) {
+            QFile file(msFilePath);
+            if (!file.open(QIODevice::ReadOnly))
+                RaiseError(file.error() == QFileDevice::PermissionsError ? 70 : 75, kSource);
+            const QString text = platform::DecodeText(file.readAll());
+            QStringList lines = text.split(QLatin1Char('\n'));
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast(); // the line end of the last line
+            for (QString line : lines) {
+                if (line.endsWith(QLatin1Char('\r')))
+                    line.chop(1);
+                ++mlLinesRead;
+                if (!line.isEmpty())
+                    m_dictionary->Add(line, line, false);
+            }
+        } else {
+            platform::WriteFileAtomically(msFilePath, QByteArray());
+        }
+        mbIsLoaded = true;
+        return mbIsLoaded;
+    } catch (const NumberedError& e) {
+        if (bRaiseErr)
+            RaiseWithPath(e);
+        return false;
+    }
+}
+
+bool clsDictionaryFile::AppendDictionary(const QString& sWord, bool bRaiseErr)
+{
+    if (!mbEnabled)
+        return false;
+    try {
+        QFile file(msFilePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            RaiseError(file.error() == QFileDevice::PermissionsError ? 70 : 75, kSource);
+        const QByteArray line = (sWord + kCrLf).toUtf8();
+        if (file.write(line) != line.size() || !file.flush())
+            RaiseError(61, kSource);
+        return true;
+    } catch (const NumberedError& e) {
+        if (bRaiseErr)
+            RaiseWithPath(e);
+        return false;
+    }
+}
+
+bool clsDictionaryFile::SaveDictionary(bool bRaiseErr)
+{
+    if (!mbEnabled)
+        return false;
+    try {
+        mlPendingBytes = 0;
+        QString text;
+        for (int32_t i = 1; i <= m_dictionary->CountLowers(); ++i)
+            text += m_dictionary->ItemLowers(i).Original() + kCrLf;
+        for (int32_t i = 1; i <= m_dictionary->CountUppers(); ++i)
+            text += m_dictionary->ItemUppers(i).Original() + kCrLf;
+        // The old file stays whole until the new one is complete on the disc.
+        platform::WriteFileAtomically(msFilePath, text.toUtf8(), platform::KeepMode);
+        return true;
+    } catch (const NumberedError& e) {
+        if (bRaiseErr)
+            RaiseWithPath(e);
+        return false;
+    }
+}

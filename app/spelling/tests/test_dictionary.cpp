@@ -1,0 +1,201 @@
+#include "app/spelling/clsDictionary.h"
+
+#include "platform/core/AtomicWrite.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct DictFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("QXZ.dic"));
+    clsDictionaryFile file;
+    ScopedScriptedUi ui;
+    void SetUp() override { file.setFilePath(path); }
+    QStringList FolderEntries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+};
+
+} // namespace
+
+TEST(clsDictionary, ListsKeysAndLookups)
+{
+    clsDictionary d;
+    EXPECT_TRUE(d.Add(QStringLiteral("paris"), QStringLiteral("paris"), false));
+    EXPECT_TRUE(d.Add(QStringLiteral("Paris"), QStringLiteral("Paris"), false));
+    EXPECT_EQ(d.CountLowers(), 1);
+    EXPECT_EQ(d.CountUppers(), 1);
+    EXPECT_FALSE(d.Add(QStringLiteral("paris"), QStringLiteral("x"), false));
+    EXPECT_THROW(d.Add(QStringLiteral("Paris"), QStringLiteral("x"), true), NumberedError);
+    // Accented letters are no capitals A to Z: "étoile" and "Étoile" are one key.
+    EXPECT_TRUE(d.Add(QStringLiteral("étoile"), QStringLiteral("étoile"), false));
+    EXPECT_FALSE(d.Add(QStringLiteral("Étoile"), QStringLiteral("Étoile"), false));
+    QString repl;
+    EXPECT_TRUE(d.Exists(QStringLiteral("Paris"), repl));
+    EXPECT_EQ(repl, QStringLiteral("Paris"));
+    d.Add(QStringLiteral("Teh"), QStringLiteral("The"), false);
+    EXPECT_FALSE(d.Exists(QStringLiteral("teh")));
+    EXPECT_FALSE(d.Exists(QStringLiteral("TEH")));
+    EXPECT_TRUE(d.Remove(QStringLiteral("paris"), false));
+    EXPECT_FALSE(d.Remove(QStringLiteral("paris"), false));
+    EXPECT_THROW(d.Remove(QStringLiteral("paris"), true), NumberedError);
+    EXPECT_FALSE(d.Remove(QStringLiteral("Nowhere"), false));
+    EXPECT_EQ(d.ItemLowers(QStringLiteral("ÉTOILE")).Original(), QStringLiteral("étoile"));
+    EXPECT_TRUE(d.RemoveAll(false));
+    EXPECT_EQ(d.TotalCount(), 0);
+}
+
+TEST(clsDictionary, HoldsAtMost32767Entries)
+{
+    clsDictionary d;
+    for (int i = 0; i < 32766; ++i)
+        ASSERT_TRUE(d.Add(QStringLiteral("w%1").arg(i), QString(), false));
+    EXPECT_TRUE(d.Add(QStringLiteral("last"), QString(), false));
+    EXPECT_FALSE(d.Add(QStringLiteral("more"), QString(), true));
+    EXPECT_EQ(d.TotalCount(), 32767);
+}
+
+TEST_F(DictFixture, LoadsSavesAndKeepsOrder)
+{
+    Write(path, "zeta\r\nAlpha\r\n\r\nbeta\nzeta\r\n");
+    ASSERT_TRUE(file.LoadDictionary(true));
+    EXPECT_EQ(file.Dictionary()->TotalCount(), 3);
+    ASSERT_TRUE(file.SaveDictionary(true));
+    EXPECT_EQ(ReadAll(path), QByteArray("zeta\r\nbeta\r\nAlpha\r\n"));
+    // A listed word: nothing written.
+    Write(path, "marker");
+    EXPECT_FALSE(file.AddWord(QStringLiteral("beta"), true));
+    EXPECT_EQ(ReadAll(path), QByteArray("marker"));
+    Write(path, "zeta\r\nbeta\r\nAlpha\r\n");
+    EXPECT_TRUE(file.AddWord(QStringLiteral("привет"), true));
+    EXPECT_EQ(ReadAll(path), QStringLiteral("zeta\r\nbeta\r\nпривет\r\nAlpha\r\n").toUtf8());
+    clsDictionaryFile again;
+    again.setFilePath(path);
+    ASSERT_TRUE(again.LoadDictionary(true));
+    EXPECT_TRUE(again.Dictionary()->Exists(QStringLiteral("привет")));
+    EXPECT_TRUE(FolderEntries() == QStringList{QStringLiteral("QXZ.dic")});
+}
+
+TEST_F(DictFixture, ReadsWindows1252AndCreatesAMissingFile)
+{
+    ASSERT_TRUE(file.LoadDictionary(true));
+    EXPECT_TRUE(file.IsLoaded());
+    EXPECT_EQ(ReadAll(path), QByteArray());
+    Write(path, "na\xEFve\r\nZo\xEBtermeer\r\n");
+    ASSERT_TRUE(file.LoadDictionary(true));
+    EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("naïve")));
+    EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("Zoëtermeer")));
+}
+
+TEST_F(DictFixture, DisabledFileDoesNothing)
+{
+    file.setEnabled(false);
+    EXPECT_FALSE(file.LoadDictionary(true));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(file.AddWord(QStringLiteral("word"), true));
+    EXPECT_FALSE(file.SaveDictionary(true));
+}
+
+TEST_F(DictFixture, Availability)
+{
+    struct Row {
+        bool enabled, errorOnLoad, available;
+    };
+    for (const Row& r :
+         {Row{true, false, true}, Row{true, true, false}, Row{false, false, false}, Row{false, true, false}}) {
+        file.setEnabled(r.enabled);
+        file.setErrorOnLoad(r.errorOnLoad);
+        EXPECT_EQ(file.Available(), r.available) << r.enabled << r.errorOnLoad;
+    }
+}
+
+TEST_F(DictFixture, FullLimits)
+{
+    struct Row {
+        int words;      // entries in the list
+        int fileBytes;  // size of the file
+        int wordLength; // the word asked about
+        bool full;
+    };
+    const Row rows[] = {
+        {4998, 10, 3, false},
+        {4999, 10, 3, true},
+        {0, 65000, 265, false},
+        {0, 65000, 266, true},
+    };
+    for (const Row& r : rows) {
+        clsDictionaryFile f;
+        f.setFilePath(path);
+        Write(path, QByteArray(r.fileBytes, 'x'));
+        for (int i = 0; i < r.words; ++i)
+            f.Dictionary()->Add(QStringLiteral("w%1").arg(i), QString(), false);
+        EXPECT_EQ(f.DictionaryIsFull(QString(r.wordLength, QLatin1Char('a')), true), r.full)
+            << r.words << " " << r.fileBytes << " " << r.wordLength;
+    }
+    // Refused bytes stay pending until the next save; the message is shown unless quiet.
+    clsDictionaryFile f;
+    f.setFilePath(path);
+    Write(path, QByteArray(65000, 'x'));
+    EXPECT_TRUE(f.DictionaryIsFull(QString(266, QLatin1Char('a')), false));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Add"));
+    EXPECT_TRUE(ui.ui.shown[0].prompt.endsWith(
+        QStringLiteral("(The custom dictionary limit is 64KB file size or 5000 words.)")));
+    EXPECT_EQ(f.PendingBytes(), 536);
+    EXPECT_TRUE(f.DictionaryIsFull(QStringLiteral("a"), true));
+    Write(path, QByteArray());
+    ASSERT_TRUE(f.SaveDictionary(true));
+    EXPECT_EQ(f.PendingBytes(), 0);
+}
+
+TEST_F(DictFixture, FailedSaveKeepsTheOldFileWhole)
+{
+    Write(path, "old\r\n");
+    ASSERT_TRUE(file.LoadDictionary(true));
+    file.Dictionary()->Add(QStringLiteral("new"), QStringLiteral("new"), false);
+    platform::SetAtomicWriteFaultHook([](const QString&) { return ENOSPC; });
+    EXPECT_FALSE(file.SaveDictionary(false));
+    try {
+        file.SaveDictionary(true);
+        ADD_FAILURE() << "no error";
+    } catch (const NumberedError& e) {
+        EXPECT_TRUE(e.Description().endsWith(QStringLiteral("\r\n\r\n") + path));
+    }
+    platform::SetAtomicWriteFaultHook({});
+    EXPECT_EQ(ReadAll(path), QByteArray("old\r\n"));
+    EXPECT_TRUE(FolderEntries() == QStringList{QStringLiteral("QXZ.dic")});
+
+    if (geteuid() != 0) { // permissions do not hold for root
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(file.SaveDictionary(false));
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(ReadAll(path), QByteArray("old\r\n"));
+        EXPECT_TRUE(FolderEntries() == QStringList{QStringLiteral("QXZ.dic")});
+    }
+    clsDictionaryFile nowhere;
+    nowhere.setFilePath(dir.filePath(QStringLiteral("missing/QXZ.dic")));
+    EXPECT_FALSE(nowhere.SaveDictionary(false));
+    EXPECT_FALSE(nowhere.LoadDictionary(false));
+    EXPECT_THROW(nowhere.LoadDictionary(true), NumberedError);
+}
