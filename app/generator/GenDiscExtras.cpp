@@ -292,7 +292,7 @@ bool clsGenerate::WriteTextFile(const QString& sText, const QString& sPath, cons
 {
     try {
         CheckOutputFolder(QFileInfo(sPath).path());
-        platform::AtomicFileWriter f(sPath);
+        platform::AtomicFileWriter f(sPath, platform::Remakeable);
         if (const int err = f.Open())
             modErrors::RaiseErrno(err, sPath);
         int err = f.Write((sText + CRLF).toUtf8());

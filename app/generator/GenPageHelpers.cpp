@@ -25,7 +25,7 @@ void clsGenerate::SavePage(const QString& sText, const QString& sPath)
     }
     try {
         CheckOutputFolder(QFileInfo(sPath).path());
-        platform::AtomicFileWriter file(sPath);
+        platform::AtomicFileWriter file(sPath, platform::Remakeable);
         if (file.Open() != 0) {
             const QFileInfo info(sPath);
             RaiseError(info.dir().exists() ? 75 : 76, QStringLiteral("SavePage"));

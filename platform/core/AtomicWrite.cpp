@@ -154,13 +154,15 @@ int TakeOver(int fd, const struct stat& old, unsigned keep)
     return 0;
 }
 
-// Renames the finished temporary file over the target and makes the rename durable.
-int RenameOver(const QByteArray& temp, const QString& target)
+// Renames the finished temporary file over the target and makes the rename durable
+// (unless the output can be made again).
+int RenameOver(const QByteArray& temp, const QString& target, bool durable = true)
 {
     // rename(2) replaces the directory entry, a symbolic link included, never its target.
     if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
         return errno;
-    SyncFolder(FolderOf(target));
+    if (durable)
+        SyncFolder(FolderOf(target));
     return 0;
 }
 
@@ -213,17 +215,18 @@ int AtomicFileWriter::Commit()
     int err = InjectedFault(m_path);
     if (err == 0 && IsReadOnly(QFile::encodeName(m_path)))
         err = EACCES;
-    if (err == 0 && (::fsync(m_fd) != 0 || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0))
+    const bool durable = !(m_keep & Remakeable);
+    if (err == 0 && ((durable && ::fsync(m_fd) != 0) || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0))
         err = errno;
     struct stat old;
-    if (err == 0 && m_keep != KeepNothing && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
+    if (err == 0 && (m_keep & (KeepMode | KeepTimes)) && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
         err = TakeOver(m_fd, old, m_keep);
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0)
-        err = RenameOver(m_temp, m_path);
+        err = RenameOver(m_temp, m_path, durable);
     if (err != 0) {
         Cancel();
         return err;

@@ -29,6 +29,10 @@ enum AtomicKeep : unsigned {
     KeepMode = 1,
     // The replaced file's access and modification times, for callers that promise them.
     KeepTimes = 2,
+    // Output that can be made again (a built site's pages): renamed over without
+    // waiting for the content to reach the disc. Every reader still sees the whole
+    // old file or the whole new one.
+    Remakeable = 4,
 };
 
 class AtomicFileWriter {
