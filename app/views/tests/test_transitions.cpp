@@ -12,6 +12,7 @@
 #include "tests/testenv.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -472,4 +473,20 @@ TEST(SlideShowView, EditTransitionsThroughTheDialog)
     EXPECT_TRUE(v.IsDirtyFlag());
     EXPECT_EQ(v.Transitions()->Count(), 4);
     EXPECT_EQ(show->clsTransitions()->Count(), 1); // the model follows when the page is written
+}
+
+// The page the browser test plays: the installed template filled with every entry of
+// the installed catalogue, written where TESSALY_E2E_OUT names.
+TEST(TransitionPreviewPage, FilledWithTheWholeCatalogue)
+{
+    const QString out = qEnvironmentVariable("TESSALY_E2E_OUT");
+    if (out.isEmpty())
+        GTEST_SKIP() << "only for the browser test";
+    const QString templates = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Templates/");
+    auto catalog = ReadTransitionCatalog(templates + QStringLiteral("Transitions.ini"));
+    ASSERT_GT(catalog->Count(), 1);
+    QFile in(templates + QStringLiteral("TransitionPreview.html"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    writeFile(QDir(out).filePath(QStringLiteral("TransPreview.html")),
+              BuildTransitionPreviewPage(QString::fromUtf8(in.readAll()), *catalog));
 }
