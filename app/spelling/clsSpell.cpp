@@ -1,6 +1,7 @@
 #include "app/spelling/clsSpell.h"
 
 #include "app/spelling/clsWordParser.h"
+#include "app/spelling/frmSpellingDialog.h"
 #include "app/spelling/modSpellingTools.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -24,7 +25,9 @@ void SetSpellingDialogFactory(SpellingDialogFactory factory)
 }
 SpellingDialogFactory SpellingDialogFactoryInForce()
 {
-    return FactorySlot();
+    if (FactorySlot())
+        return FactorySlot();
+    return [] { return std::make_unique<frmSpellingDialog>(); };
 }
 
 clsSpell::clsSpell() = default;
