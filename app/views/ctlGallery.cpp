@@ -48,8 +48,7 @@ ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent, kHei
                                 QStringLiteral("Scale Width:"),
                                 QStringLiteral("Scale Height:")};
     for (int i = 1; i <= 11; ++i) {
-        Check1[i] = new QCheckBox(checks[i], this);
-        Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        Check1[i] = NewCheckBox(checks[i], QStringLiteral("Check1_%1").arg(i), i == 1);
     }
     MakeBold(Check1[1]);
     setTitleSetter([this](const QString& s) { Check1[1]->setText(s); });
@@ -70,13 +69,7 @@ ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent, kHei
     const QStringList combos = {QString(), QStringLiteral("Text Alignment:"), QStringLiteral("Index Page Image:"),
                                 QStringLiteral("Picture Page Image:")};
     for (int i = 1; i <= 3; ++i) {
-        Combo1[i] = new QComboBox(this);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        ComboBoxLabel[i] = new QLabel(combos[i], this);
-        connect(Combo1[i], &QComboBox::activated, this, [this] {
-            if (!Loading())
-                Changed();
-        });
+        Combo1[i] = NewListField(QStringLiteral("Combo1_%1").arg(i), combos[i], ComboBoxLabel[i]);
     }
     FillImageSizeCombo(Combo1[2], 4);
     FillImageSizeCombo(Combo1[3], 2);
@@ -154,17 +147,6 @@ ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent, kHei
     addRow(Check1[11], Text1[4]);
     grid->setRowStretch(row, 1);
 
-    for (int i = 1; i <= 11; ++i) {
-        connect(Check1[i], &QCheckBox::clicked, this, [this, i](bool checked) {
-            if (Loading())
-                return;
-            if (i == 1) {
-                SetViewEnabled(checked);
-                ReportOutputSwitch(checked);
-            }
-            Changed();
-        });
-    }
     connect(ToggleButton1, &ToggleButton::Click, this,
             [this] { RunDefaultsMenu(ToggleButton1, kCaption, GalleryName()); });
     setViewType(0);

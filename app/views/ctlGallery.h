@@ -52,7 +52,8 @@ protected:
     std::shared_ptr<clsGallery> FreshModel() override;
     void UpdateControlStates() override;
 
+    void SetViewEnabled(bool on) override;
+
 private:
-    void SetViewEnabled(bool on);
     bool ValidateFields(int index, bool bAll);
 };

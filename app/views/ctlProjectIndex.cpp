@@ -73,8 +73,7 @@ ctlProjectIndex::ctlProjectIndex(QWidget* parent) : SettingViewOf<clsCatalog>(pa
                                 QStringLiteral("Scale Width:"),
                                 QStringLiteral("Scale Height:")};
     for (int i = 1; i <= 6; ++i) {
-        Check1[i] = new QCheckBox(checks[i], this);
-        Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        Check1[i] = NewCheckBox(checks[i], QStringLiteral("Check1_%1").arg(i), i == 1);
     }
     MakeBold(Check1[1]);
     setTitleSetter([this](const QString& s) { Check1[1]->setText(s); });
@@ -149,13 +148,7 @@ ctlProjectIndex::ctlProjectIndex(QWidget* parent) : SettingViewOf<clsCatalog>(pa
                                 QStringLiteral("Index Page Image:"),
                                 QStringLiteral("Picture Page Image:")};
     for (int i = 1; i <= 5; ++i) {
-        Combo1[i] = new QComboBox(this);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        ComboBoxLabel[i] = new QLabel(combos[i], this);
-        connect(Combo1[i], &QComboBox::activated, this, [this] {
-            if (!Loading())
-                Changed();
-        });
+        Combo1[i] = NewListField(QStringLiteral("Combo1_%1").arg(i), combos[i], ComboBoxLabel[i]);
     }
     FillImageSizeCombo(Combo1[4], 4);
     FillImageSizeCombo(Combo1[5], 1);
@@ -212,17 +205,6 @@ ctlProjectIndex::ctlProjectIndex(QWidget* parent) : SettingViewOf<clsCatalog>(pa
     addRow(Check1[6], Text1[7]);
     grid->setRowStretch(row, 1);
 
-    for (int i = 1; i <= 6; ++i) {
-        connect(Check1[i], &QCheckBox::clicked, this, [this, i](bool checked) {
-            if (Loading())
-                return;
-            if (i == 1) {
-                SetViewEnabled(checked);
-                ReportOutputSwitch(checked);
-            }
-            Changed();
-        });
-    }
     connect(ToggleButton1, &ToggleButton::Click, this,
             [this] { RunDefaultsMenu(ToggleButton1, kCaption, QStringLiteral("'Project Index Format'")); });
     optColumnOpts[2]->setChecked(true);

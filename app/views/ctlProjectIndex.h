@@ -77,8 +77,9 @@ protected:
     std::shared_ptr<clsCatalog> FreshModel() override { return std::make_shared<clsCatalog>(); }
     void UpdateControlStates() override;
 
+    void SetViewEnabled(bool on) override;
+
 private:
-    void SetViewEnabled(bool on);
     void FillColumnList(QListWidget* list, const clsColumns& columns);
     static void WriteColumns(const QListWidget* list, clsColumns& columns);
     bool ValidateFields(int index, bool bAll);

@@ -11,10 +11,12 @@
 #include "platform/widgets/ControlSupport.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -354,4 +356,32 @@ void ctlSettingViewBase::MakeBold(QWidget* w)
     QFont bold = w->font();
     bold.setBold(true);
     w->setFont(bold);
+}
+
+QCheckBox* ctlSettingViewBase::NewCheckBox(const QString& sCaption, const QString& sName, bool bOutputSwitch)
+{
+    auto* box = new QCheckBox(sCaption, this);
+    box->setObjectName(sName);
+    connect(box, &QCheckBox::clicked, this, [this, bOutputSwitch](bool checked) {
+        if (m_loading)
+            return;
+        if (bOutputSwitch) {
+            SetViewEnabled(checked);
+            ReportOutputSwitch(checked);
+        }
+        Changed();
+    });
+    return box;
+}
+
+QComboBox* ctlSettingViewBase::NewListField(const QString& sName, const QString& sLabel, QLabel*& label)
+{
+    auto* list = new QComboBox(this);
+    list->setObjectName(sName);
+    label = new QLabel(sLabel, this);
+    connect(list, &QComboBox::activated, this, [this] {
+        if (!m_loading)
+            Changed();
+    });
+    return list;
 }

@@ -16,6 +16,9 @@
 
 class BuddyBox;
 class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
 class QGridLayout;
 class QLineEdit;
 class clsSelImageSize;
@@ -107,6 +110,13 @@ protected:
     };
     static void LoadSelImageSize(const clsSelImageSize* sel, const SelImageSizeFields& f);
     static void SaveSelImageSize(clsSelImageSize* sel, const SelImageSizeFields& f);
+    // A check box of the page whose click runs the changed routine; the page's on/off
+    // switch first switches the page (SetViewEnabled) and tells the hub.
+    QCheckBox* NewCheckBox(const QString& sCaption, const QString& sName, bool bOutputSwitch = false);
+    // A drop-down list field and its label; choosing an item runs the changed routine.
+    QComboBox* NewListField(const QString& sName, const QString& sLabel, QLabel*& label);
+    // Switches the whole page on or off (pages whose output can be switched off).
+    virtual void SetViewEnabled(bool /*on*/) {}
     // The page's grid, its "Defaults" button, and a bold title widget.
     QGridLayout* NewPageGrid();
     ToggleButton* NewDefaultsButton();

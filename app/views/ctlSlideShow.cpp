@@ -30,8 +30,7 @@ ctlSlideShow::ctlSlideShow(QWidget* parent) : SettingViewOf<clsSlideShow>(parent
     const QStringList checks = {QString(), QStringLiteral("Slide Show:"), QStringLiteral("Show Title:"),
                                 QStringLiteral("Show Description:")};
     for (int i = 1; i <= 3; ++i) {
-        Check1[i] = new QCheckBox(checks[i], this);
-        Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        Check1[i] = NewCheckBox(checks[i], QStringLiteral("Check1_%1").arg(i), i == 1);
     }
     MakeBold(Check1[1]);
     setTitleSetter([this](const QString& s) { Check1[1]->setText(s); });
@@ -55,13 +54,7 @@ ctlSlideShow::ctlSlideShow(QWidget* parent) : SettingViewOf<clsSlideShow>(parent
     const QStringList combos = {QStringLiteral("Lock Options:"), QStringLiteral("Desc Location:"),
                                 QStringLiteral("Slide Show Page Image:"), QStringLiteral("Picture Page Image:")};
     for (int i = 0; i <= 3; ++i) {
-        Combo1[i] = new QComboBox(this);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        ComboBoxLabel[i] = new QLabel(combos[i], this);
-        connect(Combo1[i], &QComboBox::activated, this, [this] {
-            if (!Loading())
-                Changed();
-        });
+        Combo1[i] = NewListField(QStringLiteral("Combo1_%1").arg(i), combos[i], ComboBoxLabel[i]);
     }
     Combo1[1]->addItem(QStringLiteral("Same Line as Title"), 1);
     Combo1[1]->addItem(QStringLiteral("Line Below Title"), 2);
@@ -107,17 +100,6 @@ ctlSlideShow::ctlSlideShow(QWidget* parent) : SettingViewOf<clsSlideShow>(parent
     addRow(ComboBoxLabel[3], Combo1[3]);
     grid->setRowStretch(row, 1);
 
-    for (int i = 1; i <= 3; ++i) {
-        connect(Check1[i], &QCheckBox::clicked, this, [this, i](bool checked) {
-            if (Loading())
-                return;
-            if (i == 1) {
-                SetViewEnabled(checked);
-                ReportOutputSwitch(checked);
-            }
-            Changed();
-        });
-    }
     connect(cmdTransitions, &QToolButton::clicked, this, &ctlSlideShow::EditTransitions);
     connect(ToggleButton1, &ToggleButton::Click, this,
             [this] { RunDefaultsMenu(ToggleButton1, kCaption, QStringLiteral("'Slide Show Format'")); });

@@ -54,8 +54,9 @@ protected:
     void UpdateControlStates() override;
     void ResetToDefaults(bool bUser) override;
 
+    void SetViewEnabled(bool on) override;
+
 private:
-    void SetViewEnabled(bool on);
     bool CheckSpace(bool bGoto);
 
     std::shared_ptr<clsTransitions> m_transitions;

@@ -109,13 +109,7 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
                                 QStringLiteral("Index Page Image:"),
                                 QStringLiteral("Picture Page Image:")};
     for (int i = 1; i <= 5; ++i) {
-        Combo1[i] = new QComboBox(this);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        ComboBoxLabel[i] = new QLabel(combos[i], this);
-        connect(Combo1[i], &QComboBox::activated, this, [this] {
-            if (!Loading())
-                Changed();
-        });
+        Combo1[i] = NewListField(QStringLiteral("Combo1_%1").arg(i), combos[i], ComboBoxLabel[i]);
     }
     FillImageSizeCombo(Combo1[4], 3);
     FillImageSizeCombo(Combo1[5], 2);

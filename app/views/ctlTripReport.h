@@ -54,8 +54,9 @@ protected:
     std::shared_ptr<clsTripReport> FreshModel() override { return std::make_shared<clsTripReport>(); }
     void UpdateControlStates() override;
 
+    void SetViewEnabled(bool on) override;
+
 private:
-    void SetViewEnabled(bool on);
     void ShowTitleFields();
     bool CheckBox(int i, bool bGoto);
     QString DescriptionText() const;
