@@ -1,9 +1,11 @@
 #include "app/spelling/frmSpellingDialog.h"
 
+#include "app/project/clsOptions.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/spelling/clsDictionary.h"
+#include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -31,18 +33,7 @@ namespace {
 constexpr int32_t kHelpContext = 2018;
 const QString kNeedReplacement = QStringLiteral("Please enter or select a Replacement Word.");
 
-frmSpellingDialog::OptionsOpener& OpenerSlot()
-{
-    static frmSpellingDialog::OptionsOpener opener;
-    return opener;
-}
-
 } // namespace
-
-void frmSpellingDialog::setOptionsOpener(OptionsOpener opener)
-{
-    OpenerSlot() = std::move(opener);
-}
 
 frmSpellingDialog::frmSpellingDialog(QWidget* parent) : QDialog(parent)
 {
@@ -382,8 +373,9 @@ void frmSpellingDialog::cmdAdd_Click()
 
 void frmSpellingDialog::cmdOptions_Click()
 {
-    const OptionsOpener& opener = OpenerSlot();
-    if (opener && opener(this))
+    frmSpellOptions options;
+    options.setDisableTestButton(true);
+    if (options.ShowForm(this, clsOptions::instance()))
         Ui().MsgBox(QStringLiteral("Option changes do not take effect until the\r\nnext time SpellCheck is run."),
                     vbInformation, QStringLiteral("Spelling Options"));
 }

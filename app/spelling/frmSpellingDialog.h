@@ -47,11 +47,6 @@ public:
     void Form_Activate();
     QString CaptionText() const { return msCaption; }
 
-    // Opens the spelling options dialog from the Options command: True when it was
-    // closed with OK. The program installs the real one.
-    using OptionsOpener = std::function<bool(QWidget* owner)>;
-    static void setOptionsOpener(OptionsOpener opener);
-
     // Controls, public for the holders' tests.
     QTextEdit* txtNotInDictionary;
     QLineEdit* txtReplace;

@@ -14,6 +14,7 @@
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
 #include "controls/misc/ControlSupport.h"
 #include "controls/misc/NoFocButton.h"
@@ -249,7 +250,11 @@ void frmSlideShow::CreateMenus()
             });
     AddMenuItem(tools, QStringLiteral("mnuToolOpts4"), QStringLiteral("Project &Analysis..."), QKeySequence(Qt::Key_F6));
     tools->addSeparator();
-    AddMenuItem(tools, QStringLiteral("mnuToolOpts8"), QStringLiteral("O&ptions Spelling..."));
+    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts8"), QStringLiteral("O&ptions Spelling...")),
+            &QAction::triggered, this, [this] {
+                frmSpellOptions options;
+                options.ShowForm(this, clsOptions::instance());
+            });
     connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts9"), QStringLiteral("&Options...")), &QAction::triggered,
             this, &frmSlideShow::ApplicationOptions);
     QAction* sepDisc = tools->addSeparator();
