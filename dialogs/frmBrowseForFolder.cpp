@@ -10,6 +10,7 @@
 #include "tools/clsFileTool.h"
 #include "tools/filetool_volumes.h"
 #include "tools/gclZqkToolErrors.h"
+#include "visualtools/RetrySteps.h"
 #include "visualtools/clsMsgBoxEx.h"
 #include "visualtools/clsOrviFileTool.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
@@ -134,16 +135,7 @@ frmBrowseForFolder::frmBrowseForFolder(QWidget* parent) : QDialog(parent)
 
 bool frmBrowseForFolder::retrying(const QString& folder, const std::function<void()>& step)
 {
-    for (;;) {
-        try {
-            step();
-            return true;
-        } catch (const NumberedError& e) {
-            Ui().SetMousePointer(vbDefault);
-            if (gclZqkOrviToolErrors::instance().DirErrors(e, folder, {}, m_caption, RetryCancel_zqk) != Resume_fop)
-                return false;
-        }
-    }
+    return RunRetryingStep(step, folder, {}, m_caption, RetryCancel_zqk, false);
 }
 
 void frmBrowseForFolder::Load()
@@ -283,24 +275,29 @@ void frmBrowseForFolder::ClickFolder(int row)
     if (!it)
         return;
     QString path = it->data(kPathRole).toString();
-    for (;;) {
-        try {
-            FT().SetAndTestCurrDriveAndDir(path, true);
-            break;
-        } catch (const NumberedError& e) {
-            Ui().SetMousePointer(vbDefault);
-            if (e.Number() == enuvbePathNotFound) {
-                Ui().MsgBox(clsOrviFileTool::instance().GetDirOutOfDateMsg(path, false), vbCritical | vbOKOnly,
-                            m_caption);
-                try {
-                    setFolderListPath(FT().ParentFolder(path));
-                } catch (const NumberedError&) {
-                }
-                return;
-            }
-            if (gclZqkOrviToolErrors::instance().DirErrors(e, path, {}, m_caption, RetryCancel_zqk) != Resume_fop)
-                return;
+    bool vanished = false;
+    auto handler = [&](const NumberedError& e) {
+        Ui().SetMousePointer(vbDefault);
+        if (e.Number() == enuvbePathNotFound) {
+            // A folder that is gone is named as such, and its parent is shown.
+            vanished = true;
+            Ui().MsgBox(clsOrviFileTool::instance().GetDirOutOfDateMsg(path, false), vbCritical | vbOKOnly, m_caption);
+            return retrysteps::Next::Abort;
         }
+        return gclZqkOrviToolErrors::instance().DirErrors(e, path, {}, m_caption, RetryCancel_zqk) == Resume_fop
+                   ? retrysteps::Next::Retry
+                   : retrysteps::Next::Abort;
+    };
+    try {
+        retrysteps::RunStep([&] { FT().SetAndTestCurrDriveAndDir(path, true); }, handler);
+    } catch (const retrysteps::Aborted&) {
+        if (vanished) {
+            try {
+                setFolderListPath(FT().ParentFolder(path));
+            } catch (const NumberedError&) {
+            }
+        }
+        return;
     }
     setFolderListPath(path);
     FT().LockFolder(m_path);

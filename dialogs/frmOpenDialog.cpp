@@ -11,6 +11,7 @@
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 #include "tools/modFormat.h"
+#include "visualtools/RetrySteps.h"
 #include "visualtools/clsOrviFileTool.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
 
@@ -307,20 +308,7 @@ void frmOpenDialog::clearResults()
 
 bool frmOpenDialog::openStep(const QString& folder, const QString& file, const std::function<void()>& step)
 {
-    for (;;) {
-        try {
-            step();
-            return true;
-        } catch (const NumberedError& e) {
-            Ui().SetMousePointer(vbDefault);
-            if (modErrors::IsObjError(e.Number())) {
-                ReportFileDialogError(e, folder, file, m_captionText);
-                return false;
-            }
-            if (gclZqkOrviToolErrors::instance().DirErrors(e, folder, file, m_captionText, AllChoices_zqk) != Resume_fop)
-                return false;
-        }
-    }
+    return RunRetryingStep(step, folder, file, m_captionText, AllChoices_zqk, true);
 }
 
 void frmOpenDialog::OpenClicked()

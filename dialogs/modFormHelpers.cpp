@@ -6,6 +6,8 @@
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 #include "controls/misc/ControlSupport.h"
+#include "visualtools/RetrySteps.h"
+#include "visualtools/gclZqkOrviToolErrors.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -74,4 +76,25 @@ int32_t ReportFileDialogError(const NumberedError& err, const QString& folder, c
     }
     Ui().MsgBox(text, vbExclamation | vbOKOnly, title);
     return 2;
+}
+
+bool RunRetryingStep(const std::function<void()>& step, const QString& folder, const QString& file,
+                     const QString& title, int32_t choices, bool reportOwnErrors)
+{
+    auto handler = [&](const NumberedError& e) {
+        Ui().SetMousePointer(vbDefault);
+        if (reportOwnErrors && modErrors::IsObjError(e.Number())) {
+            ReportFileDialogError(e, folder, file, title);
+            return retrysteps::Next::Abort;
+        }
+        return gclZqkOrviToolErrors::instance().DirErrors(e, folder, file, title, choices) == Resume_fop
+                   ? retrysteps::Next::Retry
+                   : retrysteps::Next::Abort;
+    };
+    try {
+        retrysteps::RunStep(step, handler);
+        return true;
+    } catch (const retrysteps::Aborted&) {
+        return false;
+    }
 }

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class NumberedError;
 class QWidget;
@@ -27,3 +28,9 @@ void GetWorkArea(int32_t& left, int32_t& top, int32_t& width, int32_t& height);
 // known library error, 3 for any other.
 int32_t ReportFileDialogError(const NumberedError& err, const QString& folder, const QString& name,
                               const QString& title);
+
+// Runs one step of a form's command. A failure is shown by DirErrors with the given
+// choices (or, with reportOwnErrors, a library's own error by ReportFileDialogError),
+// and Retry runs the step again. False when the user gave up.
+bool RunRetryingStep(const std::function<void()>& step, const QString& folder, const QString& file,
+                     const QString& title, int32_t choices, bool reportOwnErrors);

@@ -75,6 +75,22 @@ QString AttrText(int32_t attributes)
     return s;
 }
 
+FolderRow FolderRowOf(const QString& name, const QDateTime& modified, int32_t attributes)
+{
+    FolderRow r;
+    r.isFolder = true;
+    r.attributes = attributes | kAttrFolder;
+    r.text = ' ' + name;
+    r.icon = kIconFolder;
+    r.sizeText = QStringLiteral(" ");
+    r.type = TypeForIcon(kIconFolder);
+    r.size = -1;
+    r.modified = modified;
+    r.dateText = DateText(modified);
+    r.attrText = AttrText(attributes);
+    return r;
+}
+
 bool ExtensionPasses(const QString& name, const QString& upperFilter)
 {
     return upperFilter == QLatin1String("*.*") || upperFilter.contains(ExtensionKey(name), Qt::CaseInsensitive);
@@ -126,21 +142,17 @@ QList<FolderRow> ReadFolderRows(const QString& folder, const QString& upperFilte
         bool followed = ::stat(native.constData(), &st) == 0;
         if (!followed && ::lstat(native.constData(), &st) != 0)
             continue; // gone meanwhile
-        FolderRow r;
-        r.attributes = AttributesOf(path, name, st, followed);
-        if (r.attributes & exclusionMask)
+        const int32_t attributes = AttributesOf(path, name, st, followed);
+        if (attributes & exclusionMask)
             continue;
-        r.modified = LocalTime(st);
-        r.dateText = DateText(r.modified);
-        r.attrText = AttrText(r.attributes);
-        if (r.attributes & kAttrFolder) {
-            r.isFolder = true;
-            r.text = ' ' + name;
-            r.icon = kIconFolder;
-            r.sizeText = QStringLiteral(" ");
-            r.type = TypeForIcon(kIconFolder);
-            r.size = -1;
+        if (attributes & kAttrFolder) {
+            rows.append(FolderRowOf(name, LocalTime(st), attributes));
         } else {
+            FolderRow r;
+            r.attributes = attributes;
+            r.modified = LocalTime(st);
+            r.dateText = DateText(r.modified);
+            r.attrText = AttrText(r.attributes);
             r.size = int64_t(st.st_size);
             const bool allFiles = upperFilter == QLatin1String("*.*");
             if (!allFiles && (!ExtensionPasses(name, upperFilter) || (r.size == 0 && !includeZeroLength)))
@@ -149,8 +161,8 @@ QList<FolderRow> ReadFolderRows(const QString& folder, const QString& upperFilte
             r.icon = IconForFile(name);
             r.type = TypeForIcon(r.icon);
             r.sizeText = SizeText(r.size);
+            rows.append(r);
         }
-        rows.append(r);
     }
     ::closedir(dir);
     return rows;

@@ -48,6 +48,9 @@ QString DateText(const QDateTime& local);
 // One blank, then R, H, S and A for the bits present.
 QString AttrText(int32_t attributes);
 
+// The row of a folder named name, last written at modified (local time).
+FolderRow FolderRowOf(const QString& name, const QDateTime& modified, int32_t attributes);
+
 // Whether an extension passes a filter (a run of extensions, or "*.*"): the
 // extension key found anywhere in the filter, letter case ignored.
 bool ExtensionPasses(const QString& name, const QString& upperFilter);

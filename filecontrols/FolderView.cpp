@@ -1407,16 +1407,7 @@ void FolderView::CreateNewFolder()
                 }
             }
         }, handler);
-        FolderRow row;
-        row.isFolder = true;
-        row.text = ' ' + name;
-        row.icon = kIconFolder;
-        row.sizeText = QStringLiteral(" ");
-        row.type = TypeForIcon(kIconFolder);
-        row.size = -1;
-        row.modified = QFileInfo(path).lastModified();
-        row.dateText = DateText(row.modified);
-        row.attrText = QStringLiteral(" ");
+        const FolderRow row = FolderRowOf(name, QFileInfo(path).lastModified(), 0);
         m_ignoreItemChanged = true;
         addRow(row);
         m_ignoreItemChanged = false;

@@ -66,16 +66,18 @@ struct ListingFolder {
     }
 };
 
-// "/" and one volume mounted at a given folder, whose readiness a test switches.
+// "/" and volumes mounted at given folders, whose readiness a test switches: every
+// one but "/" (ready), or the one mounted at notReady. Each has 1.5 GB free.
 class FakeVolumes : public filetool::VolumeSource {
 public:
     QList<filetool::VolumeInfo> list;
     bool ready = true;
+    QString notReady;
     QList<filetool::VolumeInfo> Volumes() const override { return list; }
     void Measure(filetool::VolumeInfo& v) const override
     {
-        if (v.root != "/")
-            v.ready = ready;
+        v.ready = (v.root == "/" || ready) && v.root != notReady;
+        v.bytesAvailable = 3LL * 1024 * 1024 * 1024 / 2;
     }
     QStringList MediaParents() const override { return {}; }
     void add(const QString& root, filetool::EDriveKind kind)
