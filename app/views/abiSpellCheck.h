@@ -1,7 +1,7 @@
 #pragma once
 // What the settings pages need of the caption spelling checker: one checker per
-// check, made by the program's factory, and its two dialog events. Until the
-// program installs a factory the spelling tools count as unavailable.
+// check and its two dialog events. The program's checker (clsSpell) is used while
+// the program's spelling tools are available; tests install a factory of their own.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -26,9 +26,10 @@ public:
 };
 
 struct SpellTools {
+    // Installed by tests; when empty the program's checker is used.
     std::function<std::unique_ptr<abiSpellCheck>()> factory;
-    // The custom dictionary is enabled and loaded.
     bool customDictionaryAvailable = false;
 };
-// The program's spelling tools; an empty factory means they are not available.
 SpellTools& ViewSpellTools();
+// A checker for one check, or none when the spelling tools are not available.
+std::unique_ptr<abiSpellCheck> NewSpellCheck(bool& bCustDictAvail);

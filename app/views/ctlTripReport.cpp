@@ -371,18 +371,20 @@ void ctlTripReport::SpellCheckField(int iField)
 {
     picFocus()->setFocus();
     bool changed = false;
-    auto& tools = ViewSpellTools();
     const QString text = iField == 1 ? txtTitle->text() : DescriptionText();
-    if (tools.factory && !text.trimmed().isEmpty() && !mbSpellBusy) {
+    bool custDict = false;
+    std::unique_ptr<abiSpellCheck> spell;
+    if (!text.trimmed().isEmpty() && !mbSpellBusy)
+        spell = NewSpellCheck(custDict);
+    if (spell) {
         mbSpellBusy = true;
         BusyPointer busy;
         try {
             const auto& options = clsOptions::instance();
-            auto spell = tools.factory();
-            if (spell) {
+            {
                 spell->BeforeShowDialog = [] { Ui().SetMousePointer(vbDefault); };
                 spell->AfterShowDialog = [] { Ui().SetMousePointer(vbHourglass); };
-                spell->setCustDictAvail(tools.customDictionaryAvailable);
+                spell->setCustDictAvail(custDict);
                 spell->InitClass();
                 QString newText;
                 bool failed = false;
