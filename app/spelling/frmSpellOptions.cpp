@@ -5,6 +5,7 @@
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/spelling/clsDictionary.h"
+#include "app/spelling/frmDictionaryEdit.h"
 #include "app/spelling/modSpellingTools.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -24,18 +25,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 2019;
 
-frmSpellOptions::DictionaryEditorOpener& EditorSlot()
-{
-    static frmSpellOptions::DictionaryEditorOpener opener;
-    return opener;
-}
-
 } // namespace
-
-void frmSpellOptions::setDictionaryEditorOpener(DictionaryEditorOpener opener)
-{
-    EditorSlot() = std::move(opener);
-}
 
 frmSpellOptions::frmSpellOptions(QWidget* parent) : QDialog(parent)
 {
@@ -242,9 +232,15 @@ void frmSpellOptions::cmdEditDictionary_Click()
                     vbExclamation, QStringLiteral("Edit Dictionary"));
         return;
     }
-    const DictionaryEditorOpener& opener = EditorSlot();
-    std::shared_ptr<clsDictionary> edited;
-    if (opener && opener(this, dictFile->FilePath(), edited) && edited)
-        dictFile->setDictionary(edited);
+    try {
+        frmDictionaryEdit editor(this);
+        editor.setFilePath(dictFile->FilePath());
+        bool saved = false;
+        if (editor.ShowForm(this, saved) && editor.Dictionary())
+            ProgramDictionaryFile()->setDictionary(editor.Dictionary());
+    } catch (const NumberedError& e) {
+        Ui().MsgBox(e.Description() + QStringLiteral(" - (") + QString::number(e.Number()) + QStringLiteral(")"),
+                    vbExclamation, QStringLiteral("Edit Dictionary"));
+    }
     Ui().DoEvents();
 }

@@ -24,12 +24,6 @@ public:
     bool Cancel() const { return mbCancel; }
     void setDisableTestButton(bool b) { mbTestDisabled = b; }
 
-    // Opens the custom dictionary editor on a file: True when it saved, with the
-    // list as saved. The program installs the real editor.
-    using DictionaryEditorOpener =
-        std::function<bool(QWidget* owner, const QString& sPath, std::shared_ptr<clsDictionary>& cDictionary)>;
-    static void setDictionaryEditorOpener(DictionaryEditorOpener opener);
-
     QCheckBox* chkUseCustomerDictionary;
     QCheckBox* chkSpellIgnoreInternetAndFileAddresses;
     QCheckBox* chkIgnoreAllCaps;
