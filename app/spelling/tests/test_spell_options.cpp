@@ -1,5 +1,6 @@
 #include "app/project/clsOptions.h"
 #include "app/spelling/clsDictionary.h"
+#include "app/spelling/frmDictionaryEdit.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/frmSpellingDialog.h"
 #include "app/spelling/modSpellingTools.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -228,4 +230,27 @@ TEST_F(SpellOptionsTest, SpellingDialogActivatesAgainAfterTheOptionsClose)
     EXPECT_EQ(replaceAfter, QStringLiteral("the"));
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Spelling Options"));
+}
+
+TEST_F(SpellOptionsTest, ASavedEditReachesTheProgramsWordList)
+{
+    QTemporaryDir dir;
+    auto file = std::make_shared<clsDictionaryFile>();
+    file->setFilePath(dir.filePath(QStringLiteral("QXZ.dic")));
+    ASSERT_TRUE(file->LoadDictionary(true));
+    setProgramDictionaryFile(file);
+    frmSpellOptions dlg;
+    Run(dlg, [&] {
+        QTimer::singleShot(0, [&] {
+            auto* ed = qobject_cast<frmDictionaryEdit*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(ed);
+            ed->txtNewWord->setText(QStringLiteral("zorblat"));
+            ed->cmdAdd->click();
+            ed->cmdApply->click();
+            ed->cmdCancel->click(); // saved before: reported as saved
+        });
+        dlg.cmdEditDictionary->click();
+        dlg.close();
+    });
+    EXPECT_TRUE(ProgramDictionaryFile()->Dictionary()->Exists(QStringLiteral("zorblat")));
 }
