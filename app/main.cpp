@@ -2,12 +2,22 @@
 // operation windows, then the start-up and the main window's message loop.
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/main/modMain.h"
+#include "app/shell/modLaunch.h"
+#include "platform/burning/DiscBurning.h"
 #include "platform/core/UiServices.h"
 #include "platform/core/qt/QtUiServices.h"
 #include "visualtools/clsFileOpDialogs.h"
 
 #include <QApplication>
 #include <QLockFile>
+
+namespace {
+// The main program offers the disc writer when the disc-burning libraries work.
+class BurningProbe : public DiscRecorderProbe {
+public:
+    bool RecorderServiceIsAvailable() override { return burning::Service().isAvailable(); }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,12 +31,15 @@ int main(int argc, char** argv)
         return 1;
     }
     InstallFileOpDialogs();
+    BurningProbe probe;
+    SetDiscRecorderProbe(&probe);
     int result = 0;
     {
         std::unique_ptr<frmSlideShow> window = Main();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         result = QApplication::exec();
     }
+    SetDiscRecorderProbe(nullptr);
     SetUi(nullptr);
     return result;
 }

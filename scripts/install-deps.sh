@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev qt6-image-formats-plugins
   libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
-  libburn-dev libisofs-dev
+  libburn-dev libisofs-dev genisoimage
   fonts-liberation2 fonts-comic-neue xvfb xdg-utils
   chromium nodejs
   gcc-mingw-w64-i686-win32

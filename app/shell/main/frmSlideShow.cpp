@@ -106,6 +106,7 @@ frmSlideShow::frmSlideShow(QWidget* parent, const abiClock* clock) : QMainWindow
     CreateMenus();
     CreateToolbar();
     CreateStatusBar();
+    CreateWorkspace();
     OpenHtmlPage.setSingleShot(true);
     OpenHtmlPage.setInterval(25);
     connect(&OpenHtmlPage, &QTimer::timeout, this, [this] {
@@ -430,26 +431,6 @@ void frmSlideShow::CreatePanes()
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setAlternatingRowColors(true);
-    ListView1->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("File Name"), QStringLiteral("Description")});
-    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        const int count = ListView1->topLevelItemCount();
-        const int row = item ? ListView1->indexOfTopLevelItem(item) + 1 : 0;
-        SetStatusPanelText(QStringLiteral("ImageCount"), QString::number(row) + QStringLiteral(" of ") + QString::number(count));
-        const auto p = m_project->Project();
-        if (!item || !p)
-            return;
-        try {
-            const auto img = p->clsImages()->Item(item->data(0, Qt::UserRole).toString());
-            txtImageTitle->setText(img->Title());
-            mbQuietUpdate = true;
-            txtImageDesc->setPlainText(QString(img->Description()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            mbQuietUpdate = false;
-            ImagXpress1->Pic().SetFileName(img->InFullPath());
-            ImagXpress1->update();
-        } catch (const std::exception&) {
-        }
-    });
-
     fraImageTitle = new QFrame(picLeft);
     fraImageTitle->setObjectName(QStringLiteral("fraImageTitle"));
     auto* lblTitle = new QLabel(QStringLiteral("Title:"), fraImageTitle);
@@ -480,7 +461,7 @@ void frmSlideShow::CreatePanes()
             // The model keeps CR LF line ends.
             const QString text = txtImageDesc->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
             p->clsImages()->Item(item->data(0, Qt::UserRole).toString())->setDescription(text);
-            item->setText(2, txtImageDesc->toPlainText().section(QLatin1Char('\n'), 0, 0));
+            item->setText(3, txtImageDesc->toPlainText().section(QLatin1Char('\n'), 0, 0));
             m_project->SetDirty(true);
         } catch (const std::exception&) {
         }
@@ -492,7 +473,7 @@ void frmSlideShow::CreatePanes()
             return;
         try {
             p->clsImages()->Item(item->data(0, Qt::UserRole).toString())->setTitle(text);
-            item->setText(0, text);
+            item->setText(2, text);
             m_project->SetDirty(true);
         } catch (const std::exception&) {
         }
@@ -896,6 +877,8 @@ void frmSlideShow::Toolbar1_ButtonClick(const QString& sKey)
         m_project->EditProjectProperties();
     else if (sKey == QStringLiteral("AddImages"))
         AddImages(false);
+    else if (sKey == QStringLiteral("Zoom"))
+        m_workspace->ShowZoomPreview();
     else if (sKey == QStringLiteral("BuildDialog"))
         m_project->OpenBuildDialog();
     else if (sKey == QStringLiteral("ProjectStats"))
@@ -982,7 +965,7 @@ void frmSlideShow::UpdateImageCommands()
     m_buttons[QStringLiteral("BuildDialog")]->setEnabled(images);
     m_buttons[QStringLiteral("Analysis")]->setEnabled(images);
     m_buttons[QStringLiteral("Find")]->setEnabled(false);
-    m_buttons[QStringLiteral("Zoom")]->setEnabled(images);
+    m_buttons[QStringLiteral("Zoom")]->setEnabled(images && !ImagXpress1->Pic().Handle().isNull());
     RefreshMenuStates();
 }
 
@@ -990,6 +973,7 @@ void frmSlideShow::UpdateProjectCommands()
 {
     const bool open = m_project->HasProject();
     fraTabs0->setEnabled(open);
+    m_workspace->EnableImageControls(open);
     m_buttons[QStringLiteral("ProjectProps")]->setEnabled(open);
     m_buttons[QStringLiteral("AddImages")]->setEnabled(open);
     ShowStatusPanels(open);
@@ -1068,33 +1052,19 @@ void frmSlideShow::SetStatusPanelText(const QString& sKey, const QString& sText)
 
 void frmSlideShow::ResetImageWorkspace()
 {
-    ClearImageList();
-    const auto p = m_project->Project();
-    if (!p)
-        return;
-    for (const auto& img : *p->clsImages()) {
-        auto* row = new QTreeWidgetItem(ListView1, {img->Title(), img->Filename(), img->Description()});
-        row->setData(0, Qt::UserRole, img->Key);
-    }
-    SetStatusPanelText(QStringLiteral("ImageCount"), QStringLiteral("0 of ") + QString::number(ListView1->topLevelItemCount()));
+    m_workspace->ClearPreview();
+    m_workspace->ClearCaptionBoxes();
+    m_workspace->RefillImageList();
     UpdateImageCommands();
+    if (!m_project->Project())
+        return;
     // The images of a loaded project are not measured yet, so none can make the
     // measuring crash: the load counts as measured, and the next start may reopen
     // the backup copy after an abnormal end.
     m_project->SetLoadCheck(QString(), 2);
 }
 
-void frmSlideShow::ClearImageList()
-{
-    ListView1->clear();
-    txtImageTitle->clear();
-    mbQuietUpdate = true;
-    txtImageDesc->clear();
-    mbQuietUpdate = false;
-    ImagXpress1->Pic().ReleaseImage();
-    ImagXpress1->update();
-    SetStatusPanelText(QStringLiteral("ImageCount"), QString());
-}
+void frmSlideShow::ClearImageList() { m_workspace->ClearImageList(); }
 
 bool frmSlideShow::PreviewSize(int32_t& lWidth, int32_t& lHeight)
 {
@@ -1143,50 +1113,48 @@ void frmSlideShow::ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats)
 
 void frmSlideShow::AddImages(bool bAllowDupes)
 {
-    const auto p = m_project->Project();
-    if (!p)
-        return;
-    QFileDialog dlg(this, QStringLiteral("Add Images"), msMRUInputImageFolder);
-    dlg.setObjectName(QStringLiteral("dlgAddImages"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setFileMode(QFileDialog::ExistingFiles);
-    dlg.setNameFilters(FileDialogNameFilters(ImageFilterText()));
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    const QStringList files = dlg.selectedFiles();
-    if (files.isEmpty())
-        return;
-    msMRUInputImageFolder = QFileInfo(files.first()).absolutePath() + QLatin1Char('/');
-    bool added = false;
-    for (const QString& file : files) {
-        const QFileInfo info(file);
-        if (!bAllowDupes) {
-            bool dupe = false;
-            for (const auto& img : *p->clsImages())
-                dupe = dupe || img->InFullPath() == info.absoluteFilePath();
-            if (dupe)
-                continue;
-        }
-        QString key = info.completeBaseName();
-        for (int n = 2;; ++n) {
-            bool taken = false;
-            for (const auto& img : *p->clsImages())
-                taken = taken || img->Key == key;
-            if (!taken)
-                break;
-            key = info.completeBaseName() + QLatin1Char('_') + QString::number(n);
-        }
-        try {
-            p->clsImages()->Add(info.fileName(), info.absoluteFilePath(), info.completeBaseName(), QString(), key);
-            added = true;
-        } catch (const std::exception& e) {
-            Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("AddImages"));
-        }
-    }
-    ResetImageWorkspace();
-    if (added)
-        m_project->SetDirty(true);
+    m_workspace->msMRUInputImageFolder = msMRUInputImageFolder;
+    m_workspace->AddImages(bAllowDupes);
+    msMRUInputImageFolder = m_workspace->msMRUInputImageFolder;
 }
+
+void frmSlideShow::CreateWorkspace()
+{
+    m_workspace = new clsImageWorkspace(*this, {ListView1, txtImageTitle, txtImageDesc, picPreview, fraImageSettings, ImagXpress1},
+                                        mclsImageEditor);
+    QMenu* merge = findChild<QMenu*>(QStringLiteral("mnuEditMerge"));
+    const QList<QAction*> items = merge->actions();
+    for (int i = 0; i < 4; ++i) {
+        items[i]->setCheckable(false);
+        connect(items[i], &QAction::triggered, this, [this, i] { m_workspace->mnuEditMergeOpts_Click(i); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        QAction* a = items[5 + i];
+        a->setChecked(i == 0);
+        connect(a, &QAction::triggered, this, [this, items, i] {
+            items[5]->setChecked(i == 0);
+            items[6]->setChecked(i == 1);
+            m_workspace->mnuEditMergeDirection_Click(i);
+        });
+    }
+    m_workspace->setMergeMenu(merge, Action(QStringLiteral("mnuEditUndoMerge")));
+    connect(Action(QStringLiteral("mnuEditUndoMerge")), &QAction::triggered, this,
+            [this] { m_workspace->mnuEditUndoMerge_Click(); });
+    connect(Action(QStringLiteral("mnuOptionsViewPreviewDialog")), &QAction::triggered, this,
+            [this] { m_workspace->ShowZoomPreview(); });
+    for (size_t i = 0; i < mnuAdjBCCScrollActionOpt.size(); ++i)
+        connect(mnuAdjBCCScrollActionOpt[i], &QAction::triggered, this, [this, i] { m_workspace->SetSliderMode(i == 0); });
+}
+
+void frmSlideShow::EnableZoomButton(bool bEnable)
+{
+    if (auto it = m_buttons.find(QStringLiteral("Zoom")); it != m_buttons.end())
+        it->second->setEnabled(bEnable);
+}
+
+QString frmSlideShow::HelpFile() const { return GetHelpFile(); }
+
+QString frmSlideShow::ImageFilter() const { return ImageFilterText(); }
 
 void frmSlideShow::ApplicationOptions()
 {

@@ -4,6 +4,7 @@
 // whose host it is.
 #include "app/imaging/clsImageEditor.h"
 #include "app/shell/main/clsOpenProject.h"
+#include "app/workspace/clsImageWorkspace.h"
 #include "platform/imaging/PictureView.h"
 
 #include <QMainWindow>
@@ -28,7 +29,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
-class frmSlideShow : public QMainWindow, public abiOpenProjectHost {
+class frmSlideShow : public QMainWindow, public abiOpenProjectHost, public abiWorkspaceWindow {
     Q_OBJECT
 public:
     explicit frmSlideShow(QWidget* parent = nullptr, const abiClock* clock = nullptr);
@@ -36,6 +37,7 @@ public:
 
     clsOpenProject& OpenProject() { return *m_project; }
     clsImageEditor& ImageEditor() { return mclsImageEditor; }
+    clsImageWorkspace& Workspace() { return *m_workspace; }
 
     // Load and unload.
     void Form_Load();
@@ -120,6 +122,16 @@ public:
     abiBuildDialog* BuildDialog() override;
     void ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats) override;
 
+    // abiWorkspaceWindow
+    std::shared_ptr<clsProject> WorkspaceProject() const override { return m_project->Project(); }
+    void SetDirty(bool bDirty) override { m_project->SetDirty(bDirty); }
+    void EnableAutoBackupTimer(bool bEnable) override { m_project->EnableAutoBackupTimer(bEnable); }
+    void UpdateWindowCaption() override { m_project->UpdateWindowCaption(); }
+    void EnableZoomButton(bool bEnable) override;
+    void ResetUndoStack() override {}
+    QString HelpFile() const override;
+    QString ImageFilter() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,6 +141,7 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     void CreatePanes();
+    void CreateWorkspace();
     void PaintGrabHandles(QWidget* on);
     void SetHelpContextIds();
     void ReopenAtStartUp(int32_t lFlag);
@@ -139,6 +152,7 @@ private:
 
     std::unique_ptr<clsOpenProject> m_project;
     clsImageEditor mclsImageEditor;
+    clsImageWorkspace* m_workspace = nullptr;
     std::unique_ptr<abiBuildDialog> mfrmGenerate;
     std::unique_ptr<frmOptions> mfrmOptions;
     QPointer<frmSplash> mfrmSplash;

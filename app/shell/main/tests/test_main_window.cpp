@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, AfterACrashTheNextStartReopensTheUnsavedState)
     ASSERT_TRUE(next.OpenProject().HasProject());
     EXPECT_EQ(next.OpenProject().ProjectFullPath(), project);
     EXPECT_TRUE(next.OpenProject().GetDirty());
-    EXPECT_EQ(next.ListView1->topLevelItem(0)->text(0), QStringLiteral("Photo 1 renamed"));
+    EXPECT_EQ(next.ListView1->topLevelItem(0)->text(2), QStringLiteral("Photo 1 renamed"));
     next.OpenProject().SetDirty(false);
 }
 
@@ -197,8 +197,8 @@ TEST_F(MainWindowTest, EnableStates)
             scripted.ui.answers = {vbNo};
             ASSERT_TRUE(w.OpenProject().OpenProjectByPath(WriteTestProject(QStringLiteral("States%1").arg(r.images), r.images), true));
         }
-        if (r.select)
-            w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+        // Opening selects the first image; a row without selection clears it.
+        w.ListView1->setCurrentItem(r.select ? w.ListView1->topLevelItem(0) : nullptr);
         w.OpenProject().SetDirty(r.dirty);
         for (const char* m : {"mnuFile", "mnuOptions", "mnuTool"})
             open(m);

@@ -1,0 +1,796 @@
+#include "discwriter/frmOmbrell.h"
+
+#include "app/controls/BuddyBox.h"
+#include "app/shared/modExecLog.h"
+#include "app/shell/forms/modFormPlacement.h"
+#include "app/shell/forms/modViewFields.h"
+#include "app/shell/modHelpAndKeys.h"
+#include "app/shell/modProgramFolders.h"
+#include "discwriter/modImapi2.h"
+#include "discwriter/modOmbrell.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Twips.h"
+#include "platform/core/UiServices.h"
+#include "tools/clsFileTool.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+const QString kSection = QStringLiteral("QXZOmbrell");
+const QString kNoDrivesInContext =
+    QStringLiteral("There are no supported drives available in your security context. Check that your user account "
+                   "may use the optical drives (the cdrom group)");
+const QString kCheckDriveAdvice =
+    QStringLiteral("(Check that the drive is connected and that your user account may use it.)");
+
+QString Setting(const QString& key, const QString& def)
+{
+    return platform::GetSetting(kOmbrellTitle, kSection, key, def);
+}
+
+// A stored whole number; anything else is the runtime's type mismatch.
+int32_t ToWholeNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > 2147483647.0)
+        throw NumberedError(13);
+    return int32_t(std::lround(v));
+}
+
+// A stored Boolean: "True"/"False" or a number.
+bool ToBoolean(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw NumberedError(13);
+    return v != 0;
+}
+
+QString BoolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void Message(const QString& text, int32_t style = vbExclamation)
+{
+    Ui().MsgBox(text, style, kOmbrellWindowTitle);
+}
+
+// A message with the mouse pointer at the default, restored afterwards.
+void MessageWithPointer(const QString& text)
+{
+    const int32_t saved = Ui().MousePointer();
+    Ui().SetMousePointer(vbDefault);
+    Message(text);
+    Ui().SetMousePointer(saved);
+}
+
+} // namespace
+
+frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmOmbrell"));
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QWidget(this);
+    left->setFixedWidth(platform::TwipsToPixelsRounded(kNarrowTwips) - 24);
+    auto* grid = new QGridLayout(left);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int row = 0;
+
+    grid->addWidget(new QLabel(QStringLiteral("Drive:"), left), row, 0);
+    cmbRecorders = new QComboBox(left);
+    cmbRecorders->setObjectName(QStringLiteral("cmbRecorders"));
+    grid->addWidget(cmbRecorders, row++, 1, 1, 2);
+
+    grid->addWidget(new QLabel(QStringLiteral("Project:"), left), row, 0);
+    bubSelectedProject = new BuddyBox(left, QStringLiteral("bubSelectedProject"));
+    grid->addWidget(bubSelectedProject, row++, 1, 1, 2);
+
+    grid->addWidget(new QLabel(QStringLiteral("Volume Label:"), left), row, 0);
+    txtVolumeName = new QLineEdit(left);
+    txtVolumeName->setObjectName(QStringLiteral("txtVolumeName"));
+    grid->addWidget(txtVolumeName, row++, 1, 1, 2);
+
+    chkEjectWhenDone = new QCheckBox(QStringLiteral("Eject when Done"), left);
+    chkDisableAutoPlay = new QCheckBox(QStringLiteral("Disable AutoPlay"), left);
+    grid->addWidget(chkEjectWhenDone, row, 0, 1, 2);
+    grid->addWidget(chkDisableAutoPlay, row++, 2);
+
+    lblMediaStatus = new QLabel(left);
+    lblMediaStatus->setObjectName(QStringLiteral("lblMediaStatus"));
+    picUpdateButton = new QWidget(left);
+    picUpdateButton->setObjectName(QStringLiteral("picUpdateButton"));
+    picUpdateButton->setFixedSize(48, 20);
+    grid->addWidget(lblMediaStatus, row, 0, 1, 2);
+    grid->addWidget(picUpdateButton, row++, 2, Qt::AlignRight);
+
+    lblCurrentAction = new QLabel(left);
+    grid->addWidget(lblCurrentAction, row++, 0, 1, 3);
+    prgBurn = new QProgressBar(left);
+    prgBurn->setVisible(false);
+    grid->addWidget(prgBurn, row++, 0, 1, 3);
+    lblItemsRemainingLabel = new QLabel(QStringLiteral("Remaining:"), left);
+    lblItemsRemaining = new QLabel(left);
+    lblItemsRemainingLabel->setVisible(false);
+    lblItemsRemaining->setVisible(false);
+    grid->addWidget(lblItemsRemainingLabel, row, 0);
+    grid->addWidget(lblItemsRemaining, row++, 1, 1, 2);
+
+    cmdShowSupportedMedia = new QPushButton(QStringLiteral("Show Supported Media"), left);
+    grid->addWidget(cmdShowSupportedMedia, row++, 0, 1, 3);
+
+    auto* buttons = new QHBoxLayout();
+    chkProjectProperties = new QToolButton(left);
+    chkProjectProperties->setCheckable(true);
+    chkProjectProperties->setArrowType(Qt::RightArrow);
+    chkProjectProperties->setToolTip(QStringLiteral("Project Properties"));
+    optOptions = new QToolButton(left);
+    optOptions->setArrowType(Qt::DownArrow);
+    optOptions->setToolTip(QStringLiteral("Options"));
+    cmdBurn = new QPushButton(QStringLiteral("Burn"), left);
+    cmdClose = new QPushButton(QStringLiteral("Close"), left);
+    cmdHelp = new QPushButton(QStringLiteral("Help"), left);
+    buttons->addWidget(chkProjectProperties);
+    buttons->addWidget(optOptions);
+    buttons->addStretch();
+    buttons->addWidget(cmdBurn);
+    buttons->addWidget(cmdClose);
+    buttons->addWidget(cmdHelp);
+    grid->addLayout(buttons, row++, 0, 1, 3);
+
+    picFocus = new QWidget(left);
+    picFocus->setFocusPolicy(Qt::StrongFocus);
+    picFocus->setFixedSize(1, 1);
+    grid->addWidget(picFocus, row++, 0);
+
+    fraProperties = new QWidget(this);
+    auto* props = new QVBoxLayout(fraProperties);
+    props->setContentsMargins(0, 0, 0, 0);
+    auto* propButtons = new QHBoxLayout();
+    cmdDisplayHomePage = new QToolButton(fraProperties);
+    cmdDisplayHomePage->setText(QStringLiteral("Home"));
+    cmdDisplayHomePage->setToolTip(QStringLiteral("Display Project Home Page"));
+    cmdOpenWebRoot = new QPushButton(QStringLiteral("WebRoot"), fraProperties);
+    cmdOpenWebRoot->setToolTip(QStringLiteral("Open WebRoot (Output) Folder"));
+    propButtons->addWidget(cmdDisplayHomePage);
+    propButtons->addWidget(cmdOpenWebRoot);
+    propButtons->addStretch();
+    props->addLayout(propButtons);
+    props->addStretch();
+
+    outer->addWidget(left);
+    outer->addWidget(fraProperties, 1);
+
+    mnuOptions = new QMenu(QStringLiteral("Options"), this);
+    const QStringList sources{QStringLiteral("Project Name"),  QStringLiteral("Project Title"),
+                              QStringLiteral("Prepared By"),   QStringLiteral("Project Date"),
+                              QStringLiteral("Date Prepared"), QStringLiteral("Current Date")};
+    for (const QString& s : sources) {
+        QAction* a = mnuOptions->addAction(QStringLiteral("Volume Label -> ") + s);
+        a->setCheckable(true);
+        mnuOptionsOpts.push_back(a);
+    }
+    mnuOptions->addSeparator();
+    mnuOptionsAbout = mnuOptions->addAction(QStringLiteral("&About"));
+
+    connect(cmbRecorders, qOverload<int>(&QComboBox::activated), this, [this] { cmbRecorders_Click(); });
+    connect(chkEjectWhenDone, &QCheckBox::clicked, this, [this] { picFocus->setFocus(); });
+    connect(chkDisableAutoPlay, &QCheckBox::clicked, this, [this] { chkDisableAutoPlay_Click(); });
+    connect(chkProjectProperties, &QToolButton::clicked, this, [this] { chkProjectProperties_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    connect(cmdShowSupportedMedia, &QPushButton::clicked, this, [this] { cmdShowSupportedMedia_Click(); });
+    connect(optOptions, &QToolButton::clicked, this,
+            [this] { mnuOptions->popup(optOptions->mapToGlobal(QPoint(0, optOptions->height()))); });
+
+    Form_Load();
+}
+
+frmOmbrell::~frmOmbrell()
+{
+    if (!m_unloaded) {
+        SetAutoPlay(false);
+        Form_Unload();
+    }
+}
+
+void frmOmbrell::Form_Load()
+{
+    try {
+        Ui().SetMousePointer(vbHourglass);
+        m.mbFirstActivate = true;
+        setWindowTitle(kOmbrellWindowTitle);
+        m.msHelpFile = GetAppPath() + QStringLiteral("tessaly.chm");
+        m.msProjectsFolder = BuildProjectsFolderPath(0);
+        LayoutUpdateButton();
+        txtVolumeName->setMaxLength(15);
+        cmbRecorders->clear();
+        lblCurrentAction->clear();
+        DrawCapacityGauge(0, 0, true);
+        SetupBuddyBox(bubSelectedProject, 2, 0, 0);
+        CheckMenuOption(mnuOptionsOpts,
+                        ToWholeNumber(Setting(QStringLiteral("VolumeLabelDefault"), QStringLiteral("0"))));
+        chkEjectWhenDone->setChecked(ToBoolean(Setting(QStringLiteral("EjectWhenDone"), QStringLiteral("True"))));
+        chkProjectProperties->setChecked(ToBoolean(Setting(QStringLiteral("ShowProperties"), QStringLiteral("False"))));
+        chkProjectProperties_Click();
+        m.msProjectFullPath = App().ProjectFullPath();
+        ShowProjectSummary(m.msProjectFullPath);
+        ClearExecLog();
+        m.mcolRecorders.clear();
+        auto master = burning::Service().CreateDiscMaster();
+        QStringList ids;
+        if (!master->IsSupportedEnvironment())
+            AppendExecLog(kNoDrivesInContext);
+        else
+            ids = master->Items();
+        // From here on single failures are passed over.
+        int n = 0;
+        for (const QString& id : ids) {
+            ++n;
+            try {
+                auto recorder = burning::Service().CreateDiscRecorder();
+                try {
+                    recorder->InitializeDiscRecorder(id);
+                } catch (const NumberedError& e) {
+                    AppendExecLog(DriveErrorText(e.Number(), n, false));
+                    continue;
+                }
+                auto writer = burning::Service().CreateDataWriter();
+                if (writer->IsRecorderSupported(*recorder)) {
+                    const QString entry =
+                        id + QLatin1Char(' ') + recorder->VendorId() + QLatin1Char(' ') + recorder->ProductId();
+                    cmbRecorders->addItem(entry, id);
+                    m.mcolRecorders.push_back(recorder);
+                }
+            } catch (const NumberedError&) {}
+        }
+        try {
+            chkDisableAutoPlay->setChecked(
+                ToBoolean(Setting(QStringLiteral("DisableAutoPlay"), QStringLiteral("True"))));
+            SetAutoPlay(chkDisableAutoPlay->isChecked());
+        } catch (const NumberedError&) {}
+        Ui().SetMousePointer(vbDefault);
+    } catch (const NumberedError& e) {
+        Ui().SetMousePointer(vbDefault);
+        m.mlLoadErrNumber = e.Number();
+        m.msLoadErrDescription = e.Description();
+        m.msLoadErrSource = e.Source();
+    }
+}
+
+void frmOmbrell::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m.mbFirstActivate)
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+void frmOmbrell::Form_Activate()
+{
+    if (!m.mbFirstActivate)
+        return;
+    m.mbFirstActivate = false;
+    ShowExecLog(QStringLiteral("The following error(s) occurred initializing the disc-burning service."), kOmbrellTitle,
+                QStringLiteral("One or more errors occurred initializing the disc-burning service.") + kCrLf2 +
+                    QStringLiteral("Do you want to view the log?"));
+    if (m.mlLoadErrNumber != 0)
+        Message(m.msLoadErrDescription + QStringLiteral(" -- (") + QString::number(m.mlLoadErrNumber) +
+                QStringLiteral(")"));
+    Ui().DoEvents();
+    if (cmbRecorders->count() > 0) {
+        cmbRecorders->setCurrentIndex(0);
+        cmbRecorders_Click();
+    }
+}
+
+bool frmOmbrell::Form_QueryUnload()
+{
+    if (Busy())
+        return false;
+    SetAutoPlay(false);
+    return true;
+}
+
+void frmOmbrell::Form_Unload()
+{
+    m_unloaded = true;
+    const auto save = [](const QString& key, const QString& value) {
+        try {
+            platform::SaveSetting(kOmbrellTitle, kSection, key, value);
+        } catch (const NumberedError&) {}
+    };
+    int32_t marked = -99;
+    for (size_t i = 0; i < mnuOptionsOpts.size(); ++i)
+        if (mnuOptionsOpts[i]->isChecked()) {
+            marked = int32_t(i);
+            break;
+        }
+    save(QStringLiteral("VolumeLabelDefault"), QString::number(marked));
+    save(QStringLiteral("EjectWhenDone"), BoolText(chkEjectWhenDone->isChecked()));
+    save(QStringLiteral("ShowProperties"), BoolText(chkProjectProperties->isChecked()));
+    save(QStringLiteral("DisableAutoPlay"), BoolText(chkDisableAutoPlay->isChecked()));
+}
+
+void frmOmbrell::closeEvent(QCloseEvent* e)
+{
+    if (!Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
+    Form_Unload();
+    e->accept();
+}
+
+QString frmOmbrell::EntryId(int index) const
+{
+    return cmbRecorders->itemData(index).toString();
+}
+
+void frmOmbrell::cmbRecorders_Click()
+{
+    const int index = cmbRecorders->currentIndex();
+    if (index < 0)
+        return;
+    Ui().SetMousePointer(vbHourglass);
+    DrawCapacityGauge(0, 0, true);
+    try {
+        RecorderPtr recorder = burning::Service().CreateDiscRecorder();
+        bool opened = true;
+        try {
+            recorder->InitializeDiscRecorder(EntryId(index));
+        } catch (const NumberedError& e) {
+            DriveErrorText(e.Number(), index + 1, true);
+            m.mbCanLoadMedia = false;
+            opened = false;
+        }
+        if (opened) {
+            try {
+                m.mbCanLoadMedia = recorder->DeviceCanLoadMedia();
+            } catch (const NumberedError&) {}
+            RefreshMediaStatus(recorder, m.mobjWriter, false, true);
+        }
+    } catch (const NumberedError&) {}
+    chkEjectWhenDone->setEnabled(m.mbCanLoadMedia);
+    Ui().SetMousePointer(vbDefault);
+}
+
+void frmOmbrell::chkDisableAutoPlay_Click()
+{
+    picFocus->setFocus();
+    SetAutoPlay(chkDisableAutoPlay->isChecked());
+}
+
+void frmOmbrell::chkProjectProperties_Click()
+{
+    picFocus->setFocus();
+    const bool wide = chkProjectProperties->isChecked();
+    fraProperties->setVisible(wide);
+    chkProjectProperties->setArrowType(wide ? Qt::LeftArrow : Qt::RightArrow);
+    const int width = platform::TwipsToPixelsRounded(wide ? kWideTwips : kNarrowTwips);
+    setMinimumWidth(width);
+    setMaximumWidth(width);
+    resize(width, height());
+}
+
+void frmOmbrell::cmdHelp_Click()
+{
+    ShowHelpTopic(0, m.msHelpFile, 2090);
+}
+
+void frmOmbrell::SetAutoPlay(bool bDisable)
+{
+    Ui().SetMousePointer(vbHourglass);
+    if (bDisable != m.mbAutoPlayDisabled) {
+        for (auto& r : m.mcolRecorders) {
+            try {
+                if (bDisable)
+                    r->DisableMcn();
+                else
+                    r->EnableMcn();
+            } catch (const NumberedError&) {}
+        }
+        m.mbAutoPlayDisabled = bDisable;
+    }
+    Ui().SetMousePointer(vbDefault);
+}
+
+bool frmOmbrell::RefreshMediaStatus(RecorderPtr& recorder, WriterPtr& writer, bool bForBurn, bool bQuiet)
+{
+    if (bForBurn)
+        cmdBurn->setEnabled(false);
+    setEnabled(false);
+    ++m_busy;
+    bool result = false;
+    try {
+        result = UpdateMediaStatus(recorder, writer, bForBurn, bQuiet);
+    } catch (...) {}
+    --m_busy;
+    setEnabled(true);
+    cmdBurn->setEnabled(true);
+    return result;
+}
+
+bool frmOmbrell::UpdateMediaStatus(RecorderPtr& recorder, WriterPtr&, bool bForBurn, bool bQuiet)
+{
+    const auto fail = [] {
+        Ui().SetMousePointer(vbDefault);
+        return false;
+    };
+    try {
+        Ui().SetMousePointer(vbHourglass);
+        lblMediaStatus->setText(QStringLiteral("Estimated Disc Usage"));
+        const int index = cmbRecorders->currentIndex();
+        if (index < 0) {
+            if (!bQuiet)
+                Message(QStringLiteral("Please select a drive."));
+            return fail();
+        }
+        const QString entry = cmbRecorders->itemText(index);
+        const QString drivePath = DriveOfListEntry(entry);
+        const QString driveTag = QStringLiteral("[") + drivePath + QStringLiteral("]");
+        if (bForBurn && txtVolumeName->text().trimmed().isEmpty()) {
+            if (!bQuiet)
+                Message(QStringLiteral("Please enter a Volume Label."));
+            return fail();
+        }
+        auto master = burning::Service().CreateDiscMaster();
+        if (!master->IsSupportedEnvironment()) {
+            if (!bQuiet)
+                Message(kNoDrivesInContext + QLatin1Char('.'));
+            return fail();
+        }
+        recorder = burning::Service().CreateDiscRecorder();
+        try {
+            recorder->InitializeDiscRecorder(EntryId(index));
+        } catch (const NumberedError& e) {
+            const QString text = DriveErrorText(e.Number(), drivePath, true);
+            if (!bQuiet)
+                Message(text);
+            return fail();
+        }
+        m.mbCanLoadMedia = recorder->DeviceCanLoadMedia();
+        m.mobjWriter = burning::Service().CreateDataWriter();
+        if (!m.mobjWriter->IsRecorderSupported(*recorder)) {
+            lblMediaStatus->setText(QStringLiteral("Drive not Supported - Please Select a Different Drive"));
+            if (!bQuiet)
+                Message(QStringLiteral("The selected drive '") + entry +
+                        QStringLiteral("' is not supported by the disc-burning service."));
+            return fail();
+        }
+        m.mobjWriter->setRecorder(recorder);
+        m.mobjWriter->setClientName(kOmbrellTitle);
+        bool blank = false;
+        if (!GetMediaBlankState(*m.mobjWriter, *recorder, blank, driveTag, bQuiet))
+            return fail();
+        if (!blank) {
+            lblMediaStatus->setText(QStringLiteral("Disc is not Blank - Insert Blank then Click Update"));
+            if (!bQuiet) {
+                EjectDisc(recorder.get());
+                Message(QStringLiteral("Disc is already written. Please insert a blank disc in drive ") + driveTag +
+                        QStringLiteral("."));
+            }
+            return fail();
+        }
+        if (bForBurn && IsWriteProtected(*recorder, driveTag, bQuiet))
+            return fail();
+        if (!m.mobjWriter->IsCurrentMediaSupported(*recorder)) {
+            lblMediaStatus->setText(QStringLiteral("Current Media is not Supported"));
+            if (!bQuiet) {
+                EjectDisc(recorder.get());
+                Message(QStringLiteral("The media in ") + driveTag + QStringLiteral(" drive is not supported."));
+            }
+            return fail();
+        }
+        lblMediaStatus->setText(QStringLiteral("Current Media: ") +
+                                CurrentMediaTypeName(*m.mobjWriter, QStringLiteral("Unknown")));
+        DrawCapacityGauge(m.mdProjectSizeMB, m.mobjWriter->FreeSectorsOnMedia(), false);
+        Ui().SetMousePointer(vbDefault);
+        return true;
+    } catch (const NumberedError& e) {
+        Ui().SetMousePointer(vbDefault);
+        Message(QStringLiteral("Error 'updating' media and device status.") + kCrLf2 + ImapiErrorText(e.Number()));
+        return false;
+    }
+}
+
+bool frmOmbrell::GetMediaBlankState(burning::DataWriter& writer, burning::DiscRecorder& recorder, bool& bBlank,
+                                    const QString& sDriveTag, bool bQuiet)
+{
+    int32_t code = 0;
+    try {
+        bBlank = writer.MediaPhysicallyBlank();
+        return true;
+    } catch (const NumberedError& e) {
+        code = e.Number();
+    }
+    QString status;
+    QString text;
+    bool tray = false;
+    const QString compat = kCrLf2 + QStringLiteral("If media is already properly inserted, then it might not be "
+                                                   "compatible with your drive.");
+    switch (uint32_t(code)) {
+    case 0xC0AA0202u:
+        status = QStringLiteral("Insert Disc then Click Update");
+        tray = true;
+        text = QStringLiteral("Please insert a disc in drive ") + sDriveTag + QStringLiteral(".") + compat;
+        break;
+    case 0xC0AA0204u:
+        status = QStringLiteral("Check Disc for Proper Insertion then Click Update");
+        tray = true;
+        text = QStringLiteral("The media in drive ") + sDriveTag + QStringLiteral(" may be upside down.") + compat;
+        break;
+    case 0xC0AA0205u:
+        status = QStringLiteral("Wait Until Drive is Ready then Click Update");
+        text = QStringLiteral("Please wait for drive ") + sDriveTag + QStringLiteral(" to become ready.");
+        break;
+    default:
+        status = QStringLiteral("Click Upate for More Information");
+        text =
+            QStringLiteral("The ") + sDriveTag + QStringLiteral(" drive is not ready.") + kCrLf2 + ImapiErrorText(code);
+        break;
+    }
+    lblMediaStatus->setText(status);
+    if (!bQuiet) {
+        if (tray)
+            EjectDisc(&recorder);
+        MessageWithPointer(text);
+    }
+    return false;
+}
+
+bool frmOmbrell::IsWriteProtected(burning::DiscRecorder& recorder, const QString& sDriveTag, bool bQuiet)
+{
+    int32_t value = 0;
+    try {
+        value = m.mobjWriter->WriteProtectStatus();
+    } catch (const NumberedError& e) {
+        Ui().SetMousePointer(vbDefault);
+        if (!bQuiet)
+            MessageWithPointer(QStringLiteral("Error testing media for write-protection. Check media for compatibility "
+                                              "with drive, and make sure drive door is closed.") +
+                               kCrLf2 + ImapiErrorText(e.Number()));
+        return true;
+    }
+    if (value == 0)
+        return false;
+    QString status;
+    QString text;
+    switch (value) {
+    case 1:
+        status = QStringLiteral("Click Upate for More Information");
+        text = QStringLiteral("Power to drive ") + sDriveTag +
+               QStringLiteral(" needs to be cycled before disc writes will be allowed.");
+        break;
+    case 4:
+        status = QStringLiteral("Click Upate for More Information");
+        text = QStringLiteral("Drive ") + sDriveTag +
+               QStringLiteral(" is not allowing writes for media-specific reasons.");
+        break;
+    case 8:
+    case 16:
+        status = QStringLiteral("Current Disc is Software Write-Protected");
+        text = QStringLiteral("The media in drive ") + sDriveTag + QStringLiteral(" is software Write-Protected.");
+        break;
+    case 0x4000:
+        status = QStringLiteral("Current Disc is Read-Only");
+        text = QStringLiteral("The media in drive ") + sDriveTag + QStringLiteral(" is Read-Only.");
+        break;
+    default: // 2, or several flags at once
+        status = QStringLiteral("Current Disc is Write-Protected");
+        text = QStringLiteral("The media in drive ") + sDriveTag + QStringLiteral(" is Write-Protected.");
+        break;
+    }
+    lblMediaStatus->setText(status);
+    if (!bQuiet) {
+        EjectDisc(&recorder);
+        MessageWithPointer(text);
+    }
+    return true;
+}
+
+QString frmOmbrell::CurrentMediaTypeName(burning::DataWriter& writer, const QString& sFallback)
+{
+    try {
+        return MediaTypeName(writer.CurrentPhysicalMediaType());
+    } catch (const NumberedError&) {
+        return sFallback;
+    }
+}
+
+QString frmOmbrell::MediaTypeName(int32_t lType)
+{
+    static const char* const names[] = {"Media Unknown", "CD-ROM",     "CD-R",   "CD-RW",     "DVD-ROM",
+                                        "DVD-RAM",       "DVD+R",      "DVD+RW", "DVD+R DL",  "DVD-R",
+                                        "DVD-RW",        "DVD-R DL",   "RAMDOM", "DVD+RW DL", "HD DVD-ROM",
+                                        "HD DVD-R",      "HD DVD-RAM", "BD-ROM", "BD-R",      "BD-RE"};
+    if (lType < 0 || lType > 19)
+        return QStringLiteral("Media Unknown");
+    return QString::fromLatin1(names[lType]);
+}
+
+QString frmOmbrell::MediaProfileName(int32_t lProfile, bool bReset)
+{
+    if (bReset) {
+        m_profileFlags[0] = m_profileFlags[1] = m_profileFlags[2] = false;
+        return {};
+    }
+    const auto once = [this](int flag, const char* name) {
+        if (m_profileFlags[flag])
+            return QString();
+        m_profileFlags[flag] = true;
+        return QString::fromLatin1(name);
+    };
+    switch (lProfile) {
+    case 0x09: return QStringLiteral("CD-R");
+    case 0x0A: return QStringLiteral("CD-RW");
+    case 0x12: return QStringLiteral("DVD-RAM");
+    case 0x11: return QStringLiteral("DVD-R");
+    case 0x15:
+    case 0x16: return once(0, "DVD-R DL");
+    case 0x13:
+    case 0x14: return once(1, "DVD-RW");
+    case 0x1B: return QStringLiteral("DVD+R");
+    case 0x1A: return QStringLiteral("DVD+RW");
+    case 0x2B: return QStringLiteral("DVD+R DL");
+    case 0x2A: return QStringLiteral("DVD+RW DL");
+    case 0x51: return QStringLiteral("HD DVD-R");
+    case 0x52: return QStringLiteral("HD DVD-RAM");
+    case 0x41:
+    case 0x42: return once(2, "BD-R");
+    case 0x43: return QStringLiteral("BD-RE");
+    default: return {};
+    }
+}
+
+void frmOmbrell::cmdShowSupportedMedia_Click()
+{
+    try {
+        picFocus->setFocus();
+        auto master = burning::Service().CreateDiscMaster();
+        if (cmbRecorders->count() == 0) {
+            if (!master->IsSupportedEnvironment())
+                Message(kNoDrivesInContext + QLatin1Char('.'));
+            else
+                Message(QStringLiteral("No supported drives were found. Try again later. ") + kCheckDriveAdvice);
+            return;
+        }
+        const int index = cmbRecorders->currentIndex();
+        if (index < 0) {
+            Message(QStringLiteral("Please select a drive from the drive list."));
+            return;
+        }
+        Ui().SetMousePointer(vbHourglass);
+        auto recorder = burning::Service().CreateDiscRecorder();
+        MediaProfileName(0, true);
+        QString list;
+        try {
+            recorder->InitializeDiscRecorder(EntryId(index));
+            for (int32_t p : recorder->SupportedProfiles()) {
+                const QString name = MediaProfileName(p, false);
+                if (name.isEmpty())
+                    continue;
+                if (!list.isEmpty())
+                    list += QStringLiteral(", ");
+                list += name;
+            }
+        } catch (const NumberedError&) {}
+        Ui().SetMousePointer(vbDefault);
+        Message(QStringLiteral("The selected drive \"says\" it can burn the following media types: ") + kCrLf2 + list,
+                vbInformation);
+    } catch (const NumberedError&) {
+        Ui().SetMousePointer(vbDefault);
+    }
+}
+
+void frmOmbrell::EjectDisc(burning::DiscRecorder* recorder)
+{
+    if (!recorder || !m.mbCanLoadMedia)
+        return;
+    try {
+        recorder->EjectMedia();
+    } catch (const NumberedError&) {}
+}
+
+QString frmOmbrell::DriveErrorText(int32_t lErrNumber, const QString& sDrive, bool bShowStatus)
+{
+    const QString name = QStringLiteral("The [") + sDrive + QStringLiteral("] drive");
+    QString text;
+    if (lErrNumber == burning::E_DRIVE_NOT_READY)
+        text = name + QStringLiteral(" is in use by another process or is not ready. Try again later.");
+    else
+        text = name + QStringLiteral(" could not be accessed. Try again later. ") + kCheckDriveAdvice;
+    if (bShowStatus)
+        lblMediaStatus->setText(QStringLiteral("Drive In Use or Not Ready - Try Again Later"));
+    return text;
+}
+
+QString frmOmbrell::DriveErrorText(int32_t lErrNumber, int32_t lDrive, bool bShowStatus)
+{
+    const QString name = QStringLiteral("Drive number [") + QString::number(lDrive) + QStringLiteral("]");
+    QString text;
+    if (lErrNumber == burning::E_DRIVE_NOT_READY)
+        text = name + QStringLiteral(" is in use by another process or is not ready. Try again later.");
+    else
+        text = name + QStringLiteral(" could not be accessed. Try again later. ") + kCheckDriveAdvice;
+    if (bShowStatus)
+        lblMediaStatus->setText(QStringLiteral("Drive In Use or Not Ready - Try Again Later"));
+    return text;
+}
+
+QString frmOmbrell::DriveOfListEntry(const QString& sEntry)
+{
+    const qsizetype blank = sEntry.indexOf(QLatin1Char(' '));
+    return blank < 0 ? sEntry : sEntry.left(blank);
+}
+
+double frmOmbrell::ARound(double dValue, int16_t iDecimals)
+{
+    const double p = std::pow(10.0, iDecimals);
+    const double t = p * dValue + 0.5;
+    QString text = QString::number(t, 'g', 15);
+    if (text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E')))
+        text = QString::number(t, 'f', 0);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        text = text.left(point);
+    return text.toDouble() / p;
+}
+
+void frmOmbrell::OpenFolder(const QString& sFolder, int32_t hWnd, bool bPositioned)
+{
+    if (sFolder.isEmpty() || !QDir(sFolder).exists()) {
+        Ui().MsgBox(QStringLiteral("Folder not found. ") + kCrLf2 + sFolder, vbExclamation,
+                    QStringLiteral("Open Folder"));
+        return;
+    }
+    ::OpenFolder(sFolder, hWnd, bPositioned);
+}
+
+void frmOmbrell::CheckMenuOption(std::vector<QAction*>& group, int32_t iIndex)
+{
+    for (QAction* a : group)
+        a->setChecked(false);
+    if (iIndex >= 0 && iIndex < int32_t(group.size()))
+        group[size_t(iIndex)]->setChecked(true);
+}
+
+void frmOmbrell::LayoutUpdateButton()
+{}
+
+void frmOmbrell::DrawCapacityGauge(double, int32_t lFreeSectors, bool bReset)
+{
+    ++m_gaugeCalls;
+    m.mdDiscCapacityMB = bReset ? 0.0 : double(lFreeSectors) * 2048.0 / (1024.0 * 1024.0);
+}
+
+void frmOmbrell::ShowProjectSummary(const QString& sProjectPath)
+{
+    bubSelectedProject->SetText(sProjectPath, false);
+}

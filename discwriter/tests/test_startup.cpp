@@ -1,0 +1,140 @@
+// The disc writer's start-up: the command line, the service test, one running copy.
+#include "discwriter/frmOmbrell.h"
+#include "discwriter/modOmbrell.h"
+#include "platform/burning/FakeBurning.h"
+#include "platform/core/UiServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+TEST(OmbrellStartUp, CommandLineProjectPath)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("My Trip.qxz"));
+    const QString quoted = dir.filePath(QStringLiteral("Say \"Hi\".qxz"));
+    for (const QString& f : {plain, quoted}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const std::pair<QString, QString> rows[] = {
+        {QString(), QString()},
+        {plain, plain},
+        {QLatin1Char('"') + plain + QLatin1Char('"'), plain},
+        {QLatin1Char('"') + quoted + QLatin1Char('"'), quoted}, // quotes inside a Linux path stay
+        {quoted, quoted},
+        {QLatin1Char('"') + plain, QString()},
+        {dir.filePath(QStringLiteral("missing.qxz")), QString()},
+        {QStringLiteral("\"\""), QString()},
+    };
+    for (const auto& [line, path] : rows)
+        EXPECT_EQ(CommandLineProjectPath(line), path) << line.toStdString();
+    EXPECT_EQ(JoinCommandLine({QStringLiteral("/a/My"), QStringLiteral("Trip.qxz")}), QStringLiteral("/a/My Trip.qxz"));
+    EXPECT_EQ(JoinCommandLine({}), QString());
+}
+
+TEST(OmbrellStartUp, ServiceMissingShowsOnlyThatMessage)
+{
+    burning::ScopedFakeBurning burn;
+    burn.fake.available = false;
+    ScopedScriptedUi ui;
+    QLockFile other(InstanceLockPath()); // another copy runs, too
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_FALSE(Main({}));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("The disc-burning service is not available on your computer."));
+    EXPECT_EQ(ui.ui.shown[0].style, vbOKOnly);
+    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Ombrell"));
+    EXPECT_EQ(App().MainWindow(), nullptr);
+}
+
+TEST(OmbrellStartUp, LockHeldWithoutWindowSaysAlreadyRunning)
+{
+    burning::ScopedFakeBurning burn;
+    ScopedScriptedUi ui;
+    QLockFile other(InstanceLockPath());
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_FALSE(Main({}));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("Ombrell is already running."));
+    EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
+    EXPECT_EQ(App().MainWindow(), nullptr);
+}
+
+TEST(OmbrellStartUp, MainOpensTheWindowWithTheProject)
+{
+    burning::ScopedFakeBurning burn;
+    ScopedScriptedUi ui;
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Trip.qxz"));
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(Main({QLatin1Char('"') + project + QLatin1Char('"')}));
+    ASSERT_NE(App().MainWindow(), nullptr);
+    EXPECT_EQ(App().ProjectFullPath(), project);
+    EXPECT_EQ(App().HostAppTitle(), QStringLiteral("Tessaly"));
+    EXPECT_EQ(App().MainWindow()->m.msProjectFullPath, project);
+    App().reset();
+    ReleaseInstance();
+    EXPECT_TRUE(ui.ui.shown.empty());
+}
+
+namespace {
+
+// Asks the copy that runs under the runtime folder to come to the front.
+bool Activate(const QString& runtime)
+{
+    QLocalSocket socket;
+    socket.connectToServer(runtime + QStringLiteral("/Ombrell-") + QString::number(::getuid()) +
+                           QStringLiteral(".socket"));
+    if (!socket.waitForConnected(200))
+        return false;
+    socket.write("activate\n");
+    return socket.waitForReadyRead(2000) && socket.readAll().startsWith("ok");
+}
+
+} // namespace
+
+TEST(OmbrellStartUp, SecondStartActivatesTheFirstAndEndsSilently)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(OMBRELL_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        up = Activate(home.filePath(QStringLiteral("run")));
+        if (!up)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(up) << first.readAllStandardError().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(OMBRELL_BINARY), {QStringLiteral("/some/other/project.qxz")});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(10000));
+}

@@ -1,0 +1,300 @@
+// The libburn layer on stdio: pseudo-drives: drives, media, the image and the write.
+#include "platform/burning/LibburnBurning.h"
+#include "tests/expect_error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <stdint.h>
+// clang-format off
+#include <libisofs/libisofs.h>
+// clang-format on
+
+#include <map>
+
+using namespace burning;
+
+namespace {
+
+QString Address(const QString& file)
+{
+    return QStringLiteral("stdio:") + file;
+}
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// The small tree: mixed case, long names, several scripts, a chain ten deep.
+std::map<QString, QByteArray> MakeTree(const QString& root)
+{
+    std::map<QString, QByteArray> files;
+    const QString deep = QStringLiteral("d1/d2/d3/d4/d5/d6/d7/d8/d9/d10");
+    const QStringList names{
+        QStringLiteral("Index.HTML"),
+        QString(65, QLatin1Char('a')) + QStringLiteral(".txt").left(0),
+        QString(99, QLatin1Char('B')) + QStringLiteral(".jpg"),
+        QStringLiteral("Café Crème ß.txt"),
+        QStringLiteral("Москва.txt"),
+        QStringLiteral("Ελλάδα.txt"),
+        QStringLiteral("東京の写真.txt"),
+        QStringLiteral("smile 😀.txt"),
+        deep + QStringLiteral("/Deep File.txt"),
+    };
+    int i = 0;
+    for (const QString& n : names) {
+        const QByteArray data = "content " + QByteArray::number(++i) + " " + n.toUtf8() + QByteArray(i * 700, 'x');
+        WriteFile(root + QLatin1Char('/') + n, data);
+        files[n] = data;
+    }
+    return files;
+}
+
+// The image file's tree read back with libisofs (Rock Ridge or Joliet).
+std::map<QString, QByteArray> ReadImage(const QString& image, bool rockRidge, QString* volumeId)
+{
+    std::map<QString, QByteArray> files;
+    IsoDataSource* src = nullptr;
+    EXPECT_GE(iso_data_source_new_from_file(QFile::encodeName(image).constData(), &src), 0);
+    IsoReadOpts* opts = nullptr;
+    iso_read_opts_new(&opts, 0);
+    iso_read_opts_set_no_rockridge(opts, rockRidge ? 0 : 1);
+    iso_read_opts_set_no_joliet(opts, rockRidge ? 1 : 0);
+    iso_read_opts_set_preferjoliet(opts, rockRidge ? 0 : 1);
+    IsoImage* img = nullptr;
+    iso_image_new("x", &img);
+    IsoReadImageFeatures* features = nullptr;
+    EXPECT_GE(iso_image_import(img, src, opts, &features), 0);
+    if (volumeId)
+        *volumeId = QString::fromUtf8(iso_image_get_volume_id(img));
+    std::function<void(IsoDir*, const QString&)> walk = [&](IsoDir* dir, const QString& prefix) {
+        IsoDirIter* it = nullptr;
+        iso_dir_get_children(dir, &it);
+        IsoNode* node = nullptr;
+        while (iso_dir_iter_next(it, &node) == 1) {
+            const QString name = prefix + QString::fromUtf8(iso_node_get_name(node));
+            if (iso_node_get_type(node) == LIBISO_DIR) {
+                walk(reinterpret_cast<IsoDir*>(node), name + QLatin1Char('/'));
+            } else if (iso_node_get_type(node) == LIBISO_FILE) {
+                IsoStream* stream = iso_file_get_stream(reinterpret_cast<IsoFile*>(node));
+                QByteArray data;
+                if (iso_stream_open(stream) >= 0) {
+                    char buf[4096];
+                    int n = 0;
+                    while ((n = iso_stream_read(stream, buf, sizeof buf)) > 0)
+                        data.append(buf, n);
+                    iso_stream_close(stream);
+                }
+                files[name] = data;
+            }
+        }
+        iso_dir_iter_free(it);
+    };
+    walk(iso_image_get_root(img), QString());
+    if (features)
+        iso_read_image_features_destroy(features);
+    iso_image_unref(img);
+    iso_read_opts_free(opts);
+    iso_data_source_unref(src);
+    return files;
+}
+
+struct Burn {
+    std::shared_ptr<DiscRecorder> recorder;
+    std::shared_ptr<DataWriter> writer;
+};
+
+Burn Open(LibburnService& service, const QString& address)
+{
+    Burn b;
+    b.recorder = service.CreateDiscRecorder();
+    b.recorder->InitializeDiscRecorder(address);
+    b.writer = service.CreateDataWriter();
+    b.writer->setRecorder(b.recorder);
+    b.writer->setClientName(QStringLiteral("Ombrell"));
+    return b;
+}
+
+class LibburnLayer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { LibburnService::ReleaseAllGrabs(); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(LibburnLayer, FileTargetIsListedBlankAndReportsItsCapacity)
+{
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    LibburnService service({{Address(target), 1000}});
+    ASSERT_TRUE(service.isAvailable());
+    auto master = service.CreateDiscMaster();
+    EXPECT_TRUE(master->IsSupportedEnvironment());
+    EXPECT_TRUE(master->Items().contains(Address(target)));
+
+    Burn a = Open(service, Address(target));
+    Burn b = Open(service, Address(target)); // a second recorder object on the same drive
+    EXPECT_TRUE(a.writer->IsRecorderSupported(*b.recorder));
+    EXPECT_FALSE(a.recorder->DeviceCanLoadMedia());
+    EXPECT_TRUE(a.writer->MediaPhysicallyBlank());
+    EXPECT_EQ(b.writer->WriteProtectStatus(), 0);
+    EXPECT_TRUE(a.writer->IsCurrentMediaSupported(*a.recorder));
+    EXPECT_EQ(a.writer->CurrentPhysicalMediaType(), 12);
+    EXPECT_EQ(b.writer->FreeSectorsOnMedia(), 1000);
+    EXPECT_EQ(LibburnService::GrabCount(), 1);
+    QCoreApplication::processEvents(); // the event loop lets the idle grab go
+    EXPECT_EQ(LibburnService::GrabCount(), 0);
+    EXPECT_EQ(a.writer->CurrentPhysicalMediaType(), 12); // grabbed again on demand
+}
+
+TEST_F(LibburnLayer, UnknownAddressFailsAndTheScanReturns)
+{
+    LibburnService service;
+    auto master = service.CreateDiscMaster();
+    master->Items(); // the real scan, on a machine that may have no drive
+    auto recorder = service.CreateDiscRecorder();
+    EXPECT_NUMBERED_ERROR(recorder->InitializeDiscRecorder(QStringLiteral("/dev/no-such-drive")), E_INVALIDARG);
+}
+
+TEST_F(LibburnLayer, ReadOnlyFileIsReadOnlyMedia)
+{
+    const QString target = dir.filePath(QStringLiteral("ro.iso"));
+    WriteFile(target, QByteArray(4096, 'r'));
+    QFile::setPermissions(target, QFile::ReadOwner);
+    if (QFileInfo(target).isWritable())
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    LibburnService service({{Address(target), 1000}});
+    Burn b = Open(service, Address(target));
+    EXPECT_EQ(b.writer->WriteProtectStatus(), WriteProtectReadOnlyMedia);
+}
+
+TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
+{
+    const QString src = dir.filePath(QStringLiteral("site"));
+    const auto files = MakeTree(src);
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    LibburnService service({{Address(target), 2295104}});
+    Burn b = Open(service, Address(target));
+
+    auto image = service.CreateFileSystemImage();
+    image->setVolumeName(QStringLiteral("MY_TRIP_2"));
+    image->setFreeMediaBlocks(b.writer->FreeSectorsOnMedia());
+    const auto self = QThread::currentThread();
+    int fsiEvents = 0;
+    image->onUpdate([&](FileSystemImage&, const QString&, int32_t, int32_t) {
+        EXPECT_EQ(QThread::currentThread(), self);
+        ++fsiEvents;
+    });
+    image->Root().AddTree(src, false);
+    EXPECT_GT(fsiEvents, 0);
+    EXPECT_EQ(image->FileCount(), int32_t(files.size()));
+    EXPECT_EQ(image->DirectoryCount(), 10);
+
+    auto result = image->CreateResultImage();
+    auto stream = result->ImageStream();
+    std::vector<int32_t> actions;
+    b.writer->onUpdate([&](DataWriter&, const WriteProgress& p) {
+        EXPECT_EQ(QThread::currentThread(), self);
+        actions.push_back(p.CurrentAction);
+    });
+    b.recorder->AcquireExclusiveAccess(true, QStringLiteral("Ombrell"));
+    b.writer->Write(*stream);
+    b.recorder->ReleaseExclusiveAccess();
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.back(), 6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LibburnService::GrabCount(), 0);
+
+    QString volume;
+    EXPECT_EQ(ReadImage(target, true, &volume), files);
+    EXPECT_EQ(volume, QStringLiteral("MY_TRIP_2"));
+    EXPECT_EQ(ReadImage(target, false, nullptr), files);
+
+    // isoinfo, a reader of its own: the Rock Ridge names whole, the Joliet tree with
+    // the long names (it shows names in its own charsets, so the ASCII ones are compared).
+    const auto run = [&](const QStringList& args, QByteArray& out) {
+        QProcess p;
+        p.start(QStringLiteral("isoinfo"), args);
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return false;
+        out = p.readAllStandardOutput();
+        return true;
+    };
+    QByteArray rr, joliet;
+    if (!run({QStringLiteral("-R"), QStringLiteral("-f"), QStringLiteral("-i"), target}, rr))
+        GTEST_SKIP() << "isoinfo is not installed";
+    ASSERT_TRUE(run({QStringLiteral("-J"), QStringLiteral("-f"), QStringLiteral("-i"), target}, joliet));
+    const QStringList rrLines = QString::fromUtf8(rr).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList jolietLines;
+    for (QString line : QString::fromUtf8(joliet).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        line.remove(QRegularExpression(QStringLiteral("\\.?;1$")));
+        jolietLines << line;
+    }
+    for (const auto& [name, data] : files) {
+        const bool deep = name.startsWith(QStringLiteral("d1/"));
+        // isoinfo does not follow Rock Ridge's links to the relocated deep folders.
+        if (!deep)
+            EXPECT_TRUE(rrLines.contains(QLatin1Char('/') + name)) << name.toStdString();
+        bool ascii = true;
+        for (QChar c : name)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            EXPECT_TRUE(jolietLines.contains(QLatin1Char('/') + name)) << name.toStdString();
+    }
+    EXPECT_FALSE(jolietLines.contains(QStringLiteral("/d8")));
+    QByteArray content;
+    const QString one = QStringLiteral("Москва.txt");
+    ASSERT_TRUE(run({QStringLiteral("-R"), QStringLiteral("-i"), target, QStringLiteral("-x"), QLatin1Char('/') + one},
+                    content));
+    EXPECT_EQ(content, files.at(one));
+    const QString deep = QStringLiteral("d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/Deep File.txt");
+    ASSERT_TRUE(run({QStringLiteral("-J"), QStringLiteral("-i"), target, QStringLiteral("-x"),
+                     QLatin1Char('/') + deep + QStringLiteral(";1")},
+                    content));
+    EXPECT_EQ(content, files.at(deep));
+}
+
+TEST_F(LibburnLayer, AddTreeRefusesTooSmallCapacityAndTooLongNames)
+{
+    const QString src = dir.filePath(QStringLiteral("site"));
+    WriteFile(src + QStringLiteral("/big.bin"), QByteArray(200 * 1024, 'b'));
+    LibburnService service;
+    auto image = service.CreateFileSystemImage();
+    image->setFreeMediaBlocks(50);
+    EXPECT_NUMBERED_ERROR(image->Root().AddTree(src, false), E_IMAGE_TOO_BIG);
+
+    const QString src2 = dir.filePath(QStringLiteral("long"));
+    WriteFile(src2 + QLatin1Char('/') + QString(104, QLatin1Char('n')), "x");
+    auto image2 = service.CreateFileSystemImage();
+    image2->setFreeMediaBlocks(100000);
+    EXPECT_NUMBERED_ERROR(image2->Root().AddTree(src2, false), E_NAME_TOO_LONG);
+}
+
+TEST_F(LibburnLayer, AlwaysFullDeviceFailsTheWrite)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    const QString src = dir.filePath(QStringLiteral("site"));
+    WriteFile(src + QStringLiteral("/a.txt"), "a");
+    const QString full = Address(QStringLiteral("/dev/full"));
+    LibburnService service({{full, 100000}});
+    Burn b = Open(service, full);
+    auto image = service.CreateFileSystemImage();
+    image->setFreeMediaBlocks(b.writer->FreeSectorsOnMedia());
+    image->Root().AddTree(src, false);
+    auto stream = image->CreateResultImage()->ImageStream();
+    EXPECT_NUMBERED_ERROR(b.writer->Write(*stream), E_WRITE_FAILED);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LibburnService::GrabCount(), 0);
+}
