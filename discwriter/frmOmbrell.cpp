@@ -136,12 +136,21 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     prgBurn = new QProgressBar(left);
     prgBurn->setVisible(false);
     grid->addWidget(prgBurn, row++, 0, 1, 3);
-    lblItemsRemainingLabel = new QLabel(QStringLiteral("Remaining:"), left);
+    lblItemsRemainingLabel = new QLabel(QStringLiteral("Items Remaining:"), left);
     lblItemsRemaining = new QLabel(left);
     lblItemsRemainingLabel->setVisible(false);
     lblItemsRemaining->setVisible(false);
     grid->addWidget(lblItemsRemainingLabel, row, 0);
     grid->addWidget(lblItemsRemaining, row++, 1, 1, 2);
+
+    auto* times = new QHBoxLayout();
+    lblEstimatedTime = new QLabel(left);
+    lblTimeRemaining = new QLabel(left);
+    times->addWidget(new QLabel(QStringLiteral("Estimated Time:"), left));
+    times->addWidget(lblEstimatedTime);
+    times->addWidget(new QLabel(QStringLiteral("Time Remaining:"), left));
+    times->addWidget(lblTimeRemaining);
+    grid->addLayout(times, row++, 0, 1, 3);
 
     cmdShowSupportedMedia = new QPushButton(QStringLiteral("Show Supported Media"), left);
     grid->addWidget(cmdShowSupportedMedia, row++, 0, 1, 3);
@@ -204,6 +213,7 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     connect(chkEjectWhenDone, &QCheckBox::clicked, this, [this] { picFocus->setFocus(); });
     connect(chkDisableAutoPlay, &QCheckBox::clicked, this, [this] { chkDisableAutoPlay_Click(); });
     connect(chkProjectProperties, &QToolButton::clicked, this, [this] { chkProjectProperties_Click(); });
+    connect(cmdBurn, &QPushButton::clicked, this, [this] { cmdBurn_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
     connect(cmdShowSupportedMedia, &QPushButton::clicked, this, [this] { cmdShowSupportedMedia_Click(); });

@@ -110,6 +110,25 @@ public:
     void OpenFolder(const QString& sFolder, int32_t hWnd, bool bPositioned);
     void CheckMenuOption(std::vector<QAction*>& group, int32_t iIndex);
 
+    // The burn.
+    void cmdBurn_Click();
+    void BurnDisc(RecorderPtr& recorder, WriterPtr& writer, const QString& sFolder);
+    void mobjFSI_Update(burning::FileSystemImage& object, const QString& currentFile, int32_t copiedSectors,
+                        int32_t totalSectors);
+    void mobjWriter_Update(burning::DataWriter& object, const burning::WriteProgress& progress);
+    void ShowItemsRemaining(double dCount, const QString& sUnit, bool bShow);
+    void ShowProgress(int32_t lMin, int32_t lMax, int32_t lValue, bool bShow);
+    void AdvanceProgress(int32_t n);
+    void EndBurn(RecorderPtr recorder, bool bResetDisplay);
+    void ResetBurnDisplay();
+    void ReleaseRecorder(burning::DiscRecorder* recorder);
+    static QString CleanVolumeLabel(const QString& sText);
+    // What keeps the computer awake during a burn (tests install a fake).
+    void setSleepInhibitor(class SleepInhibitor* inhibitor) { m_inhibitor = inhibitor; }
+
+    QLabel* lblEstimatedTime = nullptr;
+    QLabel* lblTimeRemaining = nullptr;
+
     // Hooks of the capacity display, the summary and the Update button.
     void LayoutUpdateButton();
     void DrawCapacityGauge(double dProjectSizeMB, int32_t lFreeSectors, bool bReset);
@@ -133,4 +152,5 @@ private:
     int m_gaugeCalls = 0;
     bool m_unloaded = false;
     bool m_profileFlags[3] = {false, false, false};
+    class SleepInhibitor* m_inhibitor = nullptr;
 };

@@ -21,10 +21,15 @@
 
 QString GetFileDateText(const QString& sPath, int32_t lTimeKind)
 {
-    struct stat st {};
-    if (sPath.isEmpty() || ::stat(QFile::encodeName(sPath).constData(), &st) != 0)
+    struct statx sx {};
+    if (sPath.isEmpty() ||
+        ::statx(AT_FDCWD, QFile::encodeName(sPath).constData(), 0, STATX_BTIME | STATX_ATIME | STATX_MTIME, &sx) != 0)
         return {};
-    const struct timespec& ts = lTimeKind == 1 ? st.st_mtim : lTimeKind == 2 ? st.st_atim : st.st_ctim;
+    // The creation time is the birth time where the file system keeps one, else the last write.
+    const statx_timestamp& ts = lTimeKind == 1                ? sx.stx_mtime
+                                : lTimeKind == 2              ? sx.stx_atime
+                                : (sx.stx_mask & STATX_BTIME) ? sx.stx_btime
+                                                              : sx.stx_mtime;
     const QDateTime dt = QDateTime::fromSecsSinceEpoch(ts.tv_sec);
     const QLocale loc;
     return loc.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(dt.time(), QStringLiteral("h:mm AP"));

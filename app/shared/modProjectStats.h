@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // The local date and time of a file or folder ("Short Date" and the time without
-// seconds); lTimeKind 0 creation (status change), 1 last write, 2 last access. An
-// empty text when the entry cannot be read.
+// seconds); lTimeKind 0 creation (the birth time where the file system keeps one,
+// else the last write), 1 last write, 2 last access. An empty text when the entry
+// cannot be read.
 QString GetFileDateText(const QString& sPath, int32_t lTimeKind);
 // Gives the target the source's last-access and last-write times, to the
 // nanosecond. The file system keeps no settable creation time, so none is copied

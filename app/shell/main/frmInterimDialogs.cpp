@@ -1,5 +1,7 @@
 #include "app/shell/main/frmInterimDialogs.h"
 
+#include "app/project/dialog/frmProjectDialog.h"
+
 #include "app/project/clsOptions.h"
 #include "app/shell/main/clsOpenProject.h"
 #include "app/build/frmLogDisplay.h"
@@ -98,10 +100,16 @@ bool frmInterimProjectDialog::ShowForm(QWidget* owner, int16_t iMode, const QStr
         }
         return true;
     }
-    case pdmOpen:
-        return ShowOpenFileDialog(m_path, QStringLiteral("Open Project"),
-                                  QStringLiteral("Tessaly Projects (*.qxz;*.kvq)|*.qxz;*.kvq|All Files (*.*)|*.*"),
-                                  m_projectsFolder, owner);
+    case pdmOpen: {
+        std::unique_ptr<frmProjectDialog> dlg = CreateMainProjectDialog();
+        dlg->setProjectFullPath(m_path);
+        dlg->setProjectsFolder(m_projectsFolder);
+        dlg->setSpellingAvail(false);
+        if (!dlg->ShowForm(owner, pdmOpen, sCaption))
+            return false;
+        m_path = dlg->ProjectFullPath();
+        return true;
+    }
     case pdmSaveAs: {
         if (!m_project)
             return false;

@@ -1,0 +1,263 @@
+#pragma once
+// The project dialog: the list of the projects folder's projects, the scan of a
+// project folder for its project files, the properties panel and the layout of
+// every mode. One class serves both programs: the main program's dialog and the
+// disc writer's project chooser (select mode), configured by a variant that holds
+// what differs between them. The main program's modes, editing and spelling
+// attach to the main variant from code that only the main program links.
+#include "app/project/dialog/abiProjectDialog.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class BuddyBox;
+class NoFocButton;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ToggleButton;
+class clsProject;
+
+// Who reads project files for the dialog: the owning program's reader.
+class abiProjectDialogOwner {
+public:
+    virtual ~abiProjectDialogOwner() = default;
+    // As the program's OpenProject2New: a project or nothing; lErrNumber the error
+    // that stopped the reading; iImageCnt the file's image count or -1. Quiet: no message.
+    virtual std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool bReadImages,
+                                                        int32_t& lErrNumber, QString& sVersionText,
+                                                        int16_t& iImageCnt) = 0;
+};
+
+// What differs between the main program's dialog and the disc writer's chooser.
+struct ProjectDialogVariant {
+    QString skipIntroKey;  // "SkpIntro" / "SkipIntro"
+    QString makeUniqueKey; // "MkeUniq" / "MakeUnique"
+    QString appendTypeDefault;
+    QString appendTextDefault;
+    bool dateColumnModified = true; // "Modified" with the last write, else "Created" with the creation time
+    bool hasDeleteButton = true;
+    bool hasOptionsToggle = true;
+    bool hasEditButtons = true; // the six editing buttons; else the two hidden spell buttons
+    QString propertiesFrameName;
+    QString descLabel;
+    QString contextMenuName;
+    int okLeft = 3570; // twips
+    int preparedByLeft = 4170;
+    // The program's own application title (used when ShowForm's title is blank).
+    std::function<QString()> ownAppTitle;
+    // The output-folder step of the main program's modes; the chooser's does nothing.
+    std::function<bool(clsProject& cProject)> createProjectOutFolder;
+};
+
+ProjectDialogVariant MainProjectDialogVariant();
+ProjectDialogVariant DiscWriterProjectDialogVariant();
+
+// The read status of a project file, as the panel shows it.
+enum EProjectReadStatus : int16_t {
+    prsRead = 0,
+    prsNotFound = 1,
+    prsInvalid = 2,
+    prsNewerVersion = 3,
+    prsOtherError = 4,
+};
+// The status a read's error number gives; bFromDropList turns "file not found" (53) into prsNotFound.
+int16_t ReadStatusForError(int32_t lErrNumber, bool bFromDropList);
+// The name box's text for a status other than prsRead.
+QString ReadStatusText(int16_t iStatus);
+// "/../<parent name>/<folder name>/", or the folder itself when its parent is the root.
+QString ShortFolderDisplay(const QString& sFolder);
+
+class frmProjectDialog : public QDialog, public abiProjectDialog {
+    Q_OBJECT
+public:
+    explicit frmProjectDialog(ProjectDialogVariant variant, QWidget* parent = nullptr);
+    ~frmProjectDialog() override;
+
+    // abiProjectDialog.
+    void setProjectFullPath(const QString& sPath) override { m_sProjectFullPath = sPath; }
+    void setProjectsFolder(const QString& sFolder) override;
+    void setSpellingAvail(bool bAvail) override { m_bSpellingAvail = bAvail; }
+    void setProject(std::shared_ptr<clsProject> cProject) override { m_cProject = std::move(cProject); }
+    bool ShowForm(QWidget* owner, int16_t iMode, const QString& sCaption) override;
+    QString ProjectFullPath() const override { return m_sProjectFullPath; }
+    std::shared_ptr<clsProject> Project() const override { return m_cProject; }
+    QString ProjectFullPathOld() const override { return m_sProjectFullPathOld; }
+    QString ProjectNameOld() const override { return m_sProjectNameOld; }
+
+    // The reader of project files; the caller keeps it.
+    void setOwnerReader(abiProjectDialogOwner* reader) { m_reader = reader; }
+    bool Cancel() const { return m_bCancelled; }
+    QString ProjectsFolder() const { return m_sProjectsFolder; }
+    const ProjectDialogVariant& Variant() const { return m_variant; }
+
+    // What the dialog shows (public so that callers and tests can drive it).
+    int16_t Mode() const { return m_iMode; }
+    bool SelectFlag() const { return m_bSelect; }
+    QString DialogTitle() const { return m_sDialogTitle; }
+    QString SettingsAppName() const { return m_sAppName; }
+    QString ChosenFile() const { return m_sChosenFile; }
+    QString ChosenFileDisplay() const { return m_sChosenFileDisplay; }
+    int16_t ReadStatus() const { return m_iReadStatus; }
+    int16_t ImageCount() const { return m_iImageCnt; }
+    QString HomePagePath() const { return m_sHomePagePath; }
+    QString RememberedTitle() const { return m_sRememberedTitle; }
+    QString ShortProjectsFolder() const { return m_sShortProjectsFolder; }
+    int32_t LoadFailure() const { return m_lLoadErr; }
+    QString LoadFailureText() const { return m_sLoadErrText; }
+
+    // Loads the dialog for the mode set by ShowForm (or by PrepareForMode); a
+    // failure is stored as the load failure.
+    void PrepareForMode(int16_t iFormMode, const QString& sAppTitle);
+    void LoadProjectInfo(const QString& sName);
+    void DisplayProjectProperties(const std::shared_ptr<clsProject>& project);
+    void ShowImageCount(int16_t iCount);
+    // The Delete button's and the context menu's deletion of a row.
+    void DeleteProject(QTreeWidgetItem* row);
+    void ShowProgress(int32_t lMin, int32_t lMax, int32_t lValue, bool bShow);
+    void StepProgress();
+    // Sorts by a column (from 1) as its header click does.
+    void ColumnClick(int iColumn);
+    // Writes the settings the unload writes.
+    void SaveDialogSettings();
+    // The Select/Open check of the chosen file; True when the dialog closed with it.
+    bool CheckChosenProject();
+    // The width switch: 10785 or 6885 twips.
+    void ApplyPropertiesWidth();
+    // The pop-up menus: when set, answers instead of showing the menu (True: its item was chosen).
+    std::function<bool(QMenu*)> menuHook;
+    // The help file the Help button opens (empty: the program's).
+    QString helpFile;
+
+    // Controls (design names).
+    QWidget* picFocus = nullptr;
+    QLabel* lblProjectName = nullptr;
+    QLineEdit* txtProjectName = nullptr;
+    QLineEdit* txtDisplayProjectName = nullptr;
+    QLabel* lblPreparedBy = nullptr;
+    QLineEdit* txtPreparedBy = nullptr;
+    QComboBox* cmbProjectFiles = nullptr;
+    QLineEdit* txtProjectFolderDisplay = nullptr;
+    QLabel* lblImageCnt = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QToolButton* chkView = nullptr;
+    QToolButton* chkShowProperties = nullptr;
+    QToolButton* cmdDelete = nullptr;
+    QToolButton* cmdDisplayHomePage = nullptr;
+    QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QFrame* fraProjectProperties = nullptr;
+    QDateEdit* dtpProjectDate = nullptr;
+    QDateEdit* dtpDatePrepared = nullptr;
+    QLineEdit* txtProjectTitle = nullptr;
+    QCheckBox* chkUseProjectName = nullptr;
+    QPlainTextEdit* txtProjectDesc = nullptr;
+    QLabel* lblProjectDesc = nullptr;
+    NoFocButton* cmdEdit[6] = {};       // cut, copy, paste, undo, redo, spell check (main program)
+    NoFocButton* cmdSpellCheck[2] = {}; // the chooser's hidden title and description buttons
+    ToggleButton* tglOptions = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuOptionsUseProjectNameByDefault = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditOpts0 = nullptr;
+    QFrame* fraTabs[3] = {};
+    QPushButton* cmdPrior[3] = {};
+    QPushButton* cmdForward[3] = {};
+    QPushButton* cmdCancelWiz[3] = {};
+    QPushButton* cmdHelpWiz[3] = {};
+    QCheckBox* chkSkpIntro = nullptr;
+    QCheckBox* chkMkeUniq = nullptr;
+    QCheckBox* chkAppend = nullptr;
+    BuddyBox* bubAppendType = nullptr;
+    QLineEdit* txtAppendText = nullptr;
+    QFrame* fraProgress = nullptr;
+    QProgressBar* pgbProgress = nullptr;
+
+    // Twips at 15 a pixel.
+    static int Tw(int twips) { return twips / 15; }
+
+signals:
+    // The main program's modes attach here: OK and the wizard's Finish.
+    void OkRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+public slots:
+    void reject() override;
+
+private:
+    void BuildControls();
+    void FillProjectList();
+    void ReadSettings();
+    void ReadChosenFile(bool bFromDropList, std::shared_ptr<clsProject>& project, int32_t& lErr);
+    void PlaceFolderDisplay(bool bSeveralFiles);
+    void ListItemClick(QTreeWidgetItem* item);
+    void ListMouseUp(Qt::MouseButton button, const QPoint& pos);
+    void UseProjectNameClick();
+    void ApplyView();
+    void DialogLayout();
+    void Unload(bool bCancelled);
+    bool IsOpenProjectFolder(const QString& sTag) const;
+    QString CheckedDeleteTarget(const QString& sTag) const;
+    void SetBusy(bool b) { m_bBusy = b; }
+
+    ProjectDialogVariant m_variant;
+    abiProjectDialogOwner* m_reader = nullptr;
+    QWidget* m_owner = nullptr;
+    QString m_sAppName;
+    int16_t m_iMode = pdmOpen;
+    bool m_bSelect = false;
+    bool m_bCancelled = false;
+    bool m_bOwnUnload = false;
+    bool m_bLoading = false;
+    bool m_bBusy = false;
+    bool m_bSpellingAvail = false;
+    bool m_bOptionsChanged = false;
+    int32_t m_lLoadErr = 0;
+    QString m_sLoadErrText;
+    std::shared_ptr<clsProject> m_cProject;
+    QString m_sProjectsFolder;
+    QString m_sProjectFullPath;
+    QString m_sOpenProjectPath;
+    QString m_sProjectFullPathOld;
+    QString m_sProjectNameOld;
+    QString m_sShortProjectsFolder;
+    QString m_sDialogTitle;
+    bool m_bSortAsc[3] = {false, true, false};
+    QString m_sProjectFolder;
+    QString m_sChosenFile;
+    QString m_sChosenFileDisplay;
+    int16_t m_iReadStatus = prsRead;
+    int16_t m_iImageCnt = 0;
+    QString m_sHomePagePath;
+    QString m_sRememberedTitle;
+    QHash<QString, QTreeWidgetItem*> m_rows; // the list's keys: path -> row
+};
+
+// The main program's reader of project files (its OpenProject2New).
+abiProjectDialogOwner& MainProgramProjectReader();
+// The main program's project dialog, reading through MainProgramProjectReader.
+std::unique_ptr<frmProjectDialog> CreateMainProjectDialog(QWidget* parent = nullptr);
+
+// The disc writer's project chooser: select mode, its variant, reading through `reader`.
+std::unique_ptr<frmProjectDialog> CreateProjectChooser(abiProjectDialogOwner* reader, QWidget* parent = nullptr);

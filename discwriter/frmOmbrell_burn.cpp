@@ -1,0 +1,342 @@
+// The burn of frmOmbrell: the image of the WebRoot folder written to the disc,
+// with the phase captions, the progress bar and the remaining items.
+#include "app/shell/ProjectFileCore.h"
+#include "discwriter/frmOmbrell.h"
+#include "discwriter/modImapi2.h"
+#include "discwriter/modOmbrell.h"
+#include "discwriter/modSleepInhibitor.h"
+#include "model/clsHomePage.h"
+#include "model/clsProject.h"
+#include "platform/burning/LibburnBurning.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/Rounding.h"
+#include "platform/core/UiServices.h"
+#include "tools/clsFileTool.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+const QString kNoData = QStringLiteral("\r\n\r\nNo data was written, the inserted disc is still blank.");
+
+} // namespace
+
+QString frmOmbrell::CleanVolumeLabel(const QString& sText)
+{
+    QString out;
+    for (QChar c : sText) {
+        const char16_t u = c.unicode();
+        if (u >= 'a' && u <= 'z')
+            out += QChar(char16_t(u - 'a' + 'A'));
+        else if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_')
+            out += c;
+        else if (u == ' ' || u == '-' || u == '|' || u == '~')
+            out += QLatin1Char('_');
+    }
+    return out;
+}
+
+void frmOmbrell::ShowItemsRemaining(double dCount, const QString& sUnit, bool bShow)
+{
+    const QString count = QLocale().toString(qlonglong(platform::BankersRound(dCount)));
+    lblItemsRemaining->setText(count + QLatin1Char(' ') + sUnit);
+    if (lblItemsRemaining->isVisible() != bShow)
+        lblItemsRemaining->setVisible(bShow);
+    if (lblItemsRemainingLabel->isVisible() != bShow)
+        lblItemsRemainingLabel->setVisible(bShow);
+    Ui().DoEvents();
+}
+
+void frmOmbrell::ShowProgress(int32_t lMin, int32_t lMax, int32_t lValue, bool bShow)
+{
+    if (bShow) {
+        prgBurn->setMinimum(lMin);
+        prgBurn->setMaximum(std::max(lMin, lMax));
+        prgBurn->setValue(lValue);
+        prgBurn->setVisible(true);
+        Ui().DoEvents();
+    } else {
+        QThread::msleep(50);
+        prgBurn->setVisible(false);
+    }
+}
+
+void frmOmbrell::AdvanceProgress(int32_t n)
+{
+    if (n <= prgBurn->maximum()) {
+        if (n > prgBurn->value()) {
+            prgBurn->setValue(n);
+            Ui().DoEvents();
+        }
+    } else if (prgBurn->value() != prgBurn->maximum()) {
+        prgBurn->setValue(prgBurn->maximum());
+        Ui().DoEvents();
+    }
+}
+
+void frmOmbrell::ReleaseRecorder(burning::DiscRecorder* recorder)
+{
+    if (!recorder)
+        return;
+    try {
+        recorder->ReleaseExclusiveAccess();
+    } catch (const NumberedError&) {}
+}
+
+void frmOmbrell::EndBurn(RecorderPtr recorder, bool bResetDisplay)
+{
+    ReleaseRecorder(recorder.get());
+    SleepInhibitor& inhibitor = m_inhibitor ? *m_inhibitor : DesktopSleepInhibitor();
+    inhibitor.Release();
+    setEnabled(true);
+    if (bResetDisplay)
+        ResetBurnDisplay();
+}
+
+void frmOmbrell::ResetBurnDisplay()
+{
+    lblCurrentAction->clear();
+    ShowProgress(0, 1, 0, false);
+    ShowItemsRemaining(0, QString(), false);
+    m.mobjFSI.reset();
+    m.mobjWriter.reset();
+    cmdBurn->setEnabled(true);
+}
+
+void frmOmbrell::mobjFSI_Update(burning::FileSystemImage& object, const QString&, int32_t, int32_t)
+{
+    const int32_t a = object.DirectoryCount() + object.FileCount();
+    AdvanceProgress(a);
+    const int32_t r = m.mlFileCount + m.mlFolderCount - a;
+    if (r % 5 == 0)
+        ShowItemsRemaining(std::max(0, r), QStringLiteral("Files"), true);
+}
+
+void frmOmbrell::mobjWriter_Update(burning::DataWriter&, const burning::WriteProgress& p)
+{
+    lblEstimatedTime->setText(QString::number(p.TotalTime));
+    lblTimeRemaining->setText(QString::number(p.RemainingTime));
+    switch (p.CurrentAction) {
+    case 0: lblCurrentAction->setText(QStringLiteral("Vadidating Media...")); break;
+    case 1: lblCurrentAction->setText(QStringLiteral("Formatting Media...")); break;
+    case 2: lblCurrentAction->setText(QStringLiteral("Initializing Hardware...")); break;
+    case 3: lblCurrentAction->setText(QStringLiteral("Calibrating Power (OPC)...")); break;
+    case 4: {
+        lblCurrentAction->setText(QStringLiteral("Writing Data to Disc..."));
+        const double s = p.SectorCount;
+        const double w = double(p.LastWrittenLba) - double(p.StartLba);
+        if (s > 0)
+            AdvanceProgress(int32_t(platform::BankersRound(w / s * 100.0)));
+        const double mb = (s - w) / 512.0;
+        if (int64_t(platform::BankersRound(mb)) % 2 == 0)
+            ShowItemsRemaining(std::max(0.0, mb), QStringLiteral("MB"), true);
+        break;
+    }
+    case 5:
+        lblCurrentAction->setText(QStringLiteral("Finalizing..."));
+        ShowItemsRemaining(0, QStringLiteral("MB"), true);
+        break;
+    case 6:
+        lblCurrentAction->setText(QStringLiteral("Burn Completed"));
+        ShowItemsRemaining(0, QStringLiteral("MB"), true);
+        break;
+    case 7: lblCurrentAction->setText(QStringLiteral("Verifying Data...")); break;
+    default: break;
+    }
+}
+
+void frmOmbrell::BurnDisc(RecorderPtr& recorder, WriterPtr& writer, const QString& sFolder)
+{
+    Ui().SetMousePointer(vbHourglass);
+    picFocus->setFocus();
+    cmdBurn->setEnabled(false);
+    setEnabled(false);
+    ++m_busy;
+    struct Unbusy {
+        int& n;
+        ~Unbusy() { --n; }
+    } unbusy{m_busy};
+    SleepInhibitor& inhibitor = m_inhibitor ? *m_inhibitor : DesktopSleepInhibitor();
+    inhibitor.Acquire(QStringLiteral("Writing a disc"));
+    const QString hint = m.mbCustomHomePage
+                             ? QStringLiteral(" (Check the number of sub-folders used by your custom home page.)")
+                             : QString();
+    lblCurrentAction->setText(QStringLiteral("Adding Files and Folders..."));
+    const int32_t n = m.mlFileCount + m.mlFolderCount;
+    ShowProgress(0, n, 0, true);
+    ShowItemsRemaining(n, QStringLiteral("Files"), true);
+    Ui().DoEvents();
+
+    int phase = 20;
+    const auto failed = [&](const NumberedError& e) {
+        EndBurn(recorder, true);
+        Ui().SetMousePointer(vbDefault);
+        if (burning::TerminationRequested()) {
+            // Ended from outside (Ctrl+C, the session ending): the write was cancelled.
+            QCoreApplication::exit(128 + burning::TerminationSignal());
+            return;
+        }
+        const QString text = ImapiErrorText(e.Number());
+        switch (phase) {
+        case 20:
+            Ui().MsgBox(QStringLiteral("Error acquiring exclusive access to recording device. The device may be in use "
+                                       "by another process.") +
+                            kCrLf2 + text + kNoData,
+                        vbExclamation, kOmbrellWindowTitle);
+            break;
+        case 40:
+            Ui().MsgBox(QStringLiteral("Error 'configuring' file-image for data being copied.") + kCrLf2 + text +
+                            kNoData,
+                        vbExclamation, kOmbrellWindowTitle);
+            break;
+        case 60:
+            Ui().MsgBox(QStringLiteral("Error 'creating' file-image for data being copied.") + kCrLf2 + text + kNoData,
+                        vbExclamation, kOmbrellWindowTitle);
+            break;
+        default:
+            Ui().MsgBox(QStringLiteral("Error while writing data to inserted disc.") + kCrLf2 + text, vbExclamation,
+                        kOmbrellWindowTitle);
+            break;
+        }
+    };
+    try {
+        recorder->AcquireExclusiveAccess(true, kOmbrellTitle);
+        phase = 40;
+        m.mobjFSI = burning::Service().CreateFileSystemImage();
+        m.mobjFSI->onUpdate([this](burning::FileSystemImage& o, const QString& f, int32_t c, int32_t t) {
+            try {
+                mobjFSI_Update(o, f, c, t);
+            } catch (...) {}
+        });
+        burning::FsiDirectoryItem& root = m.mobjFSI->Root();
+        try {
+            const int32_t type = writer->CurrentPhysicalMediaType();
+            try {
+                m.mobjFSI->ChooseImageDefaultsForMediaType(type);
+            } catch (const NumberedError&) {}
+        } catch (const NumberedError&) {
+            try {
+                m.mobjFSI->ChooseImageDefaults(*recorder);
+            } catch (const NumberedError&) {}
+        }
+        m.mobjFSI->setVolumeName(CleanVolumeLabel(txtVolumeName->text()));
+        m.mobjFSI->SetMaxMediaBlocksFromDevice(*recorder);
+        m.mobjFSI->setFreeMediaBlocks(writer->FreeSectorsOnMedia());
+        try {
+            root.AddTree(sFolder, false);
+        } catch (const NumberedError& e) {
+            Ui().SetMousePointer(vbDefault);
+            switch (uint32_t(e.Number())) {
+            case 0xC0AAB120u:
+            case 0xC0AAB121u:
+            case 0xC0AAB132u:
+            case 0xC0AAB203u:
+                Ui().MsgBox(
+                    QStringLiteral("Not Enought Space on the Inserted Disc. Use a higher capacity disc or reduce "
+                                   "the project size.") +
+                        kNoData,
+                    vbExclamation, kOmbrellWindowTitle);
+                break;
+            case 0xC0AAB130u:
+                Ui().MsgBox(QStringLiteral("Too many directories in the data being copied.") + hint + kNoData, vbOKOnly,
+                            kOmbrellTitle);
+                break;
+            case 0xC0AAB131u:
+                Ui().MsgBox(
+                    QStringLiteral("Too many directory levels in the data being copied -- the limit is eight.") + hint +
+                        kNoData,
+                    vbExclamation, kOmbrellWindowTitle);
+                break;
+            default:
+                Ui().MsgBox(QStringLiteral("Error adding the files and folders to be copied.") + kCrLf2 +
+                                ImapiErrorText(e.Number()) + kNoData,
+                            vbExclamation, kOmbrellWindowTitle);
+                break;
+            }
+            EndBurn(recorder, true);
+            return;
+        }
+        phase = 60;
+        ShowItemsRemaining(0, QStringLiteral("Files"), true);
+        lblCurrentAction->setText(QStringLiteral("Creating File System Image..."));
+        auto stream = m.mobjFSI->CreateResultImage()->ImageStream();
+        phase = 70;
+        ShowProgress(0, 1, 0, false);
+        ShowProgress(0, 100, 0, true);
+        ShowItemsRemaining(0, QString(), false);
+        writer->onUpdate([this](burning::DataWriter& o, const burning::WriteProgress& p) {
+            try {
+                mobjWriter_Update(o, p);
+            } catch (...) {}
+        });
+        writer->Write(*stream);
+    } catch (const NumberedError& e) {
+        failed(e);
+        return;
+    }
+    EndBurn(recorder, false);
+    if (chkEjectWhenDone->isChecked()) {
+        lblCurrentAction->setText(QStringLiteral("Ejecting Disc..."));
+        EjectDisc(recorder.get());
+    }
+    ResetBurnDisplay();
+    Ui().SetMousePointer(vbDefault);
+}
+
+void frmOmbrell::cmdBurn_Click()
+{
+    try {
+        cmdBurn->setFocus();
+        if (m.msProjectFullPath.trimmed().isEmpty()) {
+            Ui().MsgBox(QStringLiteral("Please select the project you want to burn to disc."), vbExclamation,
+                        kOmbrellWindowTitle);
+            return;
+        }
+        const projectfile::ReadResult read =
+            projectfile::ReadProject(m.msProjectFullPath, OmbrellProjectFilePolicy(App().HostAppTitle()), false);
+        if (!read.project) {
+            Ui().MsgBox(read.description + QStringLiteral(" -- (") + QString::number(read.errNumber) +
+                            QStringLiteral(")") + kCrLf2 + m.msProjectFullPath,
+                        vbExclamation, QStringLiteral("Select Project"));
+            return;
+        }
+        const TPath_Spec spec = clsFileTool::instance().parsePath(m.msProjectFullPath);
+        read.project->InitOutFolders(spec.Dir);
+        const QString webRoot = read.project->clsHomePage()->OutFolder();
+        if (!clsFileTool::instance().DirExists(webRoot)) {
+            Ui().MsgBox(
+                QStringLiteral("Cannot burn the selected project to disc. The project's WebRoot (output) folder "
+                               "is missing.") +
+                    kCrLf2 + webRoot + kCrLf2 + QStringLiteral("(Somebody moved or deleted the folder.)"),
+                vbExclamation, kOmbrellWindowTitle);
+            return;
+        }
+        RecorderPtr recorder;
+        if (!RefreshMediaStatus(recorder, m.mobjWriter, true, false))
+            return;
+        if (m.mdProjectSizeMB <= m.mdDiscCapacityMB) {
+            BurnDisc(recorder, m.mobjWriter, webRoot);
+            return;
+        }
+        const auto mb = [](double v, int digits) { return QString::number(v, 'f', digits) + QStringLiteral("MB"); };
+        Ui().MsgBox(QStringLiteral("The project size ") + mb(m.mdProjectSizeMB, 3) +
+                        QStringLiteral(" exceeds the disc capacity ") + mb(m.mdDiscCapacityMB, 3) +
+                        QStringLiteral(" by ") + mb(m.mdProjectSizeMB - m.mdDiscCapacityMB, 4) +
+                        QStringLiteral(". Please use a higher capacity disc or reduce the project size."),
+                    vbExclamation, kOmbrellWindowTitle);
+    } catch (const NumberedError& e) {
+        Ui().SetMousePointer(vbDefault);
+        Ui().MsgBox(e.Description() + QStringLiteral(" -- (") + QString::number(e.Number()) + QStringLiteral(")"),
+                    vbExclamation, kOmbrellWindowTitle);
+    }
+}

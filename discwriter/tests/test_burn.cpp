@@ -1,0 +1,220 @@
+// The burn against the scripted service: the AddTree messages, a failure in each
+// phase, the eject matrix, the handlers' arithmetic and the sleep inhibitor.
+#include "discwriter/frmOmbrell.h"
+#include "discwriter/modImapi2.h"
+#include "discwriter/modSleepInhibitor.h"
+#include "platform/burning/FakeBurning.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UiServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNoData = QStringLiteral("\r\n\r\nNo data was written, the inserted disc is still blank.");
+
+class OmbrellBurn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        burning::FakeDrive d;
+        d.id = QStringLiteral("/dev/sr0");
+        fake.drives = {d};
+        w = std::make_unique<frmOmbrell>();
+        w->setSleepInhibitor(&inhibitor);
+        w->cmbRecorders->setCurrentIndex(0);
+        w->txtVolumeName->setText(QStringLiteral("my trip-2"));
+        w->m.mlFileCount = 12;
+        w->m.mlFolderCount = 3;
+    }
+    // The check, then the burn, as the Burn button runs them.
+    void burn()
+    {
+        RecorderPtr recorder;
+        ASSERT_TRUE(w->RefreshMediaStatus(recorder, w->m.mobjWriter, true, false));
+        fake.calls.clear();
+        w->BurnDisc(recorder, w->m.mobjWriter, QStringLiteral("/site/WebRoot"));
+    }
+    void expectEnded()
+    {
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_TRUE(w->cmdBurn->isEnabled());
+        EXPECT_TRUE(w->lblCurrentAction->text().isEmpty());
+        EXPECT_EQ(w->m.mobjWriter, nullptr);
+        EXPECT_EQ(w->m.mobjFSI, nullptr);
+        EXPECT_EQ(fake.count(QStringLiteral("ReleaseExclusiveAccess")), 1);
+        EXPECT_FALSE(inhibitor.held);
+        EXPECT_EQ(inhibitor.acquired, 1);
+        EXPECT_FALSE(w->Busy());
+    }
+    ScopedScriptedUi ui;
+    burning::ScopedFakeBurning scoped;
+    burning::FakeBurningService& fake = scoped.fake;
+    FakeSleepInhibitor inhibitor;
+    std::unique_ptr<frmOmbrell> w;
+};
+
+} // namespace
+
+TEST_F(OmbrellBurn, SuccessfulBurnNamesTheDiscAndEjects)
+{
+    burn();
+    EXPECT_TRUE(ui.ui.shown.empty());
+    EXPECT_TRUE(fake.calls.contains(QStringLiteral("AddTree /site/WebRoot False")));
+    EXPECT_TRUE(fake.calls.contains(QStringLiteral("ChooseImageDefaultsForMediaType 6")));
+    EXPECT_TRUE(fake.calls.contains(QStringLiteral("Write /dev/sr0")));
+    EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 1);
+    expectEnded();
+}
+
+TEST_F(OmbrellBurn, EjectMatrix)
+{
+    for (bool option : {false, true})
+        for (bool canLoad : {false, true}) {
+            SCOPED_TRACE(std::to_string(option) + std::to_string(canLoad));
+            fake.drives[0].canLoadMedia = canLoad;
+            w->chkEjectWhenDone->setChecked(option);
+            burn();
+            EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), option && canLoad ? 1 : 0);
+        }
+}
+
+TEST_F(OmbrellBurn, MediaTypeFailureFallsBackToRecorderDefaults)
+{
+    fake.drives[0].mediaTypeError = int32_t(0xC0AA0210);
+    burn();
+    EXPECT_TRUE(fake.calls.contains(QStringLiteral("ChooseImageDefaults /dev/sr0")));
+    EXPECT_TRUE(ui.ui.shown.empty());
+}
+
+TEST_F(OmbrellBurn, AddTreeMessages)
+{
+    struct Row {
+        uint32_t code;
+        bool customHome;
+        QString prompt;
+        int32_t style;
+        QString title;
+    };
+    const QString hint = QStringLiteral(" (Check the number of sub-folders used by your custom home page.)");
+    const Row rows[] = {
+        {0xC0AAB120u, false,
+         QStringLiteral(
+             "Not Enought Space on the Inserted Disc. Use a higher capacity disc or reduce the project size.") +
+             kNoData,
+         vbExclamation, QStringLiteral("Tessaly Ombrell")},
+        {0xC0AAB130u, true, QStringLiteral("Too many directories in the data being copied.") + hint + kNoData, vbOKOnly,
+         QStringLiteral("Ombrell")},
+        {0xC0AAB131u, false,
+         QStringLiteral("Too many directory levels in the data being copied -- the limit is eight.") + kNoData,
+         vbExclamation, QStringLiteral("Tessaly Ombrell")},
+        {0xC0AAB10Au, false,
+         QStringLiteral("Error adding the files and folders to be copied.\r\n\r\n") +
+             ImapiErrorText(int32_t(0xC0AAB10A)) + kNoData,
+         vbExclamation, QStringLiteral("Tessaly Ombrell")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        inhibitor = FakeSleepInhibitor();
+        ui.ui.shown.clear();
+        w->m.mbCustomHomePage = r.customHome;
+        fake.drives[0].addTreeError = int32_t(r.code);
+        burn();
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_EQ(ui.ui.shown[0].prompt, r.prompt);
+        EXPECT_EQ(ui.ui.shown[0].style, r.style);
+        EXPECT_EQ(ui.ui.shown[0].title, r.title);
+        EXPECT_EQ(fake.count(QStringLiteral("Write")), 0);
+        expectEnded();
+    }
+}
+
+TEST_F(OmbrellBurn, WriteFailureHasNoNoDataNote)
+{
+    fake.drives[0].writeError = int32_t(0xC0AA0003);
+    burn();
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("Error while writing data to inserted disc.\r\n\r\n") +
+                                         ImapiErrorText(int32_t(0xC0AA0003)));
+    expectEnded();
+}
+
+TEST_F(OmbrellBurn, HandlersArithmetic)
+{
+    w->ShowProgress(0, 15, 0, true);
+    struct Image : burning::FileSystemImage {
+        int32_t dirs = 0, files = 0;
+        burning::FsiDirectoryItem& Root() override { throw 0; }
+        void ChooseImageDefaultsForMediaType(int32_t) override {}
+        void ChooseImageDefaults(burning::DiscRecorder&) override {}
+        void setVolumeName(const QString&) override {}
+        QString VolumeName() const override { return {}; }
+        void SetMaxMediaBlocksFromDevice(burning::DiscRecorder&) override {}
+        void setFreeMediaBlocks(int32_t) override {}
+        int32_t FreeMediaBlocks() const override { return 0; }
+        int32_t DirectoryCount() const override { return dirs; }
+        int32_t FileCount() const override { return files; }
+        std::shared_ptr<burning::FileSystemImageResult> CreateResultImage() override { return nullptr; }
+    } image;
+    const std::tuple<int, int, const char*, int> fsiRows[] = {{1, 4, "10 Files", 5},
+                                                              {1, 6, "10 Files", 7},
+                                                              {2, 8, "5 Files", 10},
+                                                              {1, 2, "5 Files", 10},
+                                                              {5, 15, "0 Files", 15}};
+    for (const auto& [d, f, text, bar] : fsiRows) {
+        image.dirs = d;
+        image.files = f;
+        w->mobjFSI_Update(image, QString(), 0, 0);
+        EXPECT_EQ(w->lblItemsRemaining->text(), QString::fromUtf8(text)) << d << "/" << f;
+        EXPECT_EQ(w->prgBurn->value(), bar);
+    }
+
+    burning::FakeBurningService svc;
+    auto writer = svc.CreateDataWriter();
+    w->ShowProgress(0, 100, 0, true);
+    w->lblCurrentAction->setText(QStringLiteral("before"));
+    burning::WriteProgress p;
+    p.CurrentAction = 9;
+    w->mobjWriter_Update(*writer, p);
+    EXPECT_EQ(w->lblCurrentAction->text(), QStringLiteral("before"));
+    p.CurrentAction = 4;
+    p.SectorCount = 5120; // 10 MB
+    p.StartLba = 100;
+    p.LastWrittenLba = 100 + 1024; // 8 MB left, 20 %
+    p.TotalTime = 245;
+    w->mobjWriter_Update(*writer, p);
+    EXPECT_EQ(w->lblCurrentAction->text(), QStringLiteral("Writing Data to Disc..."));
+    EXPECT_EQ(w->lblItemsRemaining->text(), QStringLiteral("8 MB"));
+    EXPECT_EQ(w->prgBurn->value(), 20);
+    EXPECT_EQ(w->lblEstimatedTime->text(), QStringLiteral("245"));
+    p.LastWrittenLba = 100 + 1536; // 7 MB left: odd, unchanged
+    w->mobjWriter_Update(*writer, p);
+    EXPECT_EQ(w->lblItemsRemaining->text(), QStringLiteral("8 MB"));
+    EXPECT_EQ(w->prgBurn->value(), 30);
+    p.LastWrittenLba = 100; // the bar never moves back
+    w->mobjWriter_Update(*writer, p);
+    EXPECT_EQ(w->prgBurn->value(), 30);
+    p.CurrentAction = 6;
+    w->mobjWriter_Update(*writer, p);
+    EXPECT_EQ(w->lblCurrentAction->text(), QStringLiteral("Burn Completed"));
+    EXPECT_EQ(w->lblItemsRemaining->text(), QStringLiteral("0 MB"));
+}
+
+TEST(OmbrellVolumeLabel, CleanVolumeLabel)
+{
+    const std::pair<const char*, const char*> rows[] = {{"my trip-2", "MY_TRIP_2"},
+                                                        {"Our Trip to Rom", "OUR_TRIP_TO_ROM"},
+                                                        {"a.b|c~d", "AB_C_D"},
+                                                        {"Café", "CAF"},
+                                                        {"", ""},
+                                                        {"X_9", "X_9"}};
+    for (const auto& [in, out] : rows)
+        EXPECT_EQ(frmOmbrell::CleanVolumeLabel(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}

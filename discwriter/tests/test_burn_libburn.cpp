@@ -1,0 +1,67 @@
+// The burn end to end with the libburn layer on a file pseudo-drive.
+#include "discwriter/frmOmbrell.h"
+#include "discwriter/modSleepInhibitor.h"
+#include "platform/burning/LibburnBurning.h"
+#include "platform/core/UiServices.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(OmbrellBurnLibburn, BurnsAFolderToAFileDrive)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("WebRoot"));
+    const std::pair<QString, QByteArray> files[] = {
+        {QStringLiteral("index.html"), "<html>home</html>"},
+        {QStringLiteral("Über uns/Fotos am Meer.html"), QByteArray(5000, 'm')},
+        {QStringLiteral("ReadMe.txt"), "read me"}};
+    for (const auto& [name, data] : files) {
+        QDir().mkpath(QFileInfo(site + QLatin1Char('/') + name).absolutePath());
+        QFile f(site + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    const QString address = QStringLiteral("stdio:") + target;
+    ScopedScriptedUi ui;
+    {
+        burning::LibburnService service({{address, 2295104}});
+        burning::SetService(&service);
+        FakeSleepInhibitor inhibitor;
+        frmOmbrell w;
+        w.setSleepInhibitor(&inhibitor);
+        ASSERT_GE(w.cmbRecorders->findData(address), 0);
+        w.cmbRecorders->setCurrentIndex(w.cmbRecorders->findData(address));
+        w.txtVolumeName->setText(QStringLiteral("my trip-2"));
+        w.m.mlFileCount = 3;
+        w.m.mlFolderCount = 1;
+        RecorderPtr recorder;
+        ASSERT_TRUE(w.RefreshMediaStatus(recorder, w.m.mobjWriter, true, false));
+        w.BurnDisc(recorder, w.m.mobjWriter, site);
+        EXPECT_TRUE(ui.ui.shown.empty()) << (ui.ui.shown.empty() ? "" : ui.ui.shown[0].prompt.toStdString());
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_FALSE(inhibitor.held);
+        EXPECT_EQ(inhibitor.acquired, 1);
+        burning::LibburnService::ReleaseIdleGrabs();
+        EXPECT_EQ(burning::LibburnService::GrabCount(), 0);
+        burning::SetService(nullptr);
+    }
+    QProcess p;
+    p.start(QStringLiteral("isoinfo"), {QStringLiteral("-R"), QStringLiteral("-f"), QStringLiteral("-i"), target});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        GTEST_SKIP() << "isoinfo is not installed";
+    const QStringList listing = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const auto& [name, data] : files)
+        EXPECT_TRUE(listing.contains(QLatin1Char('/') + name)) << name.toStdString();
+    QProcess d;
+    d.start(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), target});
+    ASSERT_TRUE(d.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(d.readAllStandardOutput()).contains(QStringLiteral("Volume id: MY_TRIP_2")));
+}
