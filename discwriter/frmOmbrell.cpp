@@ -728,30 +728,29 @@ void frmOmbrell::EjectDisc(burning::DiscRecorder* recorder)
     } catch (const NumberedError&) {}
 }
 
+namespace {
+// The text for a drive's name ("The [/dev/sr0] drive", "Drive number [2]").
+QString DriveErrorTextFor(const QString& name, int32_t lErrNumber)
+{
+    if (lErrNumber == burning::E_DRIVE_NOT_READY)
+        return name + QStringLiteral(" is in use by another process or is not ready. Try again later.");
+    return name + QStringLiteral(" could not be accessed. Try again later. ") + kCheckDriveAdvice;
+}
+} // namespace
+
 QString frmOmbrell::DriveErrorText(int32_t lErrNumber, const QString& sDrive, bool bShowStatus)
 {
-    const QString name = QStringLiteral("The [") + sDrive + QStringLiteral("] drive");
-    QString text;
-    if (lErrNumber == burning::E_DRIVE_NOT_READY)
-        text = name + QStringLiteral(" is in use by another process or is not ready. Try again later.");
-    else
-        text = name + QStringLiteral(" could not be accessed. Try again later. ") + kCheckDriveAdvice;
     if (bShowStatus)
         lblMediaStatus->setText(QStringLiteral("Drive In Use or Not Ready - Try Again Later"));
-    return text;
+    return DriveErrorTextFor(QStringLiteral("The [") + sDrive + QStringLiteral("] drive"), lErrNumber);
 }
 
 QString frmOmbrell::DriveErrorText(int32_t lErrNumber, int32_t lDrive, bool bShowStatus)
 {
-    const QString name = QStringLiteral("Drive number [") + QString::number(lDrive) + QStringLiteral("]");
-    QString text;
-    if (lErrNumber == burning::E_DRIVE_NOT_READY)
-        text = name + QStringLiteral(" is in use by another process or is not ready. Try again later.");
-    else
-        text = name + QStringLiteral(" could not be accessed. Try again later. ") + kCheckDriveAdvice;
     if (bShowStatus)
         lblMediaStatus->setText(QStringLiteral("Drive In Use or Not Ready - Try Again Later"));
-    return text;
+    return DriveErrorTextFor(QStringLiteral("Drive number [") + QString::number(lDrive) + QStringLiteral("]"),
+                             lErrNumber);
 }
 
 QString frmOmbrell::DriveOfListEntry(const QString& sEntry)

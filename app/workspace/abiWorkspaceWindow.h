@@ -50,5 +50,5 @@ public:
     virtual QStringList ReturnFileNames() const = 0;
 };
 
-// The multi-select open dialog of the toolkit, used until the dialogs library's own is in place.
-std::unique_ptr<abiImageFileDialog> CreateInterimImageFileDialog();
+// The dialogs library's open dialog, with the settings of the request.
+std::unique_ptr<abiImageFileDialog> CreateImageOpenDialog();

@@ -418,7 +418,7 @@ bool clsImageWorkspace::OpenBatchDialog(QString& sFirstKey, bool bAllowDupes)
 {
     const auto p = Project();
     if (!m_fileDialog)
-        m_fileDialog = CreateInterimImageFileDialog();
+        m_fileDialog = CreateImageOpenDialog();
     ImageOpenRequest req;
     req.AllowDupes = bAllowDupes;
     req.Caption = QStringLiteral("Add Images");

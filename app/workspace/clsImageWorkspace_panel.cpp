@@ -4,7 +4,7 @@
 
 #include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
-#include "app/shell/forms/modFileDialogs.h"
+#include "dialogs/frmOpenDialog.h"
 #include "dialogs/frmPreview.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -669,30 +668,32 @@ bool clsImageWorkspace::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-// ---- the interim open dialog ----
+// ---- the open dialog ----
 
 namespace {
-class InterimImageFileDialog : public abiImageFileDialog {
+class ImageOpenDialog : public abiImageFileDialog {
 public:
-    bool ShowOpen(QWidget* owner, const ImageOpenRequest& req) override
+    bool ShowOpen(QWidget*, const ImageOpenRequest& req) override
     {
-        QFileDialog dlg(owner, req.Caption, req.InitialFolder);
-        dlg.setObjectName(QStringLiteral("dlgAddImages"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setFileMode(QFileDialog::ExistingFiles);
-        const QStringList filters = FileDialogNameFilters(req.Filter);
-        if (!filters.isEmpty())
-            dlg.setNameFilters(filters);
+        FileDialog dlg;
+        dlg.setAllowDupes(req.AllowDupes);
+        dlg.setHelpContextId(2011);
+        dlg.setHelpFile(req.HelpFile);
+        dlg.setFileDialogFlags(8);
+        dlg.setMaxMultiSelect(req.MaxMultiSelect);
+        dlg.setCaption(req.Caption);
+        dlg.setFilterIndex(0);
+        dlg.setFilter(req.Filter);
+        dlg.setIncludeZeroLenFiles(false);
+        dlg.setInitialFolder(req.InitialFolder);
+        dlg.setAttrExclusionMask(6);
+        dlg.ShowOpen();
         m_folder.clear();
         m_names.clear();
-        if (dlg.exec() != QDialog::Accepted)
+        if (dlg.Cancel())
             return false;
-        for (const QString& f : dlg.selectedFiles()) {
-            const QFileInfo fi(f);
-            if (m_folder.isEmpty())
-                m_folder = fi.absolutePath() + QLatin1Char('/');
-            m_names << fi.fileName();
-        }
+        m_folder = dlg.ReturnFolder();
+        m_names = dlg.ReturnFileNames();
         return true;
     }
     QString ReturnFolder() const override { return m_folder; }
@@ -704,7 +705,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<abiImageFileDialog> CreateInterimImageFileDialog()
+std::unique_ptr<abiImageFileDialog> CreateImageOpenDialog()
 {
-    return std::make_unique<InterimImageFileDialog>();
+    return std::make_unique<ImageOpenDialog>();
 }

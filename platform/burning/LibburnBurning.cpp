@@ -115,6 +115,8 @@ public:
 
     void setExclusive(const QString& address, bool on)
     {
+        if (!on && m_grabs.find(address) == m_grabs.end())
+            return; // let go already: nothing to release, nothing to grab again
         drive(address);
         Grab& g = m_grabs[address];
         g.exclusive = on ? g.exclusive + 1 : std::max(0, g.exclusive - 1);

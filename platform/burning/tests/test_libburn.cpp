@@ -16,7 +16,13 @@
 #include <libisofs/libisofs.h>
 // clang-format on
 
+#include <QElapsedTimer>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace burning;
 
@@ -297,4 +303,67 @@ TEST_F(LibburnLayer, AlwaysFullDeviceFailsTheWrite)
     EXPECT_NUMBERED_ERROR(b.writer->Write(*stream), E_WRITE_FAILED);
     QCoreApplication::processEvents();
     EXPECT_EQ(LibburnService::GrabCount(), 0);
+}
+
+// The child of the cancel test: writes a large image to the FIFO named in the
+// environment and ends with 3 when a termination request cancelled the write.
+TEST_F(LibburnLayer, ChildWritesToFifo)
+{
+    const QString fifo = qEnvironmentVariable("TESSALY_BURN_CHILD_FIFO");
+    if (fifo.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the cancel test";
+    const QString src = dir.filePath(QStringLiteral("site"));
+    WriteFile(src + QStringLiteral("/big.bin"), QByteArray(64 * 1024 * 1024, 'z'));
+    LibburnService service({{Address(fifo), 1000000}});
+    Burn b = Open(service, Address(fifo));
+    auto image = service.CreateFileSystemImage();
+    image->Root().AddTree(src, false);
+    auto stream = image->CreateResultImage()->ImageStream();
+    b.recorder->AcquireExclusiveAccess(true, QStringLiteral("Ombrell"));
+    try {
+        b.writer->Write(*stream);
+    } catch (const NumberedError&) {}
+    std::_Exit(TerminationRequested() && LibburnService::GrabCount() == 0 ? 3 : 4);
+}
+
+TEST_F(LibburnLayer, TerminationRequestCancelsTheWrite)
+{
+    const QString fifo = dir.filePath(QStringLiteral("disc.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSALY_BURN_CHILD_FIFO"), fifo);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LibburnLayer.ChildWritesToFifo")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    char buf[65536];
+    qint64 got = 0;
+    QElapsedTimer t;
+    t.start();
+    bool signalled = false;
+    // Read slowly; once data flows, ask the child to end, and keep draining.
+    while (child.state() != QProcess::NotRunning && t.elapsed() < 60000) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            got += n;
+        if (!signalled && got > 1024 * 1024) {
+            ::kill(pid_t(child.processId()), SIGTERM);
+            signalled = true;
+            t.restart();
+        }
+        child.waitForFinished(20);
+    }
+    ::close(fd);
+    ASSERT_TRUE(signalled) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 3);
+    EXPECT_LT(got, qint64(64) * 1024 * 1024); // the write stopped before the end
+    LibburnService service({{Address(fifo), 1000}});
+    Burn b = Open(service, Address(fifo)); // a fresh grab of the address works
+    EXPECT_EQ(b.writer->CurrentPhysicalMediaType(), 12);
 }

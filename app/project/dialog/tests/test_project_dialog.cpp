@@ -688,4 +688,30 @@ TEST_F(ProjectDialogTest, LayoutPerMode)
     }
 }
 
+TEST_F(ProjectDialogTest, MainProgramOpenMode)
+{
+    const QString file = writeProject(QStringLiteral("Trip"), QStringLiteral("Trip.qxz"));
+    auto d = CreateMainProjectDialog();
+    d->setProjectsFolder(m_projects);
+    auto& shown = m_ui.ui.shown;
+    QTimer::singleShot(0, d.get(), [&] {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Open Project"));
+        EXPECT_EQ(d->cmdOpen->text(), QStringLiteral("Open"));
+        ASSERT_NE(d->cmdDelete, nullptr);
+        EXPECT_TRUE(d->cmdDelete->isVisible());
+        EXPECT_EQ(d->ListView1->headerItem()->text(1), QStringLiteral("Modified"));
+        d->cmdDelete->click();
+        EXPECT_EQ(shown.back().prompt, QStringLiteral("Please select a project to delete."));
+        d->cmdOpen->click();
+        EXPECT_EQ(shown.back().prompt, QStringLiteral("Please select a project to open."));
+        EXPECT_EQ(shown.back().title, QStringLiteral("Open Project"));
+        QTest::mouseClick(d->ListView1->viewport(), Qt::LeftButton, {},
+                          d->ListView1->visualItemRect(row(*d, QStringLiteral("Trip"))).center());
+        EXPECT_EQ(d->txtDisplayProjectName->text(), QStringLiteral("Trip"));
+        d->cmdOpen->click(); // Open does not ask about the build
+    });
+    EXPECT_TRUE(d->ShowForm(nullptr, pdmOpen, m_app));
+    EXPECT_EQ(d->ProjectFullPath(), file);
+}
+
 } // namespace

@@ -22,6 +22,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -58,6 +63,23 @@ void WritePhoto(const QString& path, int seed)
 
 }  // namespace
 
+// The open dialog's answer: these names of that folder.
+struct ScriptedOpenDialog : abiImageFileDialog {
+    QString folder;
+    QStringList names;
+    bool ShowOpen(QWidget*, const ImageOpenRequest&) override { return true; }
+    QString ReturnFolder() const override { return folder; }
+    QStringList ReturnFileNames() const override { return names; }
+};
+
+void ScriptOpenDialog(frmSlideShow& w, const QString& folder, const QStringList& names)
+{
+    auto d = std::make_unique<ScriptedOpenDialog>();
+    d->folder = folder + QLatin1Char('/');
+    d->names = names;
+    w.Workspace().setFileDialog(std::move(d));
+}
+
 TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
 {
     SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
@@ -87,12 +109,7 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
     EXPECT_TRUE(QFileInfo::exists(projectFile));
 
     // Three photos through Add Images.
-    OnModal<QFileDialog>([&photos](QFileDialog* dlg) {
-        dlg->setDirectory(photos.path());
-        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(QStringLiteral("\"p1.jpg\" \"p2.jpg\" \"p3.jpg\""));
-        QMetaObject::invokeMethod(dlg, "accept");
-    });
+    ScriptOpenDialog(w, photos.path(), {"p1.jpg", "p2.jpg", "p3.jpg"});
     w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
     ASSERT_EQ(w.OpenProject().Project()->clsImages()->Count(), 3);
     EXPECT_TRUE(w.OpenProject().GetDirty());
@@ -179,4 +196,102 @@ TEST(MainWindowUserPath, SaveAsGivesTheProjectTheNewFilesName)
     EXPECT_FALSE(w.OpenProject().GetDirty());
     EXPECT_EQ(w.mnuFileMRU.front()->text(), QStringLiteral("Copy.qxz"));
     w.close();
+}
+
+TEST(MainWindowUserPath, ImagesReorderedEditedAndDeletedSurviveSaveAndReopen)
+{
+    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    ScopedScriptedUi scripted;
+    QTemporaryDir photos;
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+        names << QStringLiteral("photo %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        WritePhoto(photos.filePath(names.back()), i);
+    }
+    frmSlideShow w;
+    w.Form_Load();
+    w.show();
+    OnModal<frmNewProjectName>([](frmNewProjectName* dlg) {
+        QTest::keyClicks(dlg->txtName, QStringLiteral("Dozen"));
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    });
+    w.Action(QStringLiteral("mnuFileNewProject"))->trigger();
+    ASSERT_TRUE(w.OpenProject().HasProject());
+    ScriptOpenDialog(w, photos.path(), names);
+    QTest::mouseClick(w.Workspace().cmdListButtons[0], Qt::LeftButton);
+    const auto images = w.OpenProject().Project()->clsImages();
+    ASSERT_EQ(images->Count(), 12);
+    EXPECT_EQ(images->Item(1)->Key, QStringLiteral("photo_01"));
+
+    // Row 12 to the top with the Up button; row 2 down with it.
+    clsImageWorkspace& ws = w.Workspace();
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(11));
+    for (int i = 0; i < 11; ++i)
+        QTest::mouseClick(ws.cmdListButtons[1], Qt::LeftButton);
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(1));
+    QTest::mouseClick(ws.cmdListButtons[2], Qt::LeftButton);
+    // Every setting of the first image.
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    ws.chkMirrorHoriz->click();
+    ws.chkFlipVert->click();
+    ws.chkNegative->click();
+    ws.chkBlackAndWhite->click();
+    ws.optRotate[2]->click();
+    ws.sldBrightnessLevel->setValue(-30);
+    ws.sldContrastLevel->setValue(25);
+    ws.sldColorLevel[0]->setValue(10);
+    ws.sldColorLevel[2]->setValue(-10);
+    ws.chkGamma->click();
+    ws.sldGammaLevel->setValue(180);
+    ws.chkSharpen->click();
+    ws.sldSharpenLevel->setValue(3);
+    ws.cmbCropAlignmentOpts->setCurrentIndex(2);
+    ws.cmbCropAlignmentOpts_Click();
+    // The last one goes, with Ctrl's quiet delete answered Yes.
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(11));
+    scripted.ui.answers = {vbYes};
+    QTest::mouseClick(ws.cmdListButtons[3], Qt::LeftButton);
+    QStringList order;
+    for (const auto& img : *images)
+        order << img->Key;
+    ASSERT_EQ(order.size(), 11);
+    EXPECT_EQ(order.front(), QStringLiteral("photo_12"));
+    EXPECT_EQ(order[1], QStringLiteral("photo_02"));
+    EXPECT_EQ(order[2], QStringLiteral("photo_01"));
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(w.OpenProject().GetDirty());
+    w.Action(QStringLiteral("mnuFileCloseProject"))->trigger();
+    ASSERT_FALSE(w.mnuFileMRU.empty());
+    w.mnuFileMRU.front()->trigger();
+    ASSERT_TRUE(w.OpenProject().HasProject());
+    const auto again = w.OpenProject().Project()->clsImages();
+    QStringList reopened;
+    for (const auto& img : *again)
+        reopened << img->Key;
+    EXPECT_EQ(reopened, order);
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(w.ListView1->topLevelItem(i)->data(0, Qt::UserRole).toString(), order[i]);
+    const auto first = again->Item(1);
+    EXPECT_TRUE(first->MirrorHoriz() && first->FlipVert() && first->Negative() && first->BlackAndWhite());
+    EXPECT_EQ(first->RotateSelAngle(), 2);
+    EXPECT_EQ(first->BrightnessLevel(), -30);
+    EXPECT_EQ(first->ContrastLevel(), 25);
+    EXPECT_EQ(first->ColorRedLevel(), 10);
+    EXPECT_EQ(first->ColorBlueLevel(), -10);
+    EXPECT_TRUE(first->Gamma());
+    EXPECT_FLOAT_EQ(first->GammaLevel(), 1.8f);
+    EXPECT_TRUE(first->Sharpen());
+    EXPECT_EQ(first->SharpenLevel(), 3);
+    EXPECT_EQ(first->CropAlignment(), 2);
+    // The panel shows them.
+    EXPECT_TRUE(ws.chkMirrorHoriz->isChecked());
+    EXPECT_EQ(ws.sldBrightnessLevel->value(), -30);
+    w.OpenProject().SetDirty(false);
 }
