@@ -344,24 +344,15 @@ void clsImageWorkspace::AfterMove(QTreeWidgetItem* row, int iNewPos, const clsIm
 
 void clsImageWorkspace::MoveUp()
 {
-    try {
-        QTreeWidgetItem* row = m_w.ListView1->currentItem();
-        if (!row)
-            throw WorkspaceError("No record selected.");
-        int16_t step = GetMoveStep();
-        const int i = m_w.ListView1->indexOfTopLevelItem(row) + 1;
-        if (i > 1) {
-            const auto images = Project()->clsImages();
-            const auto img = images->Item(RowKey(row));
-            images->MoveUp(img, step);
-            AfterMove(row, i - step, *img);
-        }
-    } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("MoveUp"));
-    }
+    MoveSelected(true);
 }
 
 void clsImageWorkspace::DownOne()
+{
+    MoveSelected(false);
+}
+
+void clsImageWorkspace::MoveSelected(bool bUp)
 {
     try {
         QTreeWidgetItem* row = m_w.ListView1->currentItem();
@@ -369,14 +360,16 @@ void clsImageWorkspace::DownOne()
             throw WorkspaceError("No record selected.");
         int16_t step = GetMoveStep();
         const int i = m_w.ListView1->indexOfTopLevelItem(row) + 1;
-        if (i < m_w.ListView1->topLevelItemCount()) {
+        if (bUp ? i > 1 : i < m_w.ListView1->topLevelItemCount()) {
             const auto images = Project()->clsImages();
             const auto img = images->Item(RowKey(row));
-            images->MoveDown(img, step);
-            AfterMove(row, i + step, *img);
+            // The collection cuts the step at the end and gives back the places moved.
+            bUp ? images->MoveUp(img, step) : images->MoveDown(img, step);
+            AfterMove(row, bUp ? i - step : i + step, *img);
         }
     } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("DownOne"));
+        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation,
+                    bUp ? QStringLiteral("MoveUp") : QStringLiteral("DownOne"));
     }
 }
 
@@ -641,21 +634,14 @@ void clsImageWorkspace::mnuEditMergeOpts_Click(int iKey)
     try {
         const bool sorted = MergeSortImages(int16_t(iKey), mbMergeAscending);
         // The list follows the collection whatever the sort did.
-        m_w.ListView1->clear();
-        for (const auto& img : *Project()->clsImages())
-            AddListRow(*img);
-        UpdateReferenceImage();
+        RebuildRows();
         if (!sorted) {
             if (QTreeWidgetItem* first = m_w.ListView1->topLevelItem(0))
                 SelectRow(first, true);
             return;
         }
         EnableMergeSort(false);
-        if (QTreeWidgetItem* first = m_w.ListView1->topLevelItem(0)) {
-            SelectRow(first, false);
-            clsUtilityTool::instance().SetFoc(m_w.ListView1);
-            ShowImageSettings(first, false);
-        }
+        ShowFirstRow();
         m_host.SetDirty(true);
     } catch (const std::exception& e) {
         Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("Merge Sort"));
@@ -671,19 +657,29 @@ void clsImageWorkspace::mnuEditUndoMerge_Click()
         return;
     try {
         UndoMergeSortImages();
-        m_w.ListView1->clear();
-        for (const auto& img : *Project()->clsImages())
-            AddListRow(*img);
-        UpdateReferenceImage();
+        RebuildRows();
         EnableMergeSort(true);
-        if (QTreeWidgetItem* first = m_w.ListView1->topLevelItem(0)) {
-            SelectRow(first, false);
-            clsUtilityTool::instance().SetFoc(m_w.ListView1);
-            ShowImageSettings(first, false);
-        }
+        ShowFirstRow();
         m_host.SetDirty(true);
     } catch (const std::exception& e) {
         Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("Undo Merge Sort"));
+    }
+}
+
+void clsImageWorkspace::RebuildRows()
+{
+    m_w.ListView1->clear();
+    for (const auto& img : *Project()->clsImages())
+        AddListRow(*img);
+    UpdateReferenceImage();
+}
+
+void clsImageWorkspace::ShowFirstRow()
+{
+    if (QTreeWidgetItem* first = m_w.ListView1->topLevelItem(0)) {
+        SelectRow(first, false);
+        clsUtilityTool::instance().SetFoc(m_w.ListView1);
+        ShowImageSettings(first, false);
     }
 }
 

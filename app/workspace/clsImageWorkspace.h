@@ -181,7 +181,11 @@ private:
     void CreatePanel();
     void ConnectSlider(QSlider* slider, QLabel* label, int iCode);
     void SelectRow(QTreeWidgetItem* row, bool bShow);
+    void MoveSelected(bool bUp);
     void AfterMove(QTreeWidgetItem* row, int iNewPos, const clsImage& image);
+    // The rows again from the collection, and the first one shown.
+    void RebuildRows();
+    void ShowFirstRow();
     bool SortList(int16_t iKey, bool bAscending);
     bool UndoSortList();
     std::shared_ptr<clsProject> Project() const { return m_host.WorkspaceProject(); }

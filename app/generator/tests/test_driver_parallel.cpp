@@ -50,7 +50,7 @@ void addPhotosWithABrokenOne(SiteProject& s)
     const QString broken = s.srcFolder + QStringLiteral("broken.jpg");
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\xFF\xD8\xFF\xE0 not really a photograph", 30));
+    f.write(QByteArray("\xFF\xD8\xFF\xE0 not really a photograph"));
     f.close();
     s.project.clsImages()->Add(QStringLiteral("broken.jpg"), broken, QStringLiteral("Broken"), QString(),
                                QStringLiteral("KB"));
@@ -98,13 +98,25 @@ TEST(ParallelBuild, CancelStopsWithinAnImagePerWorkerAndLeavesNoHalfFile)
     const int workers = 3;
     Workers w(workers);
     const QString full = s.root() + QStringLiteral("Images/FullSize/");
+    // The photos that have outputs when the cancel is asked for: on a busy machine the
+    // workers may be well ahead of the thread that takes their results.
+    auto photosWithOutputs = [&] {
+        QSet<QString> names;
+        QDirIterator it(s.root() + QStringLiteral("Images"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names.insert(QFileInfo(it.next()).fileName());
+        return names.size();
+    };
+    int doneAtCancel = -1;
     EXPECT_FALSE(s.build([&](clsGenerate& g) {
-        if (!SiteProject::files(full).isEmpty())
+        if (doneAtCancel < 0 && !SiteProject::files(full).isEmpty()) {
+            doneAtCancel = photosWithOutputs();
             g.setCancelBuild(true);
+        }
     }));
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("index.html")));
-    // Each worker finishes the photo it is making at most: the photos started are
-    // the one the build waited for, the running ones and none queued.
+    // Each worker finishes the photo it is making at most: beyond those done when the
+    // cancel came, only the running ones, and none queued.
     QSet<QString> started;
     int outputs = 0;
     QDirIterator it(s.root() + QStringLiteral("Images"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -116,7 +128,8 @@ TEST(ParallelBuild, CancelStopsWithinAnImagePerWorkerAndLeavesNoHalfFile)
         EXPECT_TRUE(r.canRead() && !r.read().isNull()) << "a half-written file: " << p.toStdString();
     }
     EXPECT_GE(outputs, 1);
-    EXPECT_LE(started.size(), 1 + workers);
+    ASSERT_GE(doneAtCancel, 1);
+    EXPECT_LE(started.size(), doneAtCancel + workers);
 
     // A second build completes the site.
     ASSERT_TRUE(s.build());

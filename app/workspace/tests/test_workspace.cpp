@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QImage>
@@ -252,7 +253,9 @@ TEST_F(Workspace, AddingGivesKeysNamesRowsAndBatches)
     EXPECT_EQ(host.project->clsImages()->Item(QStringLiteral("a(2)"))->LayerNo(), 4);
     EXPECT_EQ(lv->currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("a(2)"));
 
-    Add({"my photo.jpg", "noext"});
+    Add({"my photo.jpg", "noext", "back\\slash.jpg"});
+    EXPECT_EQ(host.project->clsImages()->Item(QStringLiteral("back_slash"))->Filename(),
+              QStringLiteral("back_slash.jpg"));
     const auto my = host.project->clsImages()->Item(QStringLiteral("my_photo"));
     EXPECT_EQ(my->Filename(), QStringLiteral("my_photo.jpg"));
     EXPECT_EQ(my->InFullPath(), dir.filePath(QStringLiteral("my photo.jpg")));
@@ -569,6 +572,17 @@ TEST_F(Workspace, PreviewShowsThePictureOrItsWarningAndCopies)
     QGuiApplication::clipboard()->clear();
     ws->CopyPreview();
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    // A format that no library here decodes is added, and the preview says so.
+    QFile pcx(dir.filePath(QStringLiteral("old.pcx")));
+    ASSERT_TRUE(pcx.open(QIODevice::WriteOnly));
+    pcx.write(QByteArray(128, '\x0a'));
+    pcx.close();
+    Add({"old.pcx"});
+    Select(3);
+    EXPECT_TRUE(ws->lblWarningMsg->isVisible());
+    EXPECT_TRUE(ws->mePreviewError == peUnsupportedFormat || ws->mePreviewError == peUnknownFormat)
+        << ws->lblWarningMsg->text().toStdString();
+    EXPECT_EQ(host.project->clsImages()->Count(), 3);
     Select(2);
     EXPECT_TRUE(ws->lblWarningMsg->isVisible());
     EXPECT_TRUE(ws->lblWarningMsg->text().contains(QStringLiteral("File Not Found")));

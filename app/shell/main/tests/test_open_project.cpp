@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <sys/stat.h>
 #include <functional>
 #include <utility>
@@ -530,9 +533,12 @@ TEST_F(OpenProjectTest, ACrashCostsAtMostTheInterval)
         clock.now += 61;
         session->BackupTimer_Timer();
         EXPECT_EQ(BackupFiles().size(), 1);
-        // The crash: nothing is unloaded, nothing is saved.
-        (void)session;
-        (void)h;
+        // The crash: nothing is unloaded, nothing is saved; the objects stay behind
+        // as a dead process would leave them.
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_ignore_object(session);
+        __lsan_ignore_object(h);
+#endif
     }
     SaveAppSetting(QStringLiteral("LoadCheckFlag"), QStringLiteral("2"));
     FakeHost h2;
