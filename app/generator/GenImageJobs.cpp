@@ -125,7 +125,7 @@ void GenImageJobs::Cancel()
 namespace {
 // What the pictures of all running jobs may take together. A job reckons with its
 // loaded source, the working copy of an output and the decorated canvas.
-constexpr int64_t kMemoryBudget = int64_t(200) << 20;
+constexpr int64_t kMemoryBudget = int64_t(300) << 20;
 }  // namespace
 
 void GenImageJobs::Reserve(int64_t lBytes)

@@ -81,8 +81,10 @@ async function crawl(page, site, root) {
       });
       const images = Array.from(document.images).map((i) => ({ src: i.currentSrc || i.src,
                                                                  ok: i.complete && i.naturalWidth > 0 }));
-      return { links: out, images };
+      return { links: out, images, icon: !!document.querySelector('link[rel~="icon"]') };
     });
+    // Without an icon link a browser asks a server for "/favicon.ico", which the site does not have.
+    if (!found.icon) problems.push(`no icon link on ${current}`);
     for (const img of found.images) {
       if (!img.ok) problems.push(`image not shown on ${current}: ${img.src}`);
     }

@@ -58,6 +58,14 @@ var tools = (function () {
       if (Math.abs(dx) >= 60) go(dx > 0 ? "Prior" : "Next");
     }, { passive: true });
   }
+  // A page without an icon of its own gets an empty one, so that the browser does not ask
+  // the server for one that is not there.
+  if (document.head && !document.querySelector('link[rel~="icon"]')) {
+    var icon = document.createElement("link");
+    icon.rel = "icon";
+    icon.href = "data:,";
+    document.head.appendChild(icon);
+  }
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", addPictureKeys);
   else addPictureKeys();
 
