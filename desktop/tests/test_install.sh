@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary DESTDIR, checks the installed tree (the
-# folders beside the programs, relative run paths, the launchers, the desktop
-# entries and metadata) and starts the installed Tessaly through its launcher.
+# Installs the build into a temporary DESTDIR, and unpacks the Debian package
+# into another folder; checks each tree (the folders beside the programs,
+# relative run paths, the launchers, the desktop entries and metadata) and starts
+# its Tessaly through the launcher.
 set -euo pipefail
 build=$1
 source=$2
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
-prefix=/usr
-DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$dest/install.log"
-root=$dest$prefix
-app=$root/lib/tessaly
 fail() { echo "$*"; exit 1; }
+
+check_tree() {
+root=$1
+app=$root/lib/tessaly
 
 for f in Tessaly Templates help; do
   [ -e "$app/$f" ] || fail "not installed: lib/tessaly/$f"
@@ -46,3 +47,11 @@ appstreamcli validate --no-net "$root/share/metainfo/org.tessaly.Tessaly.metainf
 
 # Nothing of the build tree is needed: start the installed program through its launcher.
 bash "$source/app/shell/main/tests/smoke_tessaly.sh" "$root/bin/tessaly"
+}
+
+DESTDIR=$dest/installed cmake --install "$build" --prefix /usr >"$dest/install.log"
+check_tree "$dest/installed/usr"
+
+(cd "$build" && cpack -G DEB -B "$dest/package" >"$dest/cpack.log") || { cat "$dest/cpack.log"; fail "cpack failed"; }
+dpkg-deb -x "$dest"/package/tessaly_*.deb "$dest/unpacked"
+check_tree "$dest/unpacked/usr"
