@@ -3,8 +3,8 @@
 // output images and the share of the build spent outside image work.
 //
 //   build_bench OUTDIR PHOTO...
-#include "app/generator/tests/EveryOutputOn.h"
 #include "app/generator/clsGenerate.h"
+#include "app/generator/tests/EveryOutputOn.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
@@ -12,8 +12,8 @@
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
 #include "model/clsHomePage.h"
-#include "model/clsImages.h"
 #include "model/clsImageSizes.h"
+#include "model/clsImages.h"
 #include "model/clsSlideShow.h"
 #include "model/clsStartUp.h"
 #include "model/clsTripReport.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     project.setProjectTitle(QStringLiteral("Benchmark"));
     project.InitOutFolders(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Bench/"));
     SwitchEveryOutputOn(project);
-    project.setCopyProjectFilesToOutFolder(false);  // the corpus project has no file
+    project.setCopyProjectFilesToOutFolder(false); // the corpus project has no file
     for (int i = 2; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
         project.clsImages()->Add(QFileInfo(path).fileName(), path, QFileInfo(path).completeBaseName(), QString(),
@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     std::printf("  wall time            %8.2f s\n", total);
     std::printf("  output images        %8.2f s\n", images);
     std::printf("  pages and extras     %8.2f s\n", total - images);
-    std::printf("  outside image work   %8.1f %%   (target: under 10 %%)\n", total > 0 ? 100.0 * (total - images) / total : 0.0);
+    std::printf("  outside image work   %8.1f %%   (target: under 10 %%)\n",
+                total > 0 ? 100.0 * (total - images) / total : 0.0);
     std::printf("  peak memory          %8.1f MiB\n", double(ru.ru_maxrss) / 1024.0);
     return ok && gen.ErrorCount() == 0 ? 0 : 1;
 }

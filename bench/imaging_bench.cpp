@@ -38,18 +38,22 @@ struct Measure {
     int failures = 0;
 };
 
-double now() {
+double now()
+{
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Runs one program and adds its times and peak memory.
-void run(const std::vector<std::string>& args, Measure& m, const char* env = nullptr) {
+void run(const std::vector<std::string>& args, Measure& m, const char* env = nullptr)
+{
     const double t0 = now();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (env) putenv(const_cast<char*>(env));
+        if (env)
+            putenv(const_cast<char*>(env));
         std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         const int devnull = ::open("/dev/null", O_WRONLY);
         if (devnull >= 0) {
@@ -65,19 +69,22 @@ void run(const std::vector<std::string>& args, Measure& m, const char* env = nul
     m.wall += now() - t0;
     m.cpu += double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     m.peakKiB = std::max(m.peakKiB, ru.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++m.failures;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ++m.failures;
 }
 
 // Photo by photo (each source decoded once for its four sizes), or size by size
 // as a build walks its image sizes.
-int ours(const QString& outDir, const QStringList& photos, bool bySize) {
+int ours(const QString& outDir, const QStringList& photos, bool bySize)
+{
     imaging::PictureView input, cache, background;
     clsImageEditor ed;
     ed.InitImageEditor(nullptr, &input, &cache, &background);
     int failures = 0;
     std::vector<std::pair<int, int>> jobs; // (photo, box)
     for (int i = 0; i < int(photos.size()); ++i)
-        for (int box : kBoxes) jobs.emplace_back(i, box);
+        for (int box : kBoxes)
+            jobs.emplace_back(i, box);
     if (bySize)
         std::stable_sort(jobs.begin(), jobs.end(), [](auto a, auto b) { return a.second > b.second; });
     for (const auto& [i, box] : jobs) {
@@ -103,13 +110,15 @@ int ours(const QString& outDir, const QStringList& photos, bool bySize) {
 }
 
 // A decoded picture through the kit's own decoder (full size).
-QImage decode(const QString& path) {
+QImage decode(const QString& path)
+{
     imaging::Picture p;
     p.SetFileName(path);
     return p.ResultCode() == 0 ? p.Handle() : QImage();
 }
 
-QByteArray bytesOf(const QString& path) {
+QByteArray bytesOf(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -121,12 +130,14 @@ struct Score {
 
 // Scores the outputs of each tool (the file of photo k and box found by name in its
 // folder) and prints the means; returns ours minus vipsthumbnail per box.
-std::map<int, double> scoreAll(const std::string& out, const std::vector<std::string>& photos) {
+std::map<int, double> scoreAll(const std::string& out, const std::vector<std::string>& photos)
+{
     const char* tools[] = {"ours", "vips", "magick"};
     std::map<std::pair<std::string, int>, Score> scores;
     for (size_t k = 0; k < photos.size(); ++k) {
         const QImage full = decode(QString::fromStdString(photos[k]));
-        if (full.isNull()) continue;
+        if (full.isNull())
+            continue;
         const score::Luma src = score::LumaOf(full);
         std::map<std::pair<int, int>, score::Luma> refs;
         for (int box : kBoxes)
@@ -136,7 +147,8 @@ std::map<int, double> scoreAll(const std::string& out, const std::vector<std::st
                 const QString suffix = QStringLiteral("_%1.jpg").arg(box);
                 QString file;
                 for (const QString& f : dir.entryList(QDir::Files))
-                    if (f.startsWith(prefix) && f.endsWith(suffix)) file = dir.filePath(f);
+                    if (f.startsWith(prefix) && f.endsWith(suffix))
+                        file = dir.filePath(f);
                 Score& s = scores[{tool, box}];
                 const QImage img = file.isEmpty() ? QImage() : decode(file);
                 if (img.isNull()) {
@@ -144,7 +156,8 @@ std::map<int, double> scoreAll(const std::string& out, const std::vector<std::st
                     continue;
                 }
                 const std::pair<int, int> size{img.width(), img.height()};
-                if (!refs.count(size)) refs[size] = score::LanczosResize(src, img.width(), img.height());
+                if (!refs.count(size))
+                    refs[size] = score::LanczosResize(src, img.width(), img.height());
                 const score::Luma got = score::LumaOf(img);
                 s.psnr += score::Psnr(got, refs[size]);
                 s.ssim += score::Ssim(got, refs[size]);
@@ -167,14 +180,16 @@ std::map<int, double> scoreAll(const std::string& out, const std::vector<std::st
     return diff;
 }
 
-void print(const char* name, const Measure& m) {
+void print(const char* name, const Measure& m)
+{
     std::printf("%-14s wall %8.3f s   cpu %8.3f s   peak %7.1f MiB%s\n", name, m.wall, m.cpu, m.peakKiB / 1024.0,
                 m.failures ? "   (failures!)" : "");
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s compare|ours OUTDIR PHOTO...\n", argv[0]);
         return 2;
@@ -185,12 +200,14 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         QStringList photos;
-        for (int i = 3; i < argc; ++i) photos << QString::fromLocal8Bit(argv[i]);
+        for (int i = 3; i < argc; ++i)
+            photos << QString::fromLocal8Bit(argv[i]);
         return ours(outDir, photos, mode == "ours-by-size");
     }
     std::vector<std::string> photos(argv + 3, argv + argc);
     const std::string out = argv[2];
-    for (const char* sub : {"/ours", "/ours-by-size", "/vips", "/vips1", "/magick"}) QDir().mkpath(QString::fromStdString(out + sub));
+    for (const char* sub : {"/ours", "/ours-by-size", "/vips", "/vips1", "/magick"})
+        QDir().mkpath(QString::fromStdString(out + sub));
     std::printf("%zu photos, boxes 1600 800 400 160, JPEG quality about 85\n", photos.size());
 
     Measure mOurs, mBySize, mVips, mVips1, mMagick;
@@ -214,9 +231,11 @@ int main(int argc, char** argv) {
             const std::string o = "-o";
             const std::string size = std::to_string(box);
             run({"/usr/bin/vipsthumbnail", p, "--size", size + "x" + size, o,
-                 out + "/vips/" + std::to_string(k) + "_%s_" + size + ".jpg[Q=85]"}, mVips);
+                 out + "/vips/" + std::to_string(k) + "_%s_" + size + ".jpg[Q=85]"},
+                mVips);
             run({"/usr/bin/vipsthumbnail", p, "--size", size + "x" + size, o,
-                 out + "/vips1/" + std::to_string(k) + "_%s_" + size + ".jpg[Q=85]"}, mVips1, "VIPS_CONCURRENCY=1");
+                 out + "/vips1/" + std::to_string(k) + "_%s_" + size + ".jpg[Q=85]"},
+                mVips1, "VIPS_CONCURRENCY=1");
         }
         std::vector<std::string> c = {"/usr/bin/convert", p, "-quality", "85"};
         for (int box : kBoxes) {
@@ -246,6 +265,7 @@ int main(int argc, char** argv) {
     }
     std::printf("outputs the same photo by photo and size by size: %d of %d\n", same, all);
     const std::map<int, double> diff = scoreAll(out, photos);
-    for (int box : kBoxes) std::printf("ours minus vipsthumbnail luma PSNR at %d px: %.2f dB\n", box, diff.at(box));
+    for (int box : kBoxes)
+        std::printf("ours minus vipsthumbnail luma PSNR at %d px: %.2f dB\n", box, diff.at(box));
     return mOurs.failures || mVips.failures || mMagick.failures || same != all ? 1 : 0;
 }

@@ -13,8 +13,8 @@ public:
     virtual float CropX() const = 0;
     virtual float CropY() const = 0;
     virtual void SetCrop(float x, float y) = 0;
-    virtual float ZoomF() const = 0;   // screen pixels per image pixel
-    virtual float IWidth() const = 0;  // image pixels
+    virtual float ZoomF() const = 0;  // screen pixels per image pixel
+    virtual float IWidth() const = 0; // image pixels
     virtual float IHeight() const = 0;
     virtual float WidthTw() const = 0; // the viewer's size in twips
     virtual float HeightTw() const = 0;

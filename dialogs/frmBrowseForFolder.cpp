@@ -34,7 +34,10 @@
 
 namespace {
 
-clsFileTool& FT() { return clsFileTool::instance(); }
+clsFileTool& FT()
+{
+    return clsFileTool::instance();
+}
 
 const QString kApp = QStringLiteral("Quorrin");
 const QString kSection = QStringLiteral("BrowseForFolder");
@@ -95,9 +98,10 @@ frmBrowseForFolder::frmBrowseForFolder(QWidget* parent) : QDialog(parent)
     grid->addWidget(m_lblFilters, 2, 1);
     grid->addWidget(m_filter1, 3, 1);
     auto* right = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(m_cmdOK), static_cast<QWidget*>(m_cmdCancel), static_cast<QWidget*>(shortcuts),
-                       static_cast<QWidget*>(m_cmdNew), static_cast<QWidget*>(m_cmdRefresh),
-                       static_cast<QWidget*>(m_chkShowFileList), static_cast<QWidget*>(m_cmdHelp)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_cmdOK), static_cast<QWidget*>(m_cmdCancel), static_cast<QWidget*>(shortcuts),
+          static_cast<QWidget*>(m_cmdNew), static_cast<QWidget*>(m_cmdRefresh),
+          static_cast<QWidget*>(m_chkShowFileList), static_cast<QWidget*>(m_cmdHelp)})
         right->addWidget(w);
     right->addStretch();
     grid->addLayout(right, 0, 2, 5, 1);
@@ -294,8 +298,7 @@ void frmBrowseForFolder::ClickFolder(int row)
         if (vanished) {
             try {
                 setFolderListPath(FT().ParentFolder(path));
-            } catch (const NumberedError&) {
-            }
+            } catch (const NumberedError&) {}
         }
         return;
     }

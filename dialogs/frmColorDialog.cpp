@@ -14,7 +14,9 @@ namespace quorrin {
 // One colour cell: painted in its colour; a click marks it, a double click takes it.
 class ColorCell : public QWidget {
 public:
-    ColorCell(frmColorDialog* form, int index, int32_t color) : QWidget(form), m_form(form), m_index(index), m_color(color) {}
+    ColorCell(frmColorDialog* form, int index, int32_t color)
+        : QWidget(form), m_form(form), m_index(index), m_color(color)
+    {}
     int32_t color() const { return m_color; }
 
 protected:
@@ -47,17 +49,25 @@ using quorrin::ColorCell;
 
 namespace {
 
-constexpr int32_t Rgb(int r, int g, int b) { return int32_t(ctl::RGB(r, g, b)); }
+constexpr int32_t Rgb(int r, int g, int b)
+{
+    return int32_t(ctl::RGB(r, g, b));
+}
 
 const int32_t kBasic[frmColorDialog::kBasicCount] = {
-    Rgb(255, 255, 255), Rgb(255, 192, 192), Rgb(255, 224, 192), Rgb(255, 255, 192), Rgb(192, 255, 192), Rgb(192, 255, 255), Rgb(192, 192, 255), Rgb(255, 192, 255),
-    Rgb(224, 224, 224), Rgb(255, 128, 128), Rgb(255, 192, 128), Rgb(255, 255, 128), Rgb(128, 255, 128), Rgb(128, 255, 255), Rgb(128, 128, 255), Rgb(255, 128, 255),
-    Rgb(192, 192, 192), Rgb(255, 0, 0),     Rgb(255, 128, 0),   Rgb(255, 255, 0),   Rgb(0, 255, 0),     Rgb(0, 255, 255),   Rgb(0, 0, 255),     Rgb(255, 0, 255),
-    Rgb(143, 143, 143), Rgb(192, 0, 0),     Rgb(192, 64, 0),    Rgb(192, 192, 0),   Rgb(0, 192, 0),     Rgb(0, 192, 192),   Rgb(0, 0, 192),     Rgb(192, 0, 192),
-    Rgb(64, 64, 64),    Rgb(128, 0, 0),     Rgb(128, 64, 0),    Rgb(128, 128, 0),   Rgb(0, 128, 0),     Rgb(0, 192, 192),   Rgb(0, 0, 128),     Rgb(128, 0, 128),
-    Rgb(0, 0, 0),       Rgb(64, 0, 0),      Rgb(128, 64, 64),   Rgb(64, 64, 0),     Rgb(0, 64, 0),      Rgb(0, 64, 64),     Rgb(0, 0, 64),      Rgb(64, 0, 64)};
-const int32_t kMore[frmColorDialog::kMoreCount] = {Rgb(240, 240, 240), Rgb(255, 250, 205), Rgb(0, 191, 255), Rgb(30, 144, 255),
-                                                   Rgb(100, 149, 237), Rgb(58, 110, 165),  Rgb(95, 158, 160), Rgb(0, 128, 128)};
+    Rgb(255, 255, 255), Rgb(255, 192, 192), Rgb(255, 224, 192), Rgb(255, 255, 192), Rgb(192, 255, 192),
+    Rgb(192, 255, 255), Rgb(192, 192, 255), Rgb(255, 192, 255), Rgb(224, 224, 224), Rgb(255, 128, 128),
+    Rgb(255, 192, 128), Rgb(255, 255, 128), Rgb(128, 255, 128), Rgb(128, 255, 255), Rgb(128, 128, 255),
+    Rgb(255, 128, 255), Rgb(192, 192, 192), Rgb(255, 0, 0),     Rgb(255, 128, 0),   Rgb(255, 255, 0),
+    Rgb(0, 255, 0),     Rgb(0, 255, 255),   Rgb(0, 0, 255),     Rgb(255, 0, 255),   Rgb(143, 143, 143),
+    Rgb(192, 0, 0),     Rgb(192, 64, 0),    Rgb(192, 192, 0),   Rgb(0, 192, 0),     Rgb(0, 192, 192),
+    Rgb(0, 0, 192),     Rgb(192, 0, 192),   Rgb(64, 64, 64),    Rgb(128, 0, 0),     Rgb(128, 64, 0),
+    Rgb(128, 128, 0),   Rgb(0, 128, 0),     Rgb(0, 192, 192),   Rgb(0, 0, 128),     Rgb(128, 0, 128),
+    Rgb(0, 0, 0),       Rgb(64, 0, 0),      Rgb(128, 64, 64),   Rgb(64, 64, 0),     Rgb(0, 64, 0),
+    Rgb(0, 64, 64),     Rgb(0, 0, 64),      Rgb(64, 0, 64)};
+const int32_t kMore[frmColorDialog::kMoreCount] = {Rgb(240, 240, 240), Rgb(255, 250, 205), Rgb(0, 191, 255),
+                                                   Rgb(30, 144, 255),  Rgb(100, 149, 237), Rgb(58, 110, 165),
+                                                   Rgb(95, 158, 160),  Rgb(0, 128, 128)};
 constexpr int kCellWidth = 300;
 constexpr int kCellHeight = 255;
 
@@ -69,8 +79,14 @@ QRect Pixels(const QRect& twips)
 
 } // namespace
 
-int32_t frmColorDialog::BasicColor(int i) { return i >= 0 && i < kBasicCount ? kBasic[i] : -1; }
-int32_t frmColorDialog::MoreColor(int i) { return i >= 0 && i < kMoreCount ? kMore[i] : -1; }
+int32_t frmColorDialog::BasicColor(int i)
+{
+    return i >= 0 && i < kBasicCount ? kBasic[i] : -1;
+}
+int32_t frmColorDialog::MoreColor(int i)
+{
+    return i >= 0 && i < kMoreCount ? kMore[i] : -1;
+}
 
 QRect frmColorDialog::BasicCellRect(int i)
 {
@@ -110,8 +126,14 @@ frmColorDialog::frmColorDialog(QWidget* parent) : QDialog(parent)
     setFixedSize(ctl::TwipsToPixelsRounded(3240), ctl::TwipsToPixelsRounded(3900));
 }
 
-QWidget* frmColorDialog::basicCell(int i) const { return i >= 0 && i < kBasicCount ? m_cells[i] : nullptr; }
-QWidget* frmColorDialog::moreCell(int i) const { return i >= 0 && i < kMoreCount ? m_cells[kBasicCount + i] : nullptr; }
+QWidget* frmColorDialog::basicCell(int i) const
+{
+    return i >= 0 && i < kBasicCount ? m_cells[i] : nullptr;
+}
+QWidget* frmColorDialog::moreCell(int i) const
+{
+    return i >= 0 && i < kMoreCount ? m_cells[kBasicCount + i] : nullptr;
+}
 
 void frmColorDialog::MarkStartColor()
 {

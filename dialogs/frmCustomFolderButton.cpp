@@ -18,8 +18,11 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Custom Folder Button");
-clsFileTool& FT() { return clsFileTool::instance(); }
+clsFileTool& FT()
+{
+    return clsFileTool::instance();
 }
+} // namespace
 
 frmCustomFolderButton::frmCustomFolderButton(QWidget* parent) : QDialog(parent)
 {
@@ -130,7 +133,8 @@ bool frmCustomFolderButton::ValidateInput()
         }
         const QString folder = m_txtFolder->text();
         if (folder.isEmpty()) {
-            Ui().MsgBox(QStringLiteral("Please use the browse button to select a Target Folder Path."), vbOKOnly, kTitle);
+            Ui().MsgBox(QStringLiteral("Please use the browse button to select a Target Folder Path."), vbOKOnly,
+                        kTitle);
             SafeSetFocus(m_txtFolder);
             return false;
         }

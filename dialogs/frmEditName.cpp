@@ -62,8 +62,8 @@ void frmEditName::Prepare(const QString& NameToEdit, const QString& Path, const 
     m_closingByCode = false;
 }
 
-QString frmEditName::GetValidName(const QString& NameToEdit, const QString& Path, const QString& Caption,
-                                  bool bIsFile, int32_t ValidateOption)
+QString frmEditName::GetValidName(const QString& NameToEdit, const QString& Path, const QString& Caption, bool bIsFile,
+                                  int32_t ValidateOption)
 {
     Prepare(NameToEdit, Path, Caption, bIsFile, ValidateOption);
     exec();

@@ -15,11 +15,11 @@
 #include "visualtools/clsOrviFileTool.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
 
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +32,10 @@ namespace {
 
 const QString kApp = QStringLiteral("Quorrin");
 const QString kSection = QStringLiteral("OpenDialog");
-clsFileTool& FT() { return clsFileTool::instance(); }
+clsFileTool& FT()
+{
+    return clsFileTool::instance();
+}
 
 } // namespace
 
@@ -84,8 +87,9 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : QDialog(parent)
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Look in:"), this));
     top->addWidget(m_pathView, 1);
-    for (QWidget* w : {static_cast<QWidget*>(m_cmdUpOneLevel), static_cast<QWidget*>(m_cmdNewFolder),
-                       static_cast<QWidget*>(m_cmdRefresh), static_cast<QWidget*>(m_chkView), static_cast<QWidget*>(m_cmdView)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_cmdUpOneLevel), static_cast<QWidget*>(m_cmdNewFolder),
+          static_cast<QWidget*>(m_cmdRefresh), static_cast<QWidget*>(m_chkView), static_cast<QWidget*>(m_cmdView)})
         top->addWidget(w);
     grid->addLayout(top, 0, 0, 1, 3);
     grid->addWidget(m_folderView, 1, 0, 1, 3);
@@ -120,14 +124,14 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : QDialog(parent)
     connect(m_filterView, &FilterView::Change, this, [this] {
         try {
             m_folderView->setFilter(m_filterView->Filter());
-        } catch (const NumberedError&) {
-        }
+        } catch (const NumberedError&) {}
     });
-    connect(m_folderView, &FolderView::ItemSelected, this, [this](const QString& folder, const QString& file, bool, bool) {
-        m_folderViewHasFocus = true;
-        if (!file.trimmed().isEmpty() || (folder + file).trimmed().isEmpty())
-            m_txtFileName->setText(file);
-    });
+    connect(m_folderView, &FolderView::ItemSelected, this,
+            [this](const QString& folder, const QString& file, bool, bool) {
+                m_folderViewHasFocus = true;
+                if (!file.trimmed().isEmpty() || (folder + file).trimmed().isEmpty())
+                    m_txtFileName->setText(file);
+            });
     connect(m_folderView, &FolderView::SelectionCount, this, &frmOpenDialog::onSelectionCount);
     connect(m_folderView, &FolderView::ListSorted, this, [this](int32_t, bool) { updateSelectionStatus(); });
     connect(m_folderView, &FolderView::Click, this, [this](bool hit) {
@@ -153,8 +157,7 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : QDialog(parent)
     connect(m_cmdUpOneLevel, &QPushButton::clicked, this, [this] {
         try {
             m_folderView->UpOneLevel();
-        } catch (const NumberedError&) {
-        }
+        } catch (const NumberedError&) {}
     });
     connect(m_cmdNewFolder, &QPushButton::clicked, this, [this] { m_folderView->CreateNewFolder(); });
     connect(m_cmdRefresh, &QPushButton::clicked, this, [this] { m_folderView->RefreshFileList(); });
@@ -176,7 +179,8 @@ void frmOpenDialog::Load()
     m_lblAllowDupes->setVisible(m_allowDupes);
     m_folderView->setIncludeZeroLenFiles(m_includeZero);
     m_pathView->setListHeightMax(ctl::TwipsToPixelsRounded(6000) * ctl::kTwipsPerPixel);
-    m_viewStyle = int16_t(platform::GetSetting(kApp, kSection, QStringLiteral("FileListViewOpt1"), QStringLiteral("0")).toShort());
+    m_viewStyle = int16_t(
+        platform::GetSetting(kApp, kSection, QStringLiteral("FileListViewOpt1"), QStringLiteral("0")).toShort());
     m_useCheckBoxes = platform::GetSetting(kApp, kSection, QStringLiteral("UseCheckBoxes"), QStringLiteral("False"))
                           .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     m_mnuViewCheckBoxes->setChecked(m_useCheckBoxes);
@@ -213,8 +217,7 @@ void frmOpenDialog::Reapply()
         try {
             m_folderView->setCurrFolder(folder, m_captionText, true, false, false);
             m_folderView->FindFileInCurrFolder(m_initialFile);
-        } catch (const NumberedError&) {
-        }
+        } catch (const NumberedError&) {}
     }
     m_txtFileName->clear();
     updateSelectionStatus();
@@ -273,8 +276,10 @@ void frmOpenDialog::onSelectionCount(int16_t iCount, int32_t SelFileSizeInK, int
     m_cmdOpen->setEnabled(iCount >= 1);
     QString sizeText;
     if (SelFileSizeInK >= 0) {
-        sizeText = QStringLiteral(" (") + FormatNumber(SelFileSizeInK, QStringLiteral("###,###,##0")) + QStringLiteral("k)");
-        setWindowTitle(m_captionText + QString(19, ' ') + QString::number(iCount) + QStringLiteral(" Item(s) Selected") + sizeText);
+        sizeText =
+            QStringLiteral(" (") + FormatNumber(SelFileSizeInK, QStringLiteral("###,###,##0")) + QStringLiteral("k)");
+        setWindowTitle(m_captionText + QString(19, ' ') + QString::number(iCount) +
+                       QStringLiteral(" Item(s) Selected") + sizeText);
     }
     m_selCount = iCount;
     m_selSizeText = sizeText;
@@ -287,8 +292,9 @@ QString frmOpenDialog::SelectionStatus(int32_t count, int32_t style, const QStri
 {
     static const char* names[] = {"Filename", "File Size", "File Type", "File Date", "File Attributes"};
     const QString column = QString::fromLatin1(sortColumn >= 1 && sortColumn <= 4 ? names[sortColumn] : names[0]);
-    return QString::number(count) + ' ' + (style == CheckBoxesWv ? QStringLiteral("Checked ") : QStringLiteral("Selected ")) +
-           sizeText + QStringLiteral("  --  Sorted: ") + column + ' ' +
+    return QString::number(count) + ' ' +
+           (style == CheckBoxesWv ? QStringLiteral("Checked ") : QStringLiteral("Selected ")) + sizeText +
+           QStringLiteral("  --  Sorted: ") + column + ' ' +
            (ascending ? QStringLiteral("(Ascending)") : QStringLiteral("(Decending)"));
 }
 
@@ -328,8 +334,9 @@ void frmOpenDialog::OpenClicked()
     auto several = [&] {
         if (!openStep(folder, {}, [&] {
                 FT().SetAndTestCurrDriveAndDir(folder, true);
-                m_folderView->setSupportedFmts(m_filterView->AllSupportedFmts().contains('*') ? QStringLiteral("*")
-                                                                                               : m_filterView->AllSupportedFmts());
+                m_folderView->setSupportedFmts(m_filterView->AllSupportedFmts().contains('*')
+                                                   ? QStringLiteral("*")
+                                                   : m_filterView->AllSupportedFmts());
                 m_returnFileNames = m_folderView->FileNames();
             })) {
             end();
@@ -369,8 +376,7 @@ void frmOpenDialog::OpenClicked()
         if (!folder.isEmpty() && file.isEmpty()) {
             try {
                 m_folderView->setCurrFolder(FT().PreparePath(folder), m_captionText);
-            } catch (const NumberedError&) {
-            }
+            } catch (const NumberedError&) {}
             end();
             return;
         }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,7 +22,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
@@ -33,8 +33,14 @@ const QString kSection = QStringLiteral("TNPreviewDialog");
 const QString kKey = QStringLiteral("PreviewZoom");
 constexpr int kTpp = platform::kTwipsPerPixel;
 
-int32_t R(double v) { return int32_t(platform::BankersRound(v)); }
-double ToPx(double twips) { return twips / kTpp; }
+int32_t R(double v)
+{
+    return int32_t(platform::BankersRound(v));
+}
+double ToPx(double twips)
+{
+    return twips / kTpp;
+}
 
 // The viewer as the panning sees it: the view offset in image pixels.
 class ViewerTarget : public PanTarget {
@@ -42,7 +48,10 @@ public:
     explicit ViewerTarget(imaging::PictureView& v) : m_v(v) {}
     float CropX() const override { return float(m_v.Pan().x() / zoom()); }
     float CropY() const override { return float(m_v.Pan().y() / zoom()); }
-    void SetCrop(float x, float y) override { m_v.SetPan(QPoint(int(std::lround(x * zoom())), int(std::lround(y * zoom())))); }
+    void SetCrop(float x, float y) override
+    {
+        m_v.SetPan(QPoint(int(std::lround(x * zoom())), int(std::lround(y * zoom()))));
+    }
     float ZoomF() const override { return float(zoom()); }
     float IWidth() const override { return float(m_v.Pic().Width()); }
     float IHeight() const override { return float(m_v.Pic().Height()); }
@@ -101,7 +110,8 @@ ZoomResult ZoomLayout(const ZoomInput& in)
     if (in.first) {
         r.actualOffset = QPoint(R(std::max(0.0, ToPx((W - clientW) / 2))), R(std::max(0.0, ToPx((H - availH) / 2))));
         const double s2 = std::max(clientW / W, availH / H);
-        r.fullOffset = QPoint(R(std::max(0.0, ToPx(W * s2 - clientW) / 2 / s2)), R(std::max(0.0, ToPx(H * s2 - availH) / 2 / s2)));
+        r.fullOffset =
+            QPoint(R(std::max(0.0, ToPx(W * s2 - clientW) / 2 / s2)), R(std::max(0.0, ToPx(H * s2 - availH) / 2 / s2)));
     } else if (in.currentMode == 0) {
         r.actualOffset = in.viewOffset;
     } else if (in.currentMode == 2) {
@@ -147,7 +157,9 @@ ZoomResult ZoomLayout(const ZoomInput& in)
     }
     r.viewer = QRect(left, top, width, height);
     r.factor = s;
-    r.modeName = opt == 0 ? QStringLiteral("Actual Size") : opt == 1 ? QStringLiteral("Best Fit") : QStringLiteral("Full Fit");
+    r.modeName = opt == 0   ? QStringLiteral("Actual Size")
+                 : opt == 1 ? QStringLiteral("Best Fit")
+                            : QStringLiteral("Full Fit");
     return r;
 }
 
@@ -161,7 +173,8 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
     const char* keys[3] = {"Actual Size", "Best Fit", "Full Fit"};
     const char* icons[3] = {"zoom-original", "zoom-fit-best", "zoom-fit-page"};
     for (int i = 0; i < 3; ++i) {
-        m_zoomButtons[i] = m_toolbar->addAction(QIcon::fromTheme(QLatin1String(icons[i])), QString::fromLatin1(keys[i]));
+        m_zoomButtons[i] =
+            m_toolbar->addAction(QIcon::fromTheme(QLatin1String(icons[i])), QString::fromLatin1(keys[i]));
         m_zoomButtons[i]->setToolTip(QString::fromLatin1(keys[i]));
         m_zoomButtons[i]->setCheckable(true);
         m_zoomGroup->addAction(m_zoomButtons[i]);
@@ -254,10 +267,12 @@ void frmPreview::Load()
     const int32_t opt = PreviewZoomFromText(platform::GetSetting(kApp, kSection, kKey, QStringLiteral("3")));
     m_zoomOpt[opt]->setChecked(true);
     m_panels[0]->setText(' ' + m_imageFormat.toUpper());
-    m_panels[1]->setText(QStringLiteral("File Size: ") + FormatNumber(platform::BankersRound(double(bytes) / 1024.0),
-                                                                      QStringLiteral("###,###,##0")) + QStringLiteral(" k "));
-    m_panels[2]->setText(QStringLiteral("Image Size: ") + QString::number(m_viewer->Pic().Width()) + QStringLiteral("w x ") +
-                         QString::number(m_viewer->Pic().Height()) + QStringLiteral("h pixels "));
+    m_panels[1]->setText(QStringLiteral("File Size: ") +
+                         FormatNumber(platform::BankersRound(double(bytes) / 1024.0), QStringLiteral("###,###,##0")) +
+                         QStringLiteral(" k "));
+    m_panels[2]->setText(QStringLiteral("Image Size: ") + QString::number(m_viewer->Pic().Width()) +
+                         QStringLiteral("w x ") + QString::number(m_viewer->Pic().Height()) +
+                         QStringLiteral("h pixels "));
     Ui().DoEvents();
     int32_t l, t, w, h;
     GetWorkArea(l, t, w, h);

@@ -29,18 +29,18 @@ struct ZoomInput {
     double clientW = 0;             // the window's inner width
     double innerH = 0;              // the window's inner height
     int32_t toolbarH = 0;
-    int32_t barH = 0;               // toolbar and status bar together
+    int32_t barH = 0; // toolbar and status bar together
     int32_t zoomOpt = 3;
     bool first = true;
-    int32_t currentMode = 0;        // the mode on screen before this layout
-    QPoint viewOffset;              // where the user panned to, image pixels
+    int32_t currentMode = 0; // the mode on screen before this layout
+    QPoint viewOffset;       // where the user panned to, image pixels
     QPoint actualOffset, fullOffset;
 };
 struct ZoomResult {
-    QRect viewer;          // the viewer's place
+    QRect viewer; // the viewer's place
     float factor = 1;
-    int32_t mode = 0;      // 0 actual size, 1 best fit, 2 full fit
-    QPoint offset;         // the view offset to set, image pixels
+    int32_t mode = 0; // 0 actual size, 1 best fit, 2 full fit
+    QPoint offset;    // the view offset to set, image pixels
     QPoint actualOffset, fullOffset;
     QString modeName;
 };

@@ -1,11 +1,11 @@
 #include "modFormHelpers.h"
 
+#include "controls/misc/ControlSupport.h"
 #include "dialogs/QuorrinTypes.h"
 #include "filecontrols/PelloryTypes.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
-#include "controls/misc/ControlSupport.h"
 #include "visualtools/RetrySteps.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
 
@@ -71,7 +71,8 @@ int32_t ReportFileDialogError(const NumberedError& err, const QString& folder, c
     } else if (own && code == enuobeCantUpdateCurrFolder) {
         return 2; // the folder list has reported it itself
     } else {
-        Ui().MsgBox(err.Description() + QStringLiteral(" (") + QString::number(code) + ')', vbExclamation | vbOKOnly, title);
+        Ui().MsgBox(err.Description() + QStringLiteral(" (") + QString::number(code) + ')', vbExclamation | vbOKOnly,
+                    title);
         return 3;
     }
     Ui().MsgBox(text, vbExclamation | vbOKOnly, title);

@@ -30,10 +30,10 @@ int32_t IconForFile(const QString& name)
         int32_t icon;
     };
     static const Entry table[] = {
-        {".JPG", kIconJpg}, {".JIF", kIconJpg}, {".JPEG", kIconJpg}, {".JIFF", kIconJpg}, {".JPE", kIconJpg},
-        {".BMP", kIconBmp}, {".DIB", kIconBmp}, {".RLE", kIconBmp}, {".GIF", kIconGif},   {".PIC", kIconPic},
-        {".EPIC", kIconPic}, {".LJP", kIconLjp}, {".PCX", kIconPcx}, {".PNG", kIconPng},  {".PPM", kIconPpm},
-        {".TGA", kIconTga}, {".TIF", kIconTif}, {".TIFF", kIconTif}, {".WPG", kIconWpg},
+        {".JPG", kIconJpg},  {".JIF", kIconJpg}, {".JPEG", kIconJpg}, {".JIFF", kIconJpg}, {".JPE", kIconJpg},
+        {".BMP", kIconBmp},  {".DIB", kIconBmp}, {".RLE", kIconBmp},  {".GIF", kIconGif},  {".PIC", kIconPic},
+        {".EPIC", kIconPic}, {".LJP", kIconLjp}, {".PCX", kIconPcx},  {".PNG", kIconPng},  {".PPM", kIconPpm},
+        {".TGA", kIconTga},  {".TIF", kIconTif}, {".TIFF", kIconTif}, {".WPG", kIconWpg},
     };
     const QString key = ExtensionKey(name).trimmed();
     for (const Entry& e : table)
@@ -51,7 +51,8 @@ QString TypeForIcon(int32_t icon)
 
 QString IconKey(int32_t icon)
 {
-    static const char* keys[] = {"", "UNKNOWN", "JPG", "BMP", "GIF", "PIC", "LJP", "PCX", "PNG", "PPM", "TGA", "TIF", "WPG"};
+    static const char* keys[] = {"",    "UNKNOWN", "JPG", "BMP", "GIF", "PIC", "LJP",
+                                 "PCX", "PNG",     "PPM", "TGA", "TIF", "WPG"};
     return icon >= 1 && icon <= kIconCount ? QString::fromLatin1(keys[icon - 1]) : QString();
 }
 
@@ -68,10 +69,14 @@ QString DateText(const QDateTime& local)
 QString AttrText(int32_t attributes)
 {
     QString s = QStringLiteral(" ");
-    if (attributes & kAttrReadOnly) s += 'R';
-    if (attributes & kAttrHidden) s += 'H';
-    if (attributes & kAttrSystem) s += 'S';
-    if (attributes & kAttrArchive) s += 'A';
+    if (attributes & kAttrReadOnly)
+        s += 'R';
+    if (attributes & kAttrHidden)
+        s += 'H';
+    if (attributes & kAttrSystem)
+        s += 'S';
+    if (attributes & kAttrArchive)
+        s += 'A';
     return s;
 }
 
@@ -117,8 +122,7 @@ int32_t AttributesOf(const QString& path, const QString& name, const struct stat
     try {
         if (itemattr::Read(path) & itemattr::kReadOnly)
             a |= kAttrReadOnly;
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     return a;
 }
 

@@ -14,8 +14,20 @@ enum EItemAttr : int32_t { kAttrReadOnly = 1, kAttrHidden = 2, kAttrSystem = 4, 
 
 // The small icons of the folder list, numbered from 1 as the list addresses them.
 enum EFolderIcon : int32_t {
-    kIconFolder = 1, kIconUnknown, kIconJpg, kIconBmp, kIconGif, kIconPic, kIconLjp, kIconPcx, kIconPng,
-    kIconPpm, kIconTga, kIconTif, kIconWpg, kIconCount = kIconWpg
+    kIconFolder = 1,
+    kIconUnknown,
+    kIconJpg,
+    kIconBmp,
+    kIconGif,
+    kIconPic,
+    kIconLjp,
+    kIconPcx,
+    kIconPng,
+    kIconPpm,
+    kIconTga,
+    kIconTif,
+    kIconWpg,
+    kIconCount = kIconWpg
 };
 
 struct FolderRow {

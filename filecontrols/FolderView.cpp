@@ -19,8 +19,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QStyledItemDelegate>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -47,9 +47,8 @@ void SortFolderList(QTreeWidget& lv, int16_t iColumn, int32_t kind, bool bAscend
     QTreeWidgetItem* current = lv.currentItem();
     const QList<QTreeWidgetItem*> selected = lv.selectedItems();
     QList<QTreeWidgetItem*> rows = root->takeChildren();
-    std::stable_partition(rows.begin(), rows.end(), [bAscending](QTreeWidgetItem* it) {
-        return it->text(0).startsWith(' ') == bAscending;
-    });
+    std::stable_partition(rows.begin(), rows.end(),
+                          [bAscending](QTreeWidgetItem* it) { return it->text(0).startsWith(' ') == bAscending; });
     root->addChildren(rows);
     for (QTreeWidgetItem* it : selected)
         it->setSelected(true);
@@ -155,7 +154,10 @@ using retrysteps::Next;
 
 namespace {
 
-clsFileTool& FT() { return clsFileTool::instance(); }
+clsFileTool& FT()
+{
+    return clsFileTool::instance();
+}
 
 // "<description> (<code>)." two line breaks and the closing sentence.
 QString UnexpectedText(const NumberedError& e, const QString& closing)
@@ -327,7 +329,8 @@ void FolderView::setCannotCheckFolders(bool b)
 void FolderView::setForeColor(ctl::OleColor c)
 {
     m_foreColor = c;
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(m_tree), static_cast<QAbstractItemView*>(m_listView)}) {
+    for (QAbstractItemView* v :
+         {static_cast<QAbstractItemView*>(m_tree), static_cast<QAbstractItemView*>(m_listView)}) {
         QPalette pal = v->palette();
         pal.setColor(QPalette::Text, ctl::ToQColor(c));
         v->setPalette(pal);
@@ -338,11 +341,13 @@ void FolderView::setForeColor(ctl::OleColor c)
 void FolderView::setHideSelection(bool b)
 {
     m_hideSelection = b;
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(m_tree), static_cast<QAbstractItemView*>(m_listView)}) {
+    for (QAbstractItemView* v :
+         {static_cast<QAbstractItemView*>(m_tree), static_cast<QAbstractItemView*>(m_listView)}) {
         QPalette pal = v->palette();
         const QPalette app = QApplication::palette();
         pal.setColor(QPalette::Inactive, QPalette::Highlight,
-                     b ? pal.color(QPalette::Inactive, QPalette::Base) : app.color(QPalette::Inactive, QPalette::Highlight));
+                     b ? pal.color(QPalette::Inactive, QPalette::Base)
+                       : app.color(QPalette::Inactive, QPalette::Highlight));
         pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      b ? pal.color(QPalette::Inactive, QPalette::Text)
                        : app.color(QPalette::Inactive, QPalette::HighlightedText));
@@ -516,8 +521,7 @@ void FolderView::showEvent(QShowEvent* e)
             setSelectionStyle(m_selectionStyle);
         }
         ShowInitialFolder();
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     m_shown = true;
 }
 
@@ -545,8 +549,8 @@ void FolderView::ShowInitialFolder()
         FillFolderList(m_currFolder, true);
     } catch (const NumberedError& e) {
         Ui().SetMousePointer(vbDefault);
-        gclZqkOrviToolErrors::instance().DirErrors(e, FT().PreparePath(folder), {}, QStringLiteral("Directory List Error"),
-                                                   OkOnly_zqk);
+        gclZqkOrviToolErrors::instance().DirErrors(e, FT().PreparePath(folder), {},
+                                                   QStringLiteral("Directory List Error"), OkOnly_zqk);
     }
 }
 
@@ -655,8 +659,8 @@ void FolderView::SetSelection(const QString& folder, const QString& name, bool b
     RaiseSelectionCount(-1, -1);
 }
 
-void FolderView::setCurrFolder(const QString& v, const QString& sErrMsgTitle, bool bForceListUpdate,
-                               bool bUserEntered, bool bKeepCurSelection)
+void FolderView::setCurrFolder(const QString& v, const QString& sErrMsgTitle, bool bForceListUpdate, bool bUserEntered,
+                               bool bKeepCurSelection)
 {
     QString value = v;
     QString title = sErrMsgTitle;
@@ -686,7 +690,8 @@ void FolderView::setCurrFolder(QString& v, QString* sErrMsgTitle, bool bForceLis
                 text = v + QStringLiteral("\r\n\r\nThe path name exceed the ") +
                        QString::number(clsFileTool::kMaxPathLength) + QStringLiteral(" character limit.");
             else
-                text = UnexpectedText(e, QStringLiteral("An unexpected error occured while changing the current folder."));
+                text =
+                    UnexpectedText(e, QStringLiteral("An unexpected error occured while changing the current folder."));
             Ui().MsgBox(text, vbCritical | vbOKOnly, title);
             return Next::Abort;
         }
@@ -698,16 +703,28 @@ void FolderView::setCurrFolder(QString& v, QString* sErrMsgTitle, bool bForceLis
     };
     try {
         using retrysteps::RunStep;
-        RunStep([&] { if (v.trimmed().isEmpty()) v = m_currFolder; }, handler);
-        RunStep([&] { if (!FT().PathNameIsValid(v, false, false)) RaiseError(enuvbeBadFileNameOrNumber); }, handler);
+        RunStep(
+            [&] {
+                if (v.trimmed().isEmpty())
+                    v = m_currFolder;
+            },
+            handler);
+        RunStep(
+            [&] {
+                if (!FT().PathNameIsValid(v, false, false))
+                    RaiseError(enuvbeBadFileNameOrNumber);
+            },
+            handler);
         RunStep([&] { v = FT().PreparePath(FT().GetFullPathApi(v, true)); }, handler);
         RunStep([&] { FT().SetAndTestCurrDriveAndDir(v, true); }, handler);
         if (v == m_currFolder && !bForceListUpdate)
             return;
-        RunStep([&] {
-            m_currFolder = v;
-            emit FolderChange(FT().IsRootDirectory(m_currFolder), false);
-        }, handler);
+        RunStep(
+            [&] {
+                m_currFolder = v;
+                emit FolderChange(FT().IsRootDirectory(m_currFolder), false);
+            },
+            handler);
         RunStep([&] { FillFolderList(v, bKeepCurSelection); }, handler);
     } catch (const retrysteps::Aborted&) {
         m_currFolder = old;
@@ -721,8 +738,7 @@ void FolderView::RefreshFileList()
     Ui().DoEvents();
     try {
         setCurrFolder(m_currFolder, QStringLiteral("Error Refreshing List"), true, false, true);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 void FolderView::UpOneLevel()
@@ -857,8 +873,7 @@ void FolderView::onDblClick()
                 setCurrFolder(folder, QString(), false, false, false);
         }
         emit DblClick(isFile, m_itemHit);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 void FolderView::onKeyUp(int key, int16_t shift)
@@ -1294,7 +1309,8 @@ void FolderView::DeleteItems()
     auto handler = [&](const NumberedError& e) -> Next {
         Ui().SetMousePointer(vbDefault);
         if (IsDriveOrAccessError(e.Number())) {
-            if (gclZqkOrviToolErrors::instance().DirErrors(e, m_currFolder, name, title, RetryCancel_zqk) == Resume_fop) {
+            if (gclZqkOrviToolErrors::instance().DirErrors(e, m_currFolder, name, title, RetryCancel_zqk) ==
+                Resume_fop) {
                 Ui().SetMousePointer(vbHourglass);
                 return Next::Retry;
             }
@@ -1325,10 +1341,12 @@ void FolderView::DeleteItems()
                 RunStep([&] { FT().TestWrite(m_currFolder, QString(), true, true); }, handler);
             }
             int32_t result = 0;
-            RunStep([&] {
-                result = clsOrviFileTool::instance().DeleteItemEx(name, m_currFolder, isFile, multi, number, false,
-                                                                  true, false);
-            }, handler);
+            RunStep(
+                [&] {
+                    result = clsOrviFileTool::instance().DeleteItemEx(name, m_currFolder, isFile, multi, number, false,
+                                                                      true, false);
+                },
+                handler);
             if (result == vbYes) {
                 removed = true;
                 if (m_currentItem == it)
@@ -1378,7 +1396,7 @@ void FolderView::CreateNewFolder()
         const int32_t n = e.Number();
         if (IsDriveOrAccessError(n) || n == enuvbePathNotFound) {
             return gclZqkOrviToolErrors::instance().DirErrors(e, m_currFolder, {}, QStringLiteral("New Folder Error"),
-                                                               AllChoices_zqk) == Resume_fop
+                                                              AllChoices_zqk) == Resume_fop
                        ? Next::Retry
                        : Next::Abort;
         }
@@ -1388,25 +1406,29 @@ void FolderView::CreateNewFolder()
     };
     try {
         using retrysteps::RunStep;
-        RunStep([&] {
-            m_currFolder = FT().PreparePath(m_currFolder);
-            FT().SetAndTestCurrDriveAndDir(m_currFolder, true);
-        }, handler);
+        RunStep(
+            [&] {
+                m_currFolder = FT().PreparePath(m_currFolder);
+                FT().SetAndTestCurrDriveAndDir(m_currFolder, true);
+            },
+            handler);
         QString name;
-        RunStep([&] {
-            // A name that another program takes meanwhile moves on to the next one.
-            for (;;) {
-                name = FT().GetUniqueName(QStringLiteral("New Folder"), m_currFolder, false);
-                path = m_currFolder + name;
-                try {
-                    FT().MkDirApi(path);
-                    return;
-                } catch (const NumberedError& e) {
-                    if (e.Number() != enuvbeFileAlreadyExists)
-                        throw;
+        RunStep(
+            [&] {
+                // A name that another program takes meanwhile moves on to the next one.
+                for (;;) {
+                    name = FT().GetUniqueName(QStringLiteral("New Folder"), m_currFolder, false);
+                    path = m_currFolder + name;
+                    try {
+                        FT().MkDirApi(path);
+                        return;
+                    } catch (const NumberedError& e) {
+                        if (e.Number() != enuvbeFileAlreadyExists)
+                            throw;
+                    }
                 }
-            }
-        }, handler);
+            },
+            handler);
         const FolderRow row = FolderRowOf(name, QFileInfo(path).lastModified(), 0);
         m_ignoreItemChanged = true;
         addRow(row);
@@ -1419,7 +1441,8 @@ void FolderView::CreateNewFolder()
         if (added) {
             const QModelIndex idx = m_tree->index(added);
             activeView()->scrollTo(idx);
-            m_tree->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_tree->selectionModel()->setCurrentIndex(idx,
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_currentItem = added;
         }
         SetSelection(path, QString(), false);

@@ -23,12 +23,13 @@ class QTreeWidgetItem;
 class QModelIndex;
 
 namespace pellory {
-template <class Base> class FolderViewInput;
+template <class Base>
+class FolderViewInput;
 class FolderViewTree;
 class FolderViewList;
 class FolderViewDelegate;
 struct FolderRow;
-}
+} // namespace pellory
 
 class FolderView : public QWidget {
     Q_OBJECT
@@ -147,7 +148,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    template <class Base> friend class pellory::FolderViewInput;
+    template <class Base>
+    friend class pellory::FolderViewInput;
     friend class pellory::FolderViewTree;
     friend class pellory::FolderViewList;
     friend class pellory::FolderViewDelegate;

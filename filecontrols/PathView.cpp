@@ -5,11 +5,11 @@
 #include "visualtools/clsOrviFileTool.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
-#include <QApplication>
 #include <algorithm>
 
 namespace {
@@ -19,7 +19,10 @@ constexpr int kTagRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3;
 constexpr int kIndentPixels = 10;
 
-clsFileTool& FT() { return clsFileTool::instance(); }
+clsFileTool& FT()
+{
+    return clsFileTool::instance();
+}
 
 // Draws each entry of the open list moved right by its depth.
 class IndentDelegate : public QStyledItemDelegate {
@@ -100,12 +103,12 @@ QString PathView::DefaultFolder()
 
 QIcon PathView::Image(int32_t index)
 {
-    static const char* files[] = {"pv_openfolder", "pv_removable", "pv_fixed",  "pv_network",
-                                  "pv_cd",         "pv_unused",    "pv_folder", "pv_desktop",
+    static const char* files[] = {"pv_openfolder", "pv_removable", "pv_fixed",   "pv_network",
+                                  "pv_cd",         "pv_unused",    "pv_folder",  "pv_desktop",
                                   "pv_recent",     "pv_documents", "pv_pictures"};
-    static const char* theme[] = {"folder-open", "drive-removable-media", "drive-harddisk", "network-server",
-                                  "drive-optical", "", "folder", "user-desktop", "document-open-recent",
-                                  "folder-documents", "folder-pictures"};
+    static const char* theme[] = {
+        "folder-open", "drive-removable-media", "drive-harddisk",       "network-server",   "drive-optical",  "",
+        "folder",      "user-desktop",          "document-open-recent", "folder-documents", "folder-pictures"};
     if (index < 1 || index > kPathIconCount)
         return {};
     const QIcon own(QStringLiteral(":/pellory/pictures/%1.xpm").arg(QLatin1String(files[index - 1])));
@@ -310,8 +313,8 @@ void PathView::resizeEvent(QResizeEvent* e)
 bool PathView::eventFilter(QObject* o, QEvent* e)
 {
     // The path bar is chosen from with the mouse only.
-    if (o == m_combo && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
-                         e->type() == QEvent::ShortcutOverride))
+    if (o == m_combo &&
+        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride))
         return true;
     return QWidget::eventFilter(o, e);
 }

@@ -18,8 +18,18 @@ class PathView : public QWidget {
 public:
     // The images of the list, numbered from 1.
     enum EPathIcon : int32_t {
-        kOpenFolder = 1, kRemovable, kFixed, kNetwork, kOptical, kUnused, kClosedFolder, kDesktop, kRecent,
-        kDocuments, kPictures, kPathIconCount = kPictures
+        kOpenFolder = 1,
+        kRemovable,
+        kFixed,
+        kNetwork,
+        kOptical,
+        kUnused,
+        kClosedFolder,
+        kDesktop,
+        kRecent,
+        kDocuments,
+        kPictures,
+        kPathIconCount = kPictures
     };
 
     explicit PathView(QWidget* parent = nullptr);

@@ -6,12 +6,26 @@
 #include "platform/core/NumberedError.h"
 #include "tools/clsFileTool.h"
 
-void abiPropertyIO::setSection(const QString&) {}
-QString abiPropertyIO::Section() const { return {}; }
-Variant abiPropertyIO::ReadProperty(const QString&, const Variant&, int32_t*) { return {}; }
-void abiPropertyIO::WriteProperty(const QString&, const Variant&, const Variant&) {}
-std::shared_ptr<abiPropertyIO> abiPropertyIO::NewLevel(const QString&) { return nullptr; }
-QString abiPropertyIO::ClassName() const { return QStringLiteral("abiPropertyIO"); }
+void abiPropertyIO::setSection(const QString&)
+{}
+QString abiPropertyIO::Section() const
+{
+    return {};
+}
+Variant abiPropertyIO::ReadProperty(const QString&, const Variant&, int32_t*)
+{
+    return {};
+}
+void abiPropertyIO::WriteProperty(const QString&, const Variant&, const Variant&)
+{}
+std::shared_ptr<abiPropertyIO> abiPropertyIO::NewLevel(const QString&)
+{
+    return nullptr;
+}
+QString abiPropertyIO::ClassName() const
+{
+    return QStringLiteral("abiPropertyIO");
+}
 
 namespace modPropertyIO {
 
@@ -28,7 +42,7 @@ T readAs(abiPropertyIO& io, const QString& name, const T& def, const Variant& de
         return def;
     }
 }
-}
+} // namespace
 
 bool ReadBoolean(abiPropertyIO& io, const QString& name, bool def)
 {
@@ -102,4 +116,4 @@ std::shared_ptr<abiPropertyIO> UserDefaultsTarget(const QString& section)
     return ini;
 }
 
-}
+} // namespace modPropertyIO

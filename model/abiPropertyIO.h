@@ -32,10 +32,10 @@ public:
 
 // The modes in which a settings object is read or written (compared for equality).
 enum eSettingsModes : int32_t {
-    enuModeNewProject = 1,   // just created: per-project fields take their new-project values
-    enuModeProject = 2,      // the whole project is read or written
-    enuModeOwnDefaults = 4,  // this object's defaults are reset or saved
-    enuModeAllDefaults = 8,  // the whole tree's defaults are reset or saved
+    enuModeNewProject = 1,  // just created: per-project fields take their new-project values
+    enuModeProject = 2,     // the whole project is read or written
+    enuModeOwnDefaults = 4, // this object's defaults are reset or saved
+    enuModeAllDefaults = 8, // the whole tree's defaults are reset or saved
 };
 
 // Typed reads: the value under Name converted to the field's type. A value that
@@ -63,4 +63,4 @@ std::shared_ptr<abiPropertyIO> SubLevel(abiPropertyIO& store, const QString& nam
 std::shared_ptr<abiPropertyIO> DefaultsSource(bool bOriginal, const QString& section);
 // The user-defaults file (whether or not it exists yet), at `section`.
 std::shared_ptr<abiPropertyIO> UserDefaultsTarget(const QString& section);
-}
+} // namespace modPropertyIO

@@ -19,26 +19,20 @@ clsCatalog::clsCatalog()
             auto columns = std::make_shared<clsColumns>();
             columns->Initialize(fmt);
             *set = columns;
-        } catch (const NumberedError&) {
-        }
+        } catch (const NumberedError&) {}
     }
     try {
         InitDefaults();
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 std::shared_ptr<clsColumns> clsCatalog::Columns(int32_t ColumnFmt) const
 {
     switch (ColumnFmt) {
-    case TwoColumn_kvq:
-        return m_twoColumns;
-    case ThreeColumn_kvq:
-        return m_threeColumns;
-    case FourColumn_kvq:
-        return m_fourColumns;
-    default:
-        return nullptr;
+    case TwoColumn_kvq: return m_twoColumns;
+    case ThreeColumn_kvq: return m_threeColumns;
+    case FourColumn_kvq: return m_fourColumns;
+    default: return nullptr;
     }
 }
 
@@ -96,7 +90,8 @@ void clsCatalog::WriteImpl(abiPropertyIO& s, int32_t mode)
     s.WriteProperty(QStringLiteral("TitleBold"), Variant(m_titleBold), Variant(true));
     s.WriteProperty(QStringLiteral("TitleUnderline"), Variant(m_titleUnderline), Variant(true));
     s.WriteProperty(QStringLiteral("TitleColonAfter"), Variant(m_titleColonAfter), Variant(true));
-    s.WriteProperty(QStringLiteral("TitleDescOpts"), Variant(m_titleDescOpts), Variant(int32_t(TitleAndDescDiffLines_cat)));
+    s.WriteProperty(QStringLiteral("TitleDescOpts"), Variant(m_titleDescOpts),
+                    Variant(int32_t(TitleAndDescDiffLines_cat)));
     s.WriteProperty(QStringLiteral("TitleMaxLen"), Variant(m_titleMaxLen), Variant(int32_t(30)));
     s.WriteProperty(QStringLiteral("TitleFullLen"), Variant(m_titleFullLen), Variant(true));
     s.WriteProperty(QStringLiteral("DescMaxLen"), Variant(m_descMaxLen), Variant(int32_t(250)));
@@ -104,7 +99,8 @@ void clsCatalog::WriteImpl(abiPropertyIO& s, int32_t mode)
     s.WriteProperty(QStringLiteral("SinglePage"), Variant(m_singlePage), Variant(false));
     s.WriteProperty(QStringLiteral("ImagesPerPage"), Variant(m_imagesPerPage), Variant(int32_t(50)));
     s.WriteProperty(QStringLiteral("FirstBackLinkRow"), Variant(m_firstBackLinkRow), Variant(int32_t(1)));
-    s.WriteProperty(QStringLiteral("PPNavOption"), Variant(m_picPageNavOption), Variant(int32_t(BackButtonOnlyWPopUpScript_zqk)));
+    s.WriteProperty(QStringLiteral("PPNavOption"), Variant(m_picPageNavOption),
+                    Variant(int32_t(BackButtonOnlyWPopUpScript_zqk)));
     s.WriteProperty(QStringLiteral("ThumbnailWd"), Variant(m_thumbnailWd), Variant(int32_t(150)));
     s.WriteProperty(QStringLiteral("SortOptions"), Variant(m_sortOptions), Variant(int32_t(SortNone_kvq)));
     s.WriteProperty(QStringLiteral("SortAscending"), Variant(m_sortAscending), Variant(true));

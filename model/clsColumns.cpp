@@ -8,17 +8,10 @@ void clsColumns::Initialize(int32_t eColumnFmt)
     m_columnFmt = eColumnFmt;
     int32_t n = 0;
     switch (eColumnFmt) {
-    case TwoColumn_kvq:
-        n = 2;
-        break;
-    case ThreeColumn_kvq:
-        n = 3;
-        break;
-    case FourColumn_kvq:
-        n = 4;
-        break;
-    default:
-        break;
+    case TwoColumn_kvq: n = 2; break;
+    case ThreeColumn_kvq: n = 3; break;
+    case FourColumn_kvq: n = 4; break;
+    default: break;
     }
     for (int32_t i = 1; i <= n; ++i)
         AddColumn(i);
@@ -32,7 +25,10 @@ void clsColumns::AddColumn(int32_t columnNum)
     m_items.Add(column);
 }
 
-void clsColumns::ReadColumns(abiPropertyIO& s, int32_t mode) { ReadLevels(m_items, s, mode); }
+void clsColumns::ReadColumns(abiPropertyIO& s, int32_t mode)
+{
+    ReadLevels(m_items, s, mode);
+}
 
 void clsColumns::CheckColumnTypes(int32_t mode)
 {
@@ -51,4 +47,7 @@ void clsColumns::ReadImpl(abiPropertyIO& s, int32_t mode)
     CheckColumnTypes(mode);
 }
 
-void clsColumns::WriteImpl(abiPropertyIO& s, int32_t mode) { WriteLevels(m_items, s, mode); }
+void clsColumns::WriteImpl(abiPropertyIO& s, int32_t mode)
+{
+    WriteLevels(m_items, s, mode);
+}

@@ -19,6 +19,12 @@ clsGalleries::clsGalleries()
     }
 }
 
-void clsGalleries::ReadImpl(abiPropertyIO& store, int32_t mode) { ReadLevels(m_items, store, mode); }
+void clsGalleries::ReadImpl(abiPropertyIO& store, int32_t mode)
+{
+    ReadLevels(m_items, store, mode);
+}
 
-void clsGalleries::WriteImpl(abiPropertyIO& store, int32_t mode) { WriteLevels(m_items, store, mode); }
+void clsGalleries::WriteImpl(abiPropertyIO& store, int32_t mode)
+{
+    WriteLevels(m_items, store, mode);
+}

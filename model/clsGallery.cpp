@@ -27,7 +27,7 @@ const KindDefaults& kindDefaults(int32_t type)
 
 constexpr int32_t kFilenameGrey = 0x4F4F4F;
 
-}
+} // namespace
 
 QString clsGallery::OutFNamePage1() const
 {
@@ -36,8 +36,7 @@ QString clsGallery::OutFNamePage1() const
 
 QString clsGallery::OutFNamePage1LSS() const
 {
-    return clsFileTool::instance().PreparePath(OutFolder()) + m_outPrefix + OutLSSQualifier()
-        + QStringLiteral(".html");
+    return clsFileTool::instance().PreparePath(OutFolder()) + m_outPrefix + OutLSSQualifier() + QStringLiteral(".html");
 }
 
 QString clsGallery::TmpName_ImageItem(bool bUCase) const
@@ -57,7 +56,10 @@ QString clsGallery::OutResourceFolder() const
     return clsFileTool::instance().PreparePath(OutFolder()) + QStringLiteral("Resources/");
 }
 
-QString clsGallery::TmpResourceFolder() const { return modUtilityCode::TemplateResourceFolder(); }
+QString clsGallery::TmpResourceFolder() const
+{
+    return modUtilityCode::TemplateResourceFolder();
+}
 
 std::shared_ptr<clsTmpFiles> clsGallery::TmpFiles()
 {
@@ -76,7 +78,10 @@ std::shared_ptr<clsTmpFiles> clsGallery::TmpFiles()
     return m_tmpFiles;
 }
 
-QString clsGallery::FullSection() const { return QStringLiteral("PGA%1").arg(m_galleryType); }
+QString clsGallery::FullSection() const
+{
+    return QStringLiteral("PGA%1").arg(m_galleryType);
+}
 
 void clsGallery::ReadImpl(abiPropertyIO& s, int32_t mode)
 {
@@ -89,15 +94,12 @@ void clsGallery::ReadImpl(abiPropertyIO& s, int32_t mode)
         m_generate = ReadBoolean(s, QStringLiteral("Generate"), true);
         m_imageIsDirty = ReadBoolean(s, QStringLiteral("IsDirty"), false);
         break;
-    case enuModeOwnDefaults:
-        m_imageIsDirty = true;
-        break;
+    case enuModeOwnDefaults: m_imageIsDirty = true; break;
     case enuModeAllDefaults:
         m_generate = true;
         m_imageIsDirty = true;
         break;
-    default:
-        break;
+    default: break;
     }
     m_useTemplate = ReadBoolean(s, QStringLiteral("Enabled"), true);
     m_title = ReadBoolean(s, QStringLiteral("Title"), true);

@@ -14,9 +14,12 @@ bool isRelative(const QString& path)
 {
     return path.startsWith(QLatin1String("./")) || path.startsWith(QLatin1String(".\\"));
 }
-}
+} // namespace
 
-clsHomePage::clsHomePage() { InitDefaults(); }
+clsHomePage::clsHomePage()
+{
+    InitDefaults();
+}
 
 QString clsHomePage::projectFolder() const
 {
@@ -25,9 +28,15 @@ QString clsHomePage::projectFolder() const
     return m_parent->OutFolder();
 }
 
-QString clsHomePage::DefaultResourceFolder() const { return modUtilityCode::TemplateResourceFolder(); }
+QString clsHomePage::DefaultResourceFolder() const
+{
+    return modUtilityCode::TemplateResourceFolder();
+}
 
-QString clsHomePage::InFolder() const { return clsFileTool::instance().parsePath(InFullPath()).Dir; }
+QString clsHomePage::InFolder() const
+{
+    return clsFileTool::instance().parsePath(InFullPath()).Dir;
+}
 
 QString clsHomePage::InResourceFolder() const
 {
@@ -50,7 +59,10 @@ QString clsHomePage::MakeProjectRelative(const QString& path) const
     return path;
 }
 
-void clsHomePage::setInFullPath(const QString& v) { m_inFullPath = MakeProjectRelative(v); }
+void clsHomePage::setInFullPath(const QString& v)
+{
+    m_inFullPath = MakeProjectRelative(v);
+}
 
 QString clsHomePage::InFullPath() const
 {

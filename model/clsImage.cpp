@@ -15,12 +15,12 @@ QString filePart(const QString& path)
     const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(sep + 1);
 }
-}
+} // namespace
 
 bool clsImage::EditImage() const
 {
-    return m_crop || m_blackAndWhite || m_negative || m_gamma || m_sharpen || m_contrast || m_brightness || m_color
-        || m_mirrorHoriz || m_flipVert || m_rotate;
+    return m_crop || m_blackAndWhite || m_negative || m_gamma || m_sharpen || m_contrast || m_brightness || m_color ||
+           m_mirrorHoriz || m_flipVert || m_rotate;
 }
 
 QString clsImage::projectFolder() const
@@ -37,8 +37,14 @@ bool clsImage::convertToJpg() const
     return m_parent->Parent()->ConvertToJpg();
 }
 
-QString clsImage::InFolder() const { return clsFileTool::instance().parsePath(InFullPath()).Dir; }
-QString clsImage::InFilename() const { return clsFileTool::instance().parsePath(InFullPath()).FName; }
+QString clsImage::InFolder() const
+{
+    return clsFileTool::instance().parsePath(InFullPath()).Dir;
+}
+QString clsImage::InFilename() const
+{
+    return clsFileTool::instance().parsePath(InFullPath()).FName;
+}
 
 void clsImage::setInFullPath(const QString& v)
 {
@@ -52,7 +58,10 @@ QString clsImage::InFullPath() const
     return clsUtilityCode::instance().IfAppendProjectPath(m_rawPath, projectFolder());
 }
 
-void clsImage::setFilename(const QString& v) { m_nameNoExt = clsUtilityCode::instance().GetFileNoExt(v); }
+void clsImage::setFilename(const QString& v)
+{
+    m_nameNoExt = clsUtilityCode::instance().GetFileNoExt(v);
+}
 
 bool clsImage::TypeChange() const
 {

@@ -18,7 +18,7 @@ struct PresetDefaults {
 };
 
 constexpr PresetDefaults kPresets[] = {
-    {-1, -1, false, 0, 1, false, 0, 0, false},    // FullSize
+    {-1, -1, false, 0, 1, false, 0, 0, false},     // FullSize
     {1680, 1680, false, 7, 7, false, 4, 1, false}, // Large
     {600, 390, false, 7, 7, false, 4, 1, false},   // Medium
     {240, 240, true, 7, 7, true, 4, 1, true},      // Small
@@ -28,7 +28,7 @@ constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kLineGrey = 0xA9A9A9;
 constexpr int32_t kShadowGrey = 0x8F8F8F;
 
-}
+} // namespace
 
 double clsImageSize::ContainerAR() const
 {
@@ -51,8 +51,7 @@ double clsImageSize::AspectRatio() const
 
 bool clsImageSize::EditImage() const
 {
-    return m_compressionIdx > 0 || m_outerMargin || m_resizeToContainer || m_border || m_shadow
-        || m_cropToAspectRatio;
+    return m_compressionIdx > 0 || m_outerMargin || m_resizeToContainer || m_border || m_shadow || m_cropToAspectRatio;
 }
 
 QString clsImageSize::OutFolder() const
@@ -60,31 +59,35 @@ QString clsImageSize::OutFolder() const
     return m_outFolder.isEmpty() ? QString() : clsFileTool::instance().PreparePath(m_outFolder);
 }
 
-int32_t clsImageSize::ContainerH() const { return modBoxSize::BoxDimension(m_containerHDisplay, m_containerHChecked); }
-int32_t clsImageSize::ContainerW() const { return modBoxSize::BoxDimension(m_containerWDisplay, m_containerWChecked); }
+int32_t clsImageSize::ContainerH() const
+{
+    return modBoxSize::BoxDimension(m_containerHDisplay, m_containerHChecked);
+}
+int32_t clsImageSize::ContainerW() const
+{
+    return modBoxSize::BoxDimension(m_containerWDisplay, m_containerWChecked);
+}
 
-QString clsImageSize::FullSection() const { return QStringLiteral("PIS%1").arg(m_imageSizeIdx); }
+QString clsImageSize::FullSection() const
+{
+    return QStringLiteral("PIS%1").arg(m_imageSizeIdx);
+}
 
 void clsImageSize::ReadImpl(abiPropertyIO& s, int32_t mode)
 {
     switch (mode) {
-    case enuModeNewProject:
-        m_generate = m_imageIsDirty = m_imageSizeChange = false;
-        break;
+    case enuModeNewProject: m_generate = m_imageIsDirty = m_imageSizeChange = false; break;
     case enuModeProject:
         m_generate = ReadBoolean(s, QStringLiteral("Generate"), false);
         m_imageIsDirty = ReadBoolean(s, QStringLiteral("IsDirty"), false);
         m_imageSizeChange = ReadBoolean(s, QStringLiteral("SizeChg"), false);
         break;
-    case enuModeOwnDefaults:
-        m_imageIsDirty = true;
-        break;
+    case enuModeOwnDefaults: m_imageIsDirty = true; break;
     case enuModeAllDefaults:
         m_generate = false;
         m_imageIsDirty = true;
         break;
-    default:
-        break;
+    default: break;
     }
     if (m_imageSizeIdx < 1 || m_imageSizeIdx > 4)
         return;

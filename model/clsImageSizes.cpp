@@ -18,10 +18,25 @@ std::shared_ptr<clsImageSize> clsImageSizes::Add(const QString& Key, int32_t Ind
     return size;
 }
 
-std::shared_ptr<clsImageSize> clsImageSizes::Item(int32_t Index) const { return m_items.Item(Index); }
-int32_t clsImageSizes::Count() const { return m_items.Count(); }
-void clsImageSizes::Remove(const CollectionRef& vntIndexKey) { m_items.Remove(vntIndexKey); }
+std::shared_ptr<clsImageSize> clsImageSizes::Item(int32_t Index) const
+{
+    return m_items.Item(Index);
+}
+int32_t clsImageSizes::Count() const
+{
+    return m_items.Count();
+}
+void clsImageSizes::Remove(const CollectionRef& vntIndexKey)
+{
+    m_items.Remove(vntIndexKey);
+}
 
-void clsImageSizes::ReadImpl(abiPropertyIO& store, int32_t mode) { ReadLevels(m_items, store, mode); }
+void clsImageSizes::ReadImpl(abiPropertyIO& store, int32_t mode)
+{
+    ReadLevels(m_items, store, mode);
+}
 
-void clsImageSizes::WriteImpl(abiPropertyIO& store, int32_t mode) { WriteLevels(m_items, store, mode); }
+void clsImageSizes::WriteImpl(abiPropertyIO& store, int32_t mode)
+{
+    WriteLevels(m_items, store, mode);
+}

@@ -7,7 +7,7 @@ namespace {
 constexpr int32_t kInvalidArgument = 5;
 const char* const kMoveUpText = "Cannot move item up before start of the list.";
 const char* const kMoveDownText = "Cannot move item down below end of list.";
-}
+} // namespace
 
 clsImages::~clsImages()
 {
@@ -16,8 +16,8 @@ clsImages::~clsImages()
             image->setParent(nullptr);
 }
 
-std::shared_ptr<clsImage> clsImages::Add(const QString& Filename, const QString& InFullPath,
-                                         const QString& ImageTitle, const QString& ImageDesc, const QString& sKey)
+std::shared_ptr<clsImage> clsImages::Add(const QString& Filename, const QString& InFullPath, const QString& ImageTitle,
+                                         const QString& ImageDesc, const QString& sKey)
 {
     auto image = std::make_shared<clsImage>();
     image->Key = sKey;

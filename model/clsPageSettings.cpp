@@ -5,8 +5,7 @@
 
 clsPageSettings::clsPageSettings()
     : m_picPageImage(std::make_shared<clsSelImageSize>()), m_thumbPageImage(std::make_shared<clsSelImageSize>())
-{
-}
+{}
 
 QString clsPageSettings::OutFNamePage1() const
 {
@@ -15,9 +14,8 @@ QString clsPageSettings::OutFNamePage1() const
 
 bool clsPageSettings::ShowsImageSize(int32_t eImageSize) const
 {
-    return m_useTemplate
-        && ((m_thumbPageImage && m_thumbPageImage->ImageSizeIdx() == eImageSize)
-            || (m_picPageImage && m_picPageImage->ImageSizeIdx() == eImageSize));
+    return m_useTemplate && ((m_thumbPageImage && m_thumbPageImage->ImageSizeIdx() == eImageSize) ||
+                             (m_picPageImage && m_picPageImage->ImageSizeIdx() == eImageSize));
 }
 
 QString clsPageSettings::OutResourceFolder() const
@@ -25,7 +23,10 @@ QString clsPageSettings::OutResourceFolder() const
     return clsFileTool::instance().PreparePath(m_outFolder) + QStringLiteral("Resources/");
 }
 
-QString clsPageSettings::TmpResourceFolder() const { return modUtilityCode::TemplateResourceFolder(); }
+QString clsPageSettings::TmpResourceFolder() const
+{
+    return modUtilityCode::TemplateResourceFolder();
+}
 
 std::shared_ptr<clsTmpFiles> clsPageSettings::TemplateFiles(const QStringList& names)
 {

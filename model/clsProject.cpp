@@ -19,12 +19,10 @@ clsProject::clsProject()
     // Creation goes on past a failing step, as far as it can.
     try {
         createChildren();
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     try {
         InitDefaults();
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 clsProject::~clsProject()
@@ -72,9 +70,9 @@ bool clsProject::ImageIsUsed(int32_t eImageSize) const
         for (const auto& g : *m_galleries)
             if (g->ShowsImageSize(eImageSize))
                 return true;
-    for (const clsPageSettings* page : {static_cast<const clsPageSettings*>(m_tripReport.get()),
-                                        static_cast<const clsPageSettings*>(m_slideShow.get()),
-                                        static_cast<const clsPageSettings*>(m_catalog.get())})
+    for (const clsPageSettings* page :
+         {static_cast<const clsPageSettings*>(m_tripReport.get()),
+          static_cast<const clsPageSettings*>(m_slideShow.get()), static_cast<const clsPageSettings*>(m_catalog.get())})
         if (page && page->ShowsImageSize(eImageSize))
             return true;
     return false;
@@ -119,8 +117,8 @@ bool clsProject::ProjectIsUnBuilt(const QString& sCaption)
 
 bool clsProject::checkProjectIsUnBuilt(const QString& sCaption)
 {
-    if (!m_homePage || !m_slideShow || !m_tripReport || !m_catalog || !m_galleries || !m_imageSizes
-        || m_galleries->Count() < 3)
+    if (!m_homePage || !m_slideShow || !m_tripReport || !m_catalog || !m_galleries || !m_imageSizes ||
+        m_galleries->Count() < 3)
         RaiseError(91);
     const clsFileTool& ft = clsFileTool::instance();
     const bool homeBuilt = ft.FileExists(m_homePage->OutFullPath());
@@ -171,7 +169,10 @@ bool clsProject::checkProjectIsUnBuilt(const QString& sCaption)
     return answer != vbYes;
 }
 
-void clsProject::ResetAllDefaults(bool bOriginal) { ResetDefaultsImpl(bOriginal, enuModeAllDefaults); }
+void clsProject::ResetAllDefaults(bool bOriginal)
+{
+    ResetDefaultsImpl(bOriginal, enuModeAllDefaults);
+}
 
 void clsProject::ReadProperties(abiPropertyIO& cPropertyIO)
 {
@@ -179,7 +180,10 @@ void clsProject::ReadProperties(abiPropertyIO& cPropertyIO)
     ReadImpl(cPropertyIO, enuModeProject);
 }
 
-void clsProject::SaveAllAsDefaults() { SaveAsDefaultsImpl(enuModeAllDefaults); }
+void clsProject::SaveAllAsDefaults()
+{
+    SaveAsDefaultsImpl(enuModeAllDefaults);
+}
 
 void clsProject::WriteProperties(abiPropertyIO& cPropertyIO)
 {

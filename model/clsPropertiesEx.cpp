@@ -9,11 +9,17 @@ std::shared_ptr<clsPropertyEx> clsPropertiesEx::Add(const QString& Key, const Va
     return p;
 }
 
-int32_t clsPropertiesEx::Count() const { return m_items.Count(); }
+int32_t clsPropertiesEx::Count() const
+{
+    return m_items.Count();
+}
 
 std::shared_ptr<clsPropertyEx> clsPropertiesEx::Item(const CollectionRef& vntIndexKey) const
 {
     return m_items.Item(vntIndexKey);
 }
 
-bool clsPropertiesEx::Exists(const QString& Key) const { return m_items.Exists(Key); }
+bool clsPropertiesEx::Exists(const QString& Key) const
+{
+    return m_items.Exists(Key);
+}

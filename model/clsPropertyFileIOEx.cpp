@@ -1,8 +1,8 @@
 #include "model/clsPropertyFileIOEx.h"
 
 #include "model/modPropertyRecords.h"
-#include "platform/core/UiServices.h"
 #include "platform/core/AtomicWrite.h"
+#include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
@@ -12,10 +12,17 @@
 #include <cerrno>
 #include <functional>
 
-clsPropertyFileIOEx::clsPropertyFileIOEx() : m_set(std::make_shared<clsPropertiesEx>()) {}
+clsPropertyFileIOEx::clsPropertyFileIOEx() : m_set(std::make_shared<clsPropertiesEx>())
+{}
 
-void clsPropertyFileIOEx::setSection(const QString& value) { m_section = value.trimmed(); }
-QString clsPropertyFileIOEx::Section() const { return m_section; }
+void clsPropertyFileIOEx::setSection(const QString& value)
+{
+    m_section = value.trimmed();
+}
+QString clsPropertyFileIOEx::Section() const
+{
+    return m_section;
+}
 
 Variant clsPropertyFileIOEx::ReadProperty(const QString& Name, const Variant& Default, int32_t*)
 {
@@ -38,11 +45,20 @@ std::shared_ptr<abiPropertyIO> clsPropertyFileIOEx::NewLevel(const QString& Name
     return store;
 }
 
-QString clsPropertyFileIOEx::ClassName() const { return QStringLiteral("clsPropertyFileIOEx"); }
+QString clsPropertyFileIOEx::ClassName() const
+{
+    return QStringLiteral("clsPropertyFileIOEx");
+}
 
-std::shared_ptr<clsPropertiesEx> clsPropertyFileIOEx::clsProperties() const { return m_set; }
+std::shared_ptr<clsPropertiesEx> clsPropertyFileIOEx::clsProperties() const
+{
+    return m_set;
+}
 
-void clsPropertyFileIOEx::SetProperties(std::shared_ptr<clsPropertiesEx> set) { m_set = std::move(set); }
+void clsPropertyFileIOEx::SetProperties(std::shared_ptr<clsPropertiesEx> set)
+{
+    m_set = std::move(set);
+}
 
 namespace {
 
@@ -50,8 +66,8 @@ namespace {
 // permission denied, a drive that is not ready: the user may put it right and retry.
 bool isDeviceError(int32_t number)
 {
-    return number == modErrors::ApiError(19) || number == enuvbeDeviceIOError || number == enuvbeDeviceUnavailable
-        || number == enuvbePermissionDenied || number == enuvbeDiskNotReady;
+    return number == modErrors::ApiError(19) || number == enuvbeDeviceIOError || number == enuvbeDeviceUnavailable ||
+           number == enuvbePermissionDenied || number == enuvbeDiskNotReady;
 }
 
 // Runs `step` with the busy pointer; the error handler the record file
@@ -74,8 +90,8 @@ bool runFileOperation(const QString& sFilename, const QString& sCaption, bool bQ
             Ui().SetMousePointer(vbDefault);
             const TPath_Spec spec = clsFileTool::instance().parsePath(sFilename);
             if (isDeviceError(e.Number())) {
-                if (gclZqkOrviToolErrors::instance().DirErrors(e, spec.Dir, spec.FName, sCaption, RetryCancel_zqk)
-                    == Resume_fop) {
+                if (gclZqkOrviToolErrors::instance().DirErrors(e, spec.Dir, spec.FName, sCaption, RetryCancel_zqk) ==
+                    Resume_fop) {
                     Ui().SetMousePointer(vbHourglass);
                     continue;
                 }
@@ -88,7 +104,7 @@ bool runFileOperation(const QString& sFilename, const QString& sCaption, bool bQ
     }
 }
 
-}
+} // namespace
 
 bool clsPropertyFileIOEx::WritePropertyFile(const QString& sFilename, const QString& sCaption, bool bQuiet)
 {

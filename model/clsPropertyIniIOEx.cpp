@@ -3,10 +3,22 @@
 #include "model/modUtilityCode.h"
 #include "platform/core/NumberedError.h"
 
-QString clsPropertyIniIOEx::Filename() const { return m_filename; }
-void clsPropertyIniIOEx::setFilename(const QString& value) { m_filename = value; }
-void clsPropertyIniIOEx::setSection(const QString& value) { m_section = value.trimmed(); }
-QString clsPropertyIniIOEx::Section() const { return m_section; }
+QString clsPropertyIniIOEx::Filename() const
+{
+    return m_filename;
+}
+void clsPropertyIniIOEx::setFilename(const QString& value)
+{
+    m_filename = value;
+}
+void clsPropertyIniIOEx::setSection(const QString& value)
+{
+    m_section = value.trimmed();
+}
+QString clsPropertyIniIOEx::Section() const
+{
+    return m_section;
+}
 
 Variant clsPropertyIniIOEx::ReadProperty(const QString& Name, const Variant& Default, int32_t*)
 {
@@ -30,4 +42,7 @@ std::shared_ptr<abiPropertyIO> clsPropertyIniIOEx::NewLevel(const QString& Name)
     return store;
 }
 
-QString clsPropertyIniIOEx::ClassName() const { return QStringLiteral("clsPropertyIniIOEx"); }
+QString clsPropertyIniIOEx::ClassName() const
+{
+    return QStringLiteral("clsPropertyIniIOEx");
+}

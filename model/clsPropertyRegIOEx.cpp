@@ -3,9 +3,18 @@
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 
-void clsPropertyRegIOEx::setAppName(const QString& value) { m_appName = value.trimmed(); }
-void clsPropertyRegIOEx::setSection(const QString& value) { m_section = value.trimmed(); }
-QString clsPropertyRegIOEx::Section() const { return m_section; }
+void clsPropertyRegIOEx::setAppName(const QString& value)
+{
+    m_appName = value.trimmed();
+}
+void clsPropertyRegIOEx::setSection(const QString& value)
+{
+    m_section = value.trimmed();
+}
+QString clsPropertyRegIOEx::Section() const
+{
+    return m_section;
+}
 
 Variant clsPropertyRegIOEx::ReadProperty(const QString& Name, const Variant& Default, int32_t*)
 {
@@ -33,4 +42,7 @@ std::shared_ptr<abiPropertyIO> clsPropertyRegIOEx::NewLevel(const QString& Name)
     return store;
 }
 
-QString clsPropertyRegIOEx::ClassName() const { return QStringLiteral("clsPropertyRegIOEx"); }
+QString clsPropertyRegIOEx::ClassName() const
+{
+    return QStringLiteral("clsPropertyRegIOEx");
+}

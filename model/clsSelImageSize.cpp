@@ -24,10 +24,16 @@ int32_t BoxDimension(const QString& text, bool ticked)
     return (v > 0 && ticked) ? v : -1;
 }
 
-}
+} // namespace modBoxSize
 
-int32_t clsSelImageSize::ContainerH() const { return modBoxSize::BoxDimension(m_containerHDisplay, m_containerHChecked); }
-int32_t clsSelImageSize::ContainerW() const { return modBoxSize::BoxDimension(m_containerWDisplay, m_containerWChecked); }
+int32_t clsSelImageSize::ContainerH() const
+{
+    return modBoxSize::BoxDimension(m_containerHDisplay, m_containerHChecked);
+}
+int32_t clsSelImageSize::ContainerW() const
+{
+    return modBoxSize::BoxDimension(m_containerWDisplay, m_containerWChecked);
+}
 
 using namespace modPropertyIO;
 

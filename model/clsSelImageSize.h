@@ -13,7 +13,7 @@ namespace modBoxSize {
 int32_t ParseBoxText(const QString& text);
 // The box dimension in force: the typed number when it is above 0 and ticked, else -1.
 int32_t BoxDimension(const QString& text, bool ticked);
-}
+} // namespace modBoxSize
 
 class clsSelImageSize {
 public:
@@ -42,8 +42,7 @@ public:
     };
     // Library-internal: reads or writes the ten keys of a page set's two choices
     // ("IP..." for the thumbnails, "PP..." for the picture pages), in their order.
-    static void ReadPair(abiPropertyIO& store, clsSelImageSize& thumb, clsSelImageSize& pic,
-                         const PairDefaults& d);
+    static void ReadPair(abiPropertyIO& store, clsSelImageSize& thumb, clsSelImageSize& pic, const PairDefaults& d);
     static void WritePair(abiPropertyIO& store, const clsSelImageSize& thumb, const clsSelImageSize& pic,
                           const PairDefaults& d);
 

@@ -3,11 +3,20 @@
 #include "model/clsStartUp.h"
 #include "platform/ini/PrivateProfile.h"
 
-void clsSettingsObject::ResetDefaults(bool bOriginal) { ResetDefaultsImpl(bOriginal, enuModeOwnDefaults); }
+void clsSettingsObject::ResetDefaults(bool bOriginal)
+{
+    ResetDefaultsImpl(bOriginal, enuModeOwnDefaults);
+}
 
-void clsSettingsObject::SaveAsDefaults() { SaveAsDefaultsImpl(enuModeOwnDefaults); }
+void clsSettingsObject::SaveAsDefaults()
+{
+    SaveAsDefaultsImpl(enuModeOwnDefaults);
+}
 
-void clsSettingsObject::InitDefaults() { ResetDefaultsImpl(clsStartUp().UseOriginalDefaults(), enuModeNewProject); }
+void clsSettingsObject::InitDefaults()
+{
+    ResetDefaultsImpl(clsStartUp().UseOriginalDefaults(), enuModeNewProject);
+}
 
 void clsSettingsObject::ResetDefaultsImpl(bool bOriginal, int32_t mode)
 {

@@ -13,7 +13,7 @@ namespace {
 // the full size; no display box unless the user gives one.
 const clsSelImageSize::PairDefaults kPairDefaults{QString(), QString(), false, false, 2,
                                                   QString(), QString(), false, false, 1};
-}
+} // namespace
 
 namespace modSlideShow {
 
@@ -24,7 +24,9 @@ double LeadingNumber(const QString& text)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
             t += c;
     qsizetype i = 0;
-    const auto digit = [&](qsizetype at) { return at < t.size() && t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9'); };
+    const auto digit = [&](qsizetype at) {
+        return at < t.size() && t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9');
+    };
     QString number;
     if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
         number += t[i++];
@@ -58,9 +60,12 @@ double LeadingNumber(const QString& text)
     return ok && std::isfinite(v) ? v : 0;
 }
 
-}
+} // namespace modSlideShow
 
-clsSlideShow::clsSlideShow() : m_transitions(std::make_shared<::clsTransitions>()) { InitDefaults(); }
+clsSlideShow::clsSlideShow() : m_transitions(std::make_shared<::clsTransitions>())
+{
+    InitDefaults();
+}
 
 clsSlideShow::~clsSlideShow() = default;
 
@@ -118,7 +123,8 @@ void clsSlideShow::WriteImpl(abiPropertyIO& s, int32_t mode)
     s.WriteProperty(QStringLiteral("DrawTextBox"), Variant(m_drawTextBox), Variant(true));
     s.WriteProperty(QStringLiteral("LockOption"), Variant(m_lockOption), Variant(int32_t(ViewAndZoomLock_kvq)));
     s.WriteProperty(QStringLiteral("UseTransitions"), Variant(m_useTransitions), Variant(true));
-    s.WriteProperty(QStringLiteral("SpaceReservedForText"), Variant(m_spaceReservedForText), Variant(QStringLiteral("100")));
+    s.WriteProperty(QStringLiteral("SpaceReservedForText"), Variant(m_spaceReservedForText),
+                    Variant(QStringLiteral("100")));
     s.WriteProperty(QStringLiteral("Interval"), Variant(m_interval), Variant(int16_t(4)));
 
     clsSelImageSize::WritePair(s, *ThumbPageImage(), *PicPageImage(), kPairDefaults);

@@ -107,4 +107,4 @@ namespace modSlideShow {
 // exponent are taken, and reading stops at the first other character; 0 when the
 // text does not start with a number.
 double LeadingNumber(const QString& text);
-}
+} // namespace modSlideShow

@@ -7,9 +7,12 @@ using namespace modPropertyIO;
 namespace {
 // The list is counted in 16 bits where it is saved and read.
 constexpr int32_t kMaxSavedCount = 32767;
-}
+} // namespace
 
-clsTransitions::clsTransitions() { InitDefaults(); }
+clsTransitions::clsTransitions()
+{
+    InitDefaults();
+}
 
 std::shared_ptr<clsTransition> clsTransitions::Add(const QString& Name, const QString& Tran, const QString& Key)
 {
@@ -26,8 +29,7 @@ void clsTransitions::Clear()
     for (int32_t i = m_items.Count(); i >= 1; --i) {
         try {
             m_items.Remove(i);
-        } catch (const NumberedError&) {
-        }
+        } catch (const NumberedError&) {}
     }
 }
 

@@ -33,7 +33,10 @@ public:
 
     // The default entry, which only the built-in defaults give.
     static QString DefaultName() { return QStringLiteral("Fade"); }
-    static QString DefaultTran() { return QStringLiteral("progid:DXImageTransform.Microsoft.Fade(duration=1,overlap=1.0)"); }
+    static QString DefaultTran()
+    {
+        return QStringLiteral("progid:DXImageTransform.Microsoft.Fade(duration=1,overlap=1.0)");
+    }
 
     // Library-internal. The mode is not used: every read rebuilds the list.
     void ReadImpl(abiPropertyIO& store, int32_t mode) override;

@@ -7,9 +7,12 @@ using namespace modPropertyIO;
 namespace {
 const clsSelImageSize::PairDefaults kPairDefaults{600, 320, true, true, 3, 760, 390, true, true, 1};
 const QString kDefaultTitle = QStringLiteral("Trip Report");
-}
+} // namespace
 
-clsTripReport::clsTripReport() { InitDefaults(); }
+clsTripReport::clsTripReport()
+{
+    InitDefaults();
+}
 
 QString clsTripReport::ItemTmpName(bool bUCase) const
 {

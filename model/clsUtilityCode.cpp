@@ -20,6 +20,7 @@ QString clsUtilityCode::IfAppendProjectPath(const QString& sPath, const QString&
         return clsFileTool::instance().PreparePath(sProjectPath) + sPath.mid(2);
     // A path of the Windows program: its separators become "/".
     if (sPath.startsWith(QLatin1String(".\\")))
-        return clsFileTool::instance().PreparePath(sProjectPath) + sPath.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return clsFileTool::instance().PreparePath(sProjectPath) +
+               sPath.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/'));
     return sPath;
 }

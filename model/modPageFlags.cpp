@@ -13,15 +13,12 @@ void ReadFlags(abiPropertyIO& s, int32_t mode, bool& generate, bool& dirty, cons
         generate = modPropertyIO::ReadBoolean(s, QStringLiteral("Generate"), true);
         dirty = modPropertyIO::ReadBoolean(s, dirtyKey, false);
         break;
-    case enuModeOwnDefaults:
-        dirty = true;
-        break;
+    case enuModeOwnDefaults: dirty = true; break;
     case enuModeAllDefaults:
         generate = true;
         dirty = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -33,4 +30,4 @@ void WriteFlags(abiPropertyIO& s, int32_t mode, bool generate, bool dirty, const
     s.WriteProperty(dirtyKey, Variant(dirty), Variant(false));
 }
 
-}
+} // namespace modPageFlags

@@ -12,4 +12,4 @@
 namespace modPageFlags {
 void ReadFlags(abiPropertyIO& store, int32_t mode, bool& generate, bool& dirty, const QString& dirtyKey);
 void WriteFlags(abiPropertyIO& store, int32_t mode, bool generate, bool dirty, const QString& dirtyKey);
-}
+} // namespace modPageFlags

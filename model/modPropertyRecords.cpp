@@ -86,7 +86,7 @@ private:
     qsizetype m_pos;
 };
 
-}
+} // namespace
 
 void AppendRecord(QByteArray& out, const QString& key, const Variant& value)
 {
@@ -96,14 +96,9 @@ void AppendRecord(QByteArray& out, const QString& key, const Variant& value)
     rec.append(keyBytes);
     put<qint16>(rec, static_cast<qint16>(value.VarType()));
     switch (value.VarType()) {
-    case vbEmpty:
-        break;
-    case vbInteger:
-        put<qint16>(rec, value.ToInteger());
-        break;
-    case vbLong:
-        put<qint32>(rec, value.ToLong());
-        break;
+    case vbEmpty: break;
+    case vbInteger: put<qint16>(rec, value.ToInteger()); break;
+    case vbLong: put<qint32>(rec, value.ToLong()); break;
     case vbSingle: {
         const float f = value.ToSingle();
         quint32 bits;
@@ -111,21 +106,15 @@ void AppendRecord(QByteArray& out, const QString& key, const Variant& value)
         put<quint32>(rec, bits);
         break;
     }
-    case vbDouble:
-        putDouble(rec, value.ToDouble());
-        break;
-    case vbDate:
-        putDouble(rec, value.ToDateSerial());
-        break;
+    case vbDouble: putDouble(rec, value.ToDouble()); break;
+    case vbDate: putDouble(rec, value.ToDateSerial()); break;
     case vbString: {
         const QByteArray bytes = lengthChecked(value.ToString(), key, "text");
         put<quint16>(rec, static_cast<quint16>(bytes.size()));
         rec.append(bytes);
         break;
     }
-    case vbBoolean:
-        put<quint16>(rec, value.ToBoolean() ? 0xFFFF : 0);
-        break;
+    case vbBoolean: put<quint16>(rec, value.ToBoolean() ? 0xFFFF : 0); break;
     default:
         RaiseError(kInvalidArgument, QStringLiteral("modPropertyRecords"),
                    QStringLiteral("The value of \"%1\" cannot be saved in a record.").arg(key.left(64)));
@@ -149,14 +138,9 @@ bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& v
     const QString k = c.text(c.get<quint16>());
     Variant v;
     switch (c.get<qint16>()) {
-    case vbEmpty:
-        break;
-    case vbInteger:
-        v = Variant(c.get<qint16>());
-        break;
-    case vbLong:
-        v = Variant(c.get<qint32>());
-        break;
+    case vbEmpty: break;
+    case vbInteger: v = Variant(c.get<qint16>()); break;
+    case vbLong: v = Variant(c.get<qint32>()); break;
     case vbSingle: {
         const quint32 bits = c.get<quint32>();
         float f;
@@ -164,9 +148,7 @@ bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& v
         v = Variant(f);
         break;
     }
-    case vbDouble:
-        v = Variant(c.getDouble());
-        break;
+    case vbDouble: v = Variant(c.getDouble()); break;
     case vbDate: {
         const double serial = c.getDouble();
         if (!std::isfinite(serial) || serial < kMinDate || serial >= kMaxDate)
@@ -174,14 +156,9 @@ bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& v
         v = Variant::FromDateSerial(serial);
         break;
     }
-    case vbString:
-        v = Variant(c.text(c.get<quint16>()));
-        break;
-    case vbBoolean:
-        v = Variant(c.get<quint16>() != 0);
-        break;
-    default:
-        damaged();
+    case vbString: v = Variant(c.text(c.get<quint16>())); break;
+    case vbBoolean: v = Variant(c.get<quint16>() != 0); break;
+    default: damaged();
     }
     key = k;
     value = v;
@@ -201,4 +178,4 @@ std::shared_ptr<clsPropertiesEx> DecodeRecords(const QByteArray& data)
     return set;
 }
 
-}
+} // namespace modPropertyRecords

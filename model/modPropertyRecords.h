@@ -34,4 +34,4 @@ bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& v
 // a damaged file is refused whole, never half-read.
 std::shared_ptr<clsPropertiesEx> DecodeRecords(const QByteArray& data);
 
-}
+} // namespace modPropertyRecords

@@ -12,14 +12,14 @@ namespace modUtilityCode {
 
 QString TemplatePath(const QString& name)
 {
-    return clsFileTool::instance().PreparePath(clsStartUp().TemplateSrcFolderKVQ()) + QStringLiteral("Templates/")
-        + name + QStringLiteral(".html");
+    return clsFileTool::instance().PreparePath(clsStartUp().TemplateSrcFolderKVQ()) + QStringLiteral("Templates/") +
+           name + QStringLiteral(".html");
 }
 
 QString TemplateResourceFolder()
 {
-    return clsFileTool::instance().PreparePath(clsStartUp().TemplateSrcFolderKVQ())
-        + QStringLiteral("Templates/Resources/");
+    return clsFileTool::instance().PreparePath(clsStartUp().TemplateSrcFolderKVQ()) +
+           QStringLiteral("Templates/Resources/");
 }
 
 eWebImageTypes_zqk ImageTypeFromPath(const QString& path)
@@ -29,8 +29,8 @@ eWebImageTypes_zqk ImageTypeFromPath(const QString& path)
         const char* ext;
         eWebImageTypes_zqk type;
     } types[] = {
-        {".jpg", JPEG_zqk}, {".jpeg", JPEG_zqk}, {".jpe", JPEG_zqk}, {".jif", JPEG_zqk},
-        {".jfif", JPEG_zqk}, {".png", PNG_zqk}, {".gif", GIF_zqk},
+        {".jpg", JPEG_zqk},  {".jpeg", JPEG_zqk}, {".jpe", JPEG_zqk}, {".jif", JPEG_zqk},
+        {".jfif", JPEG_zqk}, {".png", PNG_zqk},   {".gif", GIF_zqk},
     };
     for (const auto& t : types)
         if (ext == QLatin1String(t.ext))
@@ -53,10 +53,9 @@ bool FolderHasFiles(const QString& folder, const QString& pattern, const QString
             for (const QFileInfo& fi : entries) {
                 if (fi.isDir())
                     continue;
-                if (extensionList.isEmpty()
-                    || extensionList.contains(clsFileTool::instance().GetFileExtEx(fi.fileName(), true)
-                                                  + QLatin1Char('.'),
-                                              Qt::CaseInsensitive)) {
+                if (extensionList.isEmpty() ||
+                    extensionList.contains(clsFileTool::instance().GetFileExtEx(fi.fileName(), true) + QLatin1Char('.'),
+                                           Qt::CaseInsensitive)) {
                     found = true;
                     break;
                 }
@@ -69,8 +68,7 @@ bool FolderHasFiles(const QString& folder, const QString& pattern, const QString
     return found;
 }
 
-QString IniReadString(const QString& section, const QString& key, const QString& fileName,
-                      const QString& defaultValue)
+QString IniReadString(const QString& section, const QString& key, const QString& fileName, const QString& defaultValue)
 {
     return platform::GetPrivateProfileString(section, key, defaultValue, fileName, kIniBufferSize);
 }
@@ -80,4 +78,4 @@ void IniWriteString(const QString& section, const QString& key, const QString& v
     platform::WritePrivateProfileString(section, key, value, fileName);
 }
 
-}
+} // namespace modUtilityCode

@@ -28,9 +28,8 @@ eWebImageTypes_zqk ImageTypeFromPath(const QString& path);
 // case; an empty list accepts every file). Never raises.
 bool FolderHasFiles(const QString& folder, const QString& pattern, const QString& extensionList);
 // Private-profile read with a buffer of kIniBufferSize characters.
-QString IniReadString(const QString& section, const QString& key, const QString& fileName,
-                      const QString& defaultValue);
+QString IniReadString(const QString& section, const QString& key, const QString& fileName, const QString& defaultValue);
 // Private-profile write; raises the file error met when the file cannot be written.
 void IniWriteString(const QString& section, const QString& key, const QString& value, const QString& fileName);
 
-}
+} // namespace modUtilityCode

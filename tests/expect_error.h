@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#define EXPECT_NUMBERED_ERROR(statement, number)                                              \
-    do {                                                                                      \
-        bool raised_ = false;                                                                 \
-        try {                                                                                 \
-            statement;                                                                        \
-        } catch (const NumberedError& e_) {                                                   \
-            raised_ = true;                                                                   \
-            EXPECT_EQ(e_.Number(), (number)) << #statement << ": " << e_.what();              \
-        }                                                                                     \
-        EXPECT_TRUE(raised_) << #statement << " raised no error";                             \
+#define EXPECT_NUMBERED_ERROR(statement, number)                                                                       \
+    do {                                                                                                               \
+        bool raised_ = false;                                                                                          \
+        try {                                                                                                          \
+            statement;                                                                                                 \
+        } catch (const NumberedError& e_) {                                                                            \
+            raised_ = true;                                                                                            \
+            EXPECT_EQ(e_.Number(), (number)) << #statement << ": " << e_.what();                                       \
+        }                                                                                                              \
+        EXPECT_TRUE(raised_) << #statement << " raised no error";                                                      \
     } while (0)

@@ -13,7 +13,7 @@ std::unique_ptr<QTemporaryDir>& homeHolder()
     static std::unique_ptr<QTemporaryDir> dir;
     return dir;
 }
-}
+} // namespace
 
 namespace testenv {
 
@@ -49,4 +49,4 @@ QString sourceDir()
     return qEnvironmentVariable("TESSALY_TEST_SOURCE_DIR", QStringLiteral(TESSALY_SOURCE_DIR_FALLBACK));
 }
 
-}
+} // namespace testenv

@@ -9,4 +9,4 @@ void isolateHome();
 QString homeDir();
 // The source tree (for fixtures under the repository).
 QString sourceDir();
-}
+} // namespace testenv

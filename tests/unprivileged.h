@@ -51,4 +51,4 @@ private:
     QTemporaryDir m_dir;
     QString m_folder;
 };
-}  // namespace testenv
+} // namespace testenv

@@ -23,7 +23,7 @@ std::optional<double> dateOf(const Variant& v)
     const auto dt = platform::ParseDate(v.ToString());
     return dt ? std::optional<double>(platform::DateToSerial(*dt)) : std::nullopt;
 }
-}
+} // namespace
 
 int16_t clsSortTypeAny::CompareKeys(const Variant& Value1, const Variant& Value2) const
 {

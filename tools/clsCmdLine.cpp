@@ -28,7 +28,7 @@ bool IsSwitch(const QString& item, const QString& name)
         return false;
     return !name.contains(QLatin1Char('/')) && !QFileInfo::exists(item);
 }
-}
+} // namespace
 
 int32_t clsCmdLineSwitches::SwitchCount() const
 {
@@ -72,11 +72,11 @@ void clsCmdLineSwitches::TakeSwitches(Collection<QString>& args)
             if (!m_switches->Exists(name))
                 m_switches->Add(value, name);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-clsCmdLine::clsCmdLine() : m_switches(std::make_unique<clsCmdLineSwitches>()) {}
+clsCmdLine::clsCmdLine() : m_switches(std::make_unique<clsCmdLineSwitches>())
+{}
 
 std::shared_ptr<Collection<QString>> clsCmdLine::Parse(QString& sQuoteDelimitedCmdLine) const
 {
@@ -178,8 +178,9 @@ QString clsCmdLine::CreateFileString(Collection<QString>* oFileCollection, const
         ++count;
     }
     if (count == 0)
-        RaiseError(5, {}, folderGiven ? QStringLiteral("No image files found in selected folder.")
-                                      : QStringLiteral("No image files selected."));
+        RaiseError(5, {},
+                   folderGiven ? QStringLiteral("No image files found in selected folder.")
+                               : QStringLiteral("No image files selected."));
     if (count == 1)
         return folder + names;
     return folder + QLatin1Char('|') + names;

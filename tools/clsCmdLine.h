@@ -28,8 +28,10 @@ public:
     std::shared_ptr<Collection<QString>> Parse(QString& sQuoteDelimitedCmdLine) const;
     clsCmdLineSwitches& ParseSwitchesASM(QString& sQuoteDelimitedSwitches);
     QString GetCmdLine(QString& CmdLine, QString sFilterString = QStringLiteral("*.*"));
-    QString CreateFileStringEx(Collection<QString>* oFileCollection, const QString& sFilterString = QStringLiteral("*.*"));
-    QString CreateFileString(Collection<QString>* oFileCollection, const QString& sFilterString = QStringLiteral("*.*"));
+    QString CreateFileStringEx(Collection<QString>* oFileCollection,
+                               const QString& sFilterString = QStringLiteral("*.*"));
+    QString CreateFileString(Collection<QString>* oFileCollection,
+                             const QString& sFilterString = QStringLiteral("*.*"));
     clsCmdLineSwitches& CmdLineSwitches() { return *m_switches; }
     bool SwitchIsSet(const QString& sKey) const;
     bool SwitchIsSetEx(QString sSwitchName, QString& sSwitchValue, bool& bSwitchHasValue) const;

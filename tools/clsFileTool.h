@@ -166,8 +166,7 @@ public:
                               int32_t lAttrExclusionMask = 0, int32_t lMaxFiles = 32767, bool bFullPath = true) const;
     QString GetDelimitedFileListEx(QString sFolder, const QString& sFilter = QStringLiteral("*.*"),
                                    const QString& sDelim = QStringLiteral(","), int32_t lAttrExclusionMask = 0,
-                                   int32_t lMaxFiles = 32767, bool bFullPath = true,
-                                   int32_t* lFileCnt = nullptr) const;
+                                   int32_t lMaxFiles = 32767, bool bFullPath = true, int32_t* lFileCnt = nullptr) const;
     QString GetDelimitedFileList(QString sFolder, const QString& sFilter = QStringLiteral("*.*"),
                                  const QString& sDelim = QStringLiteral(","), int32_t lAttrExclusionMask = 0,
                                  int32_t lMaxFiles = 32767, bool bFullPath = true) const;
@@ -194,6 +193,6 @@ private:
     // A folder to be used: prepared (in the caller's variable), on a ready drive, existing.
     void PrepareAndTestFolder(QString& sTargetDir) const;
     // The files of a folder that pass an extension filter and an attribute mask.
-    QStringList ListFiles(const QString& sFolder, const QString& sFilter, int32_t lAttrExclusionMask,
-                          int32_t lMaxFiles, bool bFullPath) const;
+    QStringList ListFiles(const QString& sFolder, const QString& sFilter, int32_t lAttrExclusionMask, int32_t lMaxFiles,
+                          bool bFullPath) const;
 };

@@ -26,7 +26,7 @@ DriveOfPath ReadyDrive(const QString& sPath)
         modErrors::RaiseErrno(errno, d.root);
     return d;
 }
-}
+} // namespace
 
 double clsFileTool::SpaceAvail(const QString& sPath, bool bRaiseErr) const
 {
@@ -68,12 +68,10 @@ void clsFileTool::LockFolder(const QString& sFolder) const
     // Only the library's current folder changes: nothing holds the volume busy.
     try {
         ChDrive(sFolder);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     try {
         ChDir(sFolder);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 void clsFileTool::PrepareAndTestFolder(QString& sTargetDir) const

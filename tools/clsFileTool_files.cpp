@@ -74,8 +74,8 @@ void clsFileTool::MkDirApi(const QString& sFolder) const
         modErrors::RaiseErrno(sFolder.isEmpty() ? ENOENT : errno, p);
 }
 
-QString clsFileTool::GetUniqueTempFile(QString* sPath, const QString& sPrefix, bool bPrependPath,
-                                       const QString& sFExt, bool bCreateName, bool bRaiseError) const
+QString clsFileTool::GetUniqueTempFile(QString* sPath, const QString& sPrefix, bool bPrependPath, const QString& sFExt,
+                                       bool bCreateName, bool bRaiseError) const
 {
     QString local = sPath ? *sPath : QStringLiteral("-1");
     QString& path = sPath ? *sPath : local;
@@ -179,7 +179,7 @@ QString ExtensionKey(const QString& name)
         key += ' ';
     return key;
 }
-}
+} // namespace
 
 QStringList clsFileTool::ListFiles(const QString& sFolder, const QString& sFilter, int32_t lAttrExclusionMask,
                                    int32_t lMaxFiles, bool bFullPath) const
@@ -199,7 +199,8 @@ QStringList clsFileTool::ListFiles(const QString& sFolder, const QString& sFilte
         const bool ok = Stat(folder + n, st);
         const bool hidden = n.startsWith('.');
         const bool system = ok && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-        const bool excluded = ((lAttrExclusionMask & Hiddenwv) && hidden) || ((lAttrExclusionMask & Systemwv) && system);
+        const bool excluded =
+            ((lAttrExclusionMask & Hiddenwv) && hidden) || ((lAttrExclusionMask & Systemwv) && system);
         if (ok && !excluded && !S_ISDIR(st.st_mode) && st.st_size > 0 &&
             (sFilter == QLatin1String("*.*") || sFilter.contains(ExtensionKey(n))))
             out.append(bFullPath ? folder + n : n);
@@ -234,8 +235,8 @@ QString clsFileTool::GetDelimitedFileList(QString sFolder, const QString& sFilte
     return GetDelimitedFileListEx(sFolder, sFilter, sDelim, lAttrExclusionMask, lMaxFiles, bFullPath);
 }
 
-Collection<QString> clsFileTool::GetFileCollection(QString sFolder, const QString& sFilter,
-                                                   int32_t lAttrExclusionMask, int32_t lMaxFiles, bool bFullPath) const
+Collection<QString> clsFileTool::GetFileCollection(QString sFolder, const QString& sFilter, int32_t lAttrExclusionMask,
+                                                   int32_t lMaxFiles, bool bFullPath) const
 {
     Collection<QString> out;
     for (const QString& f : ListFiles(sFolder, sFilter, lAttrExclusionMask, lMaxFiles, bFullPath))

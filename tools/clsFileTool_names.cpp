@@ -85,7 +85,7 @@ bool SameEntry(const QString& a, const QString& b)
     struct stat sa, sb;
     return LStat(a, sa) && LStat(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
-}
+} // namespace
 
 int32_t clsFileTool::ValidateReName(const QString& ParentPath, const QString& OldName, const QString& NewName,
                                     bool bIsFile, bool bRaiseError) const
@@ -150,7 +150,8 @@ QString clsFileTool::GetUniqueNameEx(QString& sName, QString& sPath, bool bIsFil
             if (counter == INT16_MAX)
                 RaiseError(6);
             ++counter;
-            candidate = sName + (bIsFileName ? QString() : QStringLiteral(" ")) + '(' + QString::number(counter) + ')' + ext;
+            candidate =
+                sName + (bIsFileName ? QString() : QStringLiteral(" ")) + '(' + QString::number(counter) + ')' + ext;
         }
     });
 }

@@ -111,7 +111,7 @@ void SplitFilePart(const QString& file, TPath_Spec& r)
     r.FNameNoExt = file.left(dot);
     r.FName = r.FExt.isEmpty() ? r.FNameNoExt : file;
 }
-}
+} // namespace
 
 TPath_Spec clsFileTool::parsePath(const QString& p) const
 {

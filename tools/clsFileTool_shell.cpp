@@ -48,7 +48,8 @@ public:
         QStringList lists;
         for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
             lists << dir + QStringLiteral("/mimeinfo.cache") << dir + QStringLiteral("/mimeapps.list");
-        lists << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
+        lists << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                     QStringLiteral("/mimeapps.list");
         const QString key = mimeType + '=';
         for (const QString& list : std::as_const(lists)) {
             QFile f(list);
@@ -76,7 +77,7 @@ public:
     }
 };
 ShellLauncher* g_launcher = nullptr;
-}
+} // namespace
 
 ShellLauncher& Launcher()
 {
@@ -88,7 +89,7 @@ void SetShellLauncher(ShellLauncher* launcher)
 {
     g_launcher = launcher;
 }
-}
+} // namespace filetool
 
 namespace {
 constexpr double kMsPerDay = 86400000.0;
@@ -123,7 +124,7 @@ QString HelpPage(const QString& folder, int32_t topic)
     const QString page = folder + QString::number(topic) + QStringLiteral(".html");
     return QFileInfo::exists(page) ? page : folder + QStringLiteral("index.html");
 }
-}
+} // namespace
 
 void clsFileTool::ShowHelpForId(int32_t hWnd, const QString& HelpFile, int32_t ContextId) const
 {
@@ -137,7 +138,8 @@ void clsFileTool::Html_Help(int32_t hWnd, const QString& HelpFile, int32_t Comma
         Data = 0;
     const QString folder = HelpFolder(HelpFile);
     if (HelpFile.isEmpty() || !QFileInfo::exists(folder + QStringLiteral("index.html")))
-        RaiseError(enuvbeFileNotFound, {}, QStringLiteral("The Morrowby help file is missing.") + CRLF + CRLF + HelpFile);
+        RaiseError(enuvbeFileNotFound, {},
+                   QStringLiteral("The Morrowby help file is missing.") + CRLF + CRLF + HelpFile);
     QString page;
     if (Command == HH_HELP_CONTEXT)
         page = HelpPage(folder, Data);

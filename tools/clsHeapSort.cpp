@@ -8,7 +8,7 @@ int compareAt(std::span<TSortIdx> a, std::ptrdiff_t p1, std::ptrdiff_t p2, const
 {
     return cmp.CompareKeys(Variant(a[p1 - 1].Key), Variant(a[p2 - 1].Key)) * dir;
 }
-}
+} // namespace
 
 void clsHeapSort::Sort(std::span<TSortIdx> SortIdx, int32_t SortType, bool bDescending)
 {

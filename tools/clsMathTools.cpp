@@ -24,7 +24,7 @@ float toSingle(double v)
         RaiseError(6);
     return static_cast<float>(v);
 }
-}
+} // namespace
 
 clsMathTools& clsMathTools::instance()
 {

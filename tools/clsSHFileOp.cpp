@@ -1,9 +1,9 @@
 #include "clsSHFileOp.h"
 
 #include "clsFileTool.h"
+#include "filetool_deleteguard.h"
 #include "filetool_fs.h"
 #include "filetool_volumes.h"
-#include "filetool_deleteguard.h"
 #include "platform/core/UiServices.h"
 
 #include <QDir>
@@ -159,7 +159,8 @@ struct Engine {
         if (same)
             return failed = true, false; // an item cannot replace itself
         if (!Has(clsSHFileOp::FOF_NOCONFIRMATION) && !yesToAll) {
-            const QString prompt = '\'' + target + '\'' + NL + NL + QStringLiteral("File already exists, do you want to replace it?");
+            const QString prompt =
+                '\'' + target + '\'' + NL + NL + QStringLiteral("File already exists, do you want to replace it?");
             switch (Ask(prompt, QStringLiteral("Confirm File Replace"), true)) {
             case abiFileOpUi::Yes: break;
             case abiFileOpUi::YesToAll: yesToAll = true; break;
@@ -314,7 +315,8 @@ struct Engine {
                 return false;
             if (!DirExistsHere(target) && ::mkdir(Native(target).constData(), st.st_mode & 07777) != 0)
                 return false;
-            return EachChild(src, target, [&](const QString& from, const QString& to) { return CopyEntry(from, to, durable); });
+            return EachChild(src, target,
+                             [&](const QString& from, const QString& to) { return CopyEntry(from, to, durable); });
         }
         // Files and links are written under a temporary name and then renamed over the
         // target, so a failed copy (a full disc) never leaves a damaged target behind.
@@ -357,7 +359,8 @@ struct Engine {
             return true;
         if (S_ISDIR(st.st_mode) && targetIsDir) {
             // Merge into the existing folder, then drop the emptied source.
-            return EachChild(src, target, [&](const QString& from, const QString& to) { return MoveEntry(from, to); }) &&
+            return EachChild(src, target,
+                             [&](const QString& from, const QString& to) { return MoveEntry(from, to); }) &&
                    ::rmdir(Native(src).constData()) == 0;
         }
         if (errno != EXDEV)
@@ -377,12 +380,15 @@ struct Engine {
             if (all.isEmpty())
                 return true;
             const bool trash = Has(clsSHFileOp::FOF_ALLOWUNDO);
-            const QString what = all.size() == 1 ? '\'' + NameOf(all.first()) + '\''
-                                                 : QStringLiteral("these ") + QString::number(all.size()) + QStringLiteral(" items");
-            const QString prompt = trash ? QStringLiteral("Are you sure you want to move ") + what + QStringLiteral(" to the Trash?")
-                                         : QStringLiteral("Are you sure you want to permanently delete ") + what + '?';
-            if (ui.Confirm(hWnd, prompt, all.size() == 1 ? QStringLiteral("Confirm File Delete")
-                                                         : QStringLiteral("Confirm Multiple File Delete"),
+            const QString what =
+                all.size() == 1 ? '\'' + NameOf(all.first()) + '\''
+                                : QStringLiteral("these ") + QString::number(all.size()) + QStringLiteral(" items");
+            const QString prompt =
+                trash ? QStringLiteral("Are you sure you want to move ") + what + QStringLiteral(" to the Trash?")
+                      : QStringLiteral("Are you sure you want to permanently delete ") + what + '?';
+            if (ui.Confirm(hWnd, prompt,
+                           all.size() == 1 ? QStringLiteral("Confirm File Delete")
+                                           : QStringLiteral("Confirm Multiple File Delete"),
                            false) != abiFileOpUi::Yes)
                 return false;
         }
@@ -413,9 +419,11 @@ struct Engine {
             if (op == clsSHFileOp::FO_RENAME) {
                 // A bare name renames within the item's folder.
                 for (const QString& item : std::as_const(items)) {
-                    const QString target = dest.contains('/') ? Resolved(dest) : Join(QFileInfo(item).absolutePath(), dest);
+                    const QString target =
+                        dest.contains('/') ? Resolved(dest) : Join(QFileInfo(item).absolutePath(), dest);
                     struct stat a, b;
-                    const bool clash = LStat(target, b) && !(LStat(item, a) && a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+                    const bool clash =
+                        LStat(target, b) && !(LStat(item, a) && a.st_dev == b.st_dev && a.st_ino == b.st_ino);
                     if (!Step(item) || clash || ::rename(Native(item).constData(), Native(target).constData()) != 0)
                         failed = failed || !Stopped();
                 }
@@ -431,7 +439,8 @@ struct Engine {
             }
             for (const QString& item : std::as_const(items)) {
                 QString target = intoFolder ? Join(dest, NameOf(item)) : dest;
-                if (!(DirExistsHere(item) && DirExistsHere(target) && target != item) && !ResolveCollision(item, target)) {
+                if (!(DirExistsHere(item) && DirExistsHere(target) && target != item) &&
+                    !ResolveCollision(item, target)) {
                     if (Stopped())
                         break;
                     continue;
@@ -449,7 +458,7 @@ struct Engine {
     }
 };
 
-}
+} // namespace
 
 abiFileOpUi& FileOpUi()
 {
@@ -487,7 +496,8 @@ int32_t clsSHFileOp::Flags() const
 bool clsSHFileOp::Run(int32_t op)
 {
     if (m_Sources.Count() == 0)
-        modErrors::RaiseObjErrorEx(enuNoSouceFileSpecified, {}, QStringLiteral("No source files specified for file operation"));
+        modErrors::RaiseObjErrorEx(enuNoSouceFileSpecified, {},
+                                   QStringLiteral("No source files specified for file operation"));
     Engine e;
     e.op = op;
     e.flags = Flags();
@@ -522,11 +532,35 @@ bool clsSHFileOp::DelFile(int32_t hParentWnd, QString sFileName, bool bConfirm, 
     return DeleteFiles();
 }
 
-bool clsSHFileOp::MoveFiles() { return Run(FO_MOVE); }
-bool clsSHFileOp::CopyFiles() { return Run(FO_COPY); }
-bool clsSHFileOp::DeleteFiles() { return Run(FO_DELETE); }
-bool clsSHFileOp::RenameFiles() { return Run(FO_RENAME); }
-void clsSHFileOp::ClearSourceFiles() { m_Sources.Clear(); }
-void clsSHFileOp::AddSourceFile(const QString& sFileName) { m_Sources.Add(sFileName); }
-void clsSHFileOp::ClearDestFiles() { m_Dests.Clear(); }
-void clsSHFileOp::AddDestFile(const QString& sFileName) { m_Dests.Add(sFileName); }
+bool clsSHFileOp::MoveFiles()
+{
+    return Run(FO_MOVE);
+}
+bool clsSHFileOp::CopyFiles()
+{
+    return Run(FO_COPY);
+}
+bool clsSHFileOp::DeleteFiles()
+{
+    return Run(FO_DELETE);
+}
+bool clsSHFileOp::RenameFiles()
+{
+    return Run(FO_RENAME);
+}
+void clsSHFileOp::ClearSourceFiles()
+{
+    m_Sources.Clear();
+}
+void clsSHFileOp::AddSourceFile(const QString& sFileName)
+{
+    m_Sources.Add(sFileName);
+}
+void clsSHFileOp::ClearDestFiles()
+{
+    m_Dests.Clear();
+}
+void clsSHFileOp::AddDestFile(const QString& sFileName)
+{
+    m_Dests.Add(sFileName);
+}

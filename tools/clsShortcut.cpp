@@ -5,11 +5,11 @@
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
-#include <QDir>
 #include <cerrno>
 #include <limits>
 #include <unistd.h>
@@ -105,8 +105,8 @@ void SplitExec(const QString& exec, QString& program, QString& rest)
 QString SiblingName(const QString& linkFile, int i)
 {
     const QFileInfo fi(linkFile);
-    return fi.dir().filePath(QStringLiteral(".") + fi.fileName() + QStringLiteral(".tessaly-")
-                             + QString::number(::getpid()) + QLatin1Char('-') + QString::number(i));
+    return fi.dir().filePath(QStringLiteral(".") + fi.fileName() + QStringLiteral(".tessaly-") +
+                             QString::number(::getpid()) + QLatin1Char('-') + QString::number(i));
 }
 
 // Puts the entry tmp in the place of linkFile (replacing a link there, never
@@ -177,8 +177,8 @@ void clsShortcut::IconEx(const QString& IconFile, int32_t IconIndex)
 
 bool clsShortcut::OnlyTarget() const
 {
-    return !m_path.isEmpty() && m_workingDirectory.isEmpty() && m_description.isEmpty() && m_arguments.isEmpty()
-        && m_showCmd == edmNormal && m_hotKey == 0 && m_iconFile.isEmpty() && m_iconIndex == 0;
+    return !m_path.isEmpty() && m_workingDirectory.isEmpty() && m_description.isEmpty() && m_arguments.isEmpty() &&
+           m_showCmd == edmNormal && m_hotKey == 0 && m_iconFile.isEmpty() && m_iconIndex == 0;
 }
 
 void clsShortcut::Save(const QString& sLinkFilename)
@@ -199,8 +199,8 @@ void clsShortcut::Save(const QString& sLinkFilename)
         m_linkFile = sLinkFilename;
         return;
     }
-    const bool program = !m_arguments.isEmpty() || (!m_path.isEmpty() && QFileInfo(m_path).isExecutable()
-                                                     && !QFileInfo(m_path).isDir());
+    const bool program =
+        !m_arguments.isEmpty() || (!m_path.isEmpty() && QFileInfo(m_path).isExecutable() && !QFileInfo(m_path).isDir());
     QStringList lines{kGroup};
     lines << QStringLiteral("Version=1.0");
     lines << (program ? QStringLiteral("Type=Application") : QStringLiteral("Type=Link"));

@@ -43,7 +43,7 @@ int32_t endOfRun(const TokenizerState& state, int32_t delimiterAt, int32_t limit
         RaiseError(6);
     return state.length + 1;
 }
-}
+} // namespace
 
 int32_t SpanOf(const QString& text, const QString& delims, int32_t begin, int32_t limit)
 {
@@ -93,7 +93,7 @@ QString NextField(TokenizerState& state, const QString& target, const QString& d
     return field;
 }
 
-}
+} // namespace stringscan
 
 QString clsStringParser::StrTokEx(const QString& sTarget, const QString& sDelims, bool& bDone)
 {

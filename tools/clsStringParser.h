@@ -31,13 +31,12 @@ struct TokenizerState {
 // The next token, runs of delimiters skipped; a non-empty target starts over with
 // that text, an empty one goes on with the remembered text. The empty text when
 // the tokens are used up (the remembered text is then emptied).
-QString NextToken(TokenizerState& state, const QString& target, const QString& delims,
-                  int32_t limit = kLongLimit);
+QString NextToken(TokenizerState& state, const QString& target, const QString& delims, int32_t limit = kLongLimit);
 // The next field, empty fields included; an empty delimiter text splits at blanks.
 // `done` is set True (with an empty result) once the text is used up.
 QString NextField(TokenizerState& state, const QString& target, const QString& delims, bool& done,
                   int32_t limit = kLongLimit);
-}
+} // namespace stringscan
 
 class clsStringParser {
 public:

@@ -138,8 +138,8 @@ void clsUtilityTool::bCheck(abiCheckControl& chk, bool b) const
 bool clsUtilityTool::ArrayIsEmpty(const QVariant& vArray) const
 {
     try {
-        if (vArray.canConvert<QVariantList>() && vArray.typeId() != QMetaType::QString
-            && vArray.typeId() != QMetaType::QByteArray)
+        if (vArray.canConvert<QVariantList>() && vArray.typeId() != QMetaType::QString &&
+            vArray.typeId() != QMetaType::QByteArray)
             return vArray.value<QVariantList>().isEmpty();
         return true;
     } catch (...) {
@@ -190,8 +190,7 @@ bool clsUtilityTool::IsWinXPorLater() const
 OSVersions_wv clsUtilityTool::OsVersionFromRecord(int32_t platformId, int32_t major, int32_t minor)
 {
     switch (platformId) {
-    case 0:
-        return lcWin31;
+    case 0: return lcWin31;
     case 1:
         if (major == 4 && minor == 0)
             return lcWin95;
@@ -214,8 +213,7 @@ OSVersions_wv clsUtilityTool::OsVersionFromRecord(int32_t platformId, int32_t ma
         if (minor == 0)
             return lcWin2000;
         return lcWinNewVersion;
-    default:
-        return lcWinNewVersion;
+    default: return lcWinNewVersion;
     }
 }
 
@@ -342,12 +340,10 @@ void clsUtilityTool::SaveSettingExEx(ERegistryLocation eRegLoc, QString sCompany
         if (!OpenSection(eRegLoc, sCompanyName, sAppName, sSection, scope))
             return;
         platform::SettingsStore(sCompanyName, sAppName, scope).Save(sSection, sItemName, sItemValue);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-int16_t clsUtilityTool::GetArrayOpt(abiControlArray& arr, bool bDefToBaseIdx, int16_t IdxIfErr,
-                                    bool bRaiseError) const
+int16_t clsUtilityTool::GetArrayOpt(abiControlArray& arr, bool bDefToBaseIdx, int16_t IdxIfErr, bool bRaiseError) const
 {
     int16_t result = IdxIfErr;
     try {
@@ -373,14 +369,12 @@ int16_t clsUtilityTool::GetMEMenuOpt(abiControlArray& MenuOpts, bool bDefToBaseI
     return GetArrayOpt(MenuOpts, bDefToBaseIdx, IdxIfErr, bRaiseError);
 }
 
-int16_t clsUtilityTool::GetSelOpt(abiControlArray& Opts, bool bDefToBaseIdx, int16_t IdxIfErr,
-                                  bool bRaiseError) const
+int16_t clsUtilityTool::GetSelOpt(abiControlArray& Opts, bool bDefToBaseIdx, int16_t IdxIfErr, bool bRaiseError) const
 {
     return GetArrayOpt(Opts, bDefToBaseIdx, IdxIfErr, bRaiseError);
 }
 
-void clsUtilityTool::SetMEMenuOpt(abiControlArray& MenuOpts, int16_t Index, bool bDefToBaseIdx,
-                                  bool bRaiseError) const
+void clsUtilityTool::SetMEMenuOpt(abiControlArray& MenuOpts, int16_t Index, bool bDefToBaseIdx, bool bRaiseError) const
 {
     try {
         bool found = false;
@@ -497,8 +491,11 @@ void clsUtilityTool::SelectText(QObject* txt) const
 
 namespace {
 // The filter passes the letters and digits of every script, the blank and backspace.
-bool PassesAlphaNum(char32_t c) { return c == 32 || c == 8 || QChar::isLetterOrNumber(c); }
+bool PassesAlphaNum(char32_t c)
+{
+    return c == 32 || c == 8 || QChar::isLetterOrNumber(c);
 }
+} // namespace
 
 bool clsUtilityTool::IsAlphaNum(QString sTarget) const
 {
@@ -542,8 +539,7 @@ void clsUtilityTool::SetComboHt(abiListControl& Combo, int32_t lHeight, int32_t 
     const int32_t h = step([&] { return div(lHeight, lTwipsPerPixelY); });
     try {
         Combo.MoveWindow(x, y, w, h, bRepaint);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void clsUtilityTool::SetComboWd(abiListControl& hWndCombo, int32_t lWidth, int32_t lTwipsPerPixelX) const

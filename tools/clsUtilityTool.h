@@ -22,8 +22,8 @@
 class abiListControl {
 public:
     virtual ~abiListControl() = default;
-    virtual int32_t ListIndex() const = 0;      // -1 for no selection
-    virtual void SetListIndex(int32_t i) = 0;   // -1 clears the selection
+    virtual int32_t ListIndex() const = 0;    // -1 for no selection
+    virtual void SetListIndex(int32_t i) = 0; // -1 clears the selection
     virtual int32_t ListCount() const = 0;
     virtual int32_t ItemData(int32_t i) const = 0; // raises 381 for a position outside the list
     // Placement in the form's units (twips).
@@ -91,8 +91,14 @@ enum ERegistryLocation : int32_t {
 
 // Scale modes of the forms runtime used by ScaleRect.
 enum EScaleModes : int32_t {
-    vbUser = 0, vbTwips = 1, vbPoints = 2, vbPixels = 3, vbCharacters = 4,
-    vbInches = 5, vbMillimeters = 6, vbCentimeters = 7,
+    vbUser = 0,
+    vbTwips = 1,
+    vbPoints = 2,
+    vbPixels = 3,
+    vbCharacters = 4,
+    vbInches = 5,
+    vbMillimeters = 6,
+    vbCentimeters = 7,
 };
 
 struct RECT {
@@ -118,7 +124,10 @@ public:
     void bCheck(abiCheckControl& chk, bool b) const;
     bool ArrayIsEmpty(const QVariant& vArray) const;
     template <class T>
-    bool ArrayIsEmpty(const std::vector<T>& vArray) const { return vArray.empty(); }
+    bool ArrayIsEmpty(const std::vector<T>& vArray) const
+    {
+        return vArray.empty();
+    }
     bool SetTopMostWindow(QObject* hWnd, const bool& bTopMost) const;
     Collection<QString> ParseList(const QString& sTarget, QString sDelims) const;
     Collection<QString> SplitEx(const QString& sTarget, QString sDelims) const;

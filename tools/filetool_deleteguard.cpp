@@ -30,9 +30,10 @@ QString Place(const QString& path, bool& isLink)
 
 bool IsMountPoint(const QString& canon)
 {
-    struct stat self {}, parent {};
-    if (::lstat(QFile::encodeName(canon).constData(), &self) != 0
-        || ::lstat(QFile::encodeName(QFileInfo(canon).absolutePath()).constData(), &parent) != 0)
+    struct stat self {
+    }, parent{};
+    if (::lstat(QFile::encodeName(canon).constData(), &self) != 0 ||
+        ::lstat(QFile::encodeName(QFileInfo(canon).absolutePath()).constData(), &parent) != 0)
         return true;
     if (self.st_dev != parent.st_dev)
         return true;
@@ -54,9 +55,9 @@ bool MayDeleteOrEmpty(const QString& folder, const QString& ownedTree, bool empt
     if (IsMountPoint(canon))
         return false;
     static const QStandardPaths::StandardLocation kept[] = {
-        QStandardPaths::HomeLocation,      QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
-        QStandardPaths::DownloadLocation,  QStandardPaths::MusicLocation,   QStandardPaths::PicturesLocation,
-        QStandardPaths::MoviesLocation,    QStandardPaths::PublicShareLocation, QStandardPaths::TemplatesLocation,
+        QStandardPaths::HomeLocation,        QStandardPaths::DesktopLocation,       QStandardPaths::DocumentsLocation,
+        QStandardPaths::DownloadLocation,    QStandardPaths::MusicLocation,         QStandardPaths::PicturesLocation,
+        QStandardPaths::MoviesLocation,      QStandardPaths::PublicShareLocation,   QStandardPaths::TemplatesLocation,
         QStandardPaths::GenericDataLocation, QStandardPaths::GenericConfigLocation,
     };
     for (const auto loc : kept) {
@@ -72,4 +73,4 @@ bool MayDeleteOrEmpty(const QString& folder, const QString& ownedTree, bool empt
     return true;
 }
 
-}
+} // namespace deleteguard

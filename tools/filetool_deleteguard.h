@@ -13,4 +13,4 @@ namespace deleteguard {
 // since emptying it would reach into its target.
 bool MayDeleteOrEmpty(const QString& folder, const QString& ownedTree, bool emptying);
 
-}
+} // namespace deleteguard

@@ -87,4 +87,4 @@ int CreateExclusive(const QString& path, int mode)
     return 0;
 }
 
-}
+} // namespace filetool

@@ -35,4 +35,4 @@ bool ListFolder(const QString& folder, QStringList& names);
 // Creates an empty file exclusively (never opens an existing one); 0 or errno.
 int CreateExclusive(const QString& path, int mode = 0666);
 
-}
+} // namespace filetool

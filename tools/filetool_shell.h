@@ -21,4 +21,4 @@ ShellLauncher& Launcher();
 // Installs a launcher; the caller keeps ownership; nullptr restores the desktop's.
 void SetShellLauncher(ShellLauncher* launcher);
 
-}
+} // namespace filetool

@@ -44,4 +44,4 @@ T Swallow(T neutral, F&& body)
     }
 }
 
-}
+} // namespace filetool

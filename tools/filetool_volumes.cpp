@@ -18,8 +18,8 @@ namespace {
 
 EDriveKind KindOf(const QString& device, const QString& fsType, const QString& root)
 {
-    static const QStringList network = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
-                                        "9p", "afs", "ceph", "glusterfs", "davfs", "fuse.davfs2", "fuse.rclone"};
+    static const QStringList network = {"nfs", "nfs4", "cifs", "smb3",      "smbfs", "sshfs",       "fuse.sshfs",
+                                        "9p",  "afs",  "ceph", "glusterfs", "davfs", "fuse.davfs2", "fuse.rclone"};
     if (network.contains(fsType))
         return EDriveKind::Network;
     if (fsType == "tmpfs" || fsType == "ramfs")
@@ -70,10 +70,11 @@ QString Unescape(const QByteArray& field)
 
 bool IsPseudo(const QString& root, const QString& fsType)
 {
-    static const QStringList types = {"proc", "sysfs", "devtmpfs", "devpts", "securityfs", "cgroup", "cgroup2",
-                                      "pstore", "bpf", "debugfs", "tracefs", "configfs", "fusectl", "mqueue",
-                                      "hugetlbfs", "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",
-                                      "selinuxfs", "squashfs", "fuse.gvfsd-fuse", "fuse.portal"};
+    static const QStringList types = {"proc",      "sysfs",       "devtmpfs",        "devpts",     "securityfs",
+                                      "cgroup",    "cgroup2",     "pstore",          "bpf",        "debugfs",
+                                      "tracefs",   "configfs",    "fusectl",         "mqueue",     "hugetlbfs",
+                                      "autofs",    "binfmt_misc", "efivarfs",        "rpc_pipefs", "nsfs",
+                                      "selinuxfs", "squashfs",    "fuse.gvfsd-fuse", "fuse.portal"};
     if (types.contains(fsType))
         return true;
     for (const char* p : {"/proc", "/sys", "/dev", "/var/run", "/var/lock", "/snap", "/run"})
@@ -106,7 +107,8 @@ public:
                     continue;
                 v.kind = KindOf(v.device, v.fsType, v.root);
                 // A later mount on the same point hides the earlier one.
-                const auto same = std::find_if(out.begin(), out.end(), [&](const VolumeInfo& o) { return o.root == v.root; });
+                const auto same =
+                    std::find_if(out.begin(), out.end(), [&](const VolumeInfo& o) { return o.root == v.root; });
                 if (same != out.end())
                     *same = v;
                 else
@@ -144,7 +146,8 @@ public:
         QStringList out;
         if (!user.isEmpty())
             out << "/run/media/" + user << "/media/" + user;
-        out << "/media" << "/mnt";
+        out << "/media"
+            << "/mnt";
         return out;
     }
 };
@@ -216,7 +219,7 @@ QString Unprepared(const QString& p)
     return s;
 }
 
-}
+} // namespace
 
 const VolumeSource& Volumes()
 {
@@ -244,7 +247,8 @@ DriveOfPath DriveOf(const QString& path)
             continue;
         const qsizetype end = p.indexOf('/', parent.size() + 1);
         const QString volFolder = end < 0 ? p : p.left(end);
-        const auto it = std::find_if(vols.begin(), vols.end(), [&](const VolumeInfo& v) { return v.root == volFolder; });
+        const auto it =
+            std::find_if(vols.begin(), vols.end(), [&](const VolumeInfo& v) { return v.root == volFolder; });
         if (it == vols.end() && !Exists(volFolder)) {
             out.root = volFolder;
             return out;
@@ -285,7 +289,8 @@ QString AbsolutePath(const QString& path)
         parts.append(part);
     }
     QString out = '/' + parts.join('/');
-    const bool trailing = path.endsWith('/') || path.endsWith("/.") || path.endsWith("/..") || path == "." || path == "..";
+    const bool trailing =
+        path.endsWith('/') || path.endsWith("/.") || path.endsWith("/..") || path == "." || path == "..";
     if (trailing && out.size() > 1)
         out += '/';
     return out;
@@ -330,4 +335,4 @@ void ResetCurrentFolders()
     Current() = CurrentFolders{};
 }
 
-}
+} // namespace filetool

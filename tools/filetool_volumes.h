@@ -14,9 +14,9 @@ namespace filetool {
 enum class EDriveKind : int32_t { Unknown = 0, Removable = 2, Fixed = 3, Network = 4, Optical = 5, Ram = 6 };
 
 struct VolumeInfo {
-    QString root;          // mount point, "/" or without a trailing "/"
-    QString device;        // e.g. /dev/sda1
-    QString fsType;        // e.g. ext4, vfat, iso9660, nfs
+    QString root;   // mount point, "/" or without a trailing "/"
+    QString device; // e.g. /dev/sda1
+    QString fsType; // e.g. ext4, vfat, iso9660, nfs
     bool readOnly = false;
     bool ready = true;
     int64_t bytesAvailable = 0; // free bytes the current user may use
@@ -46,9 +46,9 @@ void SetVolumeSource(const VolumeSource* source);
 
 // The drive that holds a path.
 struct DriveOfPath {
-    QString root;     // mount point (or, when not present, the missing volume's folder)
+    QString root; // mount point (or, when not present, the missing volume's folder)
     bool present = false;
-    VolumeInfo info;  // valid when present
+    VolumeInfo info; // valid when present
 };
 // The drive of an absolute path; a relative or empty path has no drive (present false, root empty).
 DriveOfPath DriveOf(const QString& path);
@@ -69,4 +69,4 @@ void ChDrive(const QString& sDrive);
 // Forgets every current folder (tests).
 void ResetCurrentFolders();
 
-}
+} // namespace filetool

@@ -86,7 +86,7 @@ void RaiseErrno(int err, const QString& path)
     platform::RaiseErrno(err, path, QStringLiteral("Strovik"));
 }
 
-}
+} // namespace modErrors
 
 gclZqkToolErrors& gclZqkToolErrors::instance()
 {
@@ -94,13 +94,43 @@ gclZqkToolErrors& gclZqkToolErrors::instance()
     return inst;
 }
 
-QString gclZqkToolErrors::FullSource(const QString& o, const QString& m, const QString& p) const { return modErrors::FullSource(o, m, p); }
-int32_t gclZqkToolErrors::GetErrorCode(int32_t e) const { return modErrors::GetErrorCode(e); }
-int32_t gclZqkToolErrors::ObjError(int32_t n) const { return modErrors::ObjError(n); }
-bool gclZqkToolErrors::IsObjError(int32_t e) const { return modErrors::IsObjError(e); }
-void gclZqkToolErrors::RaiseObjError(int32_t n) const { modErrors::RaiseObjError(n); }
-void gclZqkToolErrors::RaiseObjErrorEx(int32_t n, const QString& s, const QString& d) const { modErrors::RaiseObjErrorEx(n, s, d); }
-int32_t gclZqkToolErrors::ApiError(int32_t c) const { return modErrors::ApiError(c); }
-bool gclZqkToolErrors::IsApiError(int32_t e) const { return modErrors::IsApiError(e); }
-void gclZqkToolErrors::RaiseApiError(int32_t c) const { modErrors::RaiseApiError(c); }
-QString gclZqkToolErrors::FormatMsg(int32_t c) const { return modErrors::FormatMsg(c); }
+QString gclZqkToolErrors::FullSource(const QString& o, const QString& m, const QString& p) const
+{
+    return modErrors::FullSource(o, m, p);
+}
+int32_t gclZqkToolErrors::GetErrorCode(int32_t e) const
+{
+    return modErrors::GetErrorCode(e);
+}
+int32_t gclZqkToolErrors::ObjError(int32_t n) const
+{
+    return modErrors::ObjError(n);
+}
+bool gclZqkToolErrors::IsObjError(int32_t e) const
+{
+    return modErrors::IsObjError(e);
+}
+void gclZqkToolErrors::RaiseObjError(int32_t n) const
+{
+    modErrors::RaiseObjError(n);
+}
+void gclZqkToolErrors::RaiseObjErrorEx(int32_t n, const QString& s, const QString& d) const
+{
+    modErrors::RaiseObjErrorEx(n, s, d);
+}
+int32_t gclZqkToolErrors::ApiError(int32_t c) const
+{
+    return modErrors::ApiError(c);
+}
+bool gclZqkToolErrors::IsApiError(int32_t e) const
+{
+    return modErrors::IsApiError(e);
+}
+void gclZqkToolErrors::RaiseApiError(int32_t c) const
+{
+    modErrors::RaiseApiError(c);
+}
+QString gclZqkToolErrors::FormatMsg(int32_t c) const
+{
+    return modErrors::FormatMsg(c);
+}

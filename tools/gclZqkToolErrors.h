@@ -110,7 +110,7 @@ QString FormatMsg(int32_t ApiErrNo);
 QString TrimSystemMessage(const QString& message);
 // Raises the Windows code that errno (with the path concerned) maps to.
 [[noreturn]] void RaiseErrno(int err, const QString& path = {});
-}
+} // namespace modErrors
 
 class gclZqkToolErrors {
 public:

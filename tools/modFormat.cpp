@@ -47,7 +47,7 @@ bool parseDigits(const QString& p, DigitPattern& d)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString FormatNumber(double value, const QString& sPattern, const QLocale& locale)
 {
@@ -59,7 +59,8 @@ QString FormatNumber(double value, const QString& sPattern, const QLocale& local
         return platform::NumberText(value);
     // Half away from zero at the last place shown.
     const double scale = std::pow(10.0, d.maxDecimals);
-    const double rounded = std::round(std::abs(value) * scale * (1 + 4 * std::numeric_limits<double>::epsilon())) / scale;
+    const double rounded =
+        std::round(std::abs(value) * scale * (1 + 4 * std::numeric_limits<double>::epsilon())) / scale;
     const bool negative = value < 0 && rounded != 0;
     QLocale loc = locale;
     loc.setNumberOptions(d.grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);

@@ -24,8 +24,8 @@ double HeightTwips(const QWidget* w)
 MsgLabelEx* SetUpMessageForm(QDialog* form, const QString& name, double promptLeft, double promptTop)
 {
     form->setObjectName(name);
-    form->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint);
+    form->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint);
     form->setModal(true);
     auto* prompt = new MsgLabelEx(form, QStringLiteral("mlbPrompt"));
     prompt->setObjectName(QStringLiteral("mlbPrompt"));
@@ -35,4 +35,4 @@ MsgLabelEx* SetUpMessageForm(QDialog* form, const QString& name, double promptLe
     return prompt;
 }
 
-}
+} // namespace formmetrics

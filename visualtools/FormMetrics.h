@@ -27,7 +27,10 @@ inline int32_t RoundEven(double v)
 }
 
 // Whole pixels (the dialogs place by whole pixels).
-inline int TwipsToPixels(double twips) { return platform::TwipsToPixelsRounded(twips); }
+inline int TwipsToPixels(double twips)
+{
+    return platform::TwipsToPixelsRounded(twips);
+}
 
 // Places a control by twips.
 void PlaceTwips(QWidget* w, double left, double top, double width, double height);

@@ -26,4 +26,4 @@ void RunStep(Step step, Handler& handle)
     }
 }
 
-}
+} // namespace retrysteps

@@ -32,8 +32,10 @@ const bool g_installed = [] {
 }
 } // namespace
 
-QtListControl::QtListControl(QComboBox* combo) : m_combo(combo) {}
-QtListControl::QtListControl(QListWidget* list) : m_list(list) {}
+QtListControl::QtListControl(QComboBox* combo) : m_combo(combo)
+{}
+QtListControl::QtListControl(QListWidget* list) : m_list(list)
+{}
 
 QWidget* QtListControl::widget() const
 {

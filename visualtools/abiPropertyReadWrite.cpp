@@ -1,10 +1,10 @@
+#include "visualtools/abiPropertyReadWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "visualtools/RetrySteps.h"
-#include "visualtools/abiPropertyReadWrite.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
 
 #include <QDataStream>
@@ -42,8 +42,8 @@ struct FileFailure {
     Next operator()(const NumberedError& e)
     {
         Ui().SetMousePointer(vbDefault);
-        if (!noMessages && e.Number() == enuvbeDiskNotReady
-            && gclZqkOrviToolErrors::instance().DirErrors(e, folder, file, title, AllChoices_zqk) == Resume_fop)
+        if (!noMessages && e.Number() == enuvbeDiskNotReady &&
+            gclZqkOrviToolErrors::instance().DirErrors(e, folder, file, title, AllChoices_zqk) == Resume_fop)
             return Next::Retry;
         error = e;
         return Next::Abort;
@@ -100,8 +100,7 @@ std::shared_ptr<clsProperty> clsPropertyFileIO::AddProperty(const QString& name,
     return p;
 }
 
-QString clsPropertyFileIO::ReadProperty(const QString&, const QString&, const QString& sPropertyName,
-                                        QString sDefValue)
+QString clsPropertyFileIO::ReadProperty(const QString&, const QString&, const QString& sPropertyName, QString sDefValue)
 {
     try {
         const QString key = m_qualifier + sPropertyName;
@@ -127,7 +126,12 @@ bool clsPropertyFileIO::ReadPropertyFile(const QString& sFilename, bool bRaiseEr
     const TPath_Spec p = FT().parsePath(sFilename);
     FileFailure fail{p.Dir, p.FName, QStringLiteral("PropertyFileIO"), bNoErrorMsgs, {}};
     try {
-        RunStep([&] { QString dir = p.Dir; FT().TestDeviceAndPermission(dir, true); }, fail);
+        RunStep(
+            [&] {
+                QString dir = p.Dir;
+                FT().TestDeviceAndPermission(dir, true);
+            },
+            fail);
         if (!FT().FileExists(sFilename))
             return false;
         QByteArray bytes;
@@ -169,11 +173,22 @@ bool clsPropertyFileIO::SavePropertyFile(const QString& sFilename, bool bRaiseEr
     const TPath_Spec p = FT().parsePath(sFilename);
     FileFailure fail{p.Dir, p.FName, QStringLiteral("PropertyFileIO"), bNoErrorMsgs, {}};
     try {
-        RunStep([&] { QString dir = p.Dir; FT().TestDeviceAndPermission(dir, true); }, fail);
-        RunStep([&] { QString dir = p.Dir; FT().TestWrite(dir, QString(), true, true); }, fail);
+        RunStep(
+            [&] {
+                QString dir = p.Dir;
+                FT().TestDeviceAndPermission(dir, true);
+            },
+            fail);
+        RunStep(
+            [&] {
+                QString dir = p.Dir;
+                FT().TestWrite(dir, QString(), true, true);
+            },
+            fail);
         QByteArray bytes;
         for (const auto& prop : m_props)
-            bytes += (prop->PropertyName() + QLatin1Char('=') + prop->PropertyValue() + QStringLiteral("\r\n")).toUtf8();
+            bytes +=
+                (prop->PropertyName() + QLatin1Char('=') + prop->PropertyValue() + QStringLiteral("\r\n")).toUtf8();
         ReplaceWith(sFilename, p.Dir, bytes, fail);
         return true;
     } catch (const Aborted&) {
@@ -193,8 +208,7 @@ void clsPropertyBagIO::setPropNameQualifier(const QString& s)
     m_qualifier = Qualifier(s);
 }
 
-QString clsPropertyBagIO::ReadProperty(const QString&, const QString&, const QString& sPropertyName,
-                                       QString sDefValue)
+QString clsPropertyBagIO::ReadProperty(const QString&, const QString&, const QString& sPropertyName, QString sDefValue)
 {
     const auto it = m_bag.constFind((m_qualifier + sPropertyName).toCaseFolded());
     return it == m_bag.constEnd() ? sDefValue : it->second;
@@ -250,7 +264,12 @@ bool clsPropertyBagIO::ReadPropertyFile(QString sFilename, bool bRaiseErr, bool 
     const TPath_Spec p = FT().parsePath(sFilename);
     FileFailure fail{p.Dir, p.FName, QStringLiteral("Open Project"), bNoErrorMsgs, {}};
     try {
-        RunStep([&] { QString dir = p.Dir; FT().TestDeviceAndPermission(dir, true); }, fail);
+        RunStep(
+            [&] {
+                QString dir = p.Dir;
+                FT().TestDeviceAndPermission(dir, true);
+            },
+            fail);
         RunStep(
             [&] {
                 if (!FT().FileExists(sFilename))
@@ -283,8 +302,18 @@ bool clsPropertyBagIO::SavePropertyFile(QString sFilename, bool bRaiseErr, bool 
     const TPath_Spec p = FT().parsePath(sFilename);
     FileFailure fail{p.Dir, p.FName, QStringLiteral("Save Project"), bNoErrorMsgs, {}};
     try {
-        RunStep([&] { QString dir = p.Dir; FT().TestDeviceAndPermission(dir, true); }, fail);
-        RunStep([&] { QString dir = p.Dir; FT().TestWrite(dir, QString(), true, true); }, fail);
+        RunStep(
+            [&] {
+                QString dir = p.Dir;
+                FT().TestDeviceAndPermission(dir, true);
+            },
+            fail);
+        RunStep(
+            [&] {
+                QString dir = p.Dir;
+                FT().TestWrite(dir, QString(), true, true);
+            },
+            fail);
         ReplaceWith(sFilename, p.Dir, Contents(), fail);
         Ui().SetMousePointer(vbDefault);
         return true;

@@ -52,8 +52,7 @@ void clsMRUList::ReadItems(abiPropertyReadWrite& store)
     for (int32_t i = 0; i < m_size; ++i) {
         try {
             m_items[i] = store.ReadProperty(m_appTitle, m_listName, QString::number(i), QString()).trimmed();
-        } catch (...) {
-        }
+        } catch (...) {}
         if (m_items[i].isEmpty())
             break;
     }
@@ -64,8 +63,7 @@ void clsMRUList::WriteItems(abiPropertyReadWrite& store)
     for (int32_t i = 0; i < m_size; ++i) {
         try {
             store.WriteProperty(m_appTitle, m_listName, QString::number(i), m_items[i], QString());
-        } catch (...) {
-        }
+        } catch (...) {}
         if (m_items[i].isEmpty())
             break;
     }
@@ -86,8 +84,7 @@ void clsMRUList::ReadList()
             clsPropertyRegIO store;
             ReadItems(store);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void clsMRUList::SaveList()
@@ -105,6 +102,5 @@ void clsMRUList::SaveList()
             clsPropertyRegIO store;
             WriteItems(store);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }

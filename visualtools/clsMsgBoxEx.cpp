@@ -1,8 +1,8 @@
 #include "visualtools/clsMsgBoxEx.h"
 
 #include "platform/core/UiServices.h"
-#include "visualtools/ItemAttributes.h"
 #include "tools/clsFileTool.h"
+#include "visualtools/ItemAttributes.h"
 
 namespace {
 const QString NL = QStringLiteral("\r\n");
@@ -27,9 +27,10 @@ bool clsMsgBoxEx::ConfirmDelete(const QString& sName, bool bIsFile, bool bMultiS
     Ui().DoEvents();
     const QString type = bMultiSelected ? QStringLiteral("Multiple File")
                                         : (bIsFile ? QStringLiteral("file") : QStringLiteral("folder"));
-    const QString question = bMultiSelected
-        ? QStringLiteral("Are you sure you want to permanently delete the selected items?")
-        : QStringLiteral("Are you sure you want to permanently delete the ") + type + " '" + sName.trimmed() + "'?";
+    const QString question =
+        bMultiSelected
+            ? QStringLiteral("Are you sure you want to permanently delete the selected items?")
+            : QStringLiteral("Are you sure you want to permanently delete the ") + type + " '" + sName.trimmed() + "'?";
     return Ui().MsgBox(question, vbYesNo + vbExclamation, QStringLiteral("Confirm ") + type + " Delete") == vbYes;
 }
 
@@ -66,8 +67,8 @@ int32_t clsMsgBoxEx::ConfirmDeleteAttr(const QString& sName, QString& sFolder, b
             words = QStringLiteral("hidden");
         else
             words = QStringLiteral("read-only");
-        const QString text = QStringLiteral("The ") + type + " '" + sName + "' is " + words + "." + NL + NL
-            + QStringLiteral("Are you sure you want to delete it?");
+        const QString text = QStringLiteral("The ") + type + " '" + sName + "' is " + words + "." + NL + NL +
+                             QStringLiteral("Are you sure you want to delete it?");
         if (!bMultiSelected) {
             a = Ui().MsgBox(text, vbYesNo + vbExclamation, QStringLiteral("Confirm ") + type + " Delete");
         } else {
@@ -76,8 +77,8 @@ int32_t clsMsgBoxEx::ConfirmDeleteAttr(const QString& sName, QString& sFolder, b
         }
     }
     if (system && !bOkToDelSystem) {
-        Ui().MsgBox(QStringLiteral("The ") + type + " '" + sName + "' is a system " + type + "." + NL + NL
-                        + QStringLiteral("You can not delete it with this application."),
+        Ui().MsgBox(QStringLiteral("The ") + type + " '" + sName + "' is a system " + type + "." + NL + NL +
+                        QStringLiteral("You can not delete it with this application."),
                     vbOKOnly + vbExclamation, QStringLiteral("System ") + type);
         return Nowv;
     }

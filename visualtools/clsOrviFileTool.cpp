@@ -4,9 +4,9 @@
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/clsSHFileOp.h"
+#include "tools/filetool_deleteguard.h"
 #include "tools/filetool_volumes.h"
 #include "tools/gclZqkToolErrors.h"
-#include "tools/filetool_deleteguard.h"
 #include "visualtools/RetrySteps.h"
 #include "visualtools/clsMsgBoxEx.h"
 #include "visualtools/frmOpenWith.h"
@@ -54,8 +54,8 @@ int32_t ApiErr(int32_t n)
 bool FolderIsEmpty(const QString& folder, bool filesOnly)
 {
     const QDir d(folder);
-    const QDir::Filters f = (filesOnly ? QDir::Files : QDir::AllEntries) | QDir::Hidden | QDir::System
-        | QDir::NoDotAndDotDot;
+    const QDir::Filters f =
+        (filesOnly ? QDir::Files : QDir::AllEntries) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     return d.entryList(f).isEmpty();
 }
 
@@ -87,8 +87,7 @@ void clsOrviFileTool::OpenWithDialog(const QString& FileName)
     try {
         frmOpenWith form;
         form.ShowForm(FileName);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void clsOrviFileTool::SHOpenFileEx(const QString& sFilename, int32_t hWnd, const QString& sTitle)
@@ -107,17 +106,18 @@ void clsOrviFileTool::SHExecuteOnNameEx(QString sFilename, int32_t hWnd, int32_t
             try {
                 const TPath_Spec R = FT().parsePath(sFilename);
                 if (IsNumber(e, ObjErr(enuobeNoAppAssociatedWithFileType))) {
-                    const QString q = QStringLiteral("Your computer has no application registered") + NL
-                        + QStringLiteral("for opening files with the '") + R.FExt + QStringLiteral("' file extension.")
-                        + NL + NL + QStringLiteral("Would you like to try to find an application") + NL
-                        + QStringLiteral("to open these files?");
+                    const QString q = QStringLiteral("Your computer has no application registered") + NL +
+                                      QStringLiteral("for opening files with the '") + R.FExt +
+                                      QStringLiteral("' file extension.") + NL + NL +
+                                      QStringLiteral("Would you like to try to find an application") + NL +
+                                      QStringLiteral("to open these files?");
                     if (Ui().MsgBox(q, vbYesNo + vbExclamation, sTitle) == vbYes)
                         OpenWithDialog(sFilename);
                     return;
                 }
                 if (IsNumber(e, enuvbeOutOfMemory7)) {
-                    Ui().MsgBox(QStringLiteral("Out of memory, close any unnecessary") + NL
-                                    + QStringLiteral("applications and documents that are open."),
+                    Ui().MsgBox(QStringLiteral("Out of memory, close any unnecessary") + NL +
+                                    QStringLiteral("applications and documents that are open."),
                                 vbCritical, sTitle);
                     return;
                 }
@@ -184,10 +184,10 @@ bool clsOrviFileTool::ShowDeviceErrors(QString& sPath, const QString& sCaption, 
 
 QString clsOrviFileTool::GetDirOutOfDateMsg(const QString& sPath, bool bIsFile) const
 {
-    return QStringLiteral("'") + sPath + QStringLiteral("' is not accessible.") + NL + NL + QStringLiteral("This ")
-        + (bIsFile ? QStringLiteral("File") : QStringLiteral("Folder"))
-        + QStringLiteral(" was moved, removed or renamed, but the") + NL
-        + QStringLiteral("file-system directory has not yet been updated.");
+    return QStringLiteral("'") + sPath + QStringLiteral("' is not accessible.") + NL + NL + QStringLiteral("This ") +
+           (bIsFile ? QStringLiteral("File") : QStringLiteral("Folder")) +
+           QStringLiteral(" was moved, removed or renamed, but the") + NL +
+           QStringLiteral("file-system directory has not yet been updated.");
 }
 
 QString clsOrviFileTool::GetValidDefaultFolder(const QString& InitialFolder, bool bPromptUser, const QString& sCaption,
@@ -226,13 +226,11 @@ QString clsOrviFileTool::GetValidDefaultFolder(const QString& InitialFolder, boo
         try {
             if (FT().IsPath(InitialFolder) && usable(filetool::CurDir(InitialFolder), out))
                 return out;
-        } catch (...) {
-        }
+        } catch (...) {}
         try {
             if (usable(filetool::CurDir(), out))
                 return out;
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (!(ExFolderTypes & ExAppPath) && usable(LibraryFolder(), out))
         return out;
@@ -254,8 +252,8 @@ QString clsOrviFileTool::ScanDrives(const QStringList& drives, int32_t driveType
             return d;
         } catch (const NumberedError& e) {
             const int32_t n = e.Number();
-            if (n == enuvbeDiskNotReady || n == enuvbeDeviceUnavailable || n == enuvbeDeviceIOError
-                || n == enuvbePermissionDenied)
+            if (n == enuvbeDiskNotReady || n == enuvbeDeviceUnavailable || n == enuvbeDeviceIOError ||
+                n == enuvbePermissionDenied)
                 continue;
             return QString();
         } catch (...) {
@@ -289,15 +287,13 @@ QString clsOrviFileTool::GetFirstValidDrive(QString* strTitle, bool bPromptUser,
         try {
             drives = FT().GetDrives2(true);
         } catch (const NumberedError& e) {
-            T = e.Description() + QStringLiteral(" (") + QString::number(modErrors::GetErrorCode(e.Number()))
-                + QStringLiteral(")") + NL + NL;
+            T = e.Description() + QStringLiteral(" (") + QString::number(modErrors::GetErrorCode(e.Number())) +
+                QStringLiteral(")") + NL + NL;
             drives.clear();
         }
         if (drives.isEmpty()) {
-            if (bPromptUser
-                && Ui().MsgBox(T + QStringLiteral("No drives found, contact your system administrator."),
-                               vbRetryCancel + vbCritical, title)
-                    == vbRetry)
+            if (bPromptUser && Ui().MsgBox(T + QStringLiteral("No drives found, contact your system administrator."),
+                                           vbRetryCancel + vbCritical, title) == vbRetry)
                 continue;
             return QString();
         }
@@ -313,11 +309,10 @@ QString clsOrviFileTool::GetFirstValidDrive(QString* strTitle, bool bPromptUser,
             R = ScanDrives(drives, 5);
         if (!R.isEmpty())
             return R;
-        if (bPromptUser
-            && Ui().MsgBox(QStringLiteral("The following drives where found, but were not accessible.") + NL + NL
-                               + DriveListText(drives) + NL + NL + QStringLiteral("Contact your system administrator."),
-                           vbRetryCancel + vbCritical, title)
-                == vbRetry)
+        if (bPromptUser &&
+            Ui().MsgBox(QStringLiteral("The following drives where found, but were not accessible.") + NL + NL +
+                            DriveListText(drives) + NL + NL + QStringLiteral("Contact your system administrator."),
+                        vbRetryCancel + vbCritical, title) == vbRetry)
             continue;
         return QString();
     }
@@ -370,14 +365,14 @@ int32_t clsOrviFileTool::DeleteItemEx(const QString& sName, QString& sParentFold
         if (IsNumber(e, ObjErr(enuobeNotAccessibleBecauseMovedOrRemoved)))
             text = GetDirOutOfDateMsg(sName, bIsFile);
         else if (IsNumber(e, ApiErr(145)))
-            text = QStringLiteral("Can't delete '") + sName + QStringLiteral("'.") + NL + NL
-                + QStringLiteral("The folder is not empty.");
+            text = QStringLiteral("Can't delete '") + sName + QStringLiteral("'.") + NL + NL +
+                   QStringLiteral("The folder is not empty.");
         else if (IsNumber(e, ApiErr(32)))
-            text = QStringLiteral("Can't delete '") + sName + QStringLiteral("', there has been a sharing violation.")
-                + NL + NL + QStringLiteral("The ") + T + QStringLiteral(" may be in use.");
+            text = QStringLiteral("Can't delete '") + sName + QStringLiteral("', there has been a sharing violation.") +
+                   NL + NL + QStringLiteral("The ") + T + QStringLiteral(" may be in use.");
         else
-            text = QStringLiteral("Can't delete '") + sName + QStringLiteral("'.") + NL + NL + e.Description()
-                + QStringLiteral(" (") + QString::number(modErrors::GetErrorCode(e.Number())) + QStringLiteral(")");
+            text = QStringLiteral("Can't delete '") + sName + QStringLiteral("'.") + NL + NL + e.Description() +
+                   QStringLiteral(" (") + QString::number(modErrors::GetErrorCode(e.Number())) + QStringLiteral(")");
         Ui().MsgBox(text, vbCritical, T + QStringLiteral(" Delete"));
         if (bRaiseErr)
             RaiseError(e.Number(), kAppTitle + QStringLiteral(".DeleteItemEx"), e.Description());
@@ -458,8 +453,8 @@ bool clsOrviFileTool::Rename(const QString& sParentFolder, const QString& sOldNa
             return true;
         } catch (const NumberedError& e) {
             if (IsNumber(e, ObjErr(enuobeChangingFileExtMayMakeFileUnusable))) {
-                const QString q = QStringLiteral("If you change a filename extension, the file may become unusable.")
-                    + NL + NL + QStringLiteral("Are you sure you want to change it?");
+                const QString q = QStringLiteral("If you change a filename extension, the file may become unusable.") +
+                                  NL + NL + QStringLiteral("Are you sure you want to change it?");
                 if (Ui().MsgBox(q, vbYesNo + vbExclamation, QStringLiteral("Rename")) != vbYes)
                     return false;
                 step = 3;
@@ -470,21 +465,23 @@ bool clsOrviFileTool::Rename(const QString& sParentFolder, const QString& sOldNa
                 return false;
             }
             if (IsNumber(e, enuvbeFileAlreadyExists)) {
-                Ui().MsgBox(QStringLiteral("Cannot rename '") + O + QStringLiteral("' to '") + N
-                                + QStringLiteral("', the name already exists.") + NL
-                                + QStringLiteral("Specify a different name."),
+                Ui().MsgBox(QStringLiteral("Cannot rename '") + O + QStringLiteral("' to '") + N +
+                                QStringLiteral("', the name already exists.") + NL +
+                                QStringLiteral("Specify a different name."),
                             vbCritical, title);
                 return false;
             }
             if (IsNumber(e, ApiErr(32))) {
-                Ui().MsgBox(QStringLiteral("Can't rename '") + O + QStringLiteral("', there has been a sharing violation.")
-                                + NL + NL + QStringLiteral("The ") + T + QStringLiteral(" may be in use."),
+                Ui().MsgBox(QStringLiteral("Can't rename '") + O +
+                                QStringLiteral("', there has been a sharing violation.") + NL + NL +
+                                QStringLiteral("The ") + T + QStringLiteral(" may be in use."),
                             vbCritical, title);
                 return false;
             }
             if (IsNumber(e, ObjErr(enuobePathIsTooLong))) {
-                Ui().MsgBox(N + NL + NL + QStringLiteral("The new path is too long (Max: ")
-                                + QString::number(clsFileTool::kMaxPathLength) + QStringLiteral(")"), vbCritical, title);
+                Ui().MsgBox(N + NL + NL + QStringLiteral("The new path is too long (Max: ") +
+                                QString::number(clsFileTool::kMaxPathLength) + QStringLiteral(")"),
+                            vbCritical, title);
                 return false;
             }
             if (OE().DirErrors(e, sParentFolder, sNewName, title, RetryCancel_zqk) != Resume_fop)
@@ -495,10 +492,9 @@ bool clsOrviFileTool::Rename(const QString& sParentFolder, const QString& sOldNa
 
 // ---------------------------------------------------------------- folder creation
 
-QString clsOrviFileTool::CreateFolderEngine(const QString& sFolderName, const QString& sUniquePart,
-                                            int32_t hParentWnd, int32_t option, bool bOverWritePrompt,
-                                            bool bCreationPrompt, bool bQuietMode, const QString& sCaption,
-                                            const QString& sOwnedTree)
+QString clsOrviFileTool::CreateFolderEngine(const QString& sFolderName, const QString& sUniquePart, int32_t hParentWnd,
+                                            int32_t option, bool bOverWritePrompt, bool bCreationPrompt,
+                                            bool bQuietMode, const QString& sCaption, const QString& sOwnedTree)
 {
     UiServices& ui = Ui();
     ui.SetMousePointer(vbHourglass);
@@ -514,9 +510,9 @@ QString clsOrviFileTool::CreateFolderEngine(const QString& sFolderName, const QS
         if (bQuietMode)
             return Next::Abort;
         const int32_t E = e.Number();
-        if (E == enuvbeDiskNotReady || E == enuvbeDeviceUnavailable || E == enuvbeDeviceIOError
-            || E == enuvbePermissionDenied || E == enuvbePathNotFound || E == enuvbePathFileAccessError
-            || E == ApiErr(19)) {
+        if (E == enuvbeDiskNotReady || E == enuvbeDeviceUnavailable || E == enuvbeDeviceIOError ||
+            E == enuvbePermissionDenied || E == enuvbePathNotFound || E == enuvbePathFileAccessError ||
+            E == ApiErr(19)) {
             const bool delay = creating && E == enuvbePermissionDenied;
             if (OE().DirErrorsEx(e, P, QString(), C, AllChoices_zqk, delay) == Resume_fop) {
                 ui.SetMousePointer(vbHourglass);
@@ -524,8 +520,8 @@ QString clsOrviFileTool::CreateFolderEngine(const QString& sFolderName, const QS
             }
             return Next::Abort;
         }
-        ui.MsgBox(e.Description() + QStringLiteral(" (") + QString::number(modErrors::GetErrorCode(E))
-                      + QStringLiteral(").") + NL + NL + QStringLiteral("Cannot create folder.") + NL + NL + P,
+        ui.MsgBox(e.Description() + QStringLiteral(" (") + QString::number(modErrors::GetErrorCode(E)) +
+                      QStringLiteral(").") + NL + NL + QStringLiteral("Cannot create folder.") + NL + NL + P,
                   vbCritical, C);
         return Next::Abort;
     };
@@ -556,14 +552,19 @@ QString clsOrviFileTool::CreateFolderEngine(const QString& sFolderName, const QS
                     },
                     handle);
                 if (bQuietMode) {
-                    RunStep([&] { QString p = P; FT().SetAndTestCurrDriveAndDir(p, true); }, handle);
+                    RunStep(
+                        [&] {
+                            QString p = P;
+                            FT().SetAndTestCurrDriveAndDir(p, true);
+                        },
+                        handle);
                     RunStep([&] { FT().LockFolder(FT().ParentFolder(P)); }, handle);
                     RunStep([&] { FT().TestWrite(P, QString(), true, true); }, handle);
                     ignoreErrors = true;
                 }
-                if (bOverWritePrompt && !bQuietMode
-                    && !ask(QStringLiteral("The folder '") + P + QStringLiteral(" already exists.") + NL + NL
-                            + QStringLiteral("Do you want to over-write it?"))) {
+                if (bOverWritePrompt && !bQuietMode &&
+                    !ask(QStringLiteral("The folder '") + P + QStringLiteral(" already exists.") + NL + NL +
+                         QStringLiteral("Do you want to over-write it?"))) {
                     ui.SetMousePointer(vbDefault);
                     return QString();
                 }
@@ -587,9 +588,9 @@ QString clsOrviFileTool::CreateFolderEngine(const QString& sFolderName, const QS
                 }
             }
         } else {
-            if (bCreationPrompt && !bQuietMode
-                && !ask(QStringLiteral("The directory '") + P + QStringLiteral("' does not exist.") + NL + NL
-                        + QStringLiteral("Do you want to created it?"))) {
+            if (bCreationPrompt && !bQuietMode &&
+                !ask(QStringLiteral("The directory '") + P + QStringLiteral("' does not exist.") + NL + NL +
+                     QStringLiteral("Do you want to created it?"))) {
                 ui.SetMousePointer(vbDefault);
                 return QString();
             }
@@ -603,7 +604,12 @@ QString clsOrviFileTool::CreateFolderEngine(const QString& sFolderName, const QS
                 missing.append(P);
             creating = true;
             for (const QString& m : missing)
-                RunStep([&] { if (!FT().DirExists(m)) FT().MkDirApi(m); }, handle);
+                RunStep(
+                    [&] {
+                        if (!FT().DirExists(m))
+                            FT().MkDirApi(m);
+                    },
+                    handle);
             creating = false;
         }
 

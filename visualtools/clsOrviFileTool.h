@@ -43,9 +43,9 @@ public:
                                   const QString& sCaption = {}, int32_t ExFolderTypes = 0, int32_t ExDriveTypes = 0);
     QString GetFirstValidDrive(QString* strTitle = nullptr, bool bPromptUser = false, int32_t ExDriveTypes = 0);
     QString GetDirOutOfDateMsg(const QString& sPath, bool bIsFile) const;
-    int32_t DeleteItemEx(const QString& sName, QString& sParentFolder, bool bIsFile = false, bool bMultiSelected = false,
-                         int32_t ItemNo = 1, bool bOkToDelSystem = false, bool bDirOutOfDateMsg = true,
-                         bool bRaiseErr = false);
+    int32_t DeleteItemEx(const QString& sName, QString& sParentFolder, bool bIsFile = false,
+                         bool bMultiSelected = false, int32_t ItemNo = 1, bool bOkToDelSystem = false,
+                         bool bDirOutOfDateMsg = true, bool bRaiseErr = false);
     bool Rename(const QString& sParentFolder, const QString& sOldName, const QString& sNewName, bool bIsFile = false,
                 bool bValidate = true);
     bool ShowDeviceErrors(QString& sPath, const QString& sCaption = {}, bool bQuietMode = false,

@@ -1,8 +1,8 @@
 #include "visualtools/clsSplit.h"
 
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Twips.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/gclZqkToolErrors.h"
 
 #include <QMouseEvent>
@@ -13,11 +13,15 @@
 namespace {
 using platform::kTwipsPerPixel;
 
-int ToPixels(float twips) { return platform::TwipsToPixelsRounded(double(twips)); }
+int ToPixels(float twips)
+{
+    return platform::TwipsToPixelsRounded(double(twips));
+}
 
 } // namespace
 
-clsSplit::clsSplit(QObject* parent) : QObject(parent) {}
+clsSplit::clsSplit(QObject* parent) : QObject(parent)
+{}
 
 clsSplit::~clsSplit()
 {
@@ -26,10 +30,22 @@ clsSplit::~clsSplit()
     delete m_band;
 }
 
-float clsSplit::L(const QWidget* w) { return float(w->x()) * kTwipsPerPixel; }
-float clsSplit::T(const QWidget* w) { return float(w->y()) * kTwipsPerPixel; }
-float clsSplit::W(const QWidget* w) { return float(w->width()) * kTwipsPerPixel; }
-float clsSplit::H(const QWidget* w) { return float(w->height()) * kTwipsPerPixel; }
+float clsSplit::L(const QWidget* w)
+{
+    return float(w->x()) * kTwipsPerPixel;
+}
+float clsSplit::T(const QWidget* w)
+{
+    return float(w->y()) * kTwipsPerPixel;
+}
+float clsSplit::W(const QWidget* w)
+{
+    return float(w->width()) * kTwipsPerPixel;
+}
+float clsSplit::H(const QWidget* w)
+{
+    return float(w->height()) * kTwipsPerPixel;
+}
 
 void clsSplit::MovePane(QWidget* w, float left, float top, float width, float height)
 {
@@ -66,8 +82,8 @@ void clsSplit::CheckCreated() const
 }
 
 void clsSplit::Create(QWidget* LeftControl, QWidget* RightControl, bool Vertical, int32_t SplitPixels,
-                      bool AutoInitBorders, int32_t ResizeOption, int16_t Percent, const QCursor* Cursor,
-                      bool ShowDrag, bool CustomCtl, bool Enabled)
+                      bool AutoInitBorders, int32_t ResizeOption, int16_t Percent, const QCursor* Cursor, bool ShowDrag,
+                      bool CustomCtl, bool Enabled)
 {
     m_created = false;
     if (!LeftControl || !RightControl || !LeftControl->parentWidget())
@@ -290,11 +306,11 @@ void clsSplit::Splitter_MouseMove(int16_t, int16_t, float X, float Y)
     float lo = nearEdge + m_minPane + h;
     float hi = farEdge - m_minPane - h;
     if (m_maxSize > 0) {
-        if ((m_maxSizeOption == ManualModeMaxNW && m_resizeOption == ManualResize_ops)
-            || (m_maxSizeOption == SpringModeFixedSideMax && m_resizeOption == SpringSE_ops))
+        if ((m_maxSizeOption == ManualModeMaxNW && m_resizeOption == ManualResize_ops) ||
+            (m_maxSizeOption == SpringModeFixedSideMax && m_resizeOption == SpringSE_ops))
             hi = std::min(hi, nearEdge + m_maxSize - h);
-        if ((m_maxSizeOption == ManualModeMaxSE && m_resizeOption == ManualResize_ops)
-            || (m_maxSizeOption == SpringModeFixedSideMax && m_resizeOption == SpringNW_ops))
+        if ((m_maxSizeOption == ManualModeMaxSE && m_resizeOption == ManualResize_ops) ||
+            (m_maxSizeOption == SpringModeFixedSideMax && m_resizeOption == SpringNW_ops))
             lo = std::max(lo, farEdge - m_maxSize + h);
     }
     if (p != m_dragPos) {
@@ -443,14 +459,10 @@ bool clsSplit::eventFilter(QObject* watched, QEvent* event)
                     Splitter_MouseUp(ctl::MouseButtonOf(me->button()), shift, x, y);
                 break;
             }
-            case QEvent::Resize:
-                Splitter_Resize();
-                break;
-            default:
-                break;
+            case QEvent::Resize: Splitter_Resize(); break;
+            default: break;
             }
-        } catch (const NumberedError&) {
-        }
+        } catch (const NumberedError&) {}
     }
     return QObject::eventFilter(watched, event);
 }

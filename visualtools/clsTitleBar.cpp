@@ -1,7 +1,7 @@
 #include "visualtools/clsTitleBar.h"
 
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/Twips.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -16,10 +16,14 @@ constexpr uint32_t kInactiveCaption = 0x80000003u;
 constexpr uint32_t kCaptionText = 0x80000009u;
 constexpr uint32_t kActiveCaption = 0x80000002u;
 
-int Px(double twips) { return platform::TwipsToPixelsRounded(twips); }
+int Px(double twips)
+{
+    return platform::TwipsToPixelsRounded(twips);
+}
 } // namespace
 
-clsTitleBar::clsTitleBar(QObject* parent) : QObject(parent) {}
+clsTitleBar::clsTitleBar(QObject* parent) : QObject(parent)
+{}
 
 clsTitleBar::~clsTitleBar()
 {
@@ -89,10 +93,22 @@ void clsTitleBar::Move(float Left, float Top, float Width, float Height)
         mpicTitleBar->setGeometry(Px(Left), Px(Top), Px(Width), Px(Height));
 }
 
-float clsTitleBar::Left() const { return float(mpicTitleBar->x() * kTwipsPerPixel); }
-float clsTitleBar::Top() const { return float(mpicTitleBar->y() * kTwipsPerPixel); }
-float clsTitleBar::Width() const { return float(mpicTitleBar->width() * kTwipsPerPixel); }
-float clsTitleBar::Height() const { return float(mpicTitleBar->height() * kTwipsPerPixel); }
+float clsTitleBar::Left() const
+{
+    return float(mpicTitleBar->x() * kTwipsPerPixel);
+}
+float clsTitleBar::Top() const
+{
+    return float(mpicTitleBar->y() * kTwipsPerPixel);
+}
+float clsTitleBar::Width() const
+{
+    return float(mpicTitleBar->width() * kTwipsPerPixel);
+}
+float clsTitleBar::Height() const
+{
+    return float(mpicTitleBar->height() * kTwipsPerPixel);
+}
 
 void clsTitleBar::setLeft(float v)
 {
@@ -186,23 +202,16 @@ bool clsTitleBar::eventFilter(QObject* watched, QEvent* event)
     if (watched != mpicTitleBar)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::Paint:
-        Paint();
-        return true;
-    case QEvent::Resize:
-        LayoutButtons();
-        break;
+    case QEvent::Paint: Paint(); return true;
+    case QEvent::Resize: LayoutButtons(); break;
     case QEvent::MouseButtonPress: {
         const auto* me = static_cast<QMouseEvent*>(event);
         MouseDown(ctl::MouseButtonOf(me->button()), ctl::ShiftOf(me->modifiers()),
                   float(me->position().x() * kTwipsPerPixel), float(me->position().y() * kTwipsPerPixel));
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        MouseUp();
-        return true;
-    default:
-        break;
+    case QEvent::MouseButtonRelease: MouseUp(); return true;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -117,8 +117,8 @@ void frmCheckedMsgBox::Form_Activate()
 
     m_measure->setText(m_checkCaption);
     m_check->setText(m_checkCaption);
-    const double captionWidth = QFontMetricsF(m_measure->font()).horizontalAdvance(m_checkCaption)
-        * formmetrics::kTwipsPerPixel;
+    const double captionWidth =
+        QFontMetricsF(m_measure->font()).horizontalAdvance(m_checkCaption) * formmetrics::kTwipsPerPixel;
     m_measure->clear();
     const double checkHeight = formmetrics::HeightTwips(m_check);
     m_check->setVisible(hasBox);
@@ -153,11 +153,9 @@ void frmCheckedMsgBox::Form_Activate()
     for (size_t i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    m_layout = ComputeLayout(m_style, formmetrics::WidthTwips(m_prompt),
-                             formmetrics::HeightTwips(m_prompt), m_prompt->Offset(),
-                             captionWidth, checkHeight, hasBox,
-                             formmetrics::WidthTwips(m_buttons[0]),
-                             formmetrics::HeightTwips(m_buttons[0]));
+    m_layout = ComputeLayout(m_style, formmetrics::WidthTwips(m_prompt), formmetrics::HeightTwips(m_prompt),
+                             m_prompt->Offset(), captionWidth, checkHeight, hasBox,
+                             formmetrics::WidthTwips(m_buttons[0]), formmetrics::HeightTwips(m_buttons[0]));
     m_prompt->move(TwipsToPixels(m_layout.labelLeft), 0);
     m_check->move(TwipsToPixels(m_layout.checkBox.x()), TwipsToPixels(m_layout.checkBox.y()));
     if (hasBox)

@@ -38,8 +38,8 @@ public:
     // The layout arithmetic for the label's size and offset, the check box's measured
     // caption width and height (0 and 0 without a check box), button 0's size and the style.
     static CheckedMsgBoxLayout ComputeLayout(int32_t style, double labelWidth, double labelHeight, int16_t offset,
-                                             double captionWidth, double checkHeight, bool hasBox,
-                                             double buttonWidth, double buttonHeight);
+                                             double captionWidth, double checkHeight, bool hasBox, double buttonWidth,
+                                             double buttonHeight);
 
     MsgLabelEx* mlbPrompt() const { return m_prompt; }
     QCheckBox* chkCheckBox() const { return m_check; }

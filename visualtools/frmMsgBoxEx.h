@@ -48,8 +48,8 @@ public:
     explicit frmMsgBoxEx(QWidget* parent = nullptr);
     ~frmMsgBoxEx() override;
 
-    int32_t ShowMsg(const QString& Prompt, int32_t Buttons = 0, const QString& Title = {},
-                    const QString& HelpFile = {}, int32_t Context = 0);
+    int32_t ShowMsg(const QString& Prompt, int32_t Buttons = 0, const QString& Title = {}, const QString& HelpFile = {},
+                    int32_t Context = 0);
 
     // The layout arithmetic for a style, the label's size after its caption was set,
     // the size of button 0 and the window's non-client height.

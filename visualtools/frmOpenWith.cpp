@@ -32,8 +32,11 @@ QString Unescape(const QString& v)
     for (qsizetype i = 0; i < v.size(); ++i) {
         if (v.at(i) == QLatin1Char('\\') && i + 1 < v.size()) {
             const QChar n = v.at(++i);
-            out += n == QLatin1Char('s') ? QChar(' ') : n == QLatin1Char('n') ? QChar('\n')
-                : n == QLatin1Char('t') ? QChar('\t') : n == QLatin1Char('r') ? QChar('\r') : n;
+            out += n == QLatin1Char('s')   ? QChar(' ')
+                   : n == QLatin1Char('n') ? QChar('\n')
+                   : n == QLatin1Char('t') ? QChar('\t')
+                   : n == QLatin1Char('r') ? QChar('\r')
+                                           : n;
         } else {
             out += v.at(i);
         }
@@ -170,23 +173,21 @@ QList<frmOpenWith::DesktopApp> frmOpenWith::ApplicationsFor(const QString& mimeT
                 continue;
             seenIds.insert(id);
             const QHash<QString, QString> k = ReadEntry(path);
-            if (k.value(QStringLiteral("Type")) != QLatin1String("Application")
-                || k.value(QStringLiteral("NoDisplay")) == QLatin1String("true")
-                || k.value(QStringLiteral("Hidden")) == QLatin1String("true")
-                || k.value(QStringLiteral("Exec")).isEmpty())
+            if (k.value(QStringLiteral("Type")) != QLatin1String("Application") ||
+                k.value(QStringLiteral("NoDisplay")) == QLatin1String("true") ||
+                k.value(QStringLiteral("Hidden")) == QLatin1String("true") || k.value(QStringLiteral("Exec")).isEmpty())
                 continue;
             bool match = false;
             for (const QString& m : k.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 match = match || wanted.contains(m.trimmed());
             if (!match)
                 continue;
-            apps.append({Unescape(k.value(QStringLiteral("Name"), id)), Unescape(k.value(QStringLiteral("Exec"))),
-                         path});
+            apps.append(
+                {Unescape(k.value(QStringLiteral("Name"), id)), Unescape(k.value(QStringLiteral("Exec"))), path});
         }
     }
-    std::sort(apps.begin(), apps.end(), [](const DesktopApp& a, const DesktopApp& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(apps.begin(), apps.end(),
+              [](const DesktopApp& a, const DesktopApp& b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
     return apps;
 }
 
@@ -219,8 +220,16 @@ bool frmOpenWith::CommandFor(const DesktopApp& app, const QString& file, QString
             const QChar code = part.at(++i);
             switch (code.unicode()) {
             case '%': a += QLatin1Char('%'); break;
-            case 'f': case 'F': a += file; placed = true; break;
-            case 'u': case 'U': a += url; placed = true; break;
+            case 'f':
+            case 'F':
+                a += file;
+                placed = true;
+                break;
+            case 'u':
+            case 'U':
+                a += url;
+                placed = true;
+                break;
             case 'c': a += app.name; break;
             case 'k': a += app.desktopFile; break;
             default: dropped = true; break; // %i and the deprecated codes stand for nothing here

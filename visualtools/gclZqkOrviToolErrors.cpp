@@ -38,8 +38,9 @@ int32_t Show(const NumberedError& err, const QString& sFolder, const QString& sF
     } else if (n == enuvbeDiskFull) {
         msg = QStringLiteral("Out of space on drive '") + DriveText(sFolder) + QStringLiteral("'.");
     } else if (n == modErrors::ObjError(enuobeNoAppAssociatedWithFileType)) {
-        msg = QStringLiteral("Your computer has no application registered") + NL + QStringLiteral("to open files with the '") +
-              clsFileTool::instance().GetFileExt(sFile) + QStringLiteral("' file extension.");
+        msg = QStringLiteral("Your computer has no application registered") + NL +
+              QStringLiteral("to open files with the '") + clsFileTool::instance().GetFileExt(sFile) +
+              QStringLiteral("' file extension.");
     } else if (n == enuvbeDeviceIOError) {
         msg = '\'' + DriveText(sFolder) + QStringLiteral("' Internal device error.");
         kind = Kind::Retry;
@@ -84,9 +85,7 @@ int32_t Show(const NumberedError& err, const QString& sFolder, const QString& sF
 
     UiServices& ui = Ui();
     switch (kind) {
-    case Kind::Plain:
-        ui.MsgBox(msg, vbCritical, sTitle);
-        return UnrecoverableError_fop;
+    case Kind::Plain: ui.MsgBox(msg, vbCritical, sTitle); return UnrecoverableError_fop;
     case Kind::Retry:
         if (wantsRetry)
             return ui.MsgBox(msg, vbRetryCancel + vbCritical, sTitle) == vbRetry ? Resume_fop : UnrecoverableError_fop;
@@ -97,14 +96,12 @@ int32_t Show(const NumberedError& err, const QString& sFolder, const QString& sF
             return ui.MsgBox(msg, vbYesNo + vbExclamation, sTitle) == vbYes ? ResumeNext_fop : UnrecoverableError_fop;
         ui.MsgBox(msg, vbCritical, sTitle);
         return UnrecoverableError_fop;
-    case Kind::Unrecognised:
-        ui.MsgBox(msg, vbCritical, sTitle);
-        return UnrecognizedError_fop;
+    case Kind::Unrecognised: ui.MsgBox(msg, vbCritical, sTitle); return UnrecognizedError_fop;
     }
     return UnrecoverableError_fop;
 }
 
-}
+} // namespace
 
 gclZqkOrviToolErrors& gclZqkOrviToolErrors::instance()
 {

@@ -3,9 +3,9 @@
 #include "app/generator/clsFile.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 
 #include <QClipboard>
@@ -36,7 +36,7 @@ void SetGrey(QPlainTextEdit* box, bool bGrey)
     pal.setColor(QPalette::Base, QApplication::palette().color(bGrey ? QPalette::Button : QPalette::Base));
     box->setPalette(pal);
 }
-}  // namespace
+} // namespace
 
 frmLogDisplay::frmLogDisplay(QWidget* parent) : QDialog(parent)
 {

@@ -4,9 +4,9 @@
 #include "app/shared/modSortListView.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 #include "tools/modFormat.h"
 
@@ -25,23 +25,19 @@ struct Column {
     Qt::Alignment alignment;
 };
 const Column kColumns[] = {
-    {"Folder", 3000, Qt::AlignLeft},
-    {"Files", 1000, Qt::AlignRight},
-    {"MegaBytes", 1100, Qt::AlignRight},
-    {"GigaBytes", 1100, Qt::AlignRight},
-    {"% of Total", 1100, Qt::AlignRight},
+    {"Folder", 3000, Qt::AlignLeft},     {"Files", 1000, Qt::AlignRight},      {"MegaBytes", 1100, Qt::AlignRight},
+    {"GigaBytes", 1100, Qt::AlignRight}, {"% of Total", 1100, Qt::AlignRight},
 };
 
 // The five cells of one row; no percentage when the total is 0.
 QStringList RowTexts(const QString& folder, int32_t files, double mb, double gb, double totalMb)
 {
-    QStringList cells = {folder, QString::number(files), FormatNumber(mb, kSizeFormat),
-                         FormatNumber(gb, kSizeFormat)};
+    QStringList cells = {folder, QString::number(files), FormatNumber(mb, kSizeFormat), FormatNumber(gb, kSizeFormat)};
     if (totalMb != 0)
         cells << FormatNumber(mb / totalMb, kPercentFormat);
     return cells;
 }
-}  // namespace
+} // namespace
 
 frmProjectStats::frmProjectStats(QWidget* parent) : QDialog(parent)
 {
@@ -90,8 +86,7 @@ void frmProjectStats::LoadList()
     double totalMb = 0;
     try {
         totalMb = mclsStats->MegaBytes();
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     for (const auto& stat : *mclsStats)
         addRow(RowTexts(stat->Folder(), stat->FileCount(), stat->MegaBytes(), stat->GigaBytes(), totalMb));
     Ui().DoEvents();
@@ -101,8 +96,8 @@ void frmProjectStats::LoadList()
     } catch (const NumberedError&) {
         // A count beyond the 32-bit range leaves the cell at 0 rather than the window unshown.
     }
-    m_total = addRow(RowTexts(QStringLiteral("Total Project Output"), totalFiles, totalMb, mclsStats->GigaBytes(),
-                              totalMb));
+    m_total =
+        addRow(RowTexts(QStringLiteral("Total Project Output"), totalFiles, totalMb, mclsStats->GigaBytes(), totalMb));
     m_total->setData(0, kSortPinnedLastRole, true);
     QFont bold = m_total->font(0);
     bold.setBold(true);
@@ -139,7 +134,7 @@ void frmProjectStats::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape)
-        return;  // Escape closes on its release
+        return; // Escape closes on its release
     QDialog::keyPressEvent(event);
 }
 

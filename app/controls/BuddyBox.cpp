@@ -30,14 +30,13 @@ bool InRect(const RECT& r, int x, int y)
 {
     return r.Left <= x && x <= r.Right && r.Top <= y && y <= r.Bottom;
 }
-}
+} // namespace
 
 // The constituent text box: reports its keys, mouse and focus to the control and lets
 // the control's key filter decide which character it receives.
 class BuddyTextBox : public QLineEdit {
 public:
-    explicit BuddyTextBox(BuddyBox* owner)
-        : QLineEdit(owner), m_owner(owner)
+    explicit BuddyTextBox(BuddyBox* owner) : QLineEdit(owner), m_owner(owner)
     {
         setFrame(false);
         setMouseTracking(true);
@@ -145,8 +144,7 @@ private:
     bool m_afterDblClick = false;
 };
 
-BuddyBox::BuddyBox(QWidget* parent, const QString& name)
-    : QWidget(parent)
+BuddyBox::BuddyBox(QWidget* parent, const QString& name) : QWidget(parent)
 {
     setObjectName(name);
     setMouseTracking(true);
@@ -161,51 +159,63 @@ BuddyBox::BuddyBox(QWidget* parent, const QString& name)
 
     connect(m_text1, &QLineEdit::textChanged, this, [this] { OnText1Change(); });
     connect(m_upDown, &UpDownControl::Change, this, [this] { InsertAtEndOfText(); });
-    connect(m_upDown, &UpDownControl::MouseDown, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
-                m_raiseChange = false;
-                int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
-                float x = float(pos.x()), y = float(pos.y());
-                int32_t hit = haUpDown;
-                emit MouseDown(button, shift, x, y, hit);
-            });
-    connect(m_upDown, &UpDownControl::MouseMove, this,
-            [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, QPoint pos) {
-                int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
-                float x = float(pos.x()), y = float(pos.y());
-                int32_t hit = haUpDown;
-                emit MouseMove(button, shift, x, y, hit);
-            });
-    connect(m_upDown, &UpDownControl::MouseUp, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
-                QPointer<BuddyBox> guard(this);
-                emit UpDownChangeByMouse(m_upDown->Value());
-                if (!guard)
-                    return;
-                int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
-                float x = float(pos.x()), y = float(pos.y());
-                int32_t hit = haUpDown;
-                emit MouseUp(button, shift, x, y, hit);
-                if (guard)
-                    m_raiseChange = true;
-            });
+    connect(m_upDown, &UpDownControl::MouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
+        m_raiseChange = false;
+        int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
+        float x = float(pos.x()), y = float(pos.y());
+        int32_t hit = haUpDown;
+        emit MouseDown(button, shift, x, y, hit);
+    });
+    connect(m_upDown, &UpDownControl::MouseMove, this, [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, QPoint pos) {
+        int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
+        float x = float(pos.x()), y = float(pos.y());
+        int32_t hit = haUpDown;
+        emit MouseMove(button, shift, x, y, hit);
+    });
+    connect(m_upDown, &UpDownControl::MouseUp, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
+        QPointer<BuddyBox> guard(this);
+        emit UpDownChangeByMouse(m_upDown->Value());
+        if (!guard)
+            return;
+        int16_t button = ctl::MouseButtonsOf(b), shift = ctl::ShiftOf(m);
+        float x = float(pos.x()), y = float(pos.y());
+        int32_t hit = haUpDown;
+        emit MouseUp(button, shift, x, y, hit);
+        if (guard)
+            m_raiseChange = true;
+    });
 
     InitProperties();
 }
 
 BuddyBox::~BuddyBox() = default;
 
-QLineEdit* BuddyBox::Text1() const { return m_text1; }
-QWidget* BuddyBox::hWnd_TextBox() const { return m_text1; }
+QLineEdit* BuddyBox::Text1() const
+{
+    return m_text1;
+}
+QWidget* BuddyBox::hWnd_TextBox() const
+{
+    return m_text1;
+}
 
 // ---------------------------------------------------------------------------
 // Members
 
-void BuddyBox::SelectAllText() { clsUtilityTool::instance().SelectText(m_text1); }
+void BuddyBox::SelectAllText()
+{
+    clsUtilityTool::instance().SelectText(m_text1);
+}
 
-void BuddyBox::InsertAtEndOfText() { m_text1->setCursorPosition(int(m_text1->text().size())); }
+void BuddyBox::InsertAtEndOfText()
+{
+    m_text1->setCursorPosition(int(m_text1->text().size()));
+}
 
-QString BuddyBox::Text() const { return m_text1->text(); }
+QString BuddyBox::Text() const
+{
+    return m_text1->text();
+}
 
 void BuddyBox::SetText(const QString& text, bool bRaiseChangeEvent)
 {
@@ -261,7 +271,8 @@ void BuddyBox::SetButtonStyle(int32_t v)
         case bsArrowRight: m_frameState = 3; break;
         case bsArrowUp: m_frameState = 0; break;
         case bsArrowLeft: m_frameState = 2; break;
-        case bsNone: case bsUpDown: break;
+        case bsNone:
+        case bsUpDown: break;
         default: m_frameState = 1; break;
         }
         if (v == bsUpDown) {
@@ -318,9 +329,15 @@ void BuddyBox::SetToggledDown(bool v)
     update();
 }
 
-void BuddyBox::Refresh() { update(); }
+void BuddyBox::Refresh()
+{
+    update();
+}
 
-bool BuddyBox::LockText() const { return m_text1->isReadOnly(); }
+bool BuddyBox::LockText() const
+{
+    return m_text1->isReadOnly();
+}
 
 void BuddyBox::SetLockText(bool v)
 {
@@ -428,19 +445,28 @@ void BuddyBox::SetDataValue(const QVariant& v)
     emit PropertyChanged(QStringLiteral("DataValue"));
 }
 
-int32_t BuddyBox::UpDown_Max() const { return m_upDown->Max(); }
+int32_t BuddyBox::UpDown_Max() const
+{
+    return m_upDown->Max();
+}
 void BuddyBox::SetUpDown_Max(int32_t v)
 {
     m_upDown->SetMax(v);
     emit PropertyChanged(QStringLiteral("UpDown_Max"));
 }
-int32_t BuddyBox::UpDown_Min() const { return m_upDown->Min(); }
+int32_t BuddyBox::UpDown_Min() const
+{
+    return m_upDown->Min();
+}
 void BuddyBox::SetUpDown_Min(int32_t v)
 {
     m_upDown->SetMin(v);
     emit PropertyChanged(QStringLiteral("UpDown_Min"));
 }
-bool BuddyBox::UpDown_Wrap() const { return m_upDown->Wrap(); }
+bool BuddyBox::UpDown_Wrap() const
+{
+    return m_upDown->Wrap();
+}
 void BuddyBox::SetUpDown_Wrap(bool v)
 {
     m_upDown->SetWrap(v);
@@ -453,8 +479,14 @@ void BuddyBox::SetFilterStyle(int32_t v)
     emit PropertyChanged(QStringLiteral("FilterStyle"));
 }
 
-QString BuddyBox::ToolTipText2() const { return m_text1->toolTip(); }
-void BuddyBox::SetToolTipText2(const QString& v) { m_text1->setToolTip(v); }
+QString BuddyBox::ToolTipText2() const
+{
+    return m_text1->toolTip();
+}
+void BuddyBox::SetToolTipText2(const QString& v)
+{
+    m_text1->setToolTip(v);
+}
 
 // ---------------------------------------------------------------------------
 // Saved properties
@@ -466,7 +498,7 @@ QFont AmbientFont(const QWidget* w)
 }
 
 using inputctl::Step;
-}
+} // namespace
 
 void BuddyBox::InitProperties()
 {
@@ -554,8 +586,14 @@ void BuddyBox::WriteProperties(ctl::PropertyBag& bag) const
 // ---------------------------------------------------------------------------
 // Layout, painting and hit test
 
-QPoint BuddyBox::InnerOrigin() const { return contentsRect().topLeft(); }
-QSize BuddyBox::InnerSize() const { return contentsRect().size(); }
+QPoint BuddyBox::InnerOrigin() const
+{
+    return contentsRect().topLeft();
+}
+QSize BuddyBox::InnerSize() const
+{
+    return contentsRect().size();
+}
 
 void BuddyBox::Layout()
 {
@@ -692,8 +730,7 @@ void BuddyBox::Paint(QPainter& p)
     Step([&] {
         switch (m_buttonStyle) {
         case bsNone:
-        case bsUpDown:
-            break;
+        case bsUpDown: break;
         case bsThreeDots:
         case bsPicture: {
             p.fillRect(br, buttonFace);
@@ -847,8 +884,8 @@ void BuddyBox::mouseReleaseEvent(QMouseEvent* e)
     RaiseMouse(mkUp, e, pos, m_hitArea);
     if (!guard)
         return;
-    const bool click = e->button() == Qt::LeftButton && m_pressedHere && !m_afterDblClick &&
-                       rect().contains(e->position().toPoint());
+    const bool click =
+        e->button() == Qt::LeftButton && m_pressedHere && !m_afterDblClick && rect().contains(e->position().toPoint());
     m_pressedHere = false;
     m_afterDblClick = false;
     if (click)

@@ -26,11 +26,22 @@ class BuddyBox : public QWidget {
     Q_OBJECT
 public:
     enum EHitArea : int32_t {
-        haText = 1, haTextBox = 2, haButton = 4, haSwatch = 8, haElsewhere = 16, haUpDown = 32,
+        haText = 1,
+        haTextBox = 2,
+        haButton = 4,
+        haSwatch = 8,
+        haElsewhere = 16,
+        haUpDown = 32,
     };
     enum EButtonStyle : int32_t {
-        bsArrowDown = 0, bsArrowRight = 1, bsArrowUp = 2, bsArrowLeft = 3,
-        bsThreeDots = 4, bsPicture = 5, bsNone = 6, bsUpDown = 7,
+        bsArrowDown = 0,
+        bsArrowRight = 1,
+        bsArrowUp = 2,
+        bsArrowLeft = 3,
+        bsThreeDots = 4,
+        bsPicture = 5,
+        bsNone = 6,
+        bsUpDown = 7,
     };
     // Frame-state flags of the drawn arrow button.
     enum EFrameState : int32_t { fsInactive = 0x100, fsPushed = 0x200 };

@@ -2,8 +2,8 @@
 // What the buddy box and the pop-up slider share beyond the drawn controls' helpers:
 // the forms runtime's key codes, the conversion of a held value to the runtime's
 // variant for numeric tests, and the runtime's errors for a member a bound object lacks.
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/Variant.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QKeyEvent>
 #include <QString>
@@ -39,8 +39,7 @@ void Step(F&& f)
 {
     try {
         f();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // Passes a key press on after the host's KeyDown handler had the key code: unchanged,

@@ -31,8 +31,14 @@ constexpr int16_t kLeastMargin = 45;
 
 using inputctl::Step;
 
-int Px(double twips) { return platform::RoundToInt32(twips / ctl::kTwipsPerPixel); }
-double Tw(int pixels) { return double(pixels) * ctl::kTwipsPerPixel; }
+int Px(double twips)
+{
+    return platform::RoundToInt32(twips / ctl::kTwipsPerPixel);
+}
+double Tw(int pixels)
+{
+    return double(pixels) * ctl::kTwipsPerPixel;
+}
 
 // Twips in one unit of a scale code.
 double TwipsPerUnit(int32_t scale, bool horizontal)
@@ -53,7 +59,8 @@ Qt::CursorShape CursorOf(int32_t pointer)
     switch (pointer) {
     case 2: return Qt::CrossCursor;
     case 3: return Qt::IBeamCursor;
-    case 5: case 15: return Qt::SizeAllCursor;
+    case 5:
+    case 15: return Qt::SizeAllCursor;
     case 6: return Qt::SizeBDiagCursor;
     case 7: return Qt::SizeVerCursor;
     case 8: return Qt::SizeFDiagCursor;
@@ -66,7 +73,7 @@ Qt::CursorShape CursorOf(int32_t pointer)
     default: return Qt::ArrowCursor;
     }
 }
-}
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The buddy as the slider reaches it: by the members a bound object has. Members a
@@ -147,15 +154,14 @@ std::unique_ptr<SliderBuddy> MakeBuddy(QWidget* w)
     // Any other control (a SmallCombo among them) is known by its class name alone.
     return std::make_unique<SliderBuddy>(w);
 }
-}
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The slider: reports its keys, mouse and clicks to the control.
 
 class PopSliderTrack : public QSlider {
 public:
-    explicit PopSliderTrack(PopSlider* owner)
-        : QSlider(Qt::Horizontal, owner), m_owner(owner)
+    explicit PopSliderTrack(PopSlider* owner) : QSlider(Qt::Horizontal, owner), m_owner(owner)
     {
         setObjectName(QStringLiteral("Slider1"));
         setMouseTracking(true);
@@ -233,16 +239,24 @@ private:
 
 // ---------------------------------------------------------------------------
 
-SliderTimer::SliderTimer(QObject* parent)
-    : QObject(parent), m_timer(new QTimer(this))
+SliderTimer::SliderTimer(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
     m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &SliderTimer::Timer);
 }
 
-int SliderTimer::Interval() const { return m_timer->interval(); }
-void SliderTimer::SetInterval(int ms) { m_timer->setInterval(ms); }
-bool SliderTimer::Enabled() const { return m_timer->isActive(); }
+int SliderTimer::Interval() const
+{
+    return m_timer->interval();
+}
+void SliderTimer::SetInterval(int ms)
+{
+    m_timer->setInterval(ms);
+}
+bool SliderTimer::Enabled() const
+{
+    return m_timer->isActive();
+}
 void SliderTimer::SetEnabled(bool on)
 {
     if (on && m_timer->interval() > 0)
@@ -253,8 +267,7 @@ void SliderTimer::SetEnabled(bool on)
 
 // ---------------------------------------------------------------------------
 
-PopSlider::PopSlider(QWidget* parent)
-    : QWidget(parent)
+PopSlider::PopSlider(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PopSlider1"));
     m_slider = new PopSliderTrack(this);
@@ -306,8 +319,14 @@ void PopSlider::SetTimer1(SliderTimer* timer)
     connect(m_timer, &SliderTimer::Timer, this, &PopSlider::OnTimer);
 }
 
-QSlider* PopSlider::Slider1() const { return m_slider; }
-QWidget* PopSlider::hWnd_Slider() const { return m_slider; }
+QSlider* PopSlider::Slider1() const
+{
+    return m_slider;
+}
+QWidget* PopSlider::hWnd_Slider() const
+{
+    return m_slider;
+}
 
 QString PopSlider::BuddyTypeName() const
 {
@@ -321,7 +340,10 @@ QString PopSlider::BuddyTypeName() const
 // ---------------------------------------------------------------------------
 // Members
 
-bool PopSlider::Enabled() const { return !m_slider->testAttribute(Qt::WA_ForceDisabled); }
+bool PopSlider::Enabled() const
+{
+    return !m_slider->testAttribute(Qt::WA_ForceDisabled);
+}
 void PopSlider::SetEnabled(bool v)
 {
     m_slider->setEnabled(v);
@@ -336,7 +358,10 @@ void PopSlider::Refresh()
     m_slider->update();
 }
 
-int32_t PopSlider::Max() const { return m_slider->maximum(); }
+int32_t PopSlider::Max() const
+{
+    return m_slider->maximum();
+}
 void PopSlider::SetMax(int32_t v)
 {
     m_slider->setMaximum(v);
@@ -345,7 +370,10 @@ void PopSlider::SetMax(int32_t v)
     emit PropertyChanged(QStringLiteral("Max"));
 }
 
-int32_t PopSlider::Min() const { return m_slider->minimum(); }
+int32_t PopSlider::Min() const
+{
+    return m_slider->minimum();
+}
 void PopSlider::SetMin(int32_t v)
 {
     m_slider->setMinimum(v);
@@ -377,7 +405,10 @@ void PopSlider::SetMouseIcon(const QPixmap& v)
     emit PropertyChanged(QStringLiteral("MouseIcon"));
 }
 
-int32_t PopSlider::Orientation() const { return m_slider->orientation() == Qt::Horizontal ? 0 : 1; }
+int32_t PopSlider::Orientation() const
+{
+    return m_slider->orientation() == Qt::Horizontal ? 0 : 1;
+}
 void PopSlider::SetOrientation(int32_t v)
 {
     Step([&] {
@@ -393,14 +424,20 @@ void PopSlider::SetOrientation(int32_t v)
     emit PropertyChanged(QStringLiteral("Orientation"));
 }
 
-int32_t PopSlider::SmallChange() const { return m_slider->singleStep(); }
+int32_t PopSlider::SmallChange() const
+{
+    return m_slider->singleStep();
+}
 void PopSlider::SetSmallChange(int32_t v)
 {
     m_slider->setSingleStep(v);
     emit PropertyChanged(QStringLiteral("SmallChange"));
 }
 
-int32_t PopSlider::TickFrequency() const { return m_slider->tickInterval(); }
+int32_t PopSlider::TickFrequency() const
+{
+    return m_slider->tickInterval();
+}
 void PopSlider::SetTickFrequency(int32_t v)
 {
     m_slider->setTickInterval(v);
@@ -419,14 +456,20 @@ void PopSlider::SetTickStyle(int32_t v)
     emit PropertyChanged(QStringLiteral("TickStyle"));
 }
 
-QString PopSlider::ToolTipText() const { return m_slider->toolTip(); }
+QString PopSlider::ToolTipText() const
+{
+    return m_slider->toolTip();
+}
 void PopSlider::SetToolTipText(const QString& v)
 {
     m_slider->setToolTip(v);
     emit PropertyChanged(QStringLiteral("ToolTipText"));
 }
 
-int32_t PopSlider::Value() const { return m_slider->value(); }
+int32_t PopSlider::Value() const
+{
+    return m_slider->value();
+}
 void PopSlider::SetValue(int32_t v)
 {
     m_changedByCode = true;
@@ -509,8 +552,7 @@ void PopSlider::BuddyCtl(QWidget* buddy, int32_t eSyncOption, const QVariant& vV
                 SetValue(m_buddy->Value().ToLong());
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
         SetValueLabel(QString::number(Value()));
@@ -551,15 +593,42 @@ void PopSlider::SetBuddyAlignment(int32_t v)
         case 1: left = bl + bw / 2 - pw / 2; break;
         case 2: left = bl + bw - pw; break;
         case 3: top = bt - ph - s; break;
-        case 4: left = bl + bw / 2 - pw / 2; top = bt - ph - s; break;
-        case 5: left = bl + bw - pw; top = bt - ph - s; break;
-        case 6: left = bl - pw - s; top = bt; break;
-        case 7: left = bl - pw - s; top = bt + bh / 2 - ph / 2; break;
-        case 8: left = bl - pw - s; top = bt + bh - ph; break;
-        case 9: left = bl + bw + s; top = bt; break;
-        case 10: left = bl + bw + s; top = bt + bh / 2 - ph / 2; break;
-        case 11: left = bl + bw + s; top = bt + bh - ph; break;
-        case 12: left = 0; top = 0; break;
+        case 4:
+            left = bl + bw / 2 - pw / 2;
+            top = bt - ph - s;
+            break;
+        case 5:
+            left = bl + bw - pw;
+            top = bt - ph - s;
+            break;
+        case 6:
+            left = bl - pw - s;
+            top = bt;
+            break;
+        case 7:
+            left = bl - pw - s;
+            top = bt + bh / 2 - ph / 2;
+            break;
+        case 8:
+            left = bl - pw - s;
+            top = bt + bh - ph;
+            break;
+        case 9:
+            left = bl + bw + s;
+            top = bt;
+            break;
+        case 10:
+            left = bl + bw + s;
+            top = bt + bh / 2 - ph / 2;
+            break;
+        case 11:
+            left = bl + bw + s;
+            top = bt + bh - ph;
+            break;
+        case 12:
+            left = 0;
+            top = 0;
+            break;
         default: break;
         }
         const int x = platform::RoundToInt32(left);
@@ -586,7 +655,10 @@ void PopSlider::SetBuddySpacer(int16_t v)
     emit PropertyChanged(QStringLiteral("BuddySpacer"));
 }
 
-int32_t PopSlider::LargeChange() const { return m_slider->pageStep(); }
+int32_t PopSlider::LargeChange() const
+{
+    return m_slider->pageStep();
+}
 void PopSlider::SetLargeChange(int32_t v)
 {
     m_slider->setPageStep(v);
@@ -757,8 +829,8 @@ void PopSlider::Layout()
         Step([&] { track = platform::RoundToInt32(std::max(std::min(innerH - 2 * margin, kTrackMost), kTrackLeast)); });
         const double sliderLeft = m_showResetButton ? margin + kResetGap + kResetSide + kResetGap : margin;
         Step([&] {
-            m_slider->setGeometry(Px(sliderLeft), Px(margin), std::max(0, Px(innerW - sliderLeft - margin - labelWidth)),
-                                  Px(track));
+            m_slider->setGeometry(Px(sliderLeft), Px(margin),
+                                  std::max(0, Px(innerW - sliderLeft - margin - labelWidth)), Px(track));
         });
         double centre = Tw(m_slider->y()) + track / 2;
         Step([&] {
@@ -773,7 +845,8 @@ void PopSlider::Layout()
         });
         Step([&] {
             if (m_showResetButton)
-                m_reset->setGeometry(Px(margin + kResetGap), Px(centre - kResetSide / 2), Px(kResetSide), Px(kResetSide));
+                m_reset->setGeometry(Px(margin + kResetGap), Px(centre - kResetSide / 2), Px(kResetSide),
+                                     Px(kResetSide));
         });
         Step([&] { m_reset->setVisible(m_showResetButton); });
         Step([&] {

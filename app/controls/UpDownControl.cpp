@@ -7,8 +7,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-UpDownControl::UpDownControl(QWidget* parent)
-    : QWidget(parent)
+UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent)
 {
     m_up = new QToolButton(this);
     m_down = new QToolButton(this);
@@ -109,8 +108,7 @@ bool UpDownControl::eventFilter(QObject* watched, QEvent* e)
             emit MouseUp(me->button(), me->modifiers(), w->mapTo(this, me->position().toPoint()));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, e);

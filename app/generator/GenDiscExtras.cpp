@@ -30,7 +30,10 @@
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-QString prepared(const QString& s) { return clsFileTool::instance().PreparePath(s); }
+QString prepared(const QString& s)
+{
+    return clsFileTool::instance().PreparePath(s);
+}
 
 NumberedError errorOf(int32_t number, const QString& description = {})
 {
@@ -68,7 +71,7 @@ void copyFileOver(const QString& src, const QString& dst)
     if (const int err = platform::CopyFileAtomic(src, dst))
         modErrors::RaiseErrno(err, dst);
 }
-}  // namespace
+} // namespace
 
 namespace {
 QString unslashed(const QString& path)
@@ -93,7 +96,7 @@ bool strictlyInside(const QString& path, const QString& folder)
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     return path.size() > prefix.size() && path.startsWith(prefix);
 }
-}  // namespace
+} // namespace
 
 QString clsGenerate::CanonicalOutputRoot() const
 {
@@ -303,7 +306,7 @@ bool clsGenerate::WriteTextFile(const QString& sText, const QString& sPath, cons
         Produced(sPath);
         return true;
     } catch (const NumberedError& e) {
-        Produced(sPath);  // the last good file of that name stays
+        Produced(sPath); // the last good file of that name stays
         LogWriteError(QStringLiteral("Couldn't write the ") + sName + QStringLiteral(" file to disk: ") + sPath +
                       QStringLiteral(" - ") + e.Description() + QStringLiteral(" (") + QString::number(e.Number()) +
                       QStringLiteral(")"));
@@ -328,8 +331,10 @@ QString clsGenerate::GetDefaultHomePage() const
     line(QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
     line(QStringLiteral("<meta name=\"generator\" Content=\"Tessaly\">"));
     line(QStringLiteral("<title>") + EncodeHtml(p.ProjectTitleDisplay) + QStringLiteral("</title>"));
-    line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/tools.js\"></script>"));
-    line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/popup.js\"></script>"));
+    line(QStringLiteral(
+        "<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/tools.js\"></script>"));
+    line(QStringLiteral(
+        "<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/popup.js\"></script>"));
     line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\">"));
     line(QStringLiteral("<!--"));
     line(QStringLiteral("function centerFrame() {tools.centerElem(\"framewrap\",3);};"));
@@ -347,19 +352,23 @@ QString clsGenerate::GetDefaultHomePage() const
                         "#4F4F4F;border-left:1px solid #4F4F4F;padding:22px;text-align:left;margin:8px 6px 8px "
                         "6px;background-color:#FFFFFD;}"));
     line(QStringLiteral(".projectdesc{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:12pt;}"));
-    line(QStringLiteral(".projecttitle{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:16pt;font-weight:bold;}"));
+    line(QStringLiteral(
+        ".projecttitle{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:16pt;font-weight:bold;}"));
     line(QStringLiteral("li{list-style:disc inside}"));
     line(QStringLiteral(".hptext{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:12pt;}"));
-    line(QStringLiteral(".requirements,.projectdates{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:7pt;}"));
+    line(QStringLiteral(
+        ".requirements,.projectdates{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:7pt;}"));
     line(QStringLiteral("-->"));
     line(QStringLiteral("</style>"));
     line(QStringLiteral("</head>"));
     line(QStringLiteral("<body>"));
-    line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" src=\"WebSite/Resources/ssviewmetrics.js\"></script>"));
+    line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" "
+                        "src=\"WebSite/Resources/ssviewmetrics.js\"></script>"));
     line(QStringLiteral("<div align=\"center\">"));
     line(QStringLiteral("<div id=\"framewrap\" style=\"width:560px;\">"));
     line(QStringLiteral("<div class=\"frame\">"));
-    line(QStringLiteral("<span class=\"projecttitle\">") + EncodeHtml(p.ProjectTitleDisplay) + QStringLiteral("</span>"));
+    line(QStringLiteral("<span class=\"projecttitle\">") + EncodeHtml(p.ProjectTitleDisplay) +
+         QStringLiteral("</span>"));
     line(QStringLiteral("<table class=\"projectdesc\" border=\"0\" width=\"500\"><tr><td align=\"left\">"));
     if (!p.ProjectDesc.trimmed().isEmpty())
         line(EncodeHtml(p.ProjectDesc) + QStringLiteral("<br><br>"));
@@ -369,8 +378,9 @@ QString clsGenerate::GetDefaultHomePage() const
     line(QStringLiteral("<table border=\"0\"><tr><td class=\"hptext\" align=\"left\">"));
     if (p.SlideShow.UseTemplate) {
         line(QStringLiteral("<b><u>Slideshows:</u></b>"));
-        line(QStringLiteral("<li><a href=\"WebSite/Resources/script_required.html\" onclick=\"pageViewer('Flex/index.html'); "
-                            "return false\">SlideShow - Scroll to Pan</a> ") +
+        line(QStringLiteral(
+                 "<li><a href=\"WebSite/Resources/script_required.html\" onclick=\"pageViewer('Flex/index.html'); "
+                 "return false\">SlideShow - Scroll to Pan</a> ") +
              suffix("&nbsp;&nbsp;<span class=\"requirements\">(JavaScript and Cookies Required)</span>"));
         line(QStringLiteral("<li><a href=\"WebSite/Resources/script_required.html\" "
                             "onclick=\"pageViewer('Flex/index.html?NoScrollBars'); return false\">SlideShow - Drag to "
@@ -478,7 +488,7 @@ void clsGenerate::WriteDiscExtras()
             if (msProjectFullPath.isEmpty())
                 RaiseError(53, QString(), QStringLiteral("The project has not been saved to a file"));
             CheckOutputFolder(filesFolder);
-            Produced(target);  // written now, or the last good copy kept
+            Produced(target); // written now, or the last good copy kept
             copyFileOver(msProjectFullPath, target);
         } catch (const NumberedError& e) {
             WriteOutLog(QStringLiteral("Could not copy the project file '") + msProjectFullPath +
@@ -496,8 +506,7 @@ void clsGenerate::WriteDiscExtras()
         CheckOutputFolder(QFileInfo(recovery).path());
         WriteValueFile(recovery, mlRecoveryFlags);
         written = true;
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     int32_t stored = 0;
     if (!written || !ReadValueFile(recovery, stored) || stored != mlRecoveryFlags)
         WriteOutLog(QStringLiteral("Could not write the project recovery file '") + recovery +
@@ -531,7 +540,8 @@ QString clsGenerate::GetAutoRunTarget() const
     default: return {};
     }
     // The disc's start file is read on Windows, which separates folders with "\".
-    return GetRelativePath(page, prepared(mclsProject->HomePage.OutFolder)).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return GetRelativePath(page, prepared(mclsProject->HomePage.OutFolder))
+        .replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 QString clsGenerate::GetAutoRunInfText(bool bReadMe) const
@@ -549,8 +559,8 @@ QString clsGenerate::GetAutoRunInfText(bool bReadMe) const
 QString clsGenerate::GetReadMeText() const
 {
     const ::GenHomePage& hp = mclsProject->HomePage;
-    const QString print =
-        QStringLiteral(") To create high quality printouts, use the full-size images located in the 'Images\\FullSize' folder.");
+    const QString print = QStringLiteral(
+        ") To create high quality printouts, use the full-size images located in the 'Images\\FullSize' folder.");
     if (hp.Enabled && (mbAnyPageOutputEnabled || hp.HomePageIsCustom))
         return QStringLiteral("1") + QStringLiteral(") Double-click the '") +
                GetRelativePath(prepared(hp.OutFolder) + hp.OutFilename, prepared(hp.OutFolder)) +

@@ -36,8 +36,7 @@ public:
     {
         if (!m_editor)
             return QStringLiteral("No image editor");
-        return m_editor->GetScaledSize(file, containerW, containerH, w, h, unscaledW, unscaledH, bLimit,
-                                       dLimitFactor);
+        return m_editor->GetScaledSize(file, containerW, containerH, w, h, unscaledW, unscaledH, bLimit, dLimitFactor);
     }
     void DoEvents() override { QCoreApplication::processEvents(); }
 
@@ -45,14 +44,17 @@ private:
     clsImageEditor* m_editor;
 };
 
-QString folderOf(const QString& s) { return clsFileTool::instance().PreparePath(s); }
+QString folderOf(const QString& s)
+{
+    return clsFileTool::instance().PreparePath(s);
+}
 
 // The stem with its suffix, the stem cut (at a character) so that the image's name
 // and its picture page's name (".html") stay within the file system's 255 bytes.
 QString fittedStem(const QString& stem, const QString& suffix, const QString& ext)
 {
     constexpr qsizetype kNameMax = 255;
-    constexpr qsizetype kPageExt = 5;  // ".html"
+    constexpr qsizetype kPageExt = 5; // ".html"
     const qsizetype room = kNameMax - std::max(ext.toUtf8().size(), kPageExt) - suffix.toUtf8().size();
     QString s = stem;
     while (!s.isEmpty() && s.toUtf8().size() > room) {
@@ -63,7 +65,7 @@ QString fittedStem(const QString& stem, const QString& suffix, const QString& ex
     return s + suffix;
 }
 
-}  // namespace
+} // namespace
 
 void clsGenerate::InitializeGenerator(abiGenerateParent* fParentForm, clsProject* cProject,
                                       clsImageEditor* cImageEditor, QProgressBar* oInnerProgress,
@@ -88,15 +90,15 @@ QStringList clsGenerate::UniqueOutputNames(const QStringList& names, const QStri
     const QRegularExpression pageName(QStringLiteral("^(") + reserved.join(QLatin1Char('|')) +
                                           QStringLiteral(")[0-9]*$"),
                                       QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> taken;  // stems in folded case: the stem names the picture page too
+    QSet<QString> taken; // stems in folded case: the stem names the picture page too
     QStringList result;
     for (const QString& name : names) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const QString stem = dot > 0 ? name.left(dot) : name;
         const QString ext = dot > 0 ? name.mid(dot) : QString();
         QString candidate = fittedStem(stem, QString(), ext);
-        for (int n = 2; taken.contains(candidate.toCaseFolded()) ||
-                        (!reserved.isEmpty() && pageName.match(candidate).hasMatch());
+        for (int n = 2;
+             taken.contains(candidate.toCaseFolded()) || (!reserved.isEmpty() && pageName.match(candidate).hasMatch());
              ++n)
             candidate = fittedStem(stem, QLatin1Char('_') + QString::number(n), ext);
         taken.insert(candidate.toCaseFolded());
@@ -222,9 +224,8 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
                 }
             };
             // 8 to 11
-            pageOutput(d.Catalog.Generate, d.Catalog.UseTemplate, d.Catalog.OutFolder,
-                       QStringLiteral("Project Index"), QStringLiteral("Building Project Index..."),
-                       [&] { GenProjectIndex(); });
+            pageOutput(d.Catalog.Generate, d.Catalog.UseTemplate, d.Catalog.OutFolder, QStringLiteral("Project Index"),
+                       QStringLiteral("Building Project Index..."), [&] { GenProjectIndex(); });
             if (!yieldAndTest())
                 return false;
             pageOutput(d.TripReport.Generate, d.TripReport.UseTemplate, d.TripReport.OutFolder,
@@ -240,8 +241,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             for (int i = 0; i < d.Galleries.size(); ++i) {
                 ::GenGallery& g = d.Galleries[i];
                 pageOutput(g.Generate, g.UseTemplate, g.OutFolder, g.Key + QStringLiteral(" Gallery"),
-                           QStringLiteral("Building ") + g.Key + QStringLiteral("-Gallery..."),
-                           [&] { GenGallery(g); });
+                           QStringLiteral("Building ") + g.Key + QStringLiteral("-Gallery..."), [&] { GenGallery(g); });
             }
             if (!yieldAndTest())
                 return false;

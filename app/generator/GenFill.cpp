@@ -63,7 +63,8 @@ QString clsGenerate::FillTemplate(const QString& sTemplate, int32_t lLevel)
         });
         if (titleWrapOpen)
             WriteOutLog(QStringLiteral("Missing TitleWrap 'End' tag in '") + GetTemplateName() +
-                            QStringLiteral("' template. Level: '") + GetLevelName() + QStringLiteral("' (FillTemplate)"),
+                            QStringLiteral("' template. Level: '") + GetLevelName() +
+                            QStringLiteral("' (FillTemplate)"),
                         2, true);
         return page;
     } catch (const NumberedError& e) {
@@ -93,39 +94,61 @@ QString clsGenerate::FillTag(const QString& sTag, const GenImage* image, int32_t
     };
     const GenProjectData* p = mclsProject;
 
-    if (t == QLatin1String("PAGETITLE")) return EncodeHtml(GetPageTitle());
-    if (t == QLatin1String("PAGENUMBER")) return num(m_page.miPageNo);
-    if (t == QLatin1String("PAGECOUNT")) return num(m_page.miPageCnt);
-    if (t == QLatin1String("NAVLINKS")) return GetNavLinks();
-    if (t == QLatin1String("FIRSTHREF")) return GetNavHRef(0);
-    if (t == QLatin1String("PRIORHREF")) return GetNavHRef(1);
-    if (t == QLatin1String("NEXTHREF")) return GetNavHRef(2);
-    if (t == QLatin1String("LASTHREF")) return GetNavHRef(3);
-    if (t == QLatin1String("HOMEHREF")) return GetNavHRef(4);
-    if (t == QLatin1String("BACKHREF")) return CheckPicturePageLevel(sTag) ? GetNavHRef(5) : QString();
-    if (t == QLatin1String("FILENAMEFONTSIZE")) return m_page.msFilenameFontSize;
-    if (t == QLatin1String("TRIPTITLE") || t == QLatin1String("PROJECTTITLE")) return EncodeHtml(m_page.msTitle);
+    if (t == QLatin1String("PAGETITLE"))
+        return EncodeHtml(GetPageTitle());
+    if (t == QLatin1String("PAGENUMBER"))
+        return num(m_page.miPageNo);
+    if (t == QLatin1String("PAGECOUNT"))
+        return num(m_page.miPageCnt);
+    if (t == QLatin1String("NAVLINKS"))
+        return GetNavLinks();
+    if (t == QLatin1String("FIRSTHREF"))
+        return GetNavHRef(0);
+    if (t == QLatin1String("PRIORHREF"))
+        return GetNavHRef(1);
+    if (t == QLatin1String("NEXTHREF"))
+        return GetNavHRef(2);
+    if (t == QLatin1String("LASTHREF"))
+        return GetNavHRef(3);
+    if (t == QLatin1String("HOMEHREF"))
+        return GetNavHRef(4);
+    if (t == QLatin1String("BACKHREF"))
+        return CheckPicturePageLevel(sTag) ? GetNavHRef(5) : QString();
+    if (t == QLatin1String("FILENAMEFONTSIZE"))
+        return m_page.msFilenameFontSize;
+    if (t == QLatin1String("TRIPTITLE") || t == QLatin1String("PROJECTTITLE"))
+        return EncodeHtml(m_page.msTitle);
     if (t == QLatin1String("TRIPDESTINATION") || t == QLatin1String("PROJECTDESC") ||
         t == QLatin1String("PROJECTDESCRIPTION"))
         return EncodeHtml(m_page.msDesc);
-    if (t == QLatin1String("TRIPDATE") || t == QLatin1String("PROJECTDATE")) return m_page.msDate;
+    if (t == QLatin1String("TRIPDATE") || t == QLatin1String("PROJECTDATE"))
+        return m_page.msDate;
     if (t == QLatin1String("TRIPREPORT") || t == QLatin1String("GALLERY") || t == QLatin1String("CATALOG"))
         return m_page.msPageBody;
-    if (t == QLatin1String("LASTUPDATE")) return FormatLongDate(QDateTime::currentDateTime());
-    if (t == QLatin1String("COLSPACING")) return QStringLiteral(" width=\"100%\" ");
-    if (t == QLatin1String("BACKCOLOR")) return GetBackColor();
-    if (t == QLatin1String("PREPAREDBY")) return EncodeHtml(p ? p->PreparedBy : QString());
-    if (t == QLatin1String("ACTIMAGEWIDTH")) return num(actW);
-    if (t == QLatin1String("ACTIMAGEHEIGHT")) return num(actH);
-    if (t == QLatin1String("BLIMITSCALING")) return p && p->LimitScaling ? QStringLiteral("true") : QStringLiteral("false");
-    if (t == QLatin1String("DATEPREPARED")) return m_page.msDatePrepared;
+    if (t == QLatin1String("LASTUPDATE"))
+        return FormatLongDate(QDateTime::currentDateTime());
+    if (t == QLatin1String("COLSPACING"))
+        return QStringLiteral(" width=\"100%\" ");
+    if (t == QLatin1String("BACKCOLOR"))
+        return GetBackColor();
+    if (t == QLatin1String("PREPAREDBY"))
+        return EncodeHtml(p ? p->PreparedBy : QString());
+    if (t == QLatin1String("ACTIMAGEWIDTH"))
+        return num(actW);
+    if (t == QLatin1String("ACTIMAGEHEIGHT"))
+        return num(actH);
+    if (t == QLatin1String("BLIMITSCALING"))
+        return p && p->LimitScaling ? QStringLiteral("true") : QStringLiteral("false");
+    if (t == QLatin1String("DATEPREPARED"))
+        return m_page.msDatePrepared;
     if (t == QLatin1String("BFULLNAV"))
         return m_page.miPicPageNavOption == FullNavigation_zqk ? QStringLiteral("true") : QStringLiteral("false");
 
     static const QStringList imageTags = {
-        "POPWINDOW", "IMAGELINKHREF", "IMAGESRC", "IMAGENUMBER", "IMAGECOUNT", "DESCWIDTH", "IMAGEWIDTH",
-        "IMAGEHEIGHT", "IMAGEFILENAME", "FILENAME", "IMAGEFILENAMENOEXT", "FILENAMENOEXT", "IMAGETITLE",
-        "FORMATTEDIMAGETITLE", "IMAGETITLE:", "IMAGEDESC", "THUMBNAILTEXT", "BEGINTITLEWRAP", "ENDTITLEWRAP"};
+        "POPWINDOW",          "IMAGELINKHREF", "IMAGESRC",       "IMAGENUMBER",         "IMAGECOUNT",
+        "DESCWIDTH",          "IMAGEWIDTH",    "IMAGEHEIGHT",    "IMAGEFILENAME",       "FILENAME",
+        "IMAGEFILENAMENOEXT", "FILENAMENOEXT", "IMAGETITLE",     "FORMATTEDIMAGETITLE", "IMAGETITLE:",
+        "IMAGEDESC",          "THUMBNAILTEXT", "BEGINTITLEWRAP", "ENDTITLEWRAP"};
     if (!imageTags.contains(t)) {
         bKnown = false;
         return {};
@@ -133,21 +156,34 @@ QString clsGenerate::FillTag(const QString& sTag, const GenImage* image, int32_t
     const GenImage* img = needImage();
     if (!img)
         return {};
-    if (t == QLatin1String("POPWINDOW")) return GetPopWindowAttr(*img);
-    if (t == QLatin1String("IMAGELINKHREF")) return GetNavHRef(6);
-    if (t == QLatin1String("IMAGESRC")) return GetImageSrc(*img);
-    if (t == QLatin1String("IMAGENUMBER")) return num(m_page.miImageNo);
-    if (t == QLatin1String("IMAGECOUNT")) return num(ImageCount());
-    if (t == QLatin1String("DESCWIDTH") || t == QLatin1String("IMAGEWIDTH")) return num(dispW);
-    if (t == QLatin1String("IMAGEHEIGHT")) return num(dispH);
-    if (t == QLatin1String("IMAGEFILENAME") || t == QLatin1String("FILENAME")) return EncodeHtml(img->FilenameConvt);
+    if (t == QLatin1String("POPWINDOW"))
+        return GetPopWindowAttr(*img);
+    if (t == QLatin1String("IMAGELINKHREF"))
+        return GetNavHRef(6);
+    if (t == QLatin1String("IMAGESRC"))
+        return GetImageSrc(*img);
+    if (t == QLatin1String("IMAGENUMBER"))
+        return num(m_page.miImageNo);
+    if (t == QLatin1String("IMAGECOUNT"))
+        return num(ImageCount());
+    if (t == QLatin1String("DESCWIDTH") || t == QLatin1String("IMAGEWIDTH"))
+        return num(dispW);
+    if (t == QLatin1String("IMAGEHEIGHT"))
+        return num(dispH);
+    if (t == QLatin1String("IMAGEFILENAME") || t == QLatin1String("FILENAME"))
+        return EncodeHtml(img->FilenameConvt);
     if (t == QLatin1String("IMAGEFILENAMENOEXT") || t == QLatin1String("FILENAMENOEXT"))
         return EncodeHtml(img->FilenameNoExt);
-    if (t == QLatin1String("IMAGETITLE")) return EncodeHtml(img->TitleDisplay);
-    if (t == QLatin1String("FORMATTEDIMAGETITLE")) return img->TitleFormatted;
-    if (t == QLatin1String("IMAGETITLE:")) return EncodeHtml(AppendColon(img->TitleDisplay));
-    if (t == QLatin1String("IMAGEDESC")) return EncodeHtml(img->Description);
-    if (t == QLatin1String("THUMBNAILTEXT")) return GetThumbnailText(*img, mfrmParent, dispW);
+    if (t == QLatin1String("IMAGETITLE"))
+        return EncodeHtml(img->TitleDisplay);
+    if (t == QLatin1String("FORMATTEDIMAGETITLE"))
+        return img->TitleFormatted;
+    if (t == QLatin1String("IMAGETITLE:"))
+        return EncodeHtml(AppendColon(img->TitleDisplay));
+    if (t == QLatin1String("IMAGEDESC"))
+        return EncodeHtml(img->Description);
+    if (t == QLatin1String("THUMBNAILTEXT"))
+        return GetThumbnailText(*img, mfrmParent, dispW);
     if (t == QLatin1String("BEGINTITLEWRAP")) {
         bTitleWrapOpen = true;
         return QStringLiteral("<table class=\"titlewrap\" width=\"") + num(int64_t(dispW) + 2) +

@@ -37,8 +37,8 @@ void clsGenerate::GenGallery(::GenGallery& cGallery)
             if (GenImage* first = ImageAtMutable(m_page.miImageNo))
                 first->TitleFormatted.clear();
             m_page.msPageBody = QStringLiteral("<table border=\"0\"") +
-                         (cGallery.UseFullWidth ? QStringLiteral(" width=\"100%\"") : QString()) + QStringLiteral(">") +
-                         crlf;
+                                (cGallery.UseFullWidth ? QStringLiteral(" width=\"100%\"") : QString()) +
+                                QStringLiteral(">") + crlf;
             for (m_page.miRowNo = 1; m_page.miRowNo <= rowsPerPage; ++m_page.miRowNo) {
                 QString pictureCells, captionCells;
                 for (int32_t c = 1; c <= perRow; ++c) {
@@ -64,8 +64,8 @@ void clsGenerate::GenGallery(::GenGallery& cGallery)
                     StepInnerProgress();
                     ++m_page.miImageNo;
                 }
-                m_page.msPageBody += crlf + QStringLiteral("<tr>") + crlf + pictureCells + QStringLiteral("</tr><tr>") + crlf +
-                              captionCells + QStringLiteral("</tr>") + crlf;
+                m_page.msPageBody += crlf + QStringLiteral("<tr>") + crlf + pictureCells + QStringLiteral("</tr><tr>") +
+                                     crlf + captionCells + QStringLiteral("</tr>") + crlf;
                 m_page.mbLogImageLevel = false;
                 DoEvents();
                 if (m_page.miImageNo > n)

@@ -1,7 +1,7 @@
 #include "app/generator/GenImageJobs.h"
 
-#include "platform/core/AtomicWrite.h"
 #include "app/shared/modProjectStats.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "tools/gclZqkToolErrors.h"
@@ -12,9 +12,9 @@
 #include <QThread>
 
 #include <algorithm>
-#include <malloc.h>
 #include <cerrno>
 #include <filesystem>
+#include <malloc.h>
 
 void GenCopyOver(const QString& src, const QString& dst)
 {
@@ -33,7 +33,10 @@ GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers))
     (void)once;
 }
 
-GenImageJobs::~GenImageJobs() { Cancel(); }
+GenImageJobs::~GenImageJobs()
+{
+    Cancel();
+}
 
 int32_t GenImageJobs::WorkerCount()
 {
@@ -112,7 +115,10 @@ int32_t GenImageJobs::IndexOf(int32_t lImage, int32_t lSize) const
     return -1;
 }
 
-bool GenImageJobs::Has(int32_t lImage, int32_t lSize) const { return IndexOf(lImage, lSize) >= 0; }
+bool GenImageJobs::Has(int32_t lImage, int32_t lSize) const
+{
+    return IndexOf(lImage, lSize) >= 0;
+}
 
 void GenImageJobs::Cancel()
 {
@@ -126,7 +132,7 @@ namespace {
 // What the pictures of all running jobs may take together. A job reckons with its
 // loaded source, the working copy of an output and the decorated canvas.
 constexpr int64_t kMemoryBudget = int64_t(300) << 20;
-}  // namespace
+} // namespace
 
 void GenImageJobs::Reserve(int64_t lBytes)
 {

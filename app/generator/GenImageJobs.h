@@ -25,10 +25,10 @@ public:
     struct Item {
         int32_t Size = 0;
         QString Out;
-        bool Rendered = false;  // through the image core, rather than copied
+        bool Rendered = false; // through the image core, rather than copied
         clsImageEdits Edits;
-        OutputImageResult Result;  // set once made
-        bool TimeSynced = true;    // the output took the source's times
+        OutputImageResult Result; // set once made
+        bool TimeSynced = true;   // the output took the source's times
     };
 
     // workers below 2 make each photo on the calling thread when its first output
@@ -58,8 +58,8 @@ private:
     struct Job {
         QString In;
         QList<Item> Items;
-        int32_t Made = 0;  // outputs made so far (guarded by m_lock)
-        bool Started = false;  // guarded by m_lock
+        int32_t Made = 0;     // outputs made so far (guarded by m_lock)
+        bool Started = false; // guarded by m_lock
     };
     void Run(Job& job);
     int32_t IndexOf(int32_t lImage, int32_t lSize) const;
@@ -76,8 +76,8 @@ private:
     std::atomic<bool> m_cancel{false};
     std::mutex m_lock;
     std::condition_variable m_made;
-    size_t m_next = 0;  // the first job a worker may take (guarded by m_lock)
-    int64_t m_inFlight = 0;  // bytes held by running jobs (guarded by m_lock)
+    size_t m_next = 0;      // the first job a worker may take (guarded by m_lock)
+    int64_t m_inFlight = 0; // bytes held by running jobs (guarded by m_lock)
     std::condition_variable m_budget;
     std::vector<std::thread> m_threads;
 };

@@ -1,5 +1,6 @@
 #include "app/generator/GenModelAdapter.h"
 
+#include "app/imaging/clsImageEdits.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -14,7 +15,6 @@
 #include "model/clsTmpFile.h"
 #include "model/clsTransitions.h"
 #include "model/clsTripReport.h"
-#include "app/imaging/clsImageEdits.h"
 #include "tools/clsFileTool.h"
 
 namespace {
@@ -30,7 +30,10 @@ GenSelImageSize Choice(const std::shared_ptr<clsSelImageSize>& sel)
     return s;
 }
 
-QString Folder(const QString& path) { return clsFileTool::instance().PreparePath(path); }
+QString Folder(const QString& path)
+{
+    return clsFileTool::instance().PreparePath(path);
+}
 
 // An output's resource folder; none while the output has no folder of its own.
 template <class Model>
@@ -73,7 +76,7 @@ GenGallery GalleryData(clsGallery& gal)
     GenGallery g;
     FillPageSet(g, gal);
     g.Key = gal.Key;
-    g.PicPageNavOption = FullNavigation_zqk;  // galleries always navigate in full
+    g.PicPageNavOption = FullNavigation_zqk; // galleries always navigate in full
     g.ImagesPerRow = gal.ImagesPerRow();
     g.RowsPerPage = gal.RowsPerPage();
     g.UseFullWidth = gal.UseFullWidth();
@@ -195,7 +198,7 @@ GenHomePage HomePageData(const clsHomePage& home)
     return h;
 }
 
-}  // namespace
+} // namespace
 
 GenProjectData GenDataFromProject(clsProject& project)
 {

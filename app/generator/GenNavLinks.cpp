@@ -25,12 +25,13 @@ QString Closing(const char* name, bool bEnabled)
 {
     const QString n = QString::fromLatin1(name);
     if (bEnabled)
-        return QStringLiteral("\" border=\"0\" alt=\"") + n + QStringLiteral("\" title=\"") + n + QStringLiteral("\"></a>");
+        return QStringLiteral("\" border=\"0\" alt=\"") + n + QStringLiteral("\" title=\"") + n +
+               QStringLiteral("\"></a>");
     return QStringLiteral("\" border=\"0\" alt=\"") + n + QStringLiteral("[disabled]\" title=\"") + n +
            QStringLiteral("[disabled]\">");
 }
 
-}  // namespace
+} // namespace
 
 QString clsGenerate::GetNavHRef(int32_t lKind)
 {
@@ -83,7 +84,9 @@ QString clsGenerate::GetHomePageHRef()
 {
     if (!mclsProject)
         return {};
-    return RelativeUrl(clsFileTool::instance().PreparePath(mclsProject->HomePage.OutFolder) + mclsProject->HomePage.OutFilename, m_page.msOutFolder);
+    return RelativeUrl(clsFileTool::instance().PreparePath(mclsProject->HomePage.OutFolder) +
+                           mclsProject->HomePage.OutFilename,
+                       m_page.msOutFolder);
 }
 
 QString clsGenerate::GetRowAnchor() const
@@ -100,7 +103,8 @@ QString clsGenerate::GetRowBookmark() const
 
 QString clsGenerate::GetPopWindowAttr(const GenImage& cImage)
 {
-    if (m_page.miPicPageNavOption != BackButtonOnlyWPopUpScript_zqk && m_page.miPicPageNavOption != BackButtonOnlyWPopUpWDragScript_zqk)
+    if (m_page.miPicPageNavOption != BackButtonOnlyWPopUpScript_zqk &&
+        m_page.miPicPageNavOption != BackButtonOnlyWPopUpWDragScript_zqk)
         return {};
     QString arg = EscapeSlashes(RelativeUrl(GetImageOutPath(cImage, true), m_page.msOutResourceFolder));
     if (m_page.miPicPageNavOption == BackButtonOnlyWPopUpWDragScript_zqk)

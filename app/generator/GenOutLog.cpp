@@ -10,7 +10,7 @@
 namespace {
 const QString kStars(150, QLatin1Char('*'));
 const QString kMargin(7, QLatin1Char(' '));
-}  // namespace
+} // namespace
 
 void clsGenerate::DeleteOutLog()
 {
@@ -28,18 +28,15 @@ void clsGenerate::StartOutLog()
     mclsOutLog = std::make_unique<clsFile>();
     try {
         mclsOutLog->OpenFile(mHost ? mHost->GetOutLogPath() : QString(), true, true);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     try {
         mclsOutLog->WriteFile(kStars, true);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     try {
         mclsOutLog->WriteFile(QStringLiteral(">>> Start of Template Output Log - ") +
                                   FormatGeneralDate(QDateTime::currentDateTime()) + QLatin1Char('.'),
                               true);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 void clsGenerate::WriteOutLog(const QString& sText, int32_t lSeverity, bool bIndent)
@@ -48,7 +45,8 @@ void clsGenerate::WriteOutLog(const QString& sText, int32_t lSeverity, bool bInd
         m_pLogCapture->append({sText, lSeverity, bIndent});
         return;
     }
-    const bool pass = mbLogAlways || (m_page.mbLogImageLevel && m_page.mlLevel == 2) || (m_page.mbLogIndexLevel && m_page.mlLevel == 0) ||
+    const bool pass = mbLogAlways || (m_page.mbLogImageLevel && m_page.mlLevel == 2) ||
+                      (m_page.mbLogIndexLevel && m_page.mlLevel == 0) ||
                       (m_page.mbLogPictureLevel && m_page.mlLevel == 1);
     if (!pass)
         return;
@@ -95,18 +93,15 @@ void clsGenerate::EndOutLog()
                                   QString::number(mlWarningCnt) + QStringLiteral(" Warnings and ") +
                                   QString::number(mlErrorCnt) + QStringLiteral(" Errors.") + QStringLiteral("\r\n"),
                               true);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     try {
         mclsOutLog->WriteFile(QStringLiteral(">>> End of Template Output Log  - ") +
                                   FormatGeneralDate(QDateTime::currentDateTime()) + QStringLiteral(".") +
                                   QStringLiteral("\r\n"),
                               true);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     try {
         mclsOutLog->WriteFile(kStars, true);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     mclsOutLog.reset();
 }

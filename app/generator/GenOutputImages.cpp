@@ -3,8 +3,8 @@
 
 #include "app/generator/GenImageJobs.h"
 
-#include "app/shared/modProjectStats.h"
 #include "app/imaging/clsImageEditor.h"
+#include "app/shared/modProjectStats.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -36,7 +36,7 @@ bool BuiltFrom(const QString& in, const QString& out, bool bCopy)
     return src.fileTime(QFileDevice::FileModificationTime) == dst.fileTime(QFileDevice::FileModificationTime) &&
            (!bCopy || src.size() == dst.size());
 }
-}  // namespace
+} // namespace
 
 bool clsGenerate::GenerateSizeImages(int32_t iSize)
 {
@@ -142,8 +142,9 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
         }
         if (!SyncFileTime(in, out))
             WriteOutLog(QStringLiteral("Could not synchronize the filetime of the '") + K +
-                            QStringLiteral("' copy to the input file for: '") + name + QStringLiteral("' Rebuilding the '") +
-                            K + QStringLiteral("' images is recommended. (GeneratePic)"),
+                            QStringLiteral("' copy to the input file for: '") + name +
+                            QStringLiteral("' Rebuilding the '") + K +
+                            QStringLiteral("' images is recommended. (GeneratePic)"),
                         1, true);
         return true;
     } catch (const NumberedError& e) {
@@ -212,8 +213,9 @@ bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
     }
     if (!it->TimeSynced)
         WriteOutLog(QStringLiteral("Could not synchronize the filetime of the '") + K +
-                        QStringLiteral("' copy to the input file for: '") + name + QStringLiteral("' Rebuilding the '") +
-                        K + QStringLiteral("' images is recommended. (GeneratePic)"),
+                        QStringLiteral("' copy to the input file for: '") + name +
+                        QStringLiteral("' Rebuilding the '") + K +
+                        QStringLiteral("' images is recommended. (GeneratePic)"),
                     1, true);
     return true;
 }

@@ -37,7 +37,7 @@ void clsGenerate::SavePage(const QString& sText, const QString& sPath)
             RaiseError(err == ENOSPC || err == EDQUOT ? 61 : 57, QStringLiteral("SavePage"));
         Produced(sPath);
     } catch (const NumberedError& e) {
-        Produced(sPath);  // the last good page of that name stays
+        Produced(sPath); // the last good page of that name stays
         LogWriteError(QStringLiteral("Could not save Html generated for '") + GetTemplateName() +
                       QStringLiteral("' to '") + sPath + QStringLiteral("' -- ") + e.Description() +
                       QStringLiteral(". (SavePage)"));
@@ -119,7 +119,10 @@ QString clsGenerate::EscapeScriptString(const QString& sText)
     return s;
 }
 
-QString clsGenerate::GetPageTitle() const { return m_page.mlLevel == 1 ? m_page.msPicturePageTitle : m_page.msIndexPageTitle; }
+QString clsGenerate::GetPageTitle() const
+{
+    return m_page.mlLevel == 1 ? m_page.msPicturePageTitle : m_page.msIndexPageTitle;
+}
 
 QString clsGenerate::GetBackColor() const
 {
@@ -157,7 +160,10 @@ QString clsGenerate::RelativeUrl(const QString& sTarget, const QString& sFromFol
     return EncodeUrlPath(mHost->GetRelativeUrl(sTarget, sFromFolder));
 }
 
-QString clsGenerate::GetImageSrc(const GenImage& cImage) { return RelativeUrl(GetImageOutPath(cImage, false), m_page.msOutFolder); }
+QString clsGenerate::GetImageSrc(const GenImage& cImage)
+{
+    return RelativeUrl(GetImageOutPath(cImage, false), m_page.msOutFolder);
+}
 
 void clsGenerate::GetScaledImageSize(const GenImage& cImage, int32_t& lWidth, int32_t& lHeight, int32_t& lActWidth,
                                      int32_t& lActHeight)

@@ -88,7 +88,8 @@ void clsGenerate::WritePicturePage(const GenPageSet& cSet, const GenImage& cImag
 void clsGenerate::GenGalleryIndexPage(::GenGallery& cGallery)
 {
     const QString title = mclsProject->ProjectTitleDisplay.left(75);
-    m_page.msIndexPageTitle = title.isEmpty() ? QStringLiteral("[") + cGallery.Key + QStringLiteral("-Gallery]") : title;
+    m_page.msIndexPageTitle =
+        title.isEmpty() ? QStringLiteral("[") + cGallery.Key + QStringLiteral("-Gallery]") : title;
     WriteIndexPage(cGallery, QStringLiteral(". (GenGalleryIndexPage)."));
 }
 
@@ -100,7 +101,8 @@ void clsGenerate::GenGalleryPicturePage(const GenImage& cImage, ::GenGallery& cG
 void clsGenerate::GenProjectIndexIndexPage()
 {
     const GenProjectData& p = *mclsProject;
-    m_page.msIndexPageTitle = p.ProjectTitleDisplay.trimmed().isEmpty() ? QStringLiteral("Project Index") : p.ProjectTitleDisplay;
+    m_page.msIndexPageTitle =
+        p.ProjectTitleDisplay.trimmed().isEmpty() ? QStringLiteral("Project Index") : p.ProjectTitleDisplay;
     m_page.msTitle = m_page.msIndexPageTitle;
     m_page.msDesc = p.ProjectDesc;
     m_page.msDate = FormatOptionDate(p.ProjectDate, 2);
@@ -119,7 +121,8 @@ void clsGenerate::GenTripReportIndexPage()
     const GenProjectData& p = *mclsProject;
     const ::GenTripReport& tr = p.TripReport;
     if (tr.UseProjectTitle) {
-        m_page.msTitle = p.ProjectTitleDisplay.trimmed().isEmpty() ? QStringLiteral("Trip Report") : p.ProjectTitleDisplay;
+        m_page.msTitle =
+            p.ProjectTitleDisplay.trimmed().isEmpty() ? QStringLiteral("Trip Report") : p.ProjectTitleDisplay;
         m_page.msDesc = p.ProjectDesc;
         m_page.msDate = FormatOptionDate(p.ProjectDate, 2);
     } else {

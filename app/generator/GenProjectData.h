@@ -27,9 +27,9 @@ struct GenImage {
     QString FilenameConvt;
     QString Title;
     QString Description;
-    QString TitleDisplay;    // written by a build
-    QString TitleFormatted;  // written by a build
-    QString DateTaken;       // written by a build
+    QString TitleDisplay;   // written by a build
+    QString TitleFormatted; // written by a build
+    QString DateTaken;      // written by a build
     // One entry per image size, in the sizes' order: whether the output goes
     // through the image editor (rather than being copied), and its edits.
     struct Output {
@@ -49,11 +49,11 @@ struct GenImageSize {
     QString Key;
     int16_t ImageSizeIdx = 1;
     bool Generate = true;
-    QString OutFolder;  // ends in "/"
+    QString OutFolder; // ends in "/"
     int32_t BackColor = 0xFFFFFF;
-    bool ImageIsUsed = false;      // some output shows images of this size
-    bool ImageIsDirty = false;     // written by a build
-    bool ImageSizeChange = false;  // written by a build
+    bool ImageIsUsed = false;     // some output shows images of this size
+    bool ImageIsDirty = false;    // written by a build
+    bool ImageSizeChange = false; // written by a build
 };
 
 struct GenTmpFile {
@@ -71,8 +71,8 @@ struct GenPageSet {
     QString IndexPageTmpName;
     QString PicturePageTmpName;
     GenTmpFiles TmpFiles;
-    QString OutFolder;          // ends in "/"
-    QString OutResourceFolder;  // OutFolder & "Resources/"
+    QString OutFolder;         // ends in "/"
+    QString OutResourceFolder; // OutFolder & "Resources/"
     QString OutPrefix;
     int32_t PicPageNavOption = 0;
     GenSelImageSize ThumbPageImage;
@@ -83,7 +83,7 @@ struct GenPageSet {
 };
 
 struct GenGallery : GenPageSet {
-    QString Key;  // "HR", "MR" or "LR"
+    QString Key; // "HR", "MR" or "LR"
     QString TmpName_ImageItem(bool bUCase) const
     {
         const QString s = QStringLiteral("ImageItemTmp") + Key;
@@ -122,7 +122,7 @@ struct GenCatalog : GenPageSet {
     int32_t SortOptions = 0;
     bool SortAscending = false;
     int32_t SelColumnFmt = 0;
-    QList<GenColumn> Columns;  // the column set of SelColumnFmt, in stored order
+    QList<GenColumn> Columns; // the column set of SelColumnFmt, in stored order
     bool FileAndDateUseSmType = false;
     int32_t ThumbnailWd = 0;
     bool HideFileTime = false;
@@ -162,15 +162,15 @@ struct GenSlideShow {
     bool UseTemplate = false;
     QString IndexPageTmpName;
     GenTmpFiles TmpFiles;
-    QString OutFolder;          // ends in "/"
+    QString OutFolder; // ends in "/"
     QString OutFilename;
-    QString OutResourceFolder;  // OutFolder & "Resources/"
+    QString OutResourceFolder; // OutFolder & "Resources/"
     GenSelImageSize ThumbPageImage;
     GenSelImageSize PicPageImage;
     QString SpaceReservedForText;
     int32_t LockOption = 0;
     bool UseTransitions = false;
-    QStringList Transitions;  // the filter text (Tran) of each transition, in list order
+    QStringList Transitions; // the filter text (Tran) of each transition, in list order
     bool DrawTextBox = false;
     QString Interval;
     QString Interval_MilliSeconds;
@@ -187,15 +187,15 @@ struct GenSlideShow {
 
 struct GenHomePage {
     bool Enabled = false;
-    QString OutFolder;  // the output root, ends in "/"
+    QString OutFolder; // the output root, ends in "/"
     QString OutFilename;
     // What the home-page step and the disc extras read.
     bool Generate = false;
     bool HomePageIsCustom = false;
-    QString InFullPath;             // the custom page
-    QString InResourceFolder;       // the "WebSite" folder beside it, ends in "/"
-    QString DefaultResourceFolder;  // the built-in page's resources, ends in "/"
-    QString OutResourceFolder;      // "WebSite/" in the output root
+    QString InFullPath;            // the custom page
+    QString InResourceFolder;      // the "WebSite" folder beside it, ends in "/"
+    QString DefaultResourceFolder; // the built-in page's resources, ends in "/"
+    QString OutResourceFolder;     // "WebSite/" in the output root
     bool ShowBrowserRecs = false;
     bool IsDirty = false;
 };
@@ -205,16 +205,16 @@ struct GenDiscExtras {
     bool WriteAutoRunInf = false;
     bool WriteReadMeText = false;
     bool CopyProjectFiles = false;
-    QString OutProjectFilesFolder;        // ends in "/"
+    QString OutProjectFilesFolder; // ends in "/"
     QString OutProjectRecoveryFile;
-    int32_t AutoRunTarget = 0;            // eAutoRunTargets
-    QString AutoRunPage;                  // the first page of that output (not the home page's)
+    int32_t AutoRunTarget = 0; // eAutoRunTargets
+    QString AutoRunPage;       // the first page of that output (not the home page's)
 };
 
 struct GenProjectData {
     QList<GenImage> Images;
-    QList<GenImageSize> ImageSizes;  // presets 1..4
-    QList<GenGallery> Galleries;     // "HR", "MR", "LR"
+    QList<GenImageSize> ImageSizes; // presets 1..4
+    QList<GenGallery> Galleries;    // "HR", "MR", "LR"
     GenCatalog Catalog;
     GenTripReport TripReport;
     GenSlideShow SlideShow;

@@ -19,7 +19,10 @@ QString clsGenerate::TruncateToLength(const QString& sText, int32_t lMaxLen, boo
     return sText;
 }
 
-QString clsGenerate::DateTakenText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString clsGenerate::DateTakenText(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QDateTime clsGenerate::DateTakenValue(const QString& sDateTaken)
 {
@@ -39,9 +42,9 @@ QString clsGenerate::DateSortKey(const QString& sDateTaken)
 QString clsGenerate::ProjectIndexHead() const
 {
     const GenCatalog& cat = mclsProject->Catalog;
-    QString head = QStringLiteral(
-        "<table class=\"projectindex\" border=\"0\" cellpadding=\"3\" cellspacing=\"0\" width=\"100%\">"
-        "<thead><tr valign=\"top\"><th class=\"filenohd\" width=\"5\"><nobr>No.</nobr></th>");
+    QString head =
+        QStringLiteral("<table class=\"projectindex\" border=\"0\" cellpadding=\"3\" cellspacing=\"0\" width=\"100%\">"
+                       "<thead><tr valign=\"top\"><th class=\"filenohd\" width=\"5\"><nobr>No.</nobr></th>");
     for (const GenColumn& col : cat.Columns) {
         if (!col.Selected)
             continue;
@@ -54,8 +57,12 @@ QString clsGenerate::ProjectIndexHead() const
             else if (cat.TitleDescOpts == TitleAndDescDiffLines_cat || cat.TitleDescOpts == TitleAndDescSameLine_cat)
                 head += QStringLiteral("<th class=\"titlehd\">Title and Description</th>");
             break;
-        case FilenameType_kvq: head += QStringLiteral("<th class=\"filenamehd\" width=\"5\"><nobr>Filename</nobr></th>"); break;
-        case FileDateType_kvq: head += QStringLiteral("<th class=\"filedatehd\" width=\"5\"><nobr>File Date</nobr></th>"); break;
+        case FilenameType_kvq:
+            head += QStringLiteral("<th class=\"filenamehd\" width=\"5\"><nobr>Filename</nobr></th>");
+            break;
+        case FileDateType_kvq:
+            head += QStringLiteral("<th class=\"filedatehd\" width=\"5\"><nobr>File Date</nobr></th>");
+            break;
         case ThumbnailType_kvq: head += QStringLiteral("<th class=\"thumbnailhd\" width=\"5\">Thumbnail</th>"); break;
         case TitleFilenameDate_kvq: head += QStringLiteral("<th class=\"titlehd\">Title and Description</th>"); break;
         case FilenameDate_kvq:
@@ -171,7 +178,8 @@ void clsGenerate::GenProjectIndex()
                         if (image.Title.isEmpty()) {
                             image.TitleFormatted.clear();
                         } else {
-                            QString f = EncodeHtml(TruncateToLength(image.TitleDisplay, cat.TitleMaxLen, cat.TitleFullLen));
+                            QString f =
+                                EncodeHtml(TruncateToLength(image.TitleDisplay, cat.TitleMaxLen, cat.TitleFullLen));
                             if (cat.TitleUnderline)
                                 f = QStringLiteral("<u>") + f + QStringLiteral("</u>");
                             if (cat.TitleColonAfter && !image.TitleDisplay.endsWith(QLatin1Char(':')))
@@ -191,12 +199,13 @@ void clsGenerate::GenProjectIndex()
                         case TitleOnly_cat: content = image.TitleFormatted + fileBlock; break;
                         case DescOnly_cat: content = desc + fileBlock; break;
                         case TitleAndDescDiffLines_cat:
-                            content = image.TitleFormatted + (desc.isEmpty() ? QString() : QStringLiteral("<br>")) + desc +
-                                      fileBlock;
+                            content = image.TitleFormatted + (desc.isEmpty() ? QString() : QStringLiteral("<br>")) +
+                                      desc + fileBlock;
                             break;
                         case TitleAndDescSameLine_cat:
                             content = image.TitleFormatted +
-                                      (cat.TitleColonAfter ? QStringLiteral("&nbsp;&nbsp;") : QStringLiteral("&nbsp;-&nbsp;")) +
+                                      (cat.TitleColonAfter ? QStringLiteral("&nbsp;&nbsp;")
+                                                           : QStringLiteral("&nbsp;-&nbsp;")) +
                                       desc + fileBlock;
                             break;
                         default: break;

@@ -15,9 +15,8 @@ public:
     virtual QString GetOutLogPath() = 0;
     // The image editor's fitted size of an image file in a container: returns the
     // error text (empty on success); w/h the fitted size, unscaledW/H the file's size.
-    virtual QString GetScaledSize(const QString& file, int32_t containerW, int32_t containerH, int32_t& w,
-                                  int32_t& h, int32_t& unscaledW, int32_t& unscaledH, bool bLimit,
-                                  double dLimitFactor) = 0;
+    virtual QString GetScaledSize(const QString& file, int32_t containerW, int32_t containerH, int32_t& w, int32_t& h,
+                                  int32_t& unscaledW, int32_t& unscaledH, bool bLimit, double dLimitFactor) = 0;
     // Lets pending window messages run.
     virtual void DoEvents() {}
 };

@@ -19,7 +19,7 @@ QString ScriptNumber(const QString& sValue)
     return ok ? QString::number(static_cast<qlonglong>(d)) : QStringLiteral("0");
 }
 
-}  // namespace
+} // namespace
 
 QString clsGenerate::SlideShowBlock()
 {
@@ -48,8 +48,8 @@ QString clsGenerate::SlideShowBlock()
     b += QStringLiteral("g_imagePath=\"") + str(thumb ? RelativeUrl(thumb->OutFolder, ss.OutFolder) : QString()) +
          QLatin1Char('"') + kCrLf;
     b += QStringLiteral("g_imagePathLarge=\"") +
-         str(large ? EscapeSlashes(RelativeUrl(large->OutFolder, ss.OutResourceFolder)) : QString()) + QLatin1Char('"') +
-         kCrLf;
+         str(large ? EscapeSlashes(RelativeUrl(large->OutFolder, ss.OutResourceFolder)) : QString()) +
+         QLatin1Char('"') + kCrLf;
     m_page.mclsThumbPageImage = ss.ThumbPageImage;
     m_page.mclsPicPageImage = ss.PicPageImage;
     b += QStringLiteral("g_album = new Album()") + kCrLf;
@@ -128,7 +128,8 @@ void clsGenerate::GenSlideShow()
             mbProjectIsDirty = true;
         }
     } catch (const NumberedError& e) {
-        WriteOutLog(QStringLiteral("Could not build SlideShow -- ") + e.Description() + QStringLiteral(". (GenSlideShow)"),
+        WriteOutLog(QStringLiteral("Could not build SlideShow -- ") + e.Description() +
+                        QStringLiteral(". (GenSlideShow)"),
                     2, true);
     }
 }

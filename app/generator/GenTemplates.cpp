@@ -14,12 +14,12 @@ const QString kTripItem = QStringLiteral(
     "Enlarge\"></a><br><div class=\"enlarge\" style=\"float: right; margin-top: 5px;\"><a "
     "href=\"<!--@IMAGELINKHREF-->\" <!--@PopWindow-->><img src=\"Resources/enlarge.gif\" title=\"Click to Enlarge\" "
     "alt=\"Click to Enlarge\"></a></div>&nbsp;</td></tr></table>");
-const QString kGalleryImageItem = QStringLiteral(
-    "<a href=\"<!--@ImageLinkHRef-->\"><img src=\"<!--@ImageSrc-->\" width=\"<!--@ImageWidth-->\" "
-    "height=\"<!--@ImageHeight-->\" alt=\"Click Image to Enlarge\" border=\"0\"></a>");
+const QString kGalleryImageItem =
+    QStringLiteral("<a href=\"<!--@ImageLinkHRef-->\"><img src=\"<!--@ImageSrc-->\" width=\"<!--@ImageWidth-->\" "
+                   "height=\"<!--@ImageHeight-->\" alt=\"Click Image to Enlarge\" border=\"0\"></a>");
 const QString kGalleryTextItem = QStringLiteral("<!--@BeginTitleWrap--><!--@THUMBNAILTEXT--><!--@EndTitleWrap-->");
 
-}  // namespace
+} // namespace
 
 bool clsGenerate::LoadTemplates(const GenTmpFiles& cTmpFiles)
 {
@@ -60,7 +60,8 @@ QString clsGenerate::ReadTemplateFile(const QString& sPath)
     const QString text = file.ReadAll(true);
     file.CloseFile();
     if (text.trimmed().isEmpty() && QString(text).remove(QLatin1Char(' ')).isEmpty())
-        RaiseError(321, QStringLiteral("ReadTemplateFile"), QStringLiteral("Invalid File Format - Template File is Empty"));
+        RaiseError(321, QStringLiteral("ReadTemplateFile"),
+                   QStringLiteral("Invalid File Format - Template File is Empty"));
     return text;
 }
 
@@ -85,8 +86,8 @@ QString clsGenerate::GetTemplate(const QString& sName, bool bRaiseErr)
 void clsGenerate::LoadDefaultItemTemplates()
 {
     mcolDefaultTemplates.clear();
-    const QString tripName = mclsProject ? mclsProject->TripReport.ItemTmpName(true)
-                                         : QStringLiteral("TRIPREPORTITEMTMP");
+    const QString tripName =
+        mclsProject ? mclsProject->TripReport.ItemTmpName(true) : QStringLiteral("TRIPREPORTITEMTMP");
     mcolDefaultTemplates.insert(tripName.toUpper(), kTripItem);
     static const char* const keys[] = {"HR", "MR", "LR"};
     for (int i = 0; i < 3; ++i) {

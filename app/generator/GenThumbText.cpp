@@ -66,7 +66,7 @@ QString clsGenerate::TruncateText(abiTextMeasurer* frmMeasure, const clsRefFont&
         static const QString ellipsis = QStringLiteral("...");
 
         QStringList lines(lLines);
-        int32_t line = 0;  // 0-based
+        int32_t line = 0; // 0-based
         bool cut = false;
         clsStrTok1 tok;
         QString word = tok.strtok(text, QStringLiteral(" "));
@@ -147,7 +147,7 @@ QString clsGenerate::GetThumbnailText(const GenImage& cImage, abiTextMeasurer* f
         } else {
             QString text;
             if (g->DescAllLines) {
-                text = EncodeHtml(desc);  // shown whole, and escaped like every other text
+                text = EncodeHtml(desc); // shown whole, and escaped like every other text
             } else {
                 const clsRefFont font{QStringLiteral("arial"), 10, g->DescBold, false};
                 QString suffix;

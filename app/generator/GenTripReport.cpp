@@ -84,8 +84,8 @@ void clsGenerate::GenTripReport()
                                 EncodeHtml(image.Description), pre, post);
                 const bool text = bT || bD;
                 m_page.msPageBody += QStringLiteral("<tr><td class=\"tripitem\">") + GetRowAnchor() +
-                              (text ? downArrow : QString()) + pre + imagePart + (text ? upArrow : QString()) + post +
-                              QStringLiteral("</td></tr>") + crlf + crlf;
+                                     (text ? downArrow : QString()) + pre + imagePart + (text ? upArrow : QString()) +
+                                     post + QStringLiteral("</td></tr>") + crlf + crlf;
                 GenTripReportPicturePage(image);
                 StepInnerProgress();
                 ++m_page.miImageNo;

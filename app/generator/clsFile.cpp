@@ -13,19 +13,22 @@ int32_t OpenErrorNumber(const QFile& f, const QString& path, bool bOutput)
 {
     const QFileInfo info(path);
     if (!info.dir().exists())
-        return 76;  // Path not found
+        return 76; // Path not found
     if (!bOutput && !info.exists())
-        return 53;  // File not found
+        return 53; // File not found
     if (info.isDir())
-        return 75;  // Path/File access error
+        return 75; // Path/File access error
     if (f.error() == QFileDevice::ResourceError)
-        return 61;  // Disk full
-    return 70;      // Permission denied
+        return 61; // Disk full
+    return 70;     // Permission denied
 }
 
-}  // namespace
+} // namespace
 
-clsFile::~clsFile() { CloseFile(); }
+clsFile::~clsFile()
+{
+    CloseFile();
+}
 
 void clsFile::Fail(int32_t number, const QString& description) const
 {
@@ -54,13 +57,13 @@ void clsFile::WriteFile(const QString& sText, bool bRaiseErr)
 {
     if (!miFileNo || !mbOutput) {
         if (bRaiseErr)
-            Fail(52, {});  // Bad file name or number
+            Fail(52, {}); // Bad file name or number
         return;
     }
     const QByteArray bytes = sText.toUtf8() + QByteArrayLiteral("\r\n");
     if (miFileNo->write(bytes) != bytes.size() || !miFileNo->flush()) {
         if (bRaiseErr)
-            Fail(miFileNo->error() == QFileDevice::ResourceError ? 61 : 57, {});  // Disk full / Device I/O error
+            Fail(miFileNo->error() == QFileDevice::ResourceError ? 61 : 57, {}); // Disk full / Device I/O error
     }
 }
 

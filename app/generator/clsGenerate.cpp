@@ -27,7 +27,10 @@ GenImage* clsGenerate::ImageAtMutable(int32_t lPos)
     return &mclsProject->Images[lPos - 1];
 }
 
-int32_t clsGenerate::ImageCount() const { return mclsProject ? static_cast<int32_t>(mclsProject->Images.size()) : 0; }
+int32_t clsGenerate::ImageCount() const
+{
+    return mclsProject ? static_cast<int32_t>(mclsProject->Images.size()) : 0;
+}
 
 const GenImageSize* clsGenerate::PresetOf(const GenSelImageSize& sel) const
 {

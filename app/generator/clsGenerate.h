@@ -1,16 +1,16 @@
 #pragma once
 // The site generator: builds a project's pages from the HTML templates, with the
 // template output log. One object per build.
-#include "app/generator/GenProjectData.h"
 #include "app/generator/GenDriver.h"
+#include "app/generator/GenProjectData.h"
 #include "app/generator/GenServices.h"
 #include "app/generator/clsFile.h"
 
 #include <QHash>
-#include <QSet>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -87,8 +87,7 @@ public:
     void setCancelBuild(bool b) { mbCancelBuild = b; }
     void setDeleteOutputForDisabledOptions(bool b) { mbDeleteOutputForDisabledOptions = b; }
     void InitializeGenerator(abiGenerateParent* fParentForm, clsProject* cProject, clsImageEditor* cImageEditor,
-                             QProgressBar* oInnerProgress, QProgressBar* oOuterProgress,
-                             QLabel* lblOuterProcessLabel);
+                             QProgressBar* oInnerProgress, QProgressBar* oOuterProgress, QLabel* lblOuterProcessLabel);
     // The project model of the build. Its picture for the page builders is taken
     // from it when the build starts, unless one was given with setProject.
     void setProject(clsProject* cProject) { mclsModel = cProject; }
@@ -284,8 +283,8 @@ private:
     abiGenerateParent* mfrmMain = nullptr;
     clsProject* mclsModel = nullptr;
     clsImageEditor* mclsImageEditor = nullptr;
-    GenProjectData mcData;                       // the picture taken from the model
-    std::unique_ptr<abiGeneratorHost> mOwnHost;  // when none was given
+    GenProjectData mcData;                      // the picture taken from the model
+    std::unique_ptr<abiGeneratorHost> mOwnHost; // when none was given
     std::unique_ptr<abiTextMeasurer> mOwnMeasurer;
     abiTextMeasurer* mfrmParent = nullptr;
     abiGeneratorHost* mHost = nullptr;
@@ -305,12 +304,12 @@ private:
     bool mbLogAlways = false;
 
     GenPageState m_page;
-    QSet<QString> m_produced;         // cleaned paths of what this build wrote
-    QSet<QString> m_producedFolders;  // the folders that hold some of it
+    QSet<QString> m_produced;        // cleaned paths of what this build wrote
+    QSet<QString> m_producedFolders; // the folders that hold some of it
 
     // ---- templates ---------------------------------------------------------------
-    QHash<QString, QString> mcolTemplates;         // keys in upper case
-    QHash<QString, QString> mcolDefaultTemplates;  // keys in upper case
+    QHash<QString, QString> mcolTemplates;        // keys in upper case
+    QHash<QString, QString> mcolDefaultTemplates; // keys in upper case
     struct TagScan {
         QString Text;
         int32_t Length = 0;
@@ -327,8 +326,8 @@ private:
         bool Indent = false;
     };
     std::unique_ptr<GenImageJobs> m_jobs;
-    QList<QList<LogLine>> m_sizeLogs;         // what emptying each size's folder logged
-    QList<LogLine>* m_pLogCapture = nullptr;  // while set, log lines are kept here
+    QList<QList<LogLine>> m_sizeLogs;        // what emptying each size's folder logged
+    QList<LogLine>* m_pLogCapture = nullptr; // while set, log lines are kept here
 
     // ---- template output log -----------------------------------------------------
     std::unique_ptr<clsFile> mclsOutLog;

@@ -8,7 +8,8 @@
 
 namespace imagegeom {
 
-int32_t CropOffset(int32_t alignment, int32_t length, int32_t cut) {
+int32_t CropOffset(int32_t alignment, int32_t length, int32_t cut)
+{
     switch (alignment) {
     case 1: return platform::RoundToInt32((double(length) - double(cut)) / 2.0);
     case 2: return length - cut;
@@ -16,14 +17,17 @@ int32_t CropOffset(int32_t alignment, int32_t length, int32_t cut) {
     }
 }
 
-void ClampCrop(int32_t& W, int32_t& H, int32_t l, int32_t t, int32_t w, int32_t h) {
+void ClampCrop(int32_t& W, int32_t& H, int32_t l, int32_t t, int32_t w, int32_t h)
+{
     W = int32_t(std::min<int64_t>(W, int64_t(l) + w) - std::max(0, l));
     H = int32_t(std::min<int64_t>(H, int64_t(t) + h) - std::max(0, t));
 }
 
-Cut AspectCut(int32_t W, int32_t H, double R, int32_t alignment) {
+Cut AspectCut(int32_t W, int32_t H, double R, int32_t alignment)
+{
     Cut c;
-    if (R <= 0.0 || H == 0) return c;
+    if (R <= 0.0 || H == 0)
+        return c;
     const double C = double(W) / double(H);
     if (R > C) {
         c.width = W;
@@ -40,8 +44,10 @@ Cut AspectCut(int32_t W, int32_t H, double R, int32_t alignment) {
     return c;
 }
 
-void FitSize(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool limit, double limitFactor) {
-    if (CW < 1 && CH < 1) return;
+void FitSize(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool limit, double limitFactor)
+{
+    if (CW < 1 && CH < 1)
+        return;
     double S;
     if (CW >= 1 && CH >= 1) {
         const double a = double(CH) / double(H), b = double(CW) / double(W);
@@ -51,12 +57,14 @@ void FitSize(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool limit, double 
     } else {
         S = double(CH) / double(H);
     }
-    if (limit && S > limitFactor) S = limitFactor;
+    if (limit && S > limitFactor)
+        S = limitFactor;
     W = platform::RoundToInt32(double(W) * S);
     H = platform::RoundToInt32(double(H) * S);
 }
 
-BorderLayout LayoutBorder(int32_t W0, int32_t H0, const clsBorderEffects& b) {
+BorderLayout LayoutBorder(int32_t W0, int32_t H0, const clsBorderEffects& b)
+{
     BorderLayout L;
     L.bw = b.Border() ? b.BorderWidth() : 0;
     L.lw = !b.LineBorder() ? 0 : (b.LineStyle() == 0 || b.LineStyle() == 1) ? b.LineWidth() : 1;
@@ -70,7 +78,10 @@ BorderLayout LayoutBorder(int32_t W0, int32_t H0, const clsBorderEffects& b) {
         const int32_t e = L.blurExtent;
         L.sL = sx < 0 ? -sx : 0;
         L.sT = sy < 0 ? -sy : 0;
-        auto margin = [&](bool towards) { const int32_t need = towards ? e : 0; return M >= need ? M : e; };
+        auto margin = [&](bool towards) {
+            const int32_t need = towards ? e : 0;
+            return M >= need ? M : e;
+        };
         L.mL = margin(sx < 0);
         L.mT = margin(sy < 0);
         L.mR = margin(sx > 0);

@@ -1,7 +1,8 @@
 #include "app/imaging/ImagingErrorText.h"
 
 namespace {
-QString textOf(int32_t code) {
+QString textOf(int32_t code)
+{
     switch (code) {
     case -1: return QStringLiteral("Cannot find or cannot open the image file.");
     case -2: return QStringLiteral("The image file type is unknown or unable to read the image file type.");
@@ -20,16 +21,26 @@ QString textOf(int32_t code) {
     case -15: return QStringLiteral("Error pasting from clipboard.");
     case -16: return QStringLiteral("Error copying image to the clipboard.");
     case -17: return QStringLiteral("Image format not supported.");
-    case -19: return QStringLiteral("Unable to set the Picture property because the CreateDIBits API function failed.  The image is probably too large to display with a Device Dependent Bitmap.");
-    case -21: return QStringLiteral("Attempting to read a multiple page TIF or DCX file and the PageNbr property specifies a page that does not exist in the file.");
-    case -22: return QStringLiteral("Attempting to read a password protected PIC file and the password in the PICPassword property does not match the password in the file.");
+    case -19:
+        return QStringLiteral("Unable to set the Picture property because the CreateDIBits API function failed.  The "
+                              "image is probably too large to display with a Device Dependent Bitmap.");
+    case -21:
+        return QStringLiteral("Attempting to read a multiple page TIF or DCX file and the PageNbr property specifies a "
+                              "page that does not exist in the file.");
+    case -22:
+        return QStringLiteral("Attempting to read a password protected PIC file and the password in the PICPassword "
+                              "property does not match the password in the file.");
     case -23: return QStringLiteral("Specified pixel location does not lie within the boundaries of the current DIB.");
-    case -24: return QStringLiteral("Specified palette index does not lie within the number of palette entries for the current DIB.");
+    case -24:
+        return QStringLiteral(
+            "Specified palette index does not lie within the number of palette entries for the current DIB.");
     case -25: return QStringLiteral("The operation failed because the control does not have a DIB.");
     case -26: return QStringLiteral("The operation failed because the control’s picture property is not set.");
     case -27: return QStringLiteral("The operation failed because an invalid angle was specified.");
     case -28: return QStringLiteral("The operation failed because an invalid radius was specified.");
-    case -29: return QStringLiteral("Loading a JPEG or ePIC image failed because PICCropEnabled property was set and the PICCropX or PICCropY property was out of range for the specified image.");
+    case -29:
+        return QStringLiteral("Loading a JPEG or ePIC image failed because PICCropEnabled property was set and the "
+                              "PICCropX or PICCropY property was out of range for the specified image.");
     case -30: return QStringLiteral("Attempting to “undo” but there is no undo DIB.");
     case -31: return QStringLiteral("Invalid property value.");
     case -32: return QStringLiteral("Load library failed for WININET.DLL.");
@@ -62,6 +73,7 @@ QString textOf(int32_t code) {
 }
 } // namespace
 
-QString GetImagingErrorText(int32_t lErrCode) {
+QString GetImagingErrorText(int32_t lErrCode)
+{
     return textOf(lErrCode) + QStringLiteral(" (") + QString::number(lErrCode) + QStringLiteral(")");
 }

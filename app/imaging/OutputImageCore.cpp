@@ -19,7 +19,10 @@ namespace {
 constexpr int32_t kWriteCancelled = 3898;
 
 // True when the edits cut a rectangle out of the source.
-bool cropsSource(const clsImageEdits& e) { return e.Crop() && e.CropW() >= 1 && e.CropH() > 0; }
+bool cropsSource(const clsImageEdits& e)
+{
+    return e.Crop() && e.CropW() >= 1 && e.CropH() > 0;
+}
 
 } // namespace
 
@@ -27,19 +30,24 @@ bool cropsSource(const clsImageEdits& e) { return e.Crop() && e.CropW() >= 1 && 
 // of the final size in both directions: 1 (none), 2, 4 or 8. Only when the picture is resized to a fitted size at the
 // end, and neither sharpened nor given button edges before that (both work in
 // pixels of the picture they are given).
-int32_t OutputImageCore::ReducedLoad(const QString& sFile, clsImageEdits e) {
+int32_t OutputImageCore::ReducedLoad(const QString& sFile, clsImageEdits e)
+{
     const bool resized = e.ResizeToContainer() || e.AddBorderEffects();
     const bool fitted = (e.ScaleToContainer() || e.ResizeToContainer()) && (e.ContainerW() >= 1 || e.ContainerH() >= 1);
-    if (!resized || !fitted || e.Sharpen() || (e.AddBorderEffects() && e.Border()->Buttonize())) return 1;
+    if (!resized || !fitted || e.Sharpen() || (e.AddBorderEffects() && e.Border()->Buttonize()))
+        return 1;
     imaging::Picture probe;
     const imaging::KitFileInfo info = probe.FileInformation(sFile);
-    if (probe.ResultCode() != 0 || info.fileType != imaging::kitFileJpeg || info.width < 2 || info.height < 2) return 1;
+    if (probe.ResultCode() != 0 || info.fileType != imaging::kitFileJpeg || info.width < 2 || info.height < 2)
+        return 1;
     int32_t w = info.width, h = info.height;
     if (cropsSource(e)) {
         imagegeom::ClampCrop(w, h, e.CropL(), e.CropT(), e.CropW(), e.CropH());
-        if (w < 1 || h < 1) return 1;
+        if (w < 1 || h < 1)
+            return 1;
     }
-    if (e.Rotate() && (std::abs(e.RotateAngle()) / 90) % 2 == 1) std::swap(w, h);
+    if (e.Rotate() && (std::abs(e.RotateAngle()) / 90) % 2 == 1)
+        std::swap(w, h);
     if (e.CropToAspectRatio() || e.CropToContainer()) {
         const double R = e.CropToContainer() ? (e.ContainerH() != 0 ? double(e.ContainerW()) / e.ContainerH() : 0.0)
                                              : e.AspectRatio();
@@ -52,19 +60,22 @@ int32_t OutputImageCore::ReducedLoad(const QString& sFile, clsImageEdits e) {
     int32_t tw = w, th = h;
     imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
     for (int32_t d : {8, 4, 2})
-        if (double(w) / d >= 2.0 * tw && double(h) / d >= 2.0 * th) return d;
+        if (double(w) / d >= 2.0 * tw && double(h) / d >= 2.0 * th)
+            return d;
     return 1;
 }
 
 namespace {
 
 // Runs a saver's work: false when the user cancelled the device-error message.
-bool unlessCancelled(const std::function<void()>& work) {
+bool unlessCancelled(const std::function<void()>& work)
+{
     try {
         work();
         return true;
     } catch (const NumberedError& err) {
-        if (err.Number() == modErrors::ObjError(kWriteCancelled)) return false;
+        if (err.Number() == modErrors::ObjError(kWriteCancelled))
+            return false;
         throw;
     }
 }
@@ -72,33 +83,37 @@ bool unlessCancelled(const std::function<void()>& work) {
 } // namespace
 
 OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& sOutFile, clsImageEdits e,
-                                        const imaging::Picture* pSource) {
+                                        const imaging::Picture* pSource)
+{
     Control* ctl = mimxInputImageCtl;
     m_bSaving = false;
     try {
-        if (!ctl) RaiseError(91);
+        if (!ctl)
+            RaiseError(91);
         imaging::Picture& pic = ctl->Pic();
         bool changed = false;
-        pic.ReleaseImage();                                                          // 1
+        pic.ReleaseImage(); // 1
         // 2: a reduced load keeps the geometry in pixels of the full-size source
         // (logical sizes LW x LH) and maps it onto the smaller picture.
         // A source loaded already (one load serving several outputs) comes with its load option.
-        const int32_t denom = pSource ? std::max(1, pSource->LoadOption())
-                                      : e.ThumbnailLoad() != 0 ? 1 : ReducedLoad(sInFile, e);
+        const int32_t denom = pSource                  ? std::max(1, pSource->LoadOption())
+                              : e.ThumbnailLoad() != 0 ? 1
+                                                       : ReducedLoad(sInFile, e);
         int32_t loadCode = 0;
         if (pSource) {
             pic = *pSource;
             loadCode = pic.HasImage() ? 0 : imaging::kitCannotOpenFile;
         } else {
             pic.SetLoadOption(e.ThumbnailLoad() != 0 ? e.ThumbnailLoad() : denom);
-            Check(ctl, QStringLiteral("ProcessImage"), QStringLiteral(" ThumbnailLoad=") + QString::number(e.ThumbnailLoad()));
+            Check(ctl, QStringLiteral("ProcessImage"),
+                  QStringLiteral(" ThumbnailLoad=") + QString::number(e.ThumbnailLoad()));
             pic.SetFileName(sInFile);
             loadCode = pic.ResultCode();
         }
         pic.SetLoadOption(0);
         if (loadCode != 0)
             imagingcore::RaiseImagingError(loadCode, QStringLiteral("ProcessImage"),
-                              GetImagingErrorText(loadCode) + QStringLiteral(" InFullPath=") + sInFile);
+                                           GetImagingErrorText(loadCode) + QStringLiteral(" InFullPath=") + sInFile);
         int32_t LW = pic.Width(), LH = pic.Height();
         if (denom > 1) {
             imaging::Picture probe;
@@ -121,72 +136,86 @@ OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& s
             Check(ctl, op, detail);
         };
 
-        if (e.ImageType() != 1 && e.ConvertToJpeg()) changed = true;               // 3
-        if (e.ImageType() == 4) changed = true;
-        if (cropsSource(e)) {                                                         // 4
+        if (e.ImageType() != 1 && e.ConvertToJpeg())
+            changed = true; // 3
+        if (e.ImageType() == 4)
+            changed = true;
+        if (cropsSource(e)) { // 4
             cropLogical(e.CropL(), e.CropT(), e.CropW(), e.CropH(), QStringLiteral("ProcessImage_Crop"),
                         QStringLiteral(" CropL=%1 CropT=%2 CropW=%3 CropH=%4")
-                            .arg(e.CropL()).arg(e.CropT()).arg(e.CropW()).arg(e.CropH()));
+                            .arg(e.CropL())
+                            .arg(e.CropT())
+                            .arg(e.CropW())
+                            .arg(e.CropH()));
             imagegeom::ClampCrop(LW, LH, e.CropL(), e.CropT(), e.CropW(), e.CropH());
             changed = true;
         }
-        if (e.Negative()) {                                                           // 5
+        if (e.Negative()) { // 5
             pic.Negate();
             Check(ctl, QStringLiteral("ProcessImage_Negate"));
             changed = true;
         }
-        if (e.BlackAndWhite()) {                                                      // 6
+        if (e.BlackAndWhite()) { // 6
             pic.ColorAdjust(0, -100, 0);
             Check(ctl, QStringLiteral("ProcessImage_BlackAndWhite"));
             changed = true;
         }
-        if (e.Mirror()) {                                                             // 7
+        if (e.Mirror()) { // 7
             pic.Mirror();
             Check(ctl, QStringLiteral("ProcessImage_Mirror"));
             changed = true;
         }
-        if (e.Flip()) {                                                               // 8
+        if (e.Flip()) { // 8
             pic.Flip();
             Check(ctl, QStringLiteral("ProcessImage_Flip"));
             changed = true;
         }
-        if (e.Rotate()) {                                                             // 9
+        if (e.Rotate()) { // 9
             pic.Rotate(double(e.RotateAngle()));
-            Check(ctl, QStringLiteral("ProcessImage_Rotate"), QStringLiteral(" RotateAngle=") + QString::number(e.RotateAngle()));
-            if ((std::abs(int32_t(e.RotateAngle())) / 90) % 2 == 1) std::swap(LW, LH);
+            Check(ctl, QStringLiteral("ProcessImage_Rotate"),
+                  QStringLiteral(" RotateAngle=") + QString::number(e.RotateAngle()));
+            if ((std::abs(int32_t(e.RotateAngle())) / 90) % 2 == 1)
+                std::swap(LW, LH);
             changed = true;
         }
-        if (e.Brightness()) {                                                         // 10
+        if (e.Brightness()) { // 10
             pic.Brightness(e.BrightnessLevel());
-            Check(ctl, QStringLiteral("ProcessImage_Brightness"), QStringLiteral(" BrightnessLevel=") + QString::number(e.BrightnessLevel()));
+            Check(ctl, QStringLiteral("ProcessImage_Brightness"),
+                  QStringLiteral(" BrightnessLevel=") + QString::number(e.BrightnessLevel()));
             changed = true;
         }
-        if (e.Contrast()) {                                                           // 11
+        if (e.Contrast()) { // 11
             pic.Contrast(e.ContrastLevel());
-            Check(ctl, QStringLiteral("ProcessImage_Contrast"), QStringLiteral(" ContrastLevel=") + QString::number(e.ContrastLevel()));
+            Check(ctl, QStringLiteral("ProcessImage_Contrast"),
+                  QStringLiteral(" ContrastLevel=") + QString::number(e.ContrastLevel()));
             changed = true;
         }
-        if (e.Color()) {                                                              // 12
+        if (e.Color()) { // 12
             pic.ColorBalance(0, e.ColorRedLevel(), e.ColorGreenLevel(), e.ColorBlueLevel());
             Check(ctl, QStringLiteral("ProcessImage_Color"),
                   QStringLiteral(" ColorRedLevel=%1 ColorGreenLevel=%2 ColorBlueLevel=%3")
-                      .arg(e.ColorRedLevel()).arg(e.ColorGreenLevel()).arg(e.ColorBlueLevel()));
+                      .arg(e.ColorRedLevel())
+                      .arg(e.ColorGreenLevel())
+                      .arg(e.ColorBlueLevel()));
             changed = true;
         }
-        if (e.Sharpen()) {                                                            // 13
+        if (e.Sharpen()) { // 13
             pic.Sharpen(e.SharpenLevel());
-            Check(ctl, QStringLiteral("ProcessImage_Sharpen"), QStringLiteral(" SharpenLevel=") + QString::number(e.SharpenLevel()));
+            Check(ctl, QStringLiteral("ProcessImage_Sharpen"),
+                  QStringLiteral(" SharpenLevel=") + QString::number(e.SharpenLevel()));
             changed = true;
         }
-        if (e.Gamma()) {                                                              // 14
+        if (e.Gamma()) { // 14
             pic.Gamma(e.GammaLevel());
-            Check(ctl, QStringLiteral("ProcessImage_Gamma"), QStringLiteral(" GammaLevel=") + QString::number(double(e.GammaLevel())));
+            Check(ctl, QStringLiteral("ProcessImage_Gamma"),
+                  QStringLiteral(" GammaLevel=") + QString::number(double(e.GammaLevel())));
             changed = true;
         }
-        int32_t W = LW, H = LH;                                                       // 15
-        if (e.CropToAspectRatio() || e.CropToContainer()) {                           // 16
+        int32_t W = LW, H = LH;                             // 15
+        if (e.CropToAspectRatio() || e.CropToContainer()) { // 16
             if (e.CropToContainer()) {
-                if (e.ContainerH() == 0) RaiseError(11);
+                if (e.ContainerH() == 0)
+                    RaiseError(11);
                 e.setAspectRatio(double(e.ContainerW()) / double(e.ContainerH()));
             }
             const imagegeom::Cut cut = imagegeom::AspectCut(W, H, e.AspectRatio(), e.CropAlignment());
@@ -197,24 +226,25 @@ OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& s
                 changed = true;
             }
         }
-        if (e.ScaleToContainer() || e.ResizeToContainer())                            // 17
+        if (e.ScaleToContainer() || e.ResizeToContainer()) // 17
             FitToContainer(W, H, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
         // A line or an outer margin alone decorates the picture too.
-        const bool decorate = e.AddBorderEffects() ||
-                              (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) || e.Border()->OuterMargin() > 0;
+        const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
+                              e.Border()->OuterMargin() > 0;
         Control* written = ctl;
-        if (decorate) {                                                               // 18
+        if (decorate) { // 18
             clsBorderEffects& b = *e.Border();
             ApplyBorderEffects(W, H, b);
             written = mimxBGroundImageCtl;
             changed = true;
         } else if (e.ResizeToContainer()) {
             // A picture that already fits its box keeps its pixels.
-            if (W != pic.Width() || H != pic.Height() || pic.ContentArea() != QRectF(0, 0, W, H)) changed = true;
+            if (W != pic.Width() || H != pic.Height() || pic.ContentArea() != QRectF(0, 0, W, H))
+                changed = true;
             pic.Resize(W, H);
             Check(ctl, QStringLiteral("ProcessImage_Resize"), QStringLiteral(" Width=%1 Height=%2").arg(W).arg(H));
         }
-        if (changed) {                                                                // 19
+        if (changed) { // 19
             bool written_ok = true;
             if (!e.ConvertToJpeg() && e.ImageType() != 1 && e.ImageType() != 4) {
                 if (e.ImageType() == 2)
@@ -231,16 +261,21 @@ OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& s
             // Nothing changes the pixels or the type: the output is the source itself.
             QFile in(sInFile);
             platform::AtomicFileWriter out(sOutFile);
-            if (!in.open(QIODevice::ReadOnly)) modErrors::RaiseErrno(ENOENT, sInFile);
-            if (out.Open() != 0) RaiseError(75, QStringLiteral("ProcessImage"), QStringLiteral("Path/File access error: ") + sOutFile);
+            if (!in.open(QIODevice::ReadOnly))
+                modErrors::RaiseErrno(ENOENT, sInFile);
+            if (out.Open() != 0)
+                RaiseError(75, QStringLiteral("ProcessImage"), QStringLiteral("Path/File access error: ") + sOutFile);
             while (!in.atEnd()) {
                 const QByteArray chunk = in.read(1 << 20);
                 if (chunk.isEmpty() || out.Write(chunk) != 0)
-                    RaiseError(61, QStringLiteral("ProcessImage"), QStringLiteral("Could not copy the image file: ") + sOutFile);
+                    RaiseError(61, QStringLiteral("ProcessImage"),
+                               QStringLiteral("Could not copy the image file: ") + sOutFile);
             }
-            if (out.Commit() != 0) RaiseError(61, QStringLiteral("ProcessImage"), QStringLiteral("Could not copy the image file: ") + sOutFile);
+            if (out.Commit() != 0)
+                RaiseError(61, QStringLiteral("ProcessImage"),
+                           QStringLiteral("Could not copy the image file: ") + sOutFile);
         }
-        ReleaseImages();                                                              // 20
+        ReleaseImages(); // 20
         return {};
     } catch (const NumberedError& err) {
         ReleaseImages();
@@ -251,28 +286,34 @@ OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& s
     }
 }
 
-void OutputImageCore::ReleaseImages() {
+void OutputImageCore::ReleaseImages()
+{
     for (Control* c : {mimxInputImageCtl, mimxBGroundImageCtl, mimxImageCache})
         c->Pic().ReleaseImage();
 }
 
-bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& b) {
-    if (b.ShadowBlur() > 10) b.setShadowBlur(10);
+bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& b)
+{
+    if (b.ShadowBlur() > 10)
+        b.setShadowBlur(10);
     Control* in = mimxInputImageCtl;
     Control* scratch = mimxImageCache;
     Control* canvas = mimxBGroundImageCtl;
-    if (!in || !scratch || !canvas) RaiseError(91);
+    if (!in || !scratch || !canvas)
+        RaiseError(91);
     const imagegeom::BorderLayout L = imagegeom::LayoutBorder(W0, H0, b);
     if (L.W < 1 || L.H < 1)
-        imagingcore::RaiseImagingError(imaging::kitInvalidPropertyValue, QStringLiteral("ApplyBorderEffects"),
-                          GetImagingErrorText(imaging::kitInvalidPropertyValue) +
-                              QStringLiteral(" The border, line, margins and shadow leave no room for the picture in %1 x %2.")
-                                  .arg(W0).arg(H0));
+        imagingcore::RaiseImagingError(
+            imaging::kitInvalidPropertyValue, QStringLiteral("ApplyBorderEffects"),
+            GetImagingErrorText(imaging::kitInvalidPropertyValue) +
+                QStringLiteral(" The border, line, margins and shadow leave no room for the picture in %1 x %2.")
+                    .arg(W0)
+                    .arg(H0));
     imaging::Picture& pic = in->Pic();
     imaging::Picture& cv = canvas->Pic();
     imaging::Picture& sc = scratch->Pic();
     const QString op = QStringLiteral("ApplyBorderEffects");
-    if (b.Buttonize()) {                                                                  // 1
+    if (b.Buttonize()) { // 1
         pic.Rotate(double(b.ButtonLightSource()) * 90.0);
         Check(in, op);
         pic.ButtonEdges(b.ButtonStyle(), b.ButtonEdgeWidth(), b.ButtonEdgeOpacity());
@@ -280,10 +321,10 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
         pic.Rotate(double(b.ButtonLightSource()) * -90.0);
         Check(in, op);
     }
-    cv.SetAutoRefresh(false);                                                              // 2
+    cv.SetAutoRefresh(false); // 2
     cv.NewImage(W0, H0, 24, uint32_t(b.BackgroundColor()));
     Check(canvas, op);
-    if (b.CreateShadow()) {                                                                // 3
+    if (b.CreateShadow()) { // 3
         sc.NewImage(1, 1, 24, uint32_t(b.ShadowColor()));
         Check(scratch, op);
         cv.SetArea(true, L.shadowX, L.shadowY, L.shadowW, L.shadowH);
@@ -297,21 +338,21 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
             Check(canvas, op);
         }
     }
-    sc.NewImage(L.plateW, L.plateH, 24, uint32_t(b.BorderColor()));                       // 4
+    sc.NewImage(L.plateW, L.plateH, 24, uint32_t(b.BorderColor())); // 4
     Check(scratch, op);
-    pic.Resize(L.W, L.H);                                                                  // 5
+    pic.Resize(L.W, L.H); // 5
     Check(in, op);
-    sc.SetArea(true, L.bw, L.bw, L.W, L.H);                                                // 6
+    sc.SetArea(true, L.bw, L.bw, L.W, L.H); // 6
     sc.SetMerge(true, 2, 0);
     sc.SetHandle(pic.Handle());
     Check(scratch, op);
-    cv.SetArea(true, L.plateX, L.plateY, L.plateW, L.plateH);                              // 7
+    cv.SetArea(true, L.plateX, L.plateY, L.plateW, L.plateH); // 7
     cv.SetMerge(true, 2, 0);
     cv.SetHandle(sc.Handle());
     Check(canvas, op);
     cv.SetAutoRefresh(true);
     cv.SetColorProfile(pic.ColorProfile());
-    if (b.LineBorder() && L.lw > 0) {                                                      // 8
+    if (b.LineBorder() && L.lw > 0) { // 8
         const int32_t m159 = cv.DrawMode(), m160 = cv.DrawStyle(), m161 = cv.DrawWidth();
         cv.SetDrawMode(13);
         cv.SetDrawStyle(b.LineStyle());
@@ -325,10 +366,11 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
     }
     cv.SetArea(false, 0, 0, 0, 0);
     cv.SetMerge(false);
-    return true;                                                                           // 9
+    return true; // 9
 }
 
-bool OutputImageCore::SavePng(Control* ctl, const QString& sFile, bool bFlag) {
+bool OutputImageCore::SavePng(Control* ctl, const QString& sFile, bool bFlag)
+{
     return unlessCancelled([&] {
         imaging::Picture& p = ctl->Pic();
         p.SetSaveMultiPage(false);
@@ -338,7 +380,8 @@ bool OutputImageCore::SavePng(Control* ctl, const QString& sFile, bool bFlag) {
     });
 }
 
-bool OutputImageCore::SaveGif(Control* ctl, const QString& sFile, bool bFlag) {
+bool OutputImageCore::SaveGif(Control* ctl, const QString& sFile, bool bFlag)
+{
     return unlessCancelled([&] {
         imaging::Picture& p = ctl->Pic();
         p.SetSaveMultiPage(false);
@@ -349,7 +392,8 @@ bool OutputImageCore::SaveGif(Control* ctl, const QString& sFile, bool bFlag) {
     });
 }
 
-bool OutputImageCore::SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag) {
+bool OutputImageCore::SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag)
+{
     return unlessCancelled([&] {
         int16_t lum = 0, chrom = 0;
         if (iCompIdx >= 1 && iCompIdx <= m_compFactors.UpBound()) {
@@ -367,16 +411,17 @@ bool OutputImageCore::SaveJpeg(Control* ctl, const QString& sFile, int16_t iComp
     });
 }
 
-void OutputImageCore::SaveImageFile(Control* ctl, const QString& sFile) {
+void OutputImageCore::SaveImageFile(Control* ctl, const QString& sFile)
+{
     clsFileTool& ft = clsFileTool::instance();
     m_bSaving = true;
-    ft.TestDriveReadiness2(sFile);                                                   // 1
+    ft.TestDriveReadiness2(sFile); // 1
     imaging::Picture& p = ctl->Pic();
-    p.SetSaveFileName(sFile);                                                         // 2
+    p.SetSaveFileName(sFile); // 2
     p.Save();
     int32_t code = p.ResultCode();
     const bool kitFailed = code != 0;
-    if (!kitFailed) {                                                                 // 3
+    if (!kitFailed) { // 3
         const QFileInfo fi(sFile);
         if (!fi.exists()) {
             code = imaging::kitCannotCreateFile;
@@ -385,33 +430,38 @@ void OutputImageCore::SaveImageFile(Control* ctl, const QString& sFile) {
             QFile::remove(sFile);
         }
     }
-    if (kitFailed) {                                                                  // 4
+    if (kitFailed) { // 4
         QString folder = ft.parsePath(sFile).Dir;
         ft.TestWrite(folder, QString(), true, true);
     }
-    if (code != 0)                                                                    // 5
+    if (code != 0) // 5
         RaiseError(322, QString(), kitFailed ? GetImagingErrorText(code) : QString());
     m_bSaving = false;
 }
 
-void OutputImageCore::Check(Control* ctl, const QString& sOperation, const QString& sDetail) {
+void OutputImageCore::Check(Control* ctl, const QString& sOperation, const QString& sDetail)
+{
     imagingcore::Check(ctl->Pic(), sOperation, sDetail);
 }
 
-void OutputImageCore::FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit) {
+void OutputImageCore::FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit)
+{
     imagegeom::FitSize(W, H, CW, CH, bLimit, dLimit);
 }
 
 namespace imagingcore {
 
-void RaiseImagingError(int32_t lCode, const QString& sOperation, const QString& sDetail) {
+void RaiseImagingError(int32_t lCode, const QString& sOperation, const QString& sDetail)
+{
     const int32_t n = 9000 + std::abs(lCode);
     modErrors::RaiseObjErrorEx(n, sOperation, sDetail.trimmed().isEmpty() ? GetImagingErrorText(lCode) : sDetail);
 }
 
-void Check(const imaging::Picture& pic, const QString& sOperation, const QString& sDetail) {
+void Check(const imaging::Picture& pic, const QString& sOperation, const QString& sDetail)
+{
     const int32_t code = pic.ResultCode();
-    if (code != 0) RaiseImagingError(code, sOperation, sDetail.isEmpty() ? QString() : GetImagingErrorText(code) + sDetail);
+    if (code != 0)
+        RaiseImagingError(code, sOperation, sDetail.isEmpty() ? QString() : GetImagingErrorText(code) + sDetail);
 }
 
 } // namespace imagingcore

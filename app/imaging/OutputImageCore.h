@@ -10,10 +10,10 @@
 #include <cstdint>
 
 struct OutputImageResult {
-    int32_t Number = 0;  // 0: the output was made
+    int32_t Number = 0; // 0: the output was made
     QString Source;
     QString Description;
-    bool DeviceError = false;  // the drive or device failed while the file was written
+    bool DeviceError = false; // the drive or device failed while the file was written
     bool Ok() const { return Number == 0; }
 };
 
@@ -49,7 +49,7 @@ private:
     Control* mimxImageCache = &m_cache;
     Control* mimxBGroundImageCtl = &m_bground;
     clsCompFactors m_compFactors;
-    bool m_bSaving = false;  // set while the file is written
+    bool m_bSaving = false; // set while the file is written
 };
 
 namespace imagingcore {
@@ -57,4 +57,4 @@ namespace imagingcore {
 [[noreturn]] void RaiseImagingError(int32_t lCode, const QString& sOperation, const QString& sDetail);
 // Raises the imaging error of the picture's last result when it failed.
 void Check(const imaging::Picture& pic, const QString& sOperation, const QString& sDetail = {});
-}  // namespace imagingcore
+} // namespace imagingcore

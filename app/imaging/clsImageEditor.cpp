@@ -20,19 +20,24 @@ namespace {
 
 constexpr int32_t kWriteCancelled = 3898;
 // Runs a step whose failure is ignored, as the set-up and reset members do.
-template <typename F> void quietly(F&& f) {
+template <typename F>
+void quietly(F&& f)
+{
     try {
         f();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 } // namespace
 
 clsImageEditor::clsImageEditor() = default;
 
-clsImageEditor::~clsImageEditor() { ReleaseObjects(); }
+clsImageEditor::~clsImageEditor()
+{
+    ReleaseObjects();
+}
 
-void clsImageEditor::SetPreviewArea(int32_t& lLeft, int32_t& lTop, int32_t& lWidth, int32_t& lHeight) {
+void clsImageEditor::SetPreviewArea(int32_t& lLeft, int32_t& lTop, int32_t& lWidth, int32_t& lHeight)
+{
     PreviewLeft = lLeft;
     PreviewTop = lTop;
     PreviewWidth = lWidth;
@@ -40,7 +45,8 @@ void clsImageEditor::SetPreviewArea(int32_t& lLeft, int32_t& lTop, int32_t& lWid
     FitPreviewImage();
 }
 
-void clsImageEditor::InitImageEditor(QWidget* frmOwner, Control* imxInput, Control* imxCache, Control* imxBGround) {
+void clsImageEditor::InitImageEditor(QWidget* frmOwner, Control* imxInput, Control* imxCache, Control* imxBGround)
+{
     mfrmOwner = frmOwner;
     mimxInputImageCtl = imxInput;
     mimxImageCache = imxCache;
@@ -60,16 +66,22 @@ void clsImageEditor::InitImageEditor(QWidget* frmOwner, Control* imxInput, Contr
         imxInput->SetScrollBars(false);
         imxInput->Pic().SetLoadOption(0);
     }
-    if (imxCache) imxCache->SetScrollBars(false);
-    if (imxInput) imxInput->SetHostPictureOn(false);
-    if (imxCache) imxCache->SetHostPictureOn(false);
+    if (imxCache)
+        imxCache->SetScrollBars(false);
+    if (imxInput)
+        imxInput->SetHostPictureOn(false);
+    if (imxCache)
+        imxCache->SetHostPictureOn(false);
 }
 
-void clsImageEditor::ClearInputImage() {
-    if (mimxImageCache) mimxImageCache->Pic().SetFileName(QString());
+void clsImageEditor::ClearInputImage()
+{
+    if (mimxImageCache)
+        mimxImageCache->Pic().SetFileName(QString());
 }
 
-void clsImageEditor::ReleaseObjects() {
+void clsImageEditor::ReleaseObjects()
+{
     mfrmOwner = nullptr;
     mimxInputImageCtl = nullptr;
     mimxImageCache = nullptr;
@@ -78,18 +90,21 @@ void clsImageEditor::ReleaseObjects() {
 
 QString clsImageEditor::GetScaledSize(const QString& sFile, int32_t lContainerW, int32_t lContainerH, int32_t& lWidth,
                                       int32_t& lHeight, int32_t& lUnscaledW, int32_t& lUnscaledH, bool bLimitScaling,
-                                      double dLimitFactor) {
+                                      double dLimitFactor)
+{
     QString msg;
     quietly([&] {
         msg = GetImageSize(sFile, lWidth, lHeight);
         lUnscaledW = lWidth;
         lUnscaledH = lHeight;
-        if (msg.isEmpty()) FitToContainer(lWidth, lHeight, lContainerW, lContainerH, bLimitScaling, dLimitFactor);
+        if (msg.isEmpty())
+            FitToContainer(lWidth, lHeight, lContainerW, lContainerH, bLimitScaling, dLimitFactor);
     });
     return msg;
 }
 
-QString clsImageEditor::GetImageSize(const QString& sFile, int32_t& lWidth, int32_t& lHeight) {
+QString clsImageEditor::GetImageSize(const QString& sFile, int32_t& lWidth, int32_t& lHeight)
+{
     imaging::Picture probe;
     imaging::Picture& pic = mimxBGroundImageCtl ? mimxBGroundImageCtl->Pic() : probe;
     const imaging::KitFileInfo info = pic.FileInformation(sFile);
@@ -102,24 +117,30 @@ QString clsImageEditor::GetImageSize(const QString& sFile, int32_t& lWidth, int3
     return {};
 }
 
-void clsImageEditor::ResetImageControls() {
+void clsImageEditor::ResetImageControls()
+{
     if (Control* c = mimxInputImageCtl) {
         c->unsetCursor();
         c->ShowCropFrame(false, 0, 0);
         c->Pic().ReleaseImage();
-        if (c->HostPictureOn()) c->ClearHostPicture();
+        if (c->HostPictureOn())
+            c->ClearHostPicture();
     }
-    if (mimxImageCache) mimxImageCache->Pic().ReleaseImage();
+    if (mimxImageCache)
+        mimxImageCache->Pic().ReleaseImage();
 }
 
-void clsImageEditor::FitPreviewImage() {
+void clsImageEditor::FitPreviewImage()
+{
     int32_t shownW = 0, shownH = 0;
     quietly([&] {
         Control* c = mimxInputImageCtl;
-        if (!c) return;
+        if (!c)
+            return;
         const imaging::Picture& pic = c->Pic();
         const int32_t w = pic.Width(), h = pic.Height();
-        if (w < 1 || h < 1 || pic.BitsPerPixel() < 1) return;
+        if (w < 1 || h < 1 || pic.BitsPerPixel() < 1)
+            return;
         // The test compares the picture's extent at its actual size, whatever the
         // control showed before.
         c->SetZoom(1.0);
@@ -147,64 +168,83 @@ void clsImageEditor::FitPreviewImage() {
     emit ImageSizeChange(shownW, shownH);
 }
 
-void clsImageEditor::ReleaseImages() {
+void clsImageEditor::ReleaseImages()
+{
     for (Control* c : {mimxInputImageCtl, mimxBGroundImageCtl, mimxImageCache})
-        if (c) c->Pic().ReleaseImage();
+        if (c)
+            c->Pic().ReleaseImage();
 }
 
-bool clsImageEditor::CropToAspect(int32_t& W, int32_t& H, double R, int32_t lAlignment, bool bQuiet) {
+bool clsImageEditor::CropToAspect(int32_t& W, int32_t& H, double R, int32_t lAlignment, bool bQuiet)
+{
     try {
         const imagegeom::Cut cut = imagegeom::AspectCut(W, H, R, lAlignment);
-        if (!cut.apply) return true;
+        if (!cut.apply)
+            return true;
         mimxInputImageCtl->Pic().Crop(cut.left, cut.top, cut.width, cut.height);
         Check(mimxInputImageCtl, QStringLiteral("CropToAspect"));
         W = cut.width;
         H = cut.height;
         return true;
     } catch (const NumberedError&) {
-        if (!bQuiet) throw;
+        if (!bQuiet)
+            throw;
         return false;
     }
 }
 
-int16_t clsImageEditor::GetCropOffset(int32_t lAlignment, int32_t lLength, int32_t lCut) const {
+int16_t clsImageEditor::GetCropOffset(int32_t lAlignment, int32_t lLength, int32_t lCut) const
+{
     return platform::RoundToInt16(imagegeom::CropOffset(lAlignment, lLength, lCut));
 }
 
-bool clsImageEditor::FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit) const {
+bool clsImageEditor::FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit) const
+{
     imagegeom::FitSize(W, H, CW, CH, bLimit, dLimit);
     return true;
 }
 
-void clsImageEditor::RaiseImagingError(int32_t lCode, const QString& sOperation, const QString& sDetail) const {
+void clsImageEditor::RaiseImagingError(int32_t lCode, const QString& sOperation, const QString& sDetail) const
+{
     imagingcore::RaiseImagingError(lCode, sOperation, sDetail);
 }
 
-bool clsImageEditor::IsImagingError(int32_t lErrNumber) const {
+bool clsImageEditor::IsImagingError(int32_t lErrNumber) const
+{
     const int32_t d = modErrors::GetErrorCode(lErrNumber);
     return d >= 9000 && d <= 9600;
 }
 
-int32_t clsImageEditor::GetImagingErrorCode(int32_t lErrNumber) const {
+int32_t clsImageEditor::GetImagingErrorCode(int32_t lErrNumber) const
+{
     const int32_t d = modErrors::GetErrorCode(lErrNumber);
-    if (IsImagingError(lErrNumber)) return static_cast<int32_t>(ToNegative(d - 9000));
+    if (IsImagingError(lErrNumber))
+        return static_cast<int32_t>(ToNegative(d - 9000));
     return d;
 }
 
-double clsImageEditor::ToNegative(double d) const { return d > 0 ? -d : d; }
+double clsImageEditor::ToNegative(double d) const
+{
+    return d > 0 ? -d : d;
+}
 
-void clsImageEditor::Check(Control* ctl, const QString& sOperation, const QString& sDetail) const {
+void clsImageEditor::Check(Control* ctl, const QString& sOperation, const QString& sDetail) const
+{
     imagingcore::Check(ctl->Pic(), sOperation, sDetail);
 }
 
-bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFile, clsImageEdits& e, bool bQuiet) {
+bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFile, clsImageEdits& e, bool bQuiet)
+{
     try {
-        if (!mimxInputImageCtl) RaiseError(91);
+        if (!mimxInputImageCtl)
+            RaiseError(91);
         for (;;) {
             const OutputImageResult r = OutputImageCore().Make(sInFile, sOutFile, e);
-            if (r.Ok()) break;
+            if (r.Ok())
+                break;
             // Without a user to ask there is no retrying: the failure stands.
-            if (!r.DeviceError || !UiInstalled()) throw NumberedError(r.Number, r.Source, r.Description);
+            if (!r.DeviceError || !UiInstalled())
+                throw NumberedError(r.Number, r.Source, r.Description);
             if (!AskDeviceRetry(r.Number, sOutFile))
                 modErrors::RaiseObjErrorEx(kWriteCancelled, QStringLiteral("ProcessImage"),
                                            QStringLiteral("Writing the image file was cancelled: ") + sOutFile);
@@ -212,17 +252,19 @@ bool clsImageEditor::ProcessImage(const QString& sInFile, const QString& sOutFil
         ReleaseImages();
         return true;
     } catch (const NumberedError&) {
-        if (!bQuiet) throw;
+        if (!bQuiet)
+            throw;
         ReleaseImages();
         return false;
     }
 }
 
-bool clsImageEditor::AskDeviceRetry(int32_t lErrNumber, const QString& sFile) {
+bool clsImageEditor::AskDeviceRetry(int32_t lErrNumber, const QString& sFile)
+{
     const int32_t pointer = Ui().MousePointer();
     Ui().SetMousePointer(vbDefault);
-    const int32_t answer = gclZqkOrviToolErrors::instance().DirErrors(lErrNumber, sFile, QString(), QStringLiteral("Device Error"),
-                                                                      RetryCancel_zqk);
+    const int32_t answer = gclZqkOrviToolErrors::instance().DirErrors(lErrNumber, sFile, QString(),
+                                                                      QStringLiteral("Device Error"), RetryCancel_zqk);
     Ui().SetMousePointer(pointer);
     return answer == Resume_fop;
 }

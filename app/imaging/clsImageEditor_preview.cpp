@@ -10,8 +10,10 @@
 
 using imaging::kTwipsPerPixel;
 
-int32_t clsImageEditor::Guarded(const std::function<void()>& work) {
-    if (mbBusy) return 0;
+int32_t clsImageEditor::Guarded(const std::function<void()>& work)
+{
+    if (mbBusy)
+        return 0;
     try {
         work();
         return 0;
@@ -20,32 +22,43 @@ int32_t clsImageEditor::Guarded(const std::function<void()>& work) {
     }
 }
 
-void clsImageEditor::CopyCacheTo(Control* ctl) { ctl->Pic().SetHandle(mimxImageCache->Pic().CopyHandle()); }
-
-void clsImageEditor::ClearOpFlags() {
-    for (bool& f : OpPrepared) f = false;
+void clsImageEditor::CopyCacheTo(Control* ctl)
+{
+    ctl->Pic().SetHandle(mimxImageCache->Pic().CopyHandle());
 }
 
-void clsImageEditor::SetOpFlag(int32_t lMode) {
+void clsImageEditor::ClearOpFlags()
+{
+    for (bool& f : OpPrepared)
+        f = false;
+}
+
+void clsImageEditor::SetOpFlag(int32_t lMode)
+{
     ClearOpFlags();
-    if (lMode >= 0 && lMode <= 8) OpPrepared[lMode] = true;
+    if (lMode >= 0 && lMode <= 8)
+        OpPrepared[lMode] = true;
 }
 
-void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img) {
+void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
+{
     mbBusy = true;
     SetOpFlag(lMode);
     try {
         Control* c = mimxImageCache;
-        if (!c) RaiseError(91);
+        if (!c)
+            RaiseError(91);
         imaging::Picture& p = c->Pic();
         p.ReleaseImage();
         p.SetFileName(img.InFullPath());
         if (const int32_t code = p.ResultCode())
-            RaiseImagingError(code, QString(), GetImagingErrorText(code) + QStringLiteral(" InFullPath=") + img.InFullPath());
+            RaiseImagingError(code, QString(),
+                              GetImagingErrorText(code) + QStringLiteral(" InFullPath=") + img.InFullPath());
         msImageKey = img.Key();
         mlInputWidth = p.Width();
         mlInputHeight = p.Height();
-        if (img.Crop() && lMode != 8) Crop2(c, img);
+        if (img.Crop() && lMode != 8)
+            Crop2(c, img);
         if (img.Negative()) {
             p.Negate();
             Check(c, QStringLiteral("PrepareImageCache"), QStringLiteral(" Negate"));
@@ -54,32 +67,44 @@ void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img) {
             p.ColorAdjust(0, -100, 0);
             Check(c, QStringLiteral("PrepareImageCache"));
         }
-        if (img.Rotate() && lMode != 1) Rotate2(c, img);
-        if (img.MirrorHoriz() && lMode != 1) Mirror2(c, img);
-        if (img.FlipVert() && lMode != 1) Flip2(c, img);
+        if (img.Rotate() && lMode != 1)
+            Rotate2(c, img);
+        if (img.MirrorHoriz() && lMode != 1)
+            Mirror2(c, img);
+        if (img.FlipVert() && lMode != 1)
+            Flip2(c, img);
         if ((img.Brightness() || img.Contrast() || img.Color()) && lMode != 2 && lMode != 7)
             AdjBrightnessContrastAndColor2(c, img);
-        if (img.Sharpen() && lMode != 5 && lMode != 7) Sharpen2(c, img);
-        if (img.Gamma() && lMode != 6 && lMode != 7) Gamma2(c, img);
+        if (img.Sharpen() && lMode != 5 && lMode != 7)
+            Sharpen2(c, img);
+        if (img.Gamma() && lMode != 6 && lMode != 7)
+            Gamma2(c, img);
         mbBusy = false;
     } catch (const NumberedError& e) {
         mbBusy = false;
         SetOpFlag(-1);
-        throw NumberedError(e.Number(),
-                            modErrors::FullSource(e.Source(), QStringLiteral("ImageEditor"), QStringLiteral("PrepareImageCache")),
-                            e.Description());
+        throw NumberedError(
+            e.Number(),
+            modErrors::FullSource(e.Source(), QStringLiteral("ImageEditor"), QStringLiteral("PrepareImageCache")),
+            e.Description());
     }
 }
 
-void clsImageEditor::Crop2(Control* c, const EditorImage& img) {
+void clsImageEditor::Crop2(Control* c, const EditorImage& img)
+{
     if (img.CropW() >= 1 && img.Crop() && img.CropH() > 0) {
         c->Pic().Crop(img.CropL(), img.CropT(), img.CropW(), img.CropH());
         Check(c, QStringLiteral("Crop2"),
-              QStringLiteral(" CropL=%1 CropT=%2 CropW=%3 CropH=%4").arg(img.CropL()).arg(img.CropT()).arg(img.CropW()).arg(img.CropH()));
+              QStringLiteral(" CropL=%1 CropT=%2 CropW=%3 CropH=%4")
+                  .arg(img.CropL())
+                  .arg(img.CropT())
+                  .arg(img.CropW())
+                  .arg(img.CropH()));
     }
 }
 
-void clsImageEditor::Rotate2(Control* c, const EditorImage& img) {
+void clsImageEditor::Rotate2(Control* c, const EditorImage& img)
+{
     if (img.Rotate()) {
         const int32_t angle = int32_t(img.RotateSelAngle()) * 90;
         c->Pic().Rotate(double(angle));
@@ -88,12 +113,14 @@ void clsImageEditor::Rotate2(Control* c, const EditorImage& img) {
 }
 
 namespace {
-bool quarterTurned(const EditorImage& img) {
+bool quarterTurned(const EditorImage& img)
+{
     return img.Rotate() && (img.RotateSelAngle() == 1 || img.RotateSelAngle() == 3);
 }
 } // namespace
 
-void clsImageEditor::Mirror2(Control* c, const EditorImage& img) {
+void clsImageEditor::Mirror2(Control* c, const EditorImage& img)
+{
     if (quarterTurned(img))
         c->Pic().Flip();
     else
@@ -101,7 +128,8 @@ void clsImageEditor::Mirror2(Control* c, const EditorImage& img) {
     Check(c, QStringLiteral("Mirror2"));
 }
 
-void clsImageEditor::Flip2(Control* c, const EditorImage& img) {
+void clsImageEditor::Flip2(Control* c, const EditorImage& img)
+{
     if (quarterTurned(img))
         c->Pic().Mirror();
     else
@@ -109,13 +137,16 @@ void clsImageEditor::Flip2(Control* c, const EditorImage& img) {
     Check(c, QStringLiteral("Flip2"));
 }
 
-void clsImageEditor::AdjBrightnessContrastAndColor2(Control* c, const EditorImage& img) {
+void clsImageEditor::AdjBrightnessContrastAndColor2(Control* c, const EditorImage& img)
+{
     imaging::Picture& p = c->Pic();
     if (img.Color()) {
         p.ColorBalance(0, img.ColorRedLevel(), img.ColorGreenLevel(), img.ColorBlueLevel());
         Check(c, QStringLiteral("AdjBrightnessContrastAndColor2_Color"),
               QStringLiteral(" ColorRedLevel=%1 ColorGreenLevel=%2 ColorBlueLevel=%3")
-                  .arg(img.ColorRedLevel()).arg(img.ColorGreenLevel()).arg(img.ColorBlueLevel()));
+                  .arg(img.ColorRedLevel())
+                  .arg(img.ColorGreenLevel())
+                  .arg(img.ColorBlueLevel()));
     }
     if (img.Contrast()) {
         p.Contrast(img.ContrastLevel());
@@ -129,23 +160,27 @@ void clsImageEditor::AdjBrightnessContrastAndColor2(Control* c, const EditorImag
     }
 }
 
-void clsImageEditor::Gamma2(Control* c, const EditorImage& img) {
+void clsImageEditor::Gamma2(Control* c, const EditorImage& img)
+{
     if (img.Gamma()) {
         c->Pic().Gamma(img.GammaLevel());
         Check(c, QStringLiteral("Gamma2"), QStringLiteral(" GammaLevel=") + QString::number(double(img.GammaLevel())));
     }
 }
 
-void clsImageEditor::Sharpen2(Control* c, const EditorImage& img) {
+void clsImageEditor::Sharpen2(Control* c, const EditorImage& img)
+{
     if (img.Sharpen()) {
         c->Pic().Sharpen(img.SharpenLevel());
         Check(c, QStringLiteral("Sharpen2"), QStringLiteral(" SharpenLevel=") + QString::number(img.SharpenLevel()));
     }
 }
 
-bool clsImageEditor::ImageIsLoaded(const EditorImage& img) {
+bool clsImageEditor::ImageIsLoaded(const EditorImage& img)
+{
     try {
-        if (!mimxImageCache || !mimxInputImageCtl) return false;
+        if (!mimxImageCache || !mimxInputImageCtl)
+            return false;
         return mimxImageCache->Pic().FileName().compare(img.InFullPath(), Qt::CaseInsensitive) == 0 &&
                mimxInputImageCtl->Pic().HasImage() && msImageKey.compare(img.Key(), Qt::CaseInsensitive) == 0;
     } catch (const std::exception&) {
@@ -153,33 +188,42 @@ bool clsImageEditor::ImageIsLoaded(const EditorImage& img) {
     }
 }
 
-int32_t clsImageEditor::ShowImage(const EditorImage& img) {
-    if (ImageIsLoaded(img)) return 0;
+int32_t clsImageEditor::ShowImage(const EditorImage& img)
+{
+    if (ImageIsLoaded(img))
+        return 0;
     bool force = true;
     return LoadImage(img, force);
 }
 
-int32_t clsImageEditor::LoadImage(const EditorImage& img, bool& bForce) {
+int32_t clsImageEditor::LoadImage(const EditorImage& img, bool& bForce)
+{
     return Guarded([&] {
-        if (bForce || !OpPrepared[0]) PrepareImageCache(0, img);
+        if (bForce || !OpPrepared[0])
+            PrepareImageCache(0, img);
         CopyCacheTo(mimxInputImageCtl);
         mimxInputImageCtl->setVisible(true);
         FitPreviewImage();
     });
 }
 
-int32_t clsImageEditor::RotateMirrorFlip(const EditorImage& img) {
+int32_t clsImageEditor::RotateMirrorFlip(const EditorImage& img)
+{
     return Guarded([&] {
-        if (!OpPrepared[1]) PrepareImageCache(1, img);
+        if (!OpPrepared[1])
+            PrepareImageCache(1, img);
         CopyCacheTo(mimxInputImageCtl);
         Rotate2(mimxInputImageCtl, img);
-        if (img.MirrorHoriz()) Mirror2(mimxInputImageCtl, img);
-        if (img.FlipVert()) Flip2(mimxInputImageCtl, img);
+        if (img.MirrorHoriz())
+            Mirror2(mimxInputImageCtl, img);
+        if (img.FlipVert())
+            Flip2(mimxInputImageCtl, img);
         FitPreviewImage();
     });
 }
 
-int32_t clsImageEditor::MirrorPreview(const EditorImage& img) {
+int32_t clsImageEditor::MirrorPreview(const EditorImage& img)
+{
     return Guarded([&] {
         Mirror2(mimxInputImageCtl, img);
         FitPreviewImage();
@@ -187,7 +231,8 @@ int32_t clsImageEditor::MirrorPreview(const EditorImage& img) {
     });
 }
 
-int32_t clsImageEditor::FlipPreview(const EditorImage& img) {
+int32_t clsImageEditor::FlipPreview(const EditorImage& img)
+{
     return Guarded([&] {
         Flip2(mimxInputImageCtl, img);
         FitPreviewImage();
@@ -195,34 +240,41 @@ int32_t clsImageEditor::FlipPreview(const EditorImage& img) {
     });
 }
 
-int32_t clsImageEditor::AdjBrightnessContrastAndColor(const EditorImage& img) {
+int32_t clsImageEditor::AdjBrightnessContrastAndColor(const EditorImage& img)
+{
     return Guarded([&] {
-        if (!OpPrepared[2]) PrepareImageCache(2, img);
+        if (!OpPrepared[2])
+            PrepareImageCache(2, img);
         CopyCacheTo(mimxInputImageCtl);
         AdjBrightnessContrastAndColor2(mimxInputImageCtl, img);
         FitPreviewImage();
     });
 }
 
-int32_t clsImageEditor::GammaPreview(const EditorImage& img) {
+int32_t clsImageEditor::GammaPreview(const EditorImage& img)
+{
     return Guarded([&] {
-        if (!OpPrepared[6]) PrepareImageCache(6, img);
+        if (!OpPrepared[6])
+            PrepareImageCache(6, img);
         CopyCacheTo(mimxInputImageCtl);
         Gamma2(mimxInputImageCtl, img);
         FitPreviewImage();
     });
 }
 
-int32_t clsImageEditor::SharpenPreview(const EditorImage& img) {
+int32_t clsImageEditor::SharpenPreview(const EditorImage& img)
+{
     return Guarded([&] {
-        if (!OpPrepared[5]) PrepareImageCache(5, img);
+        if (!OpPrepared[5])
+            PrepareImageCache(5, img);
         CopyCacheTo(mimxInputImageCtl);
         Sharpen2(mimxInputImageCtl, img);
         FitPreviewImage();
     });
 }
 
-void clsImageEditor::ReapplyColorAdj(const EditorImage& img) {
+void clsImageEditor::ReapplyColorAdj(const EditorImage& img)
+{
     CopyCacheTo(mimxInputImageCtl);
     AdjBrightnessContrastAndColor2(mimxInputImageCtl, img);
     Gamma2(mimxInputImageCtl, img);
@@ -230,7 +282,8 @@ void clsImageEditor::ReapplyColorAdj(const EditorImage& img) {
     FitPreviewImage();
 }
 
-void clsImageEditor::ShowPeekImage(bool bPeek) {
+void clsImageEditor::ShowPeekImage(bool bPeek)
+{
     Control* in = mimxInputImageCtl;
     Control* cache = mimxImageCache;
     if (bPeek) {
@@ -244,26 +297,28 @@ void clsImageEditor::ShowPeekImage(bool bPeek) {
     }
 }
 
-void clsImageEditor::PeekWithOutColorAdj(const EditorImage& img, bool bPeek) {
-    if (mbBusy || !mimxInputImageCtl || !mimxImageCache) return;
+void clsImageEditor::PeekWithOutColorAdj(const EditorImage& img, bool bPeek)
+{
+    if (mbBusy || !mimxInputImageCtl || !mimxImageCache)
+        return;
     try {
         if (!OpPrepared[7]) {
             PrepareImageCache(7, img);
             ReapplyColorAdj(img);
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         ShowPeekImage(bPeek);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
-void clsImageEditor::ShowCropArea(Control* ctl, double R, int32_t lAlignment, bool bQuiet) {
+void clsImageEditor::ShowCropArea(Control* ctl, double R, int32_t lAlignment, bool bQuiet)
+{
     try {
         const imaging::Picture& p = ctl->Pic();
         const int32_t w = p.Width(), h = p.Height();
-        if (w == 0 || h == 0) RaiseError(11);
+        if (w == 0 || h == 0)
+            RaiseError(11);
         const double C = double(w) / double(h);
         const double a = (double(ctl->WidthTw()) / kTwipsPerPixel) / w;
         const double b = (double(ctl->HeightTw()) / kTwipsPerPixel) / h;
@@ -285,13 +340,16 @@ void clsImageEditor::ShowCropArea(Control* ctl, double R, int32_t lAlignment, bo
         ctl->ShowCropFrame(true, left, top);
         ctl->SetCropFrameEnd(left + fw - 1, top + fh - 1);
     } catch (const NumberedError&) {
-        if (!bQuiet) throw;
+        if (!bQuiet)
+            throw;
     }
 }
 
-int32_t clsImageEditor::LoadCropImage(Control*& imxTarget, const EditorImage& img) {
+int32_t clsImageEditor::LoadCropImage(Control*& imxTarget, const EditorImage& img)
+{
     return Guarded([&] {
-        if (!OpPrepared[8]) PrepareImageCache(8, img);
+        if (!OpPrepared[8])
+            PrepareImageCache(8, img);
         CopyCacheTo(imxTarget);
     });
 }

@@ -5,7 +5,8 @@
 #include "model/clsProject.h"
 #include "platform/core/NumberedError.h"
 
-void clsCompFactors::GetDefCompFactors() {
+void clsCompFactors::GetDefCompFactors()
+{
     m_rows[0] = {0, 0, 0};
     m_rows[1] = {1, 2, 4};
     for (int16_t i = 2; i <= 126; ++i)
@@ -13,13 +14,21 @@ void clsCompFactors::GetDefCompFactors() {
     m_rows[127] = {127, 253, 255};
 }
 
-const clsCompFactors::Row& clsCompFactors::row(int16_t i) const {
-    if (i < LowBound() || i > UpBound()) RaiseError(9);
+const clsCompFactors::Row& clsCompFactors::row(int16_t i) const
+{
+    if (i < LowBound() || i > UpBound())
+        RaiseError(9);
     return m_rows[i];
 }
 
-int16_t clsCompFactors::LumFactor(int16_t& Index) const { return row(Index).lum; }
-int16_t clsCompFactors::ChromFactor(int16_t& Index) const { return row(Index).chrom; }
+int16_t clsCompFactors::LumFactor(int16_t& Index) const
+{
+    return row(Index).lum;
+}
+int16_t clsCompFactors::ChromFactor(int16_t& Index) const
+{
+    return row(Index).chrom;
+}
 
 clsImageEdits OutputImageEdits(const clsImage& cImage, const clsImageSize& cImageSize, const clsProject& cProject)
 {

@@ -122,8 +122,10 @@ public:
     int32_t ContainerH() const { return m_ContainerH; }
     void setContainerH(int32_t v) { m_ContainerH = v; }
     // The first read creates the settings with their defaults and keeps them.
-    std::shared_ptr<clsBorderEffects> Border() {
-        if (!m_Border) m_Border = std::make_shared<clsBorderEffects>();
+    std::shared_ptr<clsBorderEffects> Border()
+    {
+        if (!m_Border)
+            m_Border = std::make_shared<clsBorderEffects>();
         return m_Border;
     }
     void setBorder(std::shared_ptr<clsBorderEffects> v) { m_Border = std::move(v); }

@@ -26,11 +26,13 @@ void WriteText(const QString& key, const QString& value)
 {
     try {
         platform::SaveSetting(clsOptions::AppTitle(), kSection, key, value);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
-QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BoolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // The runtime's conversions: Booleans from "True"/"False" in any case or from a
 // number; whole numbers from decimal text. A text that does not convert gives False.
@@ -66,7 +68,11 @@ template <typename Get, typename Set>
 OptionKey BoolKey(const char* key, const char* def, Get get, Set set)
 {
     return {key, def,
-            [set](clsOptions& o, const QString& t) { bool b; if (ToBool(t, b)) (o.*set)(b); },
+            [set](clsOptions& o, const QString& t) {
+                bool b;
+                if (ToBool(t, b))
+                    (o.*set)(b);
+            },
             [get](const clsOptions& o) { return BoolText((o.*get)()); }};
 }
 
@@ -74,7 +80,11 @@ template <typename Get, typename Set>
 OptionKey LongKey(const char* key, const char* def, Get get, Set set)
 {
     return {key, def,
-            [set](clsOptions& o, const QString& t) { int32_t l; if (ToLong(t, l)) (o.*set)(l); },
+            [set](clsOptions& o, const QString& t) {
+                int32_t l;
+                if (ToLong(t, l))
+                    (o.*set)(l);
+            },
             [get](const clsOptions& o) { return QString::number((o.*get)()); }};
 }
 
@@ -89,9 +99,14 @@ const std::vector<OptionKey>& Keys()
         // number reads as the default 1, which is what a build does with it, so the
         // options dialog can show it and save a valid value.
         {"ProjectSaveOptions", "1",
-         [](clsOptions& o, const QString& t) { int32_t l; if (ToLong(t, l)) o.setProjectSaveOptions(l == 0 ? 0 : 1); },
+         [](clsOptions& o, const QString& t) {
+             int32_t l;
+             if (ToLong(t, l))
+                 o.setProjectSaveOptions(l == 0 ? 0 : 1);
+         },
          [](const clsOptions& o) { return QString::number(o.ProjectSaveOptions()); }},
-        LongKey("SpellWordsWithNumbers", "1", &clsOptions::SpellWordsWithNumbers, &clsOptions::setSpellWordsWithNumbers),
+        LongKey("SpellWordsWithNumbers", "1", &clsOptions::SpellWordsWithNumbers,
+                &clsOptions::setSpellWordsWithNumbers),
         BoolKey("SpellIgnoreAllCaps", "False", &clsOptions::SpellIgnoreAllCaps, &clsOptions::setSpellIgnoreAllCaps),
         BoolKey("SpellIgnoreInternetAndFileAddresses", "True", &clsOptions::SpellIgnoreInternetAndFileAddresses,
                 &clsOptions::setSpellIgnoreInternetAndFileAddresses),
@@ -116,7 +131,7 @@ QString SeparatorOf(const QString& format, QChar fallback)
     return QString(fallback);
 }
 
-}  // namespace
+} // namespace
 
 clsOptions& clsOptions::instance()
 {
@@ -124,13 +139,16 @@ clsOptions& clsOptions::instance()
     return options;
 }
 
-QString clsOptions::AppTitle() { return QStringLiteral("Tessaly"); }
+QString clsOptions::AppTitle()
+{
+    return QStringLiteral("Tessaly");
+}
 
 QString clsOptions::DateFormatString(int32_t eKVQDateFmt)
 {
     static const char* const patterns[] = {
-        "mm/dd/yy", "dd/mm/yy", "yy/mm/dd", "ddd, mm/dd/yy", "ddd, dd/mm/yy", "ddd, yy/mm/dd",
-        "ddd, dd-mmm-yy", "ddd, dd-mmm-yyyy", "mm/dd/yyyy", "dd/mm/yyyy", "yyyy/mm/dd",
+        "mm/dd/yy",       "dd/mm/yy",         "yy/mm/dd",   "ddd, mm/dd/yy", "ddd, dd/mm/yy", "ddd, yy/mm/dd",
+        "ddd, dd-mmm-yy", "ddd, dd-mmm-yyyy", "mm/dd/yyyy", "dd/mm/yyyy",    "yyyy/mm/dd",
     };
     if (eKVQDateFmt < 0 || eKVQDateFmt > 10)
         return {};
@@ -158,7 +176,10 @@ QString clsOptions::DateTypeFormatString(int32_t eDateType) const
     }
 }
 
-QString clsOptions::TimeTakenFmtString() const { return TimeFmtString(mlTimeTakenFmt); }
+QString clsOptions::TimeTakenFmtString() const
+{
+    return TimeFmtString(mlTimeTakenFmt);
+}
 
 void clsOptions::SaveSettings()
 {
@@ -198,23 +219,28 @@ QString FormatDatePattern(const QDateTime& dt, const QString& sPattern)
             ++run;
         switch (c.unicode()) {
         case 'd':
-            if (run >= 4) out += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
-            else if (run == 3) out += loc.dayName(d.dayOfWeek(), QLocale::ShortFormat);
-            else out += run == 2 ? two(d.day()) : QString::number(d.day());
+            if (run >= 4)
+                out += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            else if (run == 3)
+                out += loc.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += run == 2 ? two(d.day()) : QString::number(d.day());
             break;
         case 'm':
-            if (run >= 4) out += loc.monthName(d.month(), QLocale::LongFormat);
-            else if (run == 3) out += loc.monthName(d.month(), QLocale::ShortFormat);
-            else out += run == 2 ? two(d.month()) : QString::number(d.month());
+            if (run >= 4)
+                out += loc.monthName(d.month(), QLocale::LongFormat);
+            else if (run == 3)
+                out += loc.monthName(d.month(), QLocale::ShortFormat);
+            else
+                out += run == 2 ? two(d.month()) : QString::number(d.month());
             break;
-        case 'y':
-            out += run >= 3 ? QString::number(d.year()) : two(d.year() % 100);
-            break;
+        case 'y': out += run >= 3 ? QString::number(d.year()) : two(d.year() % 100); break;
         case 'h': {
             int h = t.hour();
             if (twelveHour) {
                 h %= 12;
-                if (h == 0) h = 12;
+                if (h == 0)
+                    h = 12;
             }
             out += run >= 2 ? two(h) : QString::number(h);
             break;
@@ -230,6 +256,12 @@ QString FormatDatePattern(const QDateTime& dt, const QString& sPattern)
     return out;
 }
 
-QString FormatGeneralDate(const QDateTime& dt) { return FormatDate(dt, QStringLiteral("General Date")); }
+QString FormatGeneralDate(const QDateTime& dt)
+{
+    return FormatDate(dt, QStringLiteral("General Date"));
+}
 
-QString FormatLongDate(const QDateTime& dt) { return FormatDate(dt, QStringLiteral("Long Date")); }
+QString FormatLongDate(const QDateTime& dt)
+{
+    return FormatDate(dt, QStringLiteral("Long Date"));
+}

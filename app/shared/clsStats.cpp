@@ -17,11 +17,20 @@ std::shared_ptr<clsStat> clsStats::Add(const QString& Folder, double Bytes, int3
     return item;
 }
 
-std::shared_ptr<clsStat> clsStats::Item(int32_t vntIndexKey) const { return m_col.Item(vntIndexKey); }
+std::shared_ptr<clsStat> clsStats::Item(int32_t vntIndexKey) const
+{
+    return m_col.Item(vntIndexKey);
+}
 
-int32_t clsStats::Count() const { return m_col.Count(); }
+int32_t clsStats::Count() const
+{
+    return m_col.Count();
+}
 
-void clsStats::Remove(int32_t vntIndexKey) { m_col.Remove(vntIndexKey); }
+void clsStats::Remove(int32_t vntIndexKey)
+{
+    m_col.Remove(vntIndexKey);
+}
 
 int32_t clsStats::FileCount() const
 {

@@ -1,9 +1,9 @@
 #include "app/shared/frmExecLog.h"
 
 #include "app/shared/modExecLog.h"
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 
 #include <QCloseEvent>
@@ -14,11 +14,11 @@
 #include <algorithm>
 
 namespace {
-constexpr int kGap = 45;          // twips between the buttons and under them
-constexpr int kTextGap = 90;      // twips between the text and the buttons' height
+constexpr int kGap = 45;     // twips between the buttons and under them
+constexpr int kTextGap = 90; // twips between the text and the buttons' height
 constexpr int kButtonWidth = 1125;
 constexpr int kButtonHeight = 330;
-}  // namespace
+} // namespace
 
 frmExecLog::frmExecLog(QWidget* parent) : QDialog(parent)
 {
@@ -43,8 +43,8 @@ frmExecLog::frmExecLog(QWidget* parent) : QDialog(parent)
     connect(cmdContinue, &QPushButton::clicked, this, [this] { CloseByCode(false); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CloseByCode(true); });
     // The window sees keys before its controls.
-    for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(cmdContinue),
-                       static_cast<QWidget*>(cmdCancel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Text1), static_cast<QWidget*>(cmdContinue), static_cast<QWidget*>(cmdCancel)})
         w->installEventFilter(this);
 
     // Loading: topic 1 and the whole log, its CR LF shown as line breaks.
@@ -101,8 +101,7 @@ void frmExecLog::LayoutControls()
         cancelLeft = w - ctl::Width(*cmdCancel);
         contLeft = cancelLeft - ctl::Width(*cmdContinue) - kGap;
         break;
-    default:
-        break;
+    default: break;
     }
     ctl::Move(*cmdContinue, contLeft, top);
     ctl::Move(*cmdCancel, cancelLeft, top);

@@ -27,7 +27,7 @@ void PrependHeader(const QString& sHeader)
     if (!IsBlank(sHeader))
         Log() = sHeader + kCrLf + kCrLf + Log();
 }
-}  // namespace
+} // namespace
 
 void AppendExecLog(const QString& sText, bool bClearFirst)
 {
@@ -36,11 +36,20 @@ void AppendExecLog(const QString& sText, bool bClearFirst)
     Log() += sText + kCrLf;
 }
 
-bool ExecLogIsEmpty() { return IsBlank(Log()); }
+bool ExecLogIsEmpty()
+{
+    return IsBlank(Log());
+}
 
-void ClearExecLog() { Log().clear(); }
+void ClearExecLog()
+{
+    Log().clear();
+}
 
-const QString& ExecLogText() { return Log(); }
+const QString& ExecLogText()
+{
+    return Log();
+}
 
 void ShowExecLog(const QString& sHeader, const QString& sTitle, const QString& sQuestion, const QString& sHelpFile,
                  int32_t lHelpContext)

@@ -16,8 +16,8 @@ const QString& ExecLogText();
 // Shows the log after the fact: behind a Yes/No question when sQuestion is not blank
 // (with a Help button when a help file and a topic are given). A header that is not
 // blank goes in front of the log whatever the answer.
-void ShowExecLog(const QString& sHeader, const QString& sTitle, const QString& sQuestion,
-                 const QString& sHelpFile = {}, int32_t lHelpContext = 0);
+void ShowExecLog(const QString& sHeader, const QString& sTitle, const QString& sQuestion, const QString& sHelpFile = {},
+                 int32_t lHelpContext = 0);
 // Shows the log with Continue and Cancel; True means go on (also when the log is
 // empty). lButtonAlignment: 1 centred, 2 left, 3 right.
 bool ShowExecLogWithContinue(const QString& sHeader, const QString& sTitle, const QString& sFooter,

@@ -15,8 +15,8 @@
 
 #include <cerrno>
 #include <dirent.h>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 
 QString GetFileDateText(const QString& sPath, int32_t lTimeKind)
@@ -32,11 +32,15 @@ QString GetFileDateText(const QString& sPath, int32_t lTimeKind)
                                                               : sx.stx_mtime;
     const QDateTime dt = QDateTime::fromSecsSinceEpoch(ts.tv_sec);
     const QLocale loc;
-    return loc.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(dt.time(), QStringLiteral("h:mm AP"));
+    return loc.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           loc.toString(dt.time(), QStringLiteral("h:mm AP"));
 }
 
 namespace {
-[[noreturn]] void raiseErrno(int err, const QString& path) { modErrors::RaiseErrno(err, path); }
+[[noreturn]] void raiseErrno(int err, const QString& path)
+{
+    modErrors::RaiseErrno(err, path);
+}
 
 bool copyTimes(const QString& sSource, const QString& sTarget, bool bTargetIsFolder, bool bRaiseErrors)
 {
@@ -61,7 +65,7 @@ bool copyTimes(const QString& sSource, const QString& sTarget, bool bTargetIsFol
         return false;
     }
 }
-}  // namespace
+} // namespace
 
 bool SyncFileTime(const QString& sSource, const QString& sTarget, bool bRaiseErrors)
 {
@@ -106,7 +110,10 @@ Collection<QString>& AddFilesToList(const QString& sFolder, Collection<QString>&
     return colList;
 }
 
-bool GetWindowsVersion() { return true; }
+bool GetWindowsVersion()
+{
+    return true;
+}
 
 namespace {
 // The parent of the folder being walked, ending in "/"; the item texts start below it.
@@ -121,7 +128,7 @@ struct DirHandle {
             ::closedir(dir);
     }
 };
-}  // namespace
+} // namespace
 
 double GetFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats)
 {

@@ -35,9 +35,9 @@ bool ReadLocalDateTime(const QString& text, QDateTime& out)
     const QString shortYear = loc.dateFormat(QLocale::ShortFormat);
     if (!shortYear.contains(QLatin1String("yyyy")) && shortYear.contains(QLatin1String("yy")))
         dateFormats << QString(shortYear).replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    const QStringList timeFormats = {QStringLiteral("h:mm AP"), QStringLiteral("h:mm:ss AP"),
-                                     loc.timeFormat(QLocale::ShortFormat), loc.timeFormat(QLocale::LongFormat),
-                                     QStringLiteral("H:mm"), QStringLiteral("H:mm:ss")};
+    const QStringList timeFormats = {
+        QStringLiteral("h:mm AP"),           QStringLiteral("h:mm:ss AP"), loc.timeFormat(QLocale::ShortFormat),
+        loc.timeFormat(QLocale::LongFormat), QStringLiteral("H:mm"),       QStringLiteral("H:mm:ss")};
     for (const QString& df : dateFormats) {
         for (const QString& tf : timeFormats) {
             const QString f = df + QLatin1Char(' ') + tf;
@@ -59,10 +59,10 @@ bool ReadLocalDateTime(const QString& text, QDateTime& out)
 struct Row {
     QTreeWidgetItem* item;
     QString key;
-    bool isKey;   // key holds a built date or size key rather than the shown text
+    bool isKey; // key holds a built date or size key rather than the shown text
     bool pinned;
 };
-}  // namespace
+} // namespace
 
 QString SortDateKey(const QString& sText)
 {

@@ -9,9 +9,9 @@
 class QTreeWidget;
 
 enum ESortKind : int32_t {
-    lvSortText = 0,  // case-insensitive text in the user's locale
-    lvSortDate = 1,  // the cell's text read as a date and time in the user's locale
-    lvSortSize = 2,  // numbers formatted alike: the text zero-padded to 13 characters
+    lvSortText = 0, // case-insensitive text in the user's locale
+    lvSortDate = 1, // the cell's text read as a date and time in the user's locale
+    lvSortSize = 2, // numbers formatted alike: the text zero-padded to 13 characters
 };
 
 // The key a date or size sort gives each cell of its column.

@@ -24,7 +24,7 @@ abiKeyValueSource*& Source()
     static abiKeyValueSource* current = &NoKeySource();
     return current;
 }
-}  // namespace
+} // namespace
 
 void SetKeyValueSource(abiKeyValueSource* source)
 {

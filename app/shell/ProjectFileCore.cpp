@@ -67,7 +67,10 @@ void put(QByteArray& out, T v)
     qToLittleEndian(v, b);
     out.append(b, sizeof(T));
 }
-void putBool(QByteArray& out, bool v) { put<qint16>(out, v ? -1 : 0); }
+void putBool(QByteArray& out, bool v)
+{
+    put<qint16>(out, v ? -1 : 0);
+}
 void putSingle(QByteArray& out, float f)
 {
     quint32 bits;
@@ -304,7 +307,7 @@ NumberedError invalidFormat(const QString& marker)
     return NumberedError(modErrors::ObjError(kErrInvalidFormat), QString(), marker);
 }
 
-}  // namespace
+} // namespace
 
 bool HasProjectExtension(const QString& sPath, const ProjectFilePolicy& policy)
 {
@@ -488,6 +491,9 @@ ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bo
     return result;
 }
 
-void SetBeforeReplaceHookForTests(std::function<int()> hook) { beforeReplaceHook() = std::move(hook); }
+void SetBeforeReplaceHookForTests(std::function<int()> hook)
+{
+    beforeReplaceHook() = std::move(hook);
+}
 
-}  // namespace projectfile
+} // namespace projectfile

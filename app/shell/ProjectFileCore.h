@@ -63,7 +63,8 @@ bool HasProjectExtension(const QString& sPath, const ProjectFilePolicy& policy);
 // naming the image and the field for a text over 65535 bytes in UTF-8, and 6
 // (overflow) for a CropAlignment outside 16 bits or more than 32767 properties;
 // nothing is narrowed silently.
-QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages& images, const QString& sAppVersionText);
+QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages& images,
+                             const QString& sAppVersionText);
 
 struct Decoded {
     // 0, or the number of the error that stopped the reading (kErrInvalidFormat as
@@ -118,4 +119,4 @@ ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bo
 // the target; a non-zero errno it returns fails the write there.
 void SetBeforeReplaceHookForTests(std::function<int()> hook);
 
-}  // namespace projectfile
+} // namespace projectfile

@@ -26,7 +26,10 @@ std::function<bool(const QString&)>& probeOverride()
     return probe;
 }
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 bool isRealFolder(const QString& path)
 {
@@ -69,7 +72,7 @@ QString readAttribute(const StreamPath& s)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QString ReadIniValue(const QString& sSection, const QString& sKey, const QString& sIniPath, const QString& sDefault)
 {
@@ -123,9 +126,9 @@ void WriteProjectIniValue(const QString& sSection, const QString& sKey, const QS
     if (::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // What the link points to is neither read nor written: a fresh file replaces the link.
         try {
-            platform::WriteFileAtomic(path, platform::WritePrivateProfileText(sSection, sKey, sValue, QString()).toUtf8());
-        } catch (const NumberedError&) {
-        }
+            platform::WriteFileAtomic(path,
+                                      platform::WritePrivateProfileText(sSection, sKey, sValue, QString()).toUtf8());
+        } catch (const NumberedError&) {}
         return;
     }
     WriteIniValue(sSection, sKey, sValue, path);
@@ -173,4 +176,7 @@ bool GetVolumeInfo(const QString& sPath, QString& sVolumeName, int32_t& lSerialN
     return true;
 }
 
-void SetNamedStreamProbeForTests(std::function<bool(const QString&)> probe) { probeOverride() = std::move(probe); }
+void SetNamedStreamProbeForTests(std::function<bool(const QString&)> probe)
+{
+    probeOverride() = std::move(probe);
+}

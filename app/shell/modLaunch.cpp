@@ -30,14 +30,14 @@ DiscRecorderProbe*& discProbe()
     return probe;
 }
 
-}  // namespace
+} // namespace
 
 void LaunchOmbrell(const QString& sProjectPath)
 {
     const QString program = GetAppPath() + QStringLiteral("Ombrell");
     if (!clsFileTool::instance().FileExists(program)) {
-        Ui().MsgBox(QStringLiteral("Cannot find the Ombrell application. The file has been moved or deleted.") + kCrLf2
-                        + program,
+        Ui().MsgBox(QStringLiteral("Cannot find the Ombrell application. The file has been moved or deleted.") +
+                        kCrLf2 + program,
                     vbExclamation, ShellAppTitle());
         return;
     }
@@ -50,12 +50,15 @@ void LaunchOmbrell(const QString& sProjectPath)
     const bool runnable = QFileInfo(program).isExecutable();
     const int32_t number = runnable ? 5 : 70;
     const QString description = runnable ? process.errorString() : StandardErrorText(70);
-    Ui().MsgBox(QStringLiteral("Could not open the Ombrell.") + kCrLf2 + description + QStringLiteral(" -- (")
-                    + QString::number(number) + QStringLiteral(")") + kCrLf2 + program,
+    Ui().MsgBox(QStringLiteral("Could not open the Ombrell.") + kCrLf2 + description + QStringLiteral(" -- (") +
+                    QString::number(number) + QStringLiteral(")") + kCrLf2 + program,
                 vbExclamation, ShellAppTitle());
 }
 
-void SetDiscRecorderProbe(DiscRecorderProbe* probe) { discProbe() = probe; }
+void SetDiscRecorderProbe(DiscRecorderProbe* probe)
+{
+    discProbe() = probe;
+}
 
 bool DiscRecorderIsAvailable()
 {
@@ -74,8 +77,8 @@ void OpenOutputFile(const QString& sFile, int32_t hWnd, const QString& sOutputNa
         Ui().SetMousePointer(vbDefault);
         return;
     }
-    Ui().MsgBox(QStringLiteral("Cannot find the ") + sOutputName + QStringLiteral(" output file.") + kCrLf2 + sFile + kCrLf2
-                    + QStringLiteral("This file has not been built yet."),
+    Ui().MsgBox(QStringLiteral("Cannot find the ") + sOutputName + QStringLiteral(" output file.") + kCrLf2 + sFile +
+                    kCrLf2 + QStringLiteral("This file has not been built yet."),
                 vbExclamation, QStringLiteral("Open Output File"));
 }
 
@@ -92,23 +95,22 @@ void ShellExecuteFile(const QString& sFile, int32_t hWnd, int32_t lVerb, int32_t
         ft.SHExecuteOnName(sFile, hWnd, lVerb, lShowCmd, sParameters, sWorkingFolder);
     } catch (const NumberedError& e) {
         if (e.Number() == modErrors::ObjError(enuobeNoAppAssociatedWithFileType)) {
-            const QString prompt = QStringLiteral("Your computer has no application registered") + kCrLf
-                                   + QStringLiteral("for opening files with the '") + ft.GetFileExt(sFile)
-                                   + QStringLiteral("' file extension.") + kCrLf2
-                                   + QStringLiteral("Would you like to try to find an application") + kCrLf
-                                   + QStringLiteral("to open this file?");
+            const QString prompt = QStringLiteral("Your computer has no application registered") + kCrLf +
+                                   QStringLiteral("for opening files with the '") + ft.GetFileExt(sFile) +
+                                   QStringLiteral("' file extension.") + kCrLf2 +
+                                   QStringLiteral("Would you like to try to find an application") + kCrLf +
+                                   QStringLiteral("to open this file?");
             if (Ui().MsgBox(prompt, vbExclamation + vbYesNo, sCaption) == vbYes)
                 clsOrviFileTool::instance().OpenWithDialog(sFile);
         } else if (e.Number() == enuvbeOutOfMemory7) {
-            Ui().MsgBox(QStringLiteral("Out of memory, close any unnecessary") + kCrLf
-                            + QStringLiteral("applications and documents that are open."),
+            Ui().MsgBox(QStringLiteral("Out of memory, close any unnecessary") + kCrLf +
+                            QStringLiteral("applications and documents that are open."),
                         vbCritical, sCaption);
         } else if (e.Number() != enuvbeFileNotFound) {
             try {
                 platform::SaveSetting(ShellAppTitle(), QStringLiteral("ctlGenerate"), QStringLiteral("FireFoxErrNo"),
                                       QString::number(e.Number()));
-            } catch (const NumberedError&) {
-            }
+            } catch (const NumberedError&) {}
             const TPath_Spec spec = ft.parsePath(sFile);
             gclZqkOrviToolErrors::instance().DirErrors(e, spec.Dir, spec.FName, sCaption, AllChoices_zqk);
         }
@@ -130,7 +132,10 @@ void GetBuiltOutputs(const clsProject* project, bool& bHiRes, bool& bMedRes, boo
     bProjectIndex = ft.FileExists(project->clsCatalog()->OutFNamePage1());
 }
 
-QString GetSystemErrorText(int32_t lErrCode) { return StripTrailingLineBreaks(platform::WinErrorMessage(lErrCode)); }
+QString GetSystemErrorText(int32_t lErrCode)
+{
+    return StripTrailingLineBreaks(platform::WinErrorMessage(lErrCode));
+}
 
 QString StripTrailingLineBreaks(const QString& sText)
 {

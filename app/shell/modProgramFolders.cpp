@@ -17,10 +17,16 @@ QString& appPathOverride()
     return s;
 }
 
-QString withSlash(const QString& s) { return clsFileTool::instance().PreparePath(s); }
-}  // namespace
+QString withSlash(const QString& s)
+{
+    return clsFileTool::instance().PreparePath(s);
+}
+} // namespace
 
-void SetAppPathOverride(const QString& sFolder) { appPathOverride() = sFolder.isEmpty() ? QString() : withSlash(sFolder); }
+void SetAppPathOverride(const QString& sFolder)
+{
+    appPathOverride() = sFolder.isEmpty() ? QString() : withSlash(sFolder);
+}
 
 QString GetAppPath()
 {
@@ -37,27 +43,49 @@ QString GetLongPath(const QString& sPath)
     return canonical.isEmpty() ? QString() : withSlash(canonical);
 }
 
-QString GetLongAppPath() { return GetLongPath(GetAppPath()); }
+QString GetLongAppPath()
+{
+    return GetLongPath(GetAppPath());
+}
 
-QString GetHelpFilePath() { return GetAppPath() + QStringLiteral("Tessaly.chm"); }
+QString GetHelpFilePath()
+{
+    return GetAppPath() + QStringLiteral("Tessaly.chm");
+}
 
-QString GetTemplateSrcFolder() { return GetLongAppPath(); }
+QString GetTemplateSrcFolder()
+{
+    return GetLongAppPath();
+}
 
-QString GetTemplatesFolder() { return withSlash(GetTemplateSrcFolder() + QStringLiteral("Templates")); }
+QString GetTemplatesFolder()
+{
+    return withSlash(GetTemplateSrcFolder() + QStringLiteral("Templates"));
+}
 
-QString GetTransitionsIniPath() { return GetTemplatesFolder() + QStringLiteral("Transitions.ini"); }
+QString GetTransitionsIniPath()
+{
+    return GetTemplatesFolder() + QStringLiteral("Transitions.ini");
+}
 
-QString GetTransitionPreviewTemplatePath() { return GetTemplatesFolder() + QStringLiteral("TransitionPreview.html"); }
+QString GetTransitionPreviewTemplatePath()
+{
+    return GetTemplatesFolder() + QStringLiteral("TransitionPreview.html");
+}
 
 QString GetUserDataFolder(int32_t hWnd)
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString folder = base.isEmpty() ? QStringLiteral("Tessaly/") : withSlash(withSlash(base) + QStringLiteral("Tessaly"));
+    const QString folder =
+        base.isEmpty() ? QStringLiteral("Tessaly/") : withSlash(withSlash(base) + QStringLiteral("Tessaly"));
     CreateFolderIfMissing(folder, hWnd, true);
     return folder;
 }
 
-QString GetOutLogPath() { return GetUserDataFolder(0) + QStringLiteral("OutLog.txt"); }
+QString GetOutLogPath()
+{
+    return GetUserDataFolder(0) + QStringLiteral("OutLog.txt");
+}
 
 namespace {
 QString userDataSubFolder(const char* name, int32_t hWnd, bool bQuiet)
@@ -66,16 +94,22 @@ QString userDataSubFolder(const char* name, int32_t hWnd, bool bQuiet)
     CreateFolderIfMissing(folder, hWnd, bQuiet);
     return folder;
 }
-}  // namespace
+} // namespace
 
-QString GetTransitionsFolder(int32_t hWnd, bool bQuiet) { return userDataSubFolder("Transitions", hWnd, bQuiet); }
+QString GetTransitionsFolder(int32_t hWnd, bool bQuiet)
+{
+    return userDataSubFolder("Transitions", hWnd, bQuiet);
+}
 
 QString GetTransPreviewPath(int32_t hWnd, bool bQuiet)
 {
     return GetTransitionsFolder(hWnd, bQuiet) + QStringLiteral("TransPreview.html");
 }
 
-QString GetUserDefaultsFolder(int32_t hWnd, bool bQuiet) { return userDataSubFolder("UserDefaults", hWnd, bQuiet); }
+QString GetUserDefaultsFolder(int32_t hWnd, bool bQuiet)
+{
+    return userDataSubFolder("UserDefaults", hWnd, bQuiet);
+}
 
 QString GetUserDefaultsIniPath(int32_t hWnd, bool bQuiet)
 {
@@ -98,7 +132,10 @@ QString BuildProjectsFolderPath(int32_t)
     return docs.isEmpty() ? QStringLiteral("Tessaly/") : withSlash(withSlash(docs) + QStringLiteral("Tessaly"));
 }
 
-QString GetProjectsFolder(int32_t hWnd) { return BuildProjectsFolderPath(hWnd); }
+QString GetProjectsFolder(int32_t hWnd)
+{
+    return BuildProjectsFolderPath(hWnd);
+}
 
 QString CreateProjectsFolder(int32_t hWnd, bool bQuiet)
 {
@@ -133,6 +170,7 @@ bool CopyFolderFiles(const QString& sSrcFolder, const QString& sDestFolder, int3
     op.setSilentMode(true);
     // A copy that did not complete is an error, not a success.
     if (!op.CopyFiles())
-        RaiseError(75, QString(), QStringLiteral("Path/File access error: could not copy '%1' to '%2'").arg(sSrcFolder, sDestFolder));
+        RaiseError(75, QString(),
+                   QStringLiteral("Path/File access error: could not copy '%1' to '%2'").arg(sSrcFolder, sDestFolder));
     return true;
 }

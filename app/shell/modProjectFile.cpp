@@ -39,7 +39,7 @@ void writeFolderEntry(const QString& sFolder)
     WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), QStringLiteral("1"), sFolder);
 }
 
-}  // namespace
+} // namespace
 
 int32_t WriteProjectFile(clsProject& project, const QString& sPath, bool bBackup)
 {
@@ -54,18 +54,18 @@ int32_t WriteProjectFile(clsProject& project, const QString& sPath, bool bBackup
             return enuProjectNotWritten;
         Ui().SetMousePointer(vbDefault);
         const NumberedError err(r.errNumber, QString(), r.description);
-        if (isDriveError(r.errNumber)
-            && gclZqkOrviToolErrors::instance().DirErrors(err, spec.Dir, spec.FName, QStringLiteral("Save Project"),
-                                                          RetryCancel_zqk)
-                   == Resume_fop) {
+        if (isDriveError(r.errNumber) &&
+            gclZqkOrviToolErrors::instance().DirErrors(err, spec.Dir, spec.FName, QStringLiteral("Save Project"),
+                                                       RetryCancel_zqk) == Resume_fop) {
             Ui().SetMousePointer(vbHourglass);
             continue;
         }
-        const QString prompt = QStringLiteral("Error: ") + QString::number(err.Number()) + QStringLiteral(" - ")
-                               + err.Description() + kCrLf2 + sPath + kCrLf2
-                               + QStringLiteral("The project could not be Saved.") + kCrLf2
-                               + QStringLiteral("Do you want to continue without saving?");
-        const int32_t answer = Ui().MsgBox(prompt, vbYesNo + vbCritical + vbDefaultButton2, QStringLiteral("Save Project"));
+        const QString prompt = QStringLiteral("Error: ") + QString::number(err.Number()) + QStringLiteral(" - ") +
+                               err.Description() + kCrLf2 + sPath + kCrLf2 +
+                               QStringLiteral("The project could not be Saved.") + kCrLf2 +
+                               QStringLiteral("Do you want to continue without saving?");
+        const int32_t answer =
+            Ui().MsgBox(prompt, vbYesNo + vbCritical + vbDefaultButton2, QStringLiteral("Save Project"));
         return answer == vbYes ? enuProjectNotWrittenContinue : enuProjectNotWritten;
     }
     if (!bBackup) {
@@ -87,8 +87,8 @@ std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, b
     const QString title = QStringLiteral("Open Project");
     if (!projectfile::HasProjectExtension(sPath, policy)) {
         if (!bQuiet)
-            Ui().MsgBox(QStringLiteral("The selected file is not a ") + policy.appTitle + QStringLiteral(" (*")
-                            + policy.messageExtension + QStringLiteral(") project file.") + kCrLf2 + spec.FName,
+            Ui().MsgBox(QStringLiteral("The selected file is not a ") + policy.appTitle + QStringLiteral(" (*") +
+                            policy.messageExtension + QStringLiteral(") project file.") + kCrLf2 + spec.FName,
                         vbOKOnly + vbExclamation, title);
         return nullptr;
     }
@@ -121,8 +121,8 @@ std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, b
         if (r.errNumber == modErrors::ObjError(projectfile::kErrInvalidFormat))
             text = head + QStringLiteral(". The file format is invalid or corrupted. ") + r.marker;
         else if (r.errNumber == modErrors::ObjError(projectfile::kErrNewerVersion))
-            text = head + QStringLiteral(". The project was created with a newer version of ") + policy.appTitle
-                   + QStringLiteral(". You will need to upgrade to open this project.") + kCrLf2 + r.versionText;
+            text = head + QStringLiteral(". The project was created with a newer version of ") + policy.appTitle +
+                   QStringLiteral(". You will need to upgrade to open this project.") + kCrLf2 + r.versionText;
         else
             text = head + QLatin1Char('.') + kCrLf2 + err.Description();
         Ui().MsgBox(text, vbOKOnly + vbExclamation, title);

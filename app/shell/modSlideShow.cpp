@@ -30,8 +30,8 @@ namespace {
 
 bool isSingleFolderName(const QString& s)
 {
-    return !s.isEmpty() && s != QLatin1String(".") && s != QLatin1String("..") && !s.contains(QLatin1Char('/'))
-        && !s.contains(QChar(0));
+    return !s.isEmpty() && s != QLatin1String(".") && s != QLatin1String("..") && !s.contains(QLatin1Char('/')) &&
+           !s.contains(QChar(0));
 }
 
 // The canonical form of a folder, or of its nearest existing ancestor followed by
@@ -68,7 +68,7 @@ QStringList components(const QString& dir)
     return dir.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
-}  // namespace
+} // namespace
 
 bool CreateProjectOutFolder(clsProject& cProject, int32_t hWnd, bool bQuiet)
 {
@@ -84,16 +84,16 @@ bool CreateProjectOutFolder(clsProject& cProject, int32_t hWnd, bool bQuiet)
         const QString canonFolder = canonicalFolder(folder);
         if (!isSingleFolderName(cProject.ProjectName()) || !strictlyInside(canonFolder, canonProjects)) {
             if (!bQuiet)
-                Ui().MsgBox(QStringLiteral("The Project folder '") + folder
-                                + QStringLiteral("' is not a folder inside the projects folder '") + projects
-                                + QStringLiteral("'."),
+                Ui().MsgBox(QStringLiteral("The Project folder '") + folder +
+                                QStringLiteral("' is not a folder inside the projects folder '") + projects +
+                                QStringLiteral("'."),
                             vbExclamation, ShellAppTitle());
             return false;
         }
         if (ft.DirExists(folder) && !bQuiet) {
-            const QString prompt = QStringLiteral("The Project '") + cProject.ProjectName()
-                                   + QStringLiteral("' Already Exists.\r\n\r\n") + folder
-                                   + QStringLiteral("\r\n\r\nDo you want to Replace it?");
+            const QString prompt = QStringLiteral("The Project '") + cProject.ProjectName() +
+                                   QStringLiteral("' Already Exists.\r\n\r\n") + folder +
+                                   QStringLiteral("\r\n\r\nDo you want to Replace it?");
             if (Ui().MsgBox(prompt, vbYesNo + vbExclamation, ShellAppTitle()) == vbNo)
                 return false;
         }

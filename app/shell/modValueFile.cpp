@@ -1,7 +1,7 @@
 #include "app/shell/modValueFile.h"
 
-#include "platform/core/NumberedError.h"
 #include "platform/core/AtomicWrite.h"
+#include "platform/core/NumberedError.h"
 
 #include <QFile>
 
@@ -13,8 +13,7 @@ void WriteValueFile(const QString& sPath, int32_t lValue)
         bytes[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
     try {
         platform::WriteFileAtomically(sPath, bytes, platform::KeepMode);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 bool ReadValueFile(const QString& sPath, int32_t& lValue)

@@ -6,8 +6,11 @@
 #include <cmath>
 
 namespace {
-int16_t twips16(double v) { return static_cast<int16_t>(std::lround(v)); }
+int16_t twips16(double v)
+{
+    return static_cast<int16_t>(std::lround(v));
 }
+} // namespace
 
 ctlButton::ctlButton(QWidget* parent, const QString& sName) : QWidget(parent)
 {

@@ -12,7 +12,7 @@ constexpr int kHoverInterval = 100;
 constexpr int32_t kControlArrayElementMissing = 340;
 constexpr ctl::OleColor kWhite = 0xFFFFFF;
 constexpr ctl::OleColor kGrey = 0x808080;
-}
+} // namespace
 
 ctlButtonBox::ctlButtonBox(QWidget* parent) : QWidget(parent)
 {
@@ -20,9 +20,8 @@ ctlButtonBox::ctlButtonBox(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < int(m_buttons.size()); ++i) {
         auto* b = new ctlButton(this, QStringLiteral("ctlButtons(%1)").arg(i));
         m_buttons[size_t(i)] = b;
-        connect(b, &ctlButton::ButtonClick, this, [this, i](ctlButton* button) {
-            emit ButtonClick(int16_t(i), button->Key());
-        });
+        connect(b, &ctlButton::ButtonClick, this,
+                [this, i](ctlButton* button) { emit ButtonClick(int16_t(i), button->Key()); });
         connect(b, &ctlButton::MouseDown, this, [this, b](int16_t Button, int16_t Shift, float X, float Y) {
             forward(b, Button, Shift, X, Y, &ctlButtonBox::MouseDown);
         });
@@ -182,11 +181,26 @@ void ctlButtonBox::setButtonSelected(const QString& Key, bool)
         b->setValue(false);
 }
 
-QString ctlButtonBox::ButtonCaption(int16_t Index) const { return buttonAt(Index)->Caption(); }
-void ctlButtonBox::setButtonCaption(int16_t Index, const QString& s) { buttonAt(Index)->setCaption(s); }
-QString ctlButtonBox::ButtonKey(int16_t Index) const { return buttonAt(Index)->Key(); }
-void ctlButtonBox::setButtonKey(int16_t Index, const QString& s) { buttonAt(Index)->setKey(s); }
-void ctlButtonBox::setButtonPicture(int16_t Index, const QPixmap& pic) { buttonAt(Index)->setPicture(pic); }
+QString ctlButtonBox::ButtonCaption(int16_t Index) const
+{
+    return buttonAt(Index)->Caption();
+}
+void ctlButtonBox::setButtonCaption(int16_t Index, const QString& s)
+{
+    buttonAt(Index)->setCaption(s);
+}
+QString ctlButtonBox::ButtonKey(int16_t Index) const
+{
+    return buttonAt(Index)->Key();
+}
+void ctlButtonBox::setButtonKey(int16_t Index, const QString& s)
+{
+    buttonAt(Index)->setKey(s);
+}
+void ctlButtonBox::setButtonPicture(int16_t Index, const QPixmap& pic)
+{
+    buttonAt(Index)->setPicture(pic);
+}
 
 void ctlButtonBox::readProperties(const ctl::PropertyBag& bag)
 {

@@ -1,1 +1,1 @@
-#include "platform/widgets/ControlSupport.h"  // moved; include it from its new place
+#include "platform/widgets/ControlSupport.h" // moved; include it from its new place

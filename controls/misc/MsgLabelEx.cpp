@@ -9,10 +9,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int16_t kDefaultOffset = 200;
 constexpr ctl::OleColor kWhite = ctl::RGB(255, 255, 255);
-}
+} // namespace
 
-MsgLabelEx::MsgLabelEx(QWidget* parent, const QString& sName)
-    : QWidget(parent), m_name(sName)
+MsgLabelEx::MsgLabelEx(QWidget* parent, const QString& sName) : QWidget(parent), m_name(sName)
 {
     setObjectName(sName);
     setFocusPolicy(Qt::StrongFocus);

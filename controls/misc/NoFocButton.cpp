@@ -9,7 +9,7 @@ constexpr int16_t kDefaultTopOffset = 30;
 // The band of the picture that is drawn: from 45 twips below its top, 165 twips high.
 constexpr double kBandTop = 45;
 constexpr double kBandHeight = 165;
-}
+} // namespace
 
 NoFocButton::NoFocButton(QWidget* parent) : PictureButtonBase(parent)
 {
@@ -60,8 +60,8 @@ bool NoFocButton::PicturePosition(double innerWidth, double pictureWidth, bool p
     return true;
 }
 
-QPointF NoFocButton::CaptionPosition(int32_t alignment, bool value, double innerWidth, double innerHeight,
-                                     double w, double h)
+QPointF NoFocButton::CaptionPosition(int32_t alignment, bool value, double innerWidth, double innerHeight, double w,
+                                     double h)
 {
     const double shift = value ? 8 : 0;
     const double y = (innerHeight - h) / 2 + shift;
@@ -100,8 +100,8 @@ void NoFocButton::paintEvent(QPaintEvent*)
 
     const QFont f = font();
     const QString caption = Caption();
-    const QPointF c = CaptionPosition(Alignment(), Value(), innerW, innerH, ctl::TextWidth(f, caption),
-                                      ctl::TextHeight(f));
+    const QPointF c =
+        CaptionPosition(Alignment(), Value(), innerW, innerH, ctl::TextWidth(f, caption), ctl::TextHeight(f));
     p.setPen(enabled ? palette().color(QPalette::ButtonText) : QColor(128, 128, 128));
     ctl::PrintText(p, f, c.x(), c.y(), caption);
 }

@@ -29,8 +29,8 @@ public:
     // and a picture pictureWidth wide; false when the pressed position overflows.
     bool PicturePosition(double innerWidth, double pictureWidth, bool pressed, QPointF& at) const;
     // Where the caption's top left corner goes, in twips.
-    static QPointF CaptionPosition(int32_t alignment, bool value, double innerWidth, double innerHeight,
-                                   double w, double h);
+    static QPointF CaptionPosition(int32_t alignment, bool value, double innerWidth, double innerHeight, double w,
+                                   double h);
     // The picture position of the last paint (twips); null when no picture was drawn.
     QPointF LastPicturePosition() const { return m_lastPicture; }
 

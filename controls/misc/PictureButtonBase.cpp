@@ -1,6 +1,7 @@
 #include "controls/misc/PictureButtonBase.h"
 
-PictureButtonBase::PictureButtonBase(QWidget* parent) : QWidget(parent) {}
+PictureButtonBase::PictureButtonBase(QWidget* parent) : QWidget(parent)
+{}
 
 void PictureButtonBase::setValue(bool b)
 {
@@ -23,8 +24,14 @@ void PictureButtonBase::assignPicture(QPixmap& slot, float& width, const QPixmap
     update();
 }
 
-void PictureButtonBase::setIconUp(const QPixmap& pic) { assignPicture(m_iconUp, m_upWidth, pic, QStringLiteral("IconUp")); }
-void PictureButtonBase::setIconDn(const QPixmap& pic) { assignPicture(m_iconDn, m_dnWidth, pic, QStringLiteral("IconDn")); }
+void PictureButtonBase::setIconUp(const QPixmap& pic)
+{
+    assignPicture(m_iconUp, m_upWidth, pic, QStringLiteral("IconUp"));
+}
+void PictureButtonBase::setIconDn(const QPixmap& pic)
+{
+    assignPicture(m_iconDn, m_dnWidth, pic, QStringLiteral("IconDn"));
+}
 void PictureButtonBase::setIconDisabled(const QPixmap& pic)
 {
     assignPicture(m_iconDisabled, m_disabledWidth, pic, QStringLiteral("IconDisabled"));

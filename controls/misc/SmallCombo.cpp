@@ -26,7 +26,7 @@ bool inside(const QWidget* root, const QWidget* w)
 {
     return w && (w == root || root->isAncestorOf(w));
 }
-}
+} // namespace
 
 void SmallComboList::focusInEvent(QFocusEvent* e)
 {

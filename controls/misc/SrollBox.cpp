@@ -8,7 +8,7 @@ bool fits16(int64_t v)
 {
     return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
 }
-}
+} // namespace
 
 SrollBox::SrollBox(QWidget* parent) : QFrame(parent)
 {
@@ -55,9 +55,7 @@ void SrollBox::applyBorder()
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(1);
         break;
-    default:
-        setFrameStyle(QFrame::NoFrame);
-        break;
+    default: setFrameStyle(QFrame::NoFrame); break;
     }
 }
 
@@ -224,14 +222,38 @@ bool SrollBox::eventFilter(QObject* watched, QEvent* e)
                                     : (to < bar->maximum() ? to : bar->maximum()));
         };
         switch (k->key()) {
-        case Qt::Key_Home: if (v) scrollTo(v, v->minimum()); return bool(v);
-        case Qt::Key_End: if (v) scrollTo(v, v->maximum()); return bool(v);
-        case Qt::Key_PageUp: if (v) stepBy(v, -m); return bool(v);
-        case Qt::Key_PageDown: if (v) stepBy(v, m); return bool(v);
-        case Qt::Key_Up: if (v) stepBy(v, -v->singleStep()); return bool(v);
-        case Qt::Key_Down: if (v) stepBy(v, v->singleStep()); return bool(v);
-        case Qt::Key_Left: if (h) stepBy(h, -h->singleStep()); return bool(h);
-        case Qt::Key_Right: if (h) stepBy(h, h->singleStep()); return bool(h);
+        case Qt::Key_Home:
+            if (v)
+                scrollTo(v, v->minimum());
+            return bool(v);
+        case Qt::Key_End:
+            if (v)
+                scrollTo(v, v->maximum());
+            return bool(v);
+        case Qt::Key_PageUp:
+            if (v)
+                stepBy(v, -m);
+            return bool(v);
+        case Qt::Key_PageDown:
+            if (v)
+                stepBy(v, m);
+            return bool(v);
+        case Qt::Key_Up:
+            if (v)
+                stepBy(v, -v->singleStep());
+            return bool(v);
+        case Qt::Key_Down:
+            if (v)
+                stepBy(v, v->singleStep());
+            return bool(v);
+        case Qt::Key_Left:
+            if (h)
+                stepBy(h, -h->singleStep());
+            return bool(h);
+        case Qt::Key_Right:
+            if (h)
+                stepBy(h, h->singleStep());
+            return bool(h);
         default: break;
         }
     }

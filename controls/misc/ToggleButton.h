@@ -30,8 +30,8 @@ public:
     // Where the caption's top left corner goes, in twips: by alignment and style 2,
     // for a caption w wide and h high on a button innerWidth × innerHeight with its
     // picture at iconLeft.
-    static QPointF CaptionPosition(int32_t alignment, int32_t style2, double innerWidth, double innerHeight,
-                                   double w, double h, double iconLeft);
+    static QPointF CaptionPosition(int32_t alignment, int32_t style2, double innerWidth, double innerHeight, double w,
+                                   double h, double iconLeft);
     // Left of the picture, as the last paint computed it (twips).
     float IconLeft() const { return m_iconLeft; }
     // The area handed to the frame drawing, in pixels.

@@ -1,8 +1,8 @@
 #include "controls/selection/SelectionRect.h"
 
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Rounding.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -13,21 +13,41 @@
 namespace {
 
 constexpr int32_t kObjErrorBase = static_cast<int32_t>(0x80040000u);
-constexpr int32_t kMargin = 30;          // control edge to border line; also room beyond the target
+constexpr int32_t kMargin = 30; // control edge to border line; also room beyond the target
 constexpr int32_t kMinW = 180, kMinH = 210, kMaxSize = 32000;
 constexpr int32_t kCornerZone = 120, kEdgeZone = 90;
 constexpr int32_t kWhite = 0xFFFFFF, kBlack = 0;
 constexpr int kTimerInterval = 400;
 
-int32_t CLng(double v) { return platform::RoundToInt32(v); }
+int32_t CLng(double v)
+{
+    return platform::RoundToInt32(v);
+}
 
-double clampD(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int32_t clampI(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+double clampD(double v, double lo, double hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+int32_t clampI(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // The 14 cursors, loaded once from the library's resources (names by index).
-const std::array<const char*, 14> kCursorNames = {
-    "MOVETO", "NORTHEAST", "SOUTHWEST", "SOUTHWESTNORTHEAST", "NORTHWEST", "SOUTHEAST", "NORTHWESTSOUTHEAST",
-    "EAST", "WEST", "EASTWEST", "NORTH", "SOUTH", "NORTHSOUTH", "LOCK"};
+const std::array<const char*, 14> kCursorNames = {"MOVETO",
+                                                  "NORTHEAST",
+                                                  "SOUTHWEST",
+                                                  "SOUTHWESTNORTHEAST",
+                                                  "NORTHWEST",
+                                                  "SOUTHEAST",
+                                                  "NORTHWESTSOUTHEAST",
+                                                  "EAST",
+                                                  "WEST",
+                                                  "EASTWEST",
+                                                  "NORTH",
+                                                  "SOUTH",
+                                                  "NORTHSOUTH",
+                                                  "LOCK"};
 
 struct CursorTable {
     std::array<QCursor, 14> cursors;
@@ -514,8 +534,10 @@ void SelectionRect::engineStep(int16_t Button, int16_t Shift, float x, float Y)
         if (m_keepAspect)
             m_resizeMode = 2;
         else
-            m_resizeMode = (m_direction == ocNorth || m_direction == ocSouth || m_direction == ocEast ||
-                            m_direction == ocWest) ? 0 : 1;
+            m_resizeMode =
+                (m_direction == ocNorth || m_direction == ocSouth || m_direction == ocEast || m_direction == ocWest)
+                    ? 0
+                    : 1;
     }
     updatePointer();
     emit MouseMove(Button, Shift, x, Y);
@@ -543,8 +565,7 @@ void SelectionRect::drawingStep(float x, float Y)
     if (m_keepAspect)
         m_x2 = m_x1 + CLng((m_y2 - m_y1) * r);
     raiseDraw(newRectangle());
-    m_selected = {std::min(m_x1, m_x2), std::min(m_y1, m_y2), std::max(m_x1, m_x2) + 15,
-                  std::max(m_y1, m_y2) + 15};
+    m_selected = {std::min(m_x1, m_x2), std::min(m_y1, m_y2), std::max(m_x1, m_x2) + 15, std::max(m_y1, m_y2) + 15};
     raiseSelectedArea();
 }
 
@@ -734,8 +755,7 @@ SelectionRect::Geometry SelectionRect::rectangleForDirection(double X, double Y)
         if (T0 + H > maxB)
             H = TT + TH - T0 + kMargin;
         return {L0, T0, W0, H};
-    default:
-        return m_work;
+    default: return m_work;
     }
 }
 

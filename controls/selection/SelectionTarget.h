@@ -34,8 +34,7 @@ public:
     clsWidgetSelectionTarget(QWidget* widget, std::function<float()> zoom, std::function<int32_t()> imageWidth,
                              std::function<int32_t()> imageHeight)
         : m_widget(widget), m_zoom(std::move(zoom)), m_width(std::move(imageWidth)), m_height(std::move(imageHeight))
-    {
-    }
+    {}
     int32_t Left() const override { return m_widget ? ctl::Left(*m_widget) : 0; }
     int32_t Top() const override { return m_widget ? ctl::Top(*m_widget) : 0; }
     int32_t Width() const override { return m_widget ? ctl::Width(*m_widget) : 0; }

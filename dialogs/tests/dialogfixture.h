@@ -7,4 +7,4 @@ namespace quorrintest {
 using pellorytest::FakeVolumes;
 using pellorytest::ScopedVolumes;
 using pellorytest::WhenModal;
-}
+} // namespace quorrintest

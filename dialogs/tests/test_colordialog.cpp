@@ -3,20 +3,27 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr int32_t Rgb(int r, int g, int b)
+{
+    return r + 256 * g + 65536 * b;
+}
 
 TEST(ColorDialog, StartColourMarksItsCell)
 {
     struct Row {
         int32_t color;
         int cell;
-    } rows[] = {{0, 40}, {Rgb(0, 192, 192), 29}, {Rgb(128, 128, 128), -1}, {Rgb(0, 128, 128), 48 + 7}, {Rgb(143, 143, 143), 24}};
+    } rows[] = {{0, 40},
+                {Rgb(0, 192, 192), 29},
+                {Rgb(128, 128, 128), -1},
+                {Rgb(0, 128, 128), 48 + 7},
+                {Rgb(143, 143, 143), 24}};
     for (const Row& r : rows) {
         frmColorDialog form;
         form.setColor(r.color);

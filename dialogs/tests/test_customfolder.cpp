@@ -1,6 +1,6 @@
+#include "dialogfixture.h"
 #include "dialogs/frmBrowseForFolder.h"
 #include "dialogs/frmCustomFolderButton.h"
-#include "dialogfixture.h"
 #include "platform/core/UiServices.h"
 #include "tools/filetool_volumes.h"
 

@@ -1,6 +1,6 @@
+#include "dialogfixture.h"
 #include "dialogs/frmBrowseForFolder.h"
 #include "dialogs/frmEditName.h"
-#include "dialogfixture.h"
 #include "filecontrols/FilterView.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
@@ -115,7 +115,8 @@ TEST_F(FolderBrowserTest, ShowFilesIsStoredAndRestored)
     // The filter box starts on the caller's first entry, behind "All Supported Files".
     EXPECT_EQ(form.filterBox()->combo()->itemText(0), "All Supported Files");
     EXPECT_EQ(files(), (QStringList{".hidden.jpg", "a.jpg", "B.JPEG"}));
-    QTest::mouseClick(form.fileList()->viewport(), Qt::LeftButton, {}, form.fileList()->visualItemRect(form.fileList()->item(0)).center());
+    QTest::mouseClick(form.fileList()->viewport(), Qt::LeftButton, {},
+                      form.fileList()->visualItemRect(form.fileList()->item(0)).center());
     EXPECT_TRUE(form.fileList()->selectedItems().isEmpty());
 
     frmBrowseForFolder again;

@@ -18,12 +18,15 @@ TEST(ReportFileDialogError, TextsByCode)
         QString text; // empty: no message
         int32_t result;
     } rows[] = {
-        {"PathTooLong", NumberedError(modErrors::ObjError(5001)), "/p/a.jpg\r\n\r\nThe path name exceed the 4096 character limit.", 2},
-        {"Unsupported", NumberedError(modErrors::ObjError(enuobeUnsupportedPicFmt)), "a.jpg\r\n\r\nUnsupported image format.", 2},
+        {"PathTooLong", NumberedError(modErrors::ObjError(5001)),
+         "/p/a.jpg\r\n\r\nThe path name exceed the 4096 character limit.", 2},
+        {"Unsupported", NumberedError(modErrors::ObjError(enuobeUnsupportedPicFmt)),
+         "a.jpg\r\n\r\nUnsupported image format.", 2},
         {"NotSupported", NumberedError(modErrors::ObjError(enuobeFilesSelectedAreNotSupported)),
          "None of the items selected have supported formats.", 2},
         {"FolderReported", NumberedError(modErrors::ObjError(enuobeCantUpdateCurrFolder)), "", 2},
-        {"Sharing", NumberedError(modErrors::ApiError(32), "Strovik", "The file is in use"), "The file is in use (32)", 3},
+        {"Sharing", NumberedError(modErrors::ApiError(32), "Strovik", "The file is in use"), "The file is in use (32)",
+         3},
         {"Plain", NumberedError(61, {}, "Disk full"), "Disk full (61)", 3},
     };
     for (const Row& r : rows) {

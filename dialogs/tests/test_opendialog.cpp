@@ -170,7 +170,8 @@ TEST_F(OpenDialogTest, TypedNames)
             EXPECT_TRUE(local.ui.shown.empty()) << r.name;
         } else {
             ASSERT_FALSE(local.ui.shown.empty()) << r.name;
-            EXPECT_TRUE(local.ui.shown[0].prompt.startsWith(r.message)) << r.name << ": " << local.ui.shown[0].prompt.toStdString();
+            EXPECT_TRUE(local.ui.shown[0].prompt.startsWith(r.message))
+                << r.name << ": " << local.ui.shown[0].prompt.toStdString();
         }
     }
 }
@@ -201,10 +202,11 @@ TEST_F(OpenDialogTest, CaptionsByFlags)
     struct Row {
         int32_t flags;
         QString caption;
-    } rows[] = {{0, "Add Images (Press and Hold Ctrl Key to Multi-Select Files)"},
-                {UseClientHelpFile, "Add Images           (Press F1 for Help) (Press and Hold Ctrl Key to Multi-Select Files)"},
-                {UseSingleSelectMode_ofd, "Add Images"},
-                {UseClientHelpFile | UseSingleSelectMode_ofd, "Add Images           (Press F1 for Help)"}};
+    } rows[] = {
+        {0, "Add Images (Press and Hold Ctrl Key to Multi-Select Files)"},
+        {UseClientHelpFile, "Add Images           (Press F1 for Help) (Press and Hold Ctrl Key to Multi-Select Files)"},
+        {UseSingleSelectMode_ofd, "Add Images"},
+        {UseClientHelpFile | UseSingleSelectMode_ofd, "Add Images           (Press F1 for Help)"}};
     for (const Row& r : rows) {
         frmOpenDialog f;
         f.setCaptionText("Add Images");
@@ -264,7 +266,8 @@ TEST_F(OpenDialogTest, ShowOpenEndToEnd)
         // Check two files with the keyboard: pick each, then Space.
         for (int i = 0; i < fv->itemCount(); ++i)
             if (fv->itemText(i) == "a.jpg" || fv->itemText(i) == "d.jpg") {
-                QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualRect(lv->model()->index(i, 0)).center());
+                QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
+                                  lv->visualRect(lv->model()->index(i, 0)).center());
                 QTest::keyClick(lv, Qt::Key_Space);
             }
         EXPECT_TRUE(f->cmdOpen()->isEnabled());

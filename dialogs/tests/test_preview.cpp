@@ -6,14 +6,14 @@
 #include "platform/imaging/PictureView.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,10 +42,12 @@ TEST(ZoomLayout, TableOfLayouts)
         QPoint offset;
         const char* modeName;
     } rows[] = {
-        {"LargeShrinks", Screen(3000, 2000, 3), QRect(0, 700, 15360, 10240), 15360.0f / 45000, 1, QPoint(0, 0), "Best Fit"},
+        {"LargeShrinks", Screen(3000, 2000, 3), QRect(0, 700, 15360, 10240), 15360.0f / 45000, 1, QPoint(0, 0),
+         "Best Fit"},
         {"SmallCentred", Screen(200, 100, 3), QRect(6180, 5070, 3000, 1500), 1, 0, QPoint(0, 0), "Actual Size"},
         {"ExactFits", Screen(1024, 716, 3), QRect(0, 450, 15360, 10740), 1, 0, QPoint(0, 0), "Actual Size"},
-        {"ActualCentresTheView", Screen(3000, 2000, 0), QRect(0, 450, 15360, 10740), 1, 0, QPoint(988, 642), "Actual Size"},
+        {"ActualCentresTheView", Screen(3000, 2000, 0), QRect(0, 450, 15360, 10740), 1, 0, QPoint(988, 642),
+         "Actual Size"},
         {"FullFitCovers", Screen(3000, 2000, 2), QRect(0, 450, 15360, 10740), 0.358f, 2, QPoint(70, 0), "Full Fit"},
     };
     for (const Row& r : rows) {
@@ -94,7 +96,11 @@ public:
     float x = 0, y = 0, z = 1, iw = 0, ih = 0, w = 0, h = 0;
     float CropX() const override { return x; }
     float CropY() const override { return y; }
-    void SetCrop(float nx, float ny) override { x = nx; y = ny; }
+    void SetCrop(float nx, float ny) override
+    {
+        x = nx;
+        y = ny;
+    }
     float ZoomF() const override { return z; }
     float IWidth() const override { return iw; }
     float IHeight() const override { return ih; }

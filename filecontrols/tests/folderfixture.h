@@ -6,13 +6,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPushButton>
-#include <QTimer>
-#include <functional>
 #include <QFile>
 #include <QLocale>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,4 +128,7 @@ inline void ClickButton(QWidget* form, const char* name)
 
 } // namespace pellorytest
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

@@ -8,12 +8,13 @@
 namespace {
 
 // The main program's image filter: twelve pairs, the last one every file.
-const QString kImageFilter = QStringLiteral(
-    "Jpeg (*.jpg;*.jpeg;*.jif;*.jiff)|.JPG.JPEG.JIF.JIFF|Bitmap (*.bmp;*.dib;*.rle)|.BMP.DIB.RLE|"
-    "Gif (*.gif)|.GIF|Png (*.png)|.PNG|Tiff (*.tif;*.tiff)|.TIF.TIFF|Targa (*.tga)|.TGA|"
-    "Portable Pixmap (*.ppm)|.PPM|PC Paintbrush (*.pcx)|.PCX|Pic (*.pic;*.epic)|.PIC.EPIC|"
-    "Lossless Jpeg (*.ljp)|.LJP|WordPerfect (*.wpg)|.WPG|All Files (*.*)|*.*");
-const QString kAllImages = QStringLiteral(".JPG.JPEG.JIF.JIFF.BMP.DIB.RLE.GIF.PNG.TIF.TIFF.TGA.PPM.PCX.PIC.EPIC.LJP.WPG");
+const QString kImageFilter =
+    QStringLiteral("Jpeg (*.jpg;*.jpeg;*.jif;*.jiff)|.JPG.JPEG.JIF.JIFF|Bitmap (*.bmp;*.dib;*.rle)|.BMP.DIB.RLE|"
+                   "Gif (*.gif)|.GIF|Png (*.png)|.PNG|Tiff (*.tif;*.tiff)|.TIF.TIFF|Targa (*.tga)|.TGA|"
+                   "Portable Pixmap (*.ppm)|.PPM|PC Paintbrush (*.pcx)|.PCX|Pic (*.pic;*.epic)|.PIC.EPIC|"
+                   "Lossless Jpeg (*.ljp)|.LJP|WordPerfect (*.wpg)|.WPG|All Files (*.*)|*.*");
+const QString kAllImages =
+    QStringLiteral(".JPG.JPEG.JIF.JIFF.BMP.DIB.RLE.GIF.PNG.TIF.TIFF.TGA.PPM.PCX.PIC.EPIC.LJP.WPG");
 
 struct ParseCase {
     const char* name;

@@ -44,24 +44,41 @@ TEST_P(FolderListingTable, RowsOfTheFixture)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FolderListingTable,
-    ::testing::Values(
-        ListingCase{"AllFilesDefaultMask", "*.*", 6, true,
-                    {" linkdir| |Folder|1| ", " Photos| |Folder|1| ", "a.jpg|1KB|Image File|3| ",
-                     "b.txt|2KB|File|2| R", "c.gif|0KB|Image File|5| "}},
-        ListingCase{"AllFilesIgnoreZeroSwitch", "*.*", 6, false,
-                    {" linkdir| |Folder|1| ", " Photos| |Folder|1| ", "a.jpg|1KB|Image File|3| ",
-                     "b.txt|2KB|File|2| R", "c.gif|0KB|Image File|5| "}},
-        ListingCase{"NothingExcluded", "*.*", 0, true,
-                    {" .hidden| |Folder|1| H", " linkdir| |Folder|1| ", " Photos| |Folder|1| ",
-                     "a.jpg|1KB|Image File|3| ", "b.txt|2KB|File|2| R", "c.gif|0KB|Image File|5| ",
-                     "dangling|0KB|File|2| S", "pipe|0KB|File|2| S"}},
-        ListingCase{"ImagesWithoutEmpty", ".gif.jpg", 6, false,
-                    {" linkdir| |Folder|1| ", " Photos| |Folder|1| ", "a.jpg|1KB|Image File|3| "}},
-        ListingCase{"ImagesWithEmpty", ".GIF.JPG", 6, true,
-                    {" linkdir| |Folder|1| ", " Photos| |Folder|1| ", "a.jpg|1KB|Image File|3| ",
-                     "c.gif|0KB|Image File|5| "}},
-        ListingCase{"NoFolders", "*.*", 16 + 6, true,
-                    {"a.jpg|1KB|Image File|3| ", "b.txt|2KB|File|2| R", "c.gif|0KB|Image File|5| "}}),
+    ::testing::Values(ListingCase{"AllFilesDefaultMask",
+                                  "*.*",
+                                  6,
+                                  true,
+                                  {" linkdir| |Folder|1| ", " Photos| |Folder|1| ", "a.jpg|1KB|Image File|3| ",
+                                   "b.txt|2KB|File|2| R", "c.gif|0KB|Image File|5| "}},
+                      ListingCase{"AllFilesIgnoreZeroSwitch",
+                                  "*.*",
+                                  6,
+                                  false,
+                                  {" linkdir| |Folder|1| ", " Photos| |Folder|1| ", "a.jpg|1KB|Image File|3| ",
+                                   "b.txt|2KB|File|2| R", "c.gif|0KB|Image File|5| "}},
+                      ListingCase{"NothingExcluded",
+                                  "*.*",
+                                  0,
+                                  true,
+                                  {" .hidden| |Folder|1| H", " linkdir| |Folder|1| ", " Photos| |Folder|1| ",
+                                   "a.jpg|1KB|Image File|3| ", "b.txt|2KB|File|2| R", "c.gif|0KB|Image File|5| ",
+                                   "dangling|0KB|File|2| S", "pipe|0KB|File|2| S"}},
+                      ListingCase{"ImagesWithoutEmpty",
+                                  ".gif.jpg",
+                                  6,
+                                  false,
+                                  {" linkdir| |Folder|1| ", " Photos| |Folder|1| ", "a.jpg|1KB|Image File|3| "}},
+                      ListingCase{"ImagesWithEmpty",
+                                  ".GIF.JPG",
+                                  6,
+                                  true,
+                                  {" linkdir| |Folder|1| ", " Photos| |Folder|1| ", "a.jpg|1KB|Image File|3| ",
+                                   "c.gif|0KB|Image File|5| "}},
+                      ListingCase{"NoFolders",
+                                  "*.*",
+                                  16 + 6,
+                                  true,
+                                  {"a.jpg|1KB|Image File|3| ", "b.txt|2KB|File|2| R", "c.gif|0KB|Image File|5| "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FolderListing, ExtensionTable)
@@ -70,12 +87,12 @@ TEST(FolderListing, ExtensionTable)
         const char* name;
         int icon;
         const char* type;
-    } rows[] = {{"a.jpeg", 3, "Image File"}, {"a.JPG", 3, "Image File"}, {"x.jiff", 3, "Image File"},
-                {"x.dib", 4, "Image File"},  {"x.rle", 4, "Image File"}, {"x.gif", 5, "Image File"},
-                {"x.epic", 6, "Image File"}, {"x.ljp", 7, "Image File"}, {"x.pcx", 8, "Image File"},
-                {"x.png", 9, "Image File"},  {"x.ppm", 10, "Image File"}, {"x.tga", 11, "Image File"},
+    } rows[] = {{"a.jpeg", 3, "Image File"},  {"a.JPG", 3, "Image File"},  {"x.jiff", 3, "Image File"},
+                {"x.dib", 4, "Image File"},   {"x.rle", 4, "Image File"},  {"x.gif", 5, "Image File"},
+                {"x.epic", 6, "Image File"},  {"x.ljp", 7, "Image File"},  {"x.pcx", 8, "Image File"},
+                {"x.png", 9, "Image File"},   {"x.ppm", 10, "Image File"}, {"x.tga", 11, "Image File"},
                 {"x.tiff", 12, "Image File"}, {"x.wpg", 13, "Image File"}, {"x.jp", 2, "File"},
-                {"README", 2, "File"},       {"arch.tar.gz", 2, "File"}};
+                {"README", 2, "File"},        {"arch.tar.gz", 2, "File"}};
     for (const Row& r : rows) {
         EXPECT_EQ(pellory::IconForFile(r.name), r.icon) << r.name;
         EXPECT_EQ(pellory::TypeForIcon(pellory::IconForFile(r.name)), r.type) << r.name;
@@ -93,8 +110,8 @@ TEST(FolderListing, FmtIsSupportedTable)
         const char* ext;
         const char* list;
         bool result;
-    } rows[] = {{"jpg", ".JPG.JPEG", true}, {".JPG", ".jpg", true},  {"jpe", ".JPEG", true},
-                {"tg", ".TGA", false},      {"", ".JPG", false},     {"txt", ".JPG.TGA", false}};
+    } rows[] = {{"jpg", ".JPG.JPEG", true}, {".JPG", ".jpg", true}, {"jpe", ".JPEG", true},
+                {"tg", ".TGA", false},      {"", ".JPG", false},    {"txt", ".JPG.TGA", false}};
     for (const Row& r : rows)
         EXPECT_EQ(FolderView::FmtIsSupported(r.ext, r.list), r.result) << r.ext << " in " << r.list;
 }

@@ -38,9 +38,8 @@ protected:
         QObject::connect(&fv, &FolderView::DblClick,
                          [this](bool f, bool hit) { log << QStringLiteral("DblClick(%1,%2)").arg(f).arg(hit); });
         QObject::connect(&fv, &FolderView::ItemOutOfDate, [this] { log << QStringLiteral("ItemOutOfDate"); });
-        QObject::connect(&fv, &FolderView::ListSorted, [this](int32_t c, bool a) {
-            log << QStringLiteral("ListSorted(%1,%2)").arg(c).arg(a);
-        });
+        QObject::connect(&fv, &FolderView::ListSorted,
+                         [this](int32_t c, bool a) { log << QStringLiteral("ListSorted(%1,%2)").arg(c).arg(a); });
         fv.show();
         log.clear();
     }
@@ -82,7 +81,8 @@ TEST_F(FolderViewTest, ClickingAFileDeletedBehindTheListReportsItOnce)
     open(dir.path);
     QFile::remove(dir.path + "a.jpg");
     click("a.jpg");
-    EXPECT_EQ(log.mid(0, 4), (QStringList{"ItemSelected(,a.jpg,1,1)", "Click(1)", "MsgBox(File Select)", "ItemOutOfDate"}));
+    EXPECT_EQ(log.mid(0, 4),
+              (QStringList{"ItemSelected(,a.jpg,1,1)", "Click(1)", "MsgBox(File Select)", "ItemOutOfDate"}));
     EXPECT_TRUE(fv.reportView()->selectedItems().isEmpty());
     log.clear();
     QTest::mouseDClick(fv.reportView()->viewport(), Qt::LeftButton, {}, center(row("a.jpg")));
@@ -153,7 +153,8 @@ TEST_F(FolderViewTest, HeaderClicksToggleTheSort)
     open(dir.path);
     QHeaderView* h = fv.reportView()->header();
     auto clickHeader = [&](int section) {
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
     };
     clickHeader(0);
     EXPECT_EQ(names(), (QStringList{"c.gif", "b.txt", "a.jpg", " Photos", " linkdir"}));
@@ -307,7 +308,8 @@ TEST_F(FolderViewTest, PopupMenuEntriesByWhereTheClickLanded)
     open(dir.path, MultiSelectWv);
     auto shown = [&] {
         QStringList v;
-        for (QAction* a : {fv.menuNew(), fv.menuRename(), fv.menuSep(), fv.menuDelete(), fv.menuSep1(), fv.menuRefresh()})
+        for (QAction* a :
+             {fv.menuNew(), fv.menuRename(), fv.menuSep(), fv.menuDelete(), fv.menuSep1(), fv.menuRefresh()})
             v << (a->isVisible() ? "1" : "0");
         fv.popupMenu()->hide();
         return v.join("");

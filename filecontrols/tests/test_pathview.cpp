@@ -23,7 +23,8 @@ protected:
         volumes.fake.add(tmp.path() + "/net/share", filetool::EDriveKind::Network);
         volumes.fake.add("/", filetool::EDriveKind::Fixed);
         volumes.fake.add(card, filetool::EDriveKind::Removable);
-        QObject::connect(&pv, &PathView::PathChange, [this](bool root) { log << QStringLiteral("PathChange(%1)").arg(root); });
+        QObject::connect(&pv, &PathView::PathChange,
+                         [this](bool root) { log << QStringLiteral("PathChange(%1)").arg(root); });
         QObject::connect(&pv, &PathView::DriveChange, [this](const QString& d) { log << "DriveChange(" + d + ")"; });
     }
     QStringList entries() const
@@ -163,7 +164,7 @@ TEST(ToggleButton2, ClickedShowsPressedThenRaised)
 TEST(ToggleButton2, IconAndCaptionPlaces)
 {
     ToggleButton2 b;
-    b.resize(100, 24); // 1500 twips wide
+    b.resize(100, 24);    // 1500 twips wide
     QPixmap icon(32, 16); // 480 twips
     icon.fill(Qt::red);
     b.setIconUp(icon);

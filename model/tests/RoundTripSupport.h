@@ -21,18 +21,12 @@ inline Variant ChangedValue(const QString& key, const Variant& v)
     if (key == QLatin1String("PPISelColumnFmt"))
         return Variant(int32_t(ThreeColumn_kvq));
     switch (v.VarType()) {
-    case vbBoolean:
-        return Variant(!v.ToBoolean());
-    case vbInteger:
-        return Variant(int16_t(v.ToInteger() + 7));
-    case vbLong:
-        return Variant(v.ToLong() + 7); // column types stay distinct within their set
-    case vbSingle:
-        return Variant(v.ToSingle() + 0.5f);
-    case vbDouble:
-        return Variant(v.ToDouble() + 0.75);
-    case vbDate:
-        return Variant::FromDateTime(v.ToDateTime().addDays(3).addSecs(3600));
+    case vbBoolean: return Variant(!v.ToBoolean());
+    case vbInteger: return Variant(int16_t(v.ToInteger() + 7));
+    case vbLong: return Variant(v.ToLong() + 7); // column types stay distinct within their set
+    case vbSingle: return Variant(v.ToSingle() + 0.5f);
+    case vbDouble: return Variant(v.ToDouble() + 0.75);
+    case vbDate: return Variant::FromDateTime(v.ToDateTime().addDays(3).addSecs(3600));
     case vbString: {
         bool number = false;
         const int n = v.ToString().toInt(&number);
@@ -40,9 +34,7 @@ inline Variant ChangedValue(const QString& key, const Variant& v)
             return Variant(QString::number(n + 7));
         return Variant(v.ToString() + QStringLiteral("Grüße ✓"));
     }
-    default:
-        ADD_FAILURE() << "unexpected type of " << key.toStdString();
-        return v;
+    default: ADD_FAILURE() << "unexpected type of " << key.toStdString(); return v;
     }
 }
 
@@ -85,17 +77,29 @@ inline QString ImagesText(const clsImages& images)
 {
     QStringList lines;
     for (const auto& i : images)
-        lines << QStringList{i->Key, i->Filename(), i->InFullPathRaw(), i->Title(), i->Description(), i->DateTaken(),
-                             QString::number(i->BrightnessLevel()), QString::number(i->ContrastLevel()),
-                             QString::number(i->ColorRedLevel()), QString::number(i->ColorGreenLevel()),
-                             QString::number(i->ColorBlueLevel()), QString::number(i->SharpenLevel()),
-                             QString::number(i->GammaLevel()), QString::number(i->CropL()), QString::number(i->CropT()),
-                             QString::number(i->CropW()), QString::number(i->CropH()),
-                             QString::number(i->CropAlignment()), QString::number(i->RotateSelAngle()),
-                             QString::number(i->Brightness() + 2 * i->Contrast() + 4 * i->Color() + 8 * i->Sharpen()
-                                             + 16 * i->Gamma() + 32 * i->BlackAndWhite() + 64 * i->Negative()
-                                             + 128 * i->Crop() + 256 * i->MirrorHoriz() + 512 * i->FlipVert()
-                                             + 1024 * i->Rotate())}
+        lines << QStringList{i->Key,
+                             i->Filename(),
+                             i->InFullPathRaw(),
+                             i->Title(),
+                             i->Description(),
+                             i->DateTaken(),
+                             QString::number(i->BrightnessLevel()),
+                             QString::number(i->ContrastLevel()),
+                             QString::number(i->ColorRedLevel()),
+                             QString::number(i->ColorGreenLevel()),
+                             QString::number(i->ColorBlueLevel()),
+                             QString::number(i->SharpenLevel()),
+                             QString::number(i->GammaLevel()),
+                             QString::number(i->CropL()),
+                             QString::number(i->CropT()),
+                             QString::number(i->CropW()),
+                             QString::number(i->CropH()),
+                             QString::number(i->CropAlignment()),
+                             QString::number(i->RotateSelAngle()),
+                             QString::number(i->Brightness() + 2 * i->Contrast() + 4 * i->Color() + 8 * i->Sharpen() +
+                                             16 * i->Gamma() + 32 * i->BlackAndWhite() + 64 * i->Negative() +
+                                             128 * i->Crop() + 256 * i->MirrorHoriz() + 512 * i->FlipVert() +
+                                             1024 * i->Rotate())}
                      .join(QLatin1Char('|'));
     return lines.join(QLatin1Char('\n'));
 }

@@ -20,7 +20,7 @@ bool allShown(const clsColumns& set)
             return false;
     return true;
 }
-}
+} // namespace
 
 class Catalog : public ModelTest {};
 
@@ -75,7 +75,10 @@ TEST_F(Catalog, ModeRulesAndWrittenKeys)
         int32_t mode;
         bool generate, dirty;
         bool writesFlags;
-    } cases[] = {{1, true, false, false}, {2, true, false, true}, {4, false, true, false}, {8, true, true, false},
+    } cases[] = {{1, true, false, false},
+                 {2, true, false, true},
+                 {4, false, true, false},
+                 {8, true, true, false},
                  {16, false, false, false}};
     for (const auto& c : cases) {
         clsCatalog x;
@@ -95,7 +98,8 @@ TEST_F(Catalog, ModeRulesAndWrittenKeys)
         EXPECT_EQ(keys.size(), 1 + 2 * 9 + 10 + 18 + (c.writesFlags ? 2 : 0)) << c.mode;
         const int32_t first = c.writesFlags ? 2 : 0;
         EXPECT_EQ(keys.at(first), QStringLiteral("PPISelColumnFmt"));
-        EXPECT_EQ(keys.mid(first + 1, 2), (QStringList{QStringLiteral("PPI4C1ColumnType"), QStringLiteral("PPI4C1Selected")}));
+        EXPECT_EQ(keys.mid(first + 1, 2),
+                  (QStringList{QStringLiteral("PPI4C1ColumnType"), QStringLiteral("PPI4C1Selected")}));
         EXPECT_EQ(keys.at(first + 9), QStringLiteral("PPI3C1ColumnType"));
         EXPECT_EQ(keys.at(first + 15), QStringLiteral("PPI2C1ColumnType"));
         EXPECT_EQ(keys.at(first + 19), QStringLiteral("PPIIPScaleW"));

@@ -41,8 +41,9 @@ TEST_F(Galleries, BuiltInDefaultsByKind)
         EXPECT_EQ(x->PicPageImage()->ContainerW_Display(), QString::fromLatin1(r.ppW)) << r.key;
         EXPECT_EQ(x->PicPageImage()->ContainerH_Display(), QString::fromLatin1(r.ppH)) << r.key;
         EXPECT_EQ(x->PicPageImage()->ImageSizeIdx(), r.ppSel) << r.key;
-        EXPECT_TRUE(x->ThumbPageImage()->ContainerWChecked_Display() && x->ThumbPageImage()->ContainerHChecked_Display()
-                    && x->PicPageImage()->ContainerWChecked_Display() && x->PicPageImage()->ContainerHChecked_Display());
+        EXPECT_TRUE(x->ThumbPageImage()->ContainerWChecked_Display() &&
+                    x->ThumbPageImage()->ContainerHChecked_Display() &&
+                    x->PicPageImage()->ContainerWChecked_Display() && x->PicPageImage()->ContainerHChecked_Display());
         EXPECT_TRUE(x->Generate());
         EXPECT_FALSE(x->ImageIsDirty());
         EXPECT_TRUE(x->UseTemplate());
@@ -151,7 +152,8 @@ TEST_F(Galleries, OutputAndTemplateNames)
     EXPECT_EQ(list->Item(3)->TmpType(), TemplateString_zqk);
     EXPECT_TRUE(list->Item(3)->Filename().isEmpty());
     EXPECT_TRUE(list->Item(3)->TmpString().startsWith(QStringLiteral("<a href=\"<!--@ImageLinkHRef-->\">")));
-    EXPECT_EQ(list->Item(4)->TmpString(), QStringLiteral("<!--@BeginTitleWrap--><!--@THUMBNAILTEXT--><!--@EndTitleWrap-->"));
+    EXPECT_EQ(list->Item(4)->TmpString(),
+              QStringLiteral("<!--@BeginTitleWrap--><!--@THUMBNAILTEXT--><!--@EndTitleWrap-->"));
 
     hr->Key = QStringLiteral("XX");
     EXPECT_EQ(hr->IndexPageTmpName(), QStringLiteral("IndexPageTmpXX"));

@@ -31,7 +31,7 @@ struct Abcd {
     clsProject project;
 };
 
-}
+} // namespace
 
 class Images : public ModelTest {};
 
@@ -44,7 +44,7 @@ TEST_F(Images, MoveUpAndDown)
         const char* result;
         int16_t countAfter;
     } cases[] = {
-        {"D", true, 2, "ADBC", 2}, {"D", true, -1, "DABC", 3}, {"D", true, 9, "DABC", 3}, {"C", true, 1, "ACBD", 1},
+        {"D", true, 2, "ADBC", 2},  {"D", true, -1, "DABC", 3},  {"D", true, 9, "DABC", 3},  {"C", true, 1, "ACBD", 1},
         {"A", false, 1, "BACD", 1}, {"A", false, -1, "BCDA", 3}, {"B", false, 7, "ACDB", 2},
     };
     for (const auto& c : cases) {
@@ -72,13 +72,36 @@ TEST_F(Images, MovesThatCannotBeMadeRaiseAndMoveNothing)
         {"UpOne of a stranger", [&] { l.list().UpOne(stranger); }, modErrors::ObjError(6048), "clsImages"},
         {"DownOne of the last", [&] { l.list().DownOne(l["D"]); }, modErrors::ObjError(6047), "clsImages"},
         {"DownOne of a stranger", [&] { l.list().DownOne(stranger); }, modErrors::ObjError(6047), "clsImages"},
-        {"MoveUp of the first", [&] { int16_t n = 1; l.list().MoveUp(l["A"], n); }, modErrors::ObjError(6048),
-         "clsImages.MoveUp"},
-        {"MoveDown of the last", [&] { int16_t n = 1; l.list().MoveDown(l["D"], n); }, modErrors::ObjError(6047),
-         "clsImages.MoveDown"},
-        {"MoveUp of a stranger", [&] { int16_t n = 1; l.list().MoveUp(stranger, n); }, 5, nullptr},
-        {"MoveUp by 0", [&] { int16_t n = 0; l.list().MoveUp(l["C"], n); }, 5, nullptr},
-        {"MoveDown by -2", [&] { int16_t n = -2; l.list().MoveDown(l["B"], n); }, 5, nullptr},
+        {"MoveUp of the first",
+         [&] {
+             int16_t n = 1;
+             l.list().MoveUp(l["A"], n);
+         },
+         modErrors::ObjError(6048), "clsImages.MoveUp"},
+        {"MoveDown of the last",
+         [&] {
+             int16_t n = 1;
+             l.list().MoveDown(l["D"], n);
+         },
+         modErrors::ObjError(6047), "clsImages.MoveDown"},
+        {"MoveUp of a stranger",
+         [&] {
+             int16_t n = 1;
+             l.list().MoveUp(stranger, n);
+         },
+         5, nullptr},
+        {"MoveUp by 0",
+         [&] {
+             int16_t n = 0;
+             l.list().MoveUp(l["C"], n);
+         },
+         5, nullptr},
+        {"MoveDown by -2",
+         [&] {
+             int16_t n = -2;
+             l.list().MoveDown(l["B"], n);
+         },
+         5, nullptr},
     };
     for (const auto& c : cases) {
         try {
@@ -237,8 +260,8 @@ TEST_F(Images, WebImageTypes)
         const char* path;
         int32_t type;
     } cases[] = {
-        {"photo.jpeg", JPEG_zqk}, {"a.Png", PNG_zqk}, {"a.gif", GIF_zqk}, {"scan.tif", NonWebFmt},
-        {"a.JPE", JPEG_zqk},      {"a.jif", JPEG_zqk}, {"a.jfif", JPEG_zqk}, {"noext", NonWebFmt},
+        {"photo.jpeg", JPEG_zqk}, {"a.Png", PNG_zqk},  {"a.gif", GIF_zqk},       {"scan.tif", NonWebFmt},
+        {"a.JPE", JPEG_zqk},      {"a.jif", JPEG_zqk}, {"a.jfif", JPEG_zqk},     {"noext", NonWebFmt},
         {"a.jp", NonWebFmt},      {"a.pn", NonWebFmt}, {"a.jpg.txt", NonWebFmt}, {"a.", NonWebFmt},
     };
     for (const auto& c : cases)
@@ -256,7 +279,8 @@ TEST_F(Images, UtilityCode)
     EXPECT_EQ(u.IfAppendProjectPath(QStringLiteral("/x/a.jpg"), QStringLiteral("/trips")), QStringLiteral("/x/a.jpg"));
 
     clsStartUp().setTemplateSrcFolderKVQ(QStringLiteral("/opt/tessaly"));
-    EXPECT_EQ(modUtilityCode::TemplatePath(QStringLiteral("Gallery")), QStringLiteral("/opt/tessaly/Templates/Gallery.html"));
+    EXPECT_EQ(modUtilityCode::TemplatePath(QStringLiteral("Gallery")),
+              QStringLiteral("/opt/tessaly/Templates/Gallery.html"));
     EXPECT_EQ(modUtilityCode::TemplateResourceFolder(), QStringLiteral("/opt/tessaly/Templates/Resources/"));
 
     const QString list = QStringLiteral(".jpg.gif.png.jif.jpeg.");

@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
 #include "model/clsImageSizes.h"
-#include "model/clsSelImageSize.h"
 #include "model/clsPropertyFileIOEx.h"
+#include "model/clsSelImageSize.h"
 
 class ImageSizes : public ModelTest {};
 
@@ -78,9 +78,20 @@ TEST_F(ImageSizes, BoxTexts)
         bool ticked;
         int32_t box;
     } cases[] = {
-        {"600", true, 600}, {"600", false, -1}, {" 600 ", true, 600}, {"letters", true, -1}, {"0", true, -1},
-        {"", true, -1},     {"1,200", true, -1}, {"1 200", true, -1}, {"12.5", true, -1}, {"-5", true, -1},
-        {"+5", true, -1},   {"99999999999", true, -1}, {"2147483647", true, 2147483647}, {"&H10", true, -1},
+        {"600", true, 600},
+        {"600", false, -1},
+        {" 600 ", true, 600},
+        {"letters", true, -1},
+        {"0", true, -1},
+        {"", true, -1},
+        {"1,200", true, -1},
+        {"1 200", true, -1},
+        {"12.5", true, -1},
+        {"-5", true, -1},
+        {"+5", true, -1},
+        {"99999999999", true, -1},
+        {"2147483647", true, 2147483647},
+        {"&H10", true, -1},
     };
     clsImageSize s;
     clsSelImageSize sel;

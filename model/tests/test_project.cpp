@@ -30,8 +30,7 @@ void noPageUsesTemplates(clsProject& p)
     p.clsCatalog()->setUseTemplate(false);
 }
 
-
-}
+} // namespace
 
 class Project : public ModelTest {};
 
@@ -282,8 +281,8 @@ TEST_F(Project, ImageIsUsed)
              p.clsTripReport()->PicPageImage()->setImageSizeIdx(3);
          },
          3, true},
-        {"slide show without template",
-         [](clsProject& p) { p.clsSlideShow()->ThumbPageImage()->setImageSizeIdx(2); }, 2, false},
+        {"slide show without template", [](clsProject& p) { p.clsSlideShow()->ThumbPageImage()->setImageSizeIdx(2); },
+         2, false},
         {"project index",
          [](clsProject& p) {
              p.clsCatalog()->setUseTemplate(true);
@@ -317,7 +316,8 @@ TEST_F(Project, OutputFolderLayout)
         EXPECT_EQ(p.clsGalleries()->Item(2)->OutFolder(), root + QStringLiteral("WebRoot/MedRes/"));
         EXPECT_EQ(p.clsGalleries()->Item(3)->OutFolder(), root + QStringLiteral("WebRoot/LowRes/"));
         EXPECT_EQ(p.clsSlideShow()->OutFolder(), root + QStringLiteral("WebRoot/Flex/"));
-        EXPECT_EQ(p.OutProjectRecoveryFileFullPath(), root + QStringLiteral("WebRoot/ProjectFiles/ProjectRecovery.dat"));
+        EXPECT_EQ(p.OutProjectRecoveryFileFullPath(),
+                  root + QStringLiteral("WebRoot/ProjectFiles/ProjectRecovery.dat"));
         EXPECT_EQ(p.clsHomePage()->OutFullPath(), root + QStringLiteral("WebRoot/index.html"));
     }
     clsProject rel;
@@ -343,7 +343,8 @@ TEST_F(Project, ProjectIsUnBuiltAsksOnlyWhenSomethingIsMissing)
         {true, false, true,
          "The selected project has not been fully built. There is a project home page, but no output formats have "
          "been generated."},
-        {false, true, true, "The selected project has not been fully built. The project home page has not been generated."},
+        {false, true, true,
+         "The selected project has not been fully built. The project home page has not been generated."},
         {false, true, false,
          "The selected project has not been fully built. The project home page is missing and no images have been "
          "generated."},

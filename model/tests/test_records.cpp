@@ -5,13 +5,16 @@
 #include "unprivileged.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
 #include <sys/stat.h>
-#include <QDir>
 
 namespace {
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
 
 QByteArray record(const QString& key, const Variant& v)
 {
@@ -20,7 +23,7 @@ QByteArray record(const QString& key, const Variant& v)
     return out;
 }
 
-}
+} // namespace
 
 TEST(PropertyRecord, EachTypeTagIsWrittenByteForByte)
 {
@@ -29,19 +32,33 @@ TEST(PropertyRecord, EachTypeTagIsWrittenByteForByte)
         const char* bytes; // after the key "K"
     } cases[] = {
         {Variant(), "0000"},
-        {Variant(int16_t(3)), "0200" "0300"},
-        {Variant(int16_t(-2)), "0200" "feff"},
-        {Variant(int32_t(0x01020304)), "0300" "04030201"},
-        {Variant(1.5f), "0400" "0000c03f"},
-        {Variant(1.0), "0500" "000000000000f03f"},
-        {Variant::FromDateSerial(2.5), "0700" "0000000000000440"},
-        {Variant(QStringLiteral("é")), "0800" "0200" "c3a9"},
-        {Variant(QString()), "0800" "0000"},
-        {Variant(true), "0b00" "ffff"},
-        {Variant(false), "0b00" "0000"},
+        {Variant(int16_t(3)), "0200"
+                              "0300"},
+        {Variant(int16_t(-2)), "0200"
+                               "feff"},
+        {Variant(int32_t(0x01020304)), "0300"
+                                       "04030201"},
+        {Variant(1.5f), "0400"
+                        "0000c03f"},
+        {Variant(1.0), "0500"
+                       "000000000000f03f"},
+        {Variant::FromDateSerial(2.5), "0700"
+                                       "0000000000000440"},
+        {Variant(QStringLiteral("é")), "0800"
+                                       "0200"
+                                       "c3a9"},
+        {Variant(QString()), "0800"
+                             "0000"},
+        {Variant(true), "0b00"
+                        "ffff"},
+        {Variant(false), "0b00"
+                         "0000"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(record(QStringLiteral("K"), c.value), hex("0100" "4b") + hex(c.bytes)) << c.bytes;
+        EXPECT_EQ(record(QStringLiteral("K"), c.value), hex("0100"
+                                                            "4b") +
+                                                            hex(c.bytes))
+            << c.bytes;
         // And back, with its type.
         qsizetype pos = 0;
         QString key;
@@ -53,21 +70,24 @@ TEST(PropertyRecord, EachTypeTagIsWrittenByteForByte)
         EXPECT_EQ(back, c.value) << c.bytes;
     }
     // The record the transition count of a slide show is saved in.
-    EXPECT_EQ(record(QStringLiteral("PSSTNtCount"), Variant(int16_t(3))),
-              hex("0b00") + QByteArray("PSSTNtCount") + hex("0200" "0300"));
+    EXPECT_EQ(record(QStringLiteral("PSSTNtCount"), Variant(int16_t(3))), hex("0b00") + QByteArray("PSSTNtCount") +
+                                                                              hex("0200"
+                                                                                  "0300"));
 }
 
 TEST(PropertyRecord, TooLongTextIsRefusedNotWrapped)
 {
     QByteArray out("keep");
-    EXPECT_EQ(ErrorOf([&] { modPropertyRecords::AppendRecord(out, QStringLiteral("PTRText"),
-                                                             Variant(QString(65536, QLatin1Char('x')))); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  modPropertyRecords::AppendRecord(out, QStringLiteral("PTRText"),
+                                                   Variant(QString(65536, QLatin1Char('x'))));
+              }),
               5);
-    EXPECT_EQ(ErrorOf([&] { modPropertyRecords::AppendRecord(out, QString(40000, QChar(0xE9)), Variant(1)); }),
-              5);
+    EXPECT_EQ(ErrorOf([&] { modPropertyRecords::AppendRecord(out, QString(40000, QChar(0xE9)), Variant(1)); }), 5);
     EXPECT_EQ(out, QByteArray("keep"));
-    EXPECT_EQ(ErrorOf([&] { modPropertyRecords::AppendRecord(out, QStringLiteral("K"),
-                                                             Variant(QString(65535, QLatin1Char('x')))); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  modPropertyRecords::AppendRecord(out, QStringLiteral("K"), Variant(QString(65535, QLatin1Char('x'))));
+              }),
               0);
 }
 
@@ -79,23 +99,48 @@ TEST(PropertyRecord, DamagedDataIsRefusedWhole)
         QByteArray data;
     } cases[] = {
         {"cut inside the key length", good + hex("05")},
-        {"key length past the end", good + hex("ff00" "41")},
-        {"cut before the tag", good + hex("0100" "41")},
-        {"unknown type tag", good + hex("0100" "41" "0900")},
-        {"Null tag", good + hex("0100" "41" "0100")},
-        {"cut inside a Long", good + hex("0100" "41" "0300" "0102")},
-        {"text length past the end", good + hex("0100" "41" "0800" "0a00" "6162")},
-        {"date out of range", good + hex("0100" "41" "0700" "000000000000f07f")},
-        {"date after the year 9999", good + hex("0100" "41" "0700" "0000000041924641")},
-        {"date before the year 100", good + hex("0100" "41" "0700" "00000000361024c1")},
-        {"date not a number", good + hex("0100" "41" "0700" "000000000000f8ff")},
+        {"key length past the end", good + hex("ff00"
+                                               "41")},
+        {"cut before the tag", good + hex("0100"
+                                          "41")},
+        {"unknown type tag", good + hex("0100"
+                                        "41"
+                                        "0900")},
+        {"Null tag", good + hex("0100"
+                                "41"
+                                "0100")},
+        {"cut inside a Long", good + hex("0100"
+                                         "41"
+                                         "0300"
+                                         "0102")},
+        {"text length past the end", good + hex("0100"
+                                                "41"
+                                                "0800"
+                                                "0a00"
+                                                "6162")},
+        {"date out of range", good + hex("0100"
+                                         "41"
+                                         "0700"
+                                         "000000000000f07f")},
+        {"date after the year 9999", good + hex("0100"
+                                                "41"
+                                                "0700"
+                                                "0000000041924641")},
+        {"date before the year 100", good + hex("0100"
+                                                "41"
+                                                "0700"
+                                                "00000000361024c1")},
+        {"date not a number", good + hex("0100"
+                                         "41"
+                                         "0700"
+                                         "000000000000f8ff")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf([&] { modPropertyRecords::DecodeRecords(c.data); }), 321) << c.what;
 
     // The clean end is no damage; the first of two equal keys stays.
-    const auto set = modPropertyRecords::DecodeRecords(
-        good + record(QStringLiteral("pa"), Variant(int32_t(8))) + record(QStringLiteral("PB"), Variant(true)));
+    const auto set = modPropertyRecords::DecodeRecords(good + record(QStringLiteral("pa"), Variant(int32_t(8))) +
+                                                       record(QStringLiteral("PB"), Variant(true)));
     ASSERT_EQ(set->Count(), 2);
     EXPECT_EQ(set->Item(QStringLiteral("PA"))->Value(), Variant(int32_t(7)));
     EXPECT_EQ(modPropertyRecords::DecodeRecords(QByteArray())->Count(), 0);
@@ -103,7 +148,10 @@ TEST(PropertyRecord, DamagedDataIsRefusedWhole)
 
 TEST(PropertyRecord, TextsOfTheWindowsProgramReadAs1252)
 {
-    const auto set = modPropertyRecords::DecodeRecords(hex("0300") + "PT\xE9" + hex("0800" "0400") + "Caf\xE9");
+    const auto set = modPropertyRecords::DecodeRecords(hex("0300") + "PT\xE9" +
+                                                       hex("0800"
+                                                           "0400") +
+                                                       "Caf\xE9");
     ASSERT_EQ(set->Count(), 1);
     EXPECT_EQ(set->Item(1)->Key(), QStringLiteral("PTé"));
     EXPECT_EQ(set->Item(1)->Value(), Variant(QStringLiteral("Café")));
@@ -127,8 +175,12 @@ TEST_F(RecordFile, WritesARecordFileAndReadsItBackWithTypes)
     const QString file = dir.filePath(QStringLiteral("p.qxz"));
     ASSERT_TRUE(io.WritePropertyFile(file));
     const QByteArray bytes = readFile(file);
-    EXPECT_TRUE(bytes.startsWith(hex("0d00") + "PConvertToJpg" + hex("0b00" "ffff") + hex("0b00") + "PIS1CompIdx"
-                                 + hex("0200" "0700")));
+    EXPECT_TRUE(bytes.startsWith(hex("0d00") + "PConvertToJpg" +
+                                 hex("0b00"
+                                     "ffff") +
+                                 hex("0b00") + "PIS1CompIdx" +
+                                 hex("0200"
+                                     "0700")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
 
     clsPropertyFileIOEx back;
@@ -162,7 +214,10 @@ TEST_F(RecordFile, DamagedFileIsRefusedAndTheSetKept)
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(record(QStringLiteral("PA"), Variant(int32_t(1))) + hex("0100" "41" "0300" "01"));
+        f.write(record(QStringLiteral("PA"), Variant(int32_t(1))) + hex("0100"
+                                                                        "41"
+                                                                        "0300"
+                                                                        "01"));
     }
     clsPropertyFileIOEx io;
     io.WriteProperty(QStringLiteral("Kept"), Variant(true));
@@ -228,9 +283,8 @@ TEST_F(RecordFile, AFolderThatCannotBeWrittenOffersRetry)
     io.WriteProperty(QStringLiteral("PA"), Variant(true));
     ui.ui.answers = {vbRetry, vbCancel};
     EXPECT_TRUE(testenv::RunUnprivileged([&] {
-        return ErrorOf([&] { io.WritePropertyFile(file, QStringLiteral("Save")); }) == 70 &&
-               ui.ui.shown.size() == 2u && (ui.ui.shown[0].style & 7) == vbRetryCancel &&
-               ui.ui.shown[1].title == QStringLiteral("Save") && ui.ui.MousePointer() == vbDefault &&
-               !QFile::exists(file);
+        return ErrorOf([&] { io.WritePropertyFile(file, QStringLiteral("Save")); }) == 70 && ui.ui.shown.size() == 2u &&
+               (ui.ui.shown[0].style & 7) == vbRetryCancel && ui.ui.shown[1].title == QStringLiteral("Save") &&
+               ui.ui.MousePointer() == vbDefault && !QFile::exists(file);
     }));
 }

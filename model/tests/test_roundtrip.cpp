@@ -37,13 +37,13 @@ QStringList differences(const clsPropertiesEx& a, const clsPropertiesEx& b)
         if (!b.Exists(r->Key()))
             diff << r->Key() + QStringLiteral(" missing");
         else if (b.Item(r->Key())->Value() != r->Value())
-            diff << r->Key() + QStringLiteral(": ") + r->Value().ToString() + QStringLiteral(" / ")
-                    + b.Item(r->Key())->Value().ToString();
+            diff << r->Key() + QStringLiteral(": ") + r->Value().ToString() + QStringLiteral(" / ") +
+                        b.Item(r->Key())->Value().ToString();
     }
     return diff;
 }
 
-}
+} // namespace
 
 class RoundTrip : public ModelTest {
 protected:
@@ -58,8 +58,8 @@ protected:
         defaults = recordsOf(base, enuModeProject);
         clsPropertyFileIOEx in;
         for (const auto& r : *defaults)
-            in.clsProperties()->Add(r->Key(), r->Key() == QLatin1String("PSSTNtCount") ? r->Value()
-                                                                                        : ChangedValue(r->Key(), r->Value()));
+            in.clsProperties()->Add(
+                r->Key(), r->Key() == QLatin1String("PSSTNtCount") ? r->Value() : ChangedValue(r->Key(), r->Value()));
         everything = in.clsProperties();
         project.ReadProperties(in);
         AddEditedImages(*project.clsImages(), {QStringLiteral("Titel 1"), QStringLiteral("Titel 2")});
@@ -116,12 +116,12 @@ TEST_F(RoundTrip, EveryOptionThroughTheUserDefaults)
 
     QStringList sections;
     const QString ini = QString::fromUtf8(readFile(userDefaults()));
-    for (const auto& m : QRegularExpression(QStringLiteral("^\\[(.*)\\]$"), QRegularExpression::MultilineOption)
-                             .globalMatch(ini))
+    for (const auto& m :
+         QRegularExpression(QStringLiteral("^\\[(.*)\\]$"), QRegularExpression::MultilineOption).globalMatch(ini))
         sections << m.captured(1);
     sections.sort();
-    QStringList expected{QStringLiteral("P"),     QStringLiteral("PSS"),   QStringLiteral("PSSTN"),
-                         QStringLiteral("PTR"),   QStringLiteral("PPI"),   QStringLiteral("PHP")};
+    QStringList expected{QStringLiteral("P"),   QStringLiteral("PSS"), QStringLiteral("PSSTN"),
+                         QStringLiteral("PTR"), QStringLiteral("PPI"), QStringLiteral("PHP")};
     for (int i = 1; i <= 4; ++i)
         expected << QStringLiteral("PIS%1").arg(i);
     for (int i = 1; i <= 3; ++i)
@@ -134,8 +134,8 @@ TEST_F(RoundTrip, EveryOptionThroughTheUserDefaults)
         expected << QStringLiteral("PPI2C%1").arg(i);
     expected.sort();
     EXPECT_EQ(sections, expected);
-    for (const char* perProject : {"Generate", "IsDirty", "SizeChg", "TripTile", "TripDate", "ProjectName",
-                                   "ProjectTitle", "ReferenceImageKey"})
+    for (const char* perProject :
+         {"Generate", "IsDirty", "SizeChg", "TripTile", "TripDate", "ProjectName", "ProjectTitle", "ReferenceImageKey"})
         EXPECT_FALSE(ini.contains(QLatin1Char('\n') + QLatin1String(perProject) + QLatin1Char('='))) << perProject;
 
     const auto options = recordsOf(project, enuModeAllDefaults);

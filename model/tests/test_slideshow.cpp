@@ -15,7 +15,7 @@ QStringList namesOf(const clsTransitions& t)
         names << e->Name() + QLatin1Char('=') + e->Tran();
     return names;
 }
-}
+} // namespace
 
 class SlideShow : public ModelTest {};
 
@@ -53,9 +53,8 @@ TEST_F(SlideShow, IntervalInMilliseconds)
         const char* interval;
         const char* ms;
     } cases[] = {
-        {"4", "4000"},   {"2.5", "2500"}, {"2,5", "2000"}, {"abc", "0"},     {"", "0"},
-        {" 1 2\t", "12000"}, {"3s", "3000"}, {"0.0015", "1.5"}, {"-1", "-1000"}, {"1e1", "10000"},
-        {".5", "500"},   {"+", "0"},
+        {"4", "4000"},  {"2.5", "2500"},   {"2,5", "2000"}, {"abc", "0"},     {"", "0"},     {" 1 2\t", "12000"},
+        {"3s", "3000"}, {"0.0015", "1.5"}, {"-1", "-1000"}, {"1e1", "10000"}, {".5", "500"}, {"+", "0"},
     };
     clsSlideShow s;
     for (const auto& c : cases) {
@@ -73,10 +72,8 @@ TEST_F(SlideShow, ModeRulesAndWrittenKeys)
         bool transitionsRead; // from the empty store: the list ends up empty
         bool writesFlags, writesTransitions;
     } cases[] = {
-        {1, true, false, false, false, false},
-        {2, true, false, true, true, true},
-        {4, false, true, false, false, false},
-        {8, true, true, true, false, true},
+        {1, true, false, false, false, false},  {2, true, false, true, true, true},
+        {4, false, true, false, false, false},  {8, true, true, true, false, true},
         {3, false, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -241,7 +238,8 @@ TEST_F(Transitions, SavedDefaultsAndStaleKeys)
     t.Add(QStringLiteral("Wipe"), QStringLiteral("wipe(d=1)"), QStringLiteral("k"));
     t.Add(QStringLiteral("Iris"), QStringLiteral("iris(d=2)"));
     t.SaveAsDefaults();
-    EXPECT_EQ(readFile(userDefaults()), QByteArray("[PSSTN]\ntCount=2\nN1=Wipe\nT1=wipe(d=1)\nN2=Iris\nT2=iris(d=2)\n"));
+    EXPECT_EQ(readFile(userDefaults()),
+              QByteArray("[PSSTN]\ntCount=2\nN1=Wipe\nT1=wipe(d=1)\nN2=Iris\nT2=iris(d=2)\n"));
 
     t.Remove(2);
     t.SaveAsDefaults();

@@ -15,8 +15,9 @@ TEST_F(Stores, DefaultsStoreAnswersTheDefault)
     EXPECT_TRUE(d.Section().isEmpty());
     d.WriteProperty(QStringLiteral("A"), Variant(true));
     EXPECT_EQ(d.ReadProperty(QStringLiteral("A"), Variant(int16_t(4))), Variant(int16_t(4)));
-    EXPECT_EQ(d.NewLevel(QStringLiteral("IS"))->ClassName().compare(QStringLiteral("CLSPROPERTYDEFIOEX"),
-                                                                     Qt::CaseInsensitive),
+    EXPECT_EQ(d.NewLevel(QStringLiteral("IS"))
+                  ->ClassName()
+                  .compare(QStringLiteral("CLSPROPERTYDEFIOEX"), Qt::CaseInsensitive),
               0);
     abiPropertyIO none;
     EXPECT_TRUE(none.ReadProperty(QStringLiteral("A"), Variant(true)).IsEmpty());

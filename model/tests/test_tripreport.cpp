@@ -37,7 +37,9 @@ TEST_F(TripReport, ModeRulesKeepTheTripTexts)
         bool generate, dirty;
         bool textsFromStore; // the store is empty: texts take their defaults
         bool writesPerProject;
-    } cases[] = {{2, true, false, true, true}, {4, false, true, false, false}, {8, true, true, false, false},
+    } cases[] = {{2, true, false, true, true},
+                 {4, false, true, false, false},
+                 {8, true, true, false, false},
                  {0, false, false, false, false}};
     for (const auto& c : cases) {
         clsTripReport t;
@@ -70,10 +72,9 @@ TEST_F(TripReport, ModeRulesKeepTheTripTexts)
         const QStringList keys = keysOf(*out.clsProperties());
         EXPECT_EQ(keys.size(), 24 + (c.writesPerProject ? 5 : 0)) << c.mode;
         if (c.writesPerProject) {
-            EXPECT_EQ(keys.mid(0, 6),
-                      (QStringList{QStringLiteral("PTRGenerate"), QStringLiteral("PTRImageIsDirty"),
-                                   QStringLiteral("PTRTripTile"), QStringLiteral("PTRTripDestination"),
-                                   QStringLiteral("PTRTripDate"), QStringLiteral("PTRUseTemplate")}));
+            EXPECT_EQ(keys.mid(0, 6), (QStringList{QStringLiteral("PTRGenerate"), QStringLiteral("PTRImageIsDirty"),
+                                                   QStringLiteral("PTRTripTile"), QStringLiteral("PTRTripDestination"),
+                                                   QStringLiteral("PTRTripDate"), QStringLiteral("PTRUseTemplate")}));
             EXPECT_EQ(out.clsProperties()->Item(QStringLiteral("PTRTripDate"))->Value(), Variant::FromDateTime(trip));
         } else {
             EXPECT_EQ(keys.first(), QStringLiteral("PTRUseTemplate"));
@@ -131,7 +132,8 @@ TEST_F(TripReport, NamesAndTemplateItems)
     EXPECT_TRUE(item->Filename().isEmpty());
     const QString text = item->TmpString();
     EXPECT_EQ(text.size(), 384);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("<table class=\"tripimage\"><tr><td><a href=\"<!--@ImageLinkHRef-->\" ")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("<table class=\"tripimage\"><tr><td><a href=\"<!--@ImageLinkHRef-->\" ")));
     EXPECT_EQ(text.count(QStringLiteral("<!--@PopWindow-->")), 2);
     EXPECT_EQ(text.count(QStringLiteral("<!--@IMAGELINKHREF-->")), 1);
     for (const char* marker : {"<!--@ImageSrc-->", "<!--@ImageWidth-->", "<!--@ImageHeight-->"})

@@ -10,10 +10,10 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,7 +50,10 @@ void SyncFolder(const QByteArray& folder)
     }
 }
 
-QByteArray FolderOf(const QString& path) { return QFile::encodeName(QFileInfo(path).absolutePath()); }
+QByteArray FolderOf(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absolutePath());
+}
 
 constexpr char kTempPrefix[] = ".tessaly-tmp-";
 
@@ -166,11 +169,15 @@ int RenameOver(const QByteArray& temp, const QString& target, bool durable = tru
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString& path, unsigned keep) : m_path(path), m_keep(keep) {}
+AtomicFileWriter::AtomicFileWriter(const QString& path, unsigned keep) : m_path(path), m_keep(keep)
+{}
 
-AtomicFileWriter::~AtomicFileWriter() { Cancel(); }
+AtomicFileWriter::~AtomicFileWriter()
+{
+    Cancel();
+}
 
 int AtomicFileWriter::Open()
 {
@@ -306,14 +313,17 @@ int ReplaceWithFile(const QString& target, const QString& replacement, unsigned 
         return errno;
     int err = ::fsync(fd) == 0 ? 0 : errno;
     if (err == EINVAL || err == EROFS)
-        err = 0;  // a file system without fsync: nothing to flush
+        err = 0; // a file system without fsync: nothing to flush
     if (err == 0 && haveOld)
         err = TakeOver(fd, old, keep);
     ::close(fd);
     return err != 0 ? err : RenameOver(temp, target);
 }
 
-bool IsAtomicWriteTemporary(const QString& fileName) { return OwnerOf(QFile::encodeName(fileName).constData()) != 0; }
+bool IsAtomicWriteTemporary(const QString& fileName)
+{
+    return OwnerOf(QFile::encodeName(fileName).constData()) != 0;
+}
 
 void RescanForStaleTemporaries()
 {
@@ -327,4 +337,4 @@ void SetAtomicWriteFaultHook(std::function<int(const QString& target)> hook)
     g_faultHook = std::move(hook);
 }
 
-}  // namespace platform
+} // namespace platform

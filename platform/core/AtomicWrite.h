@@ -56,7 +56,7 @@ public:
 private:
     QString m_path;
     unsigned m_keep;
-    QByteArray m_temp;  // the temporary file's name, encoded
+    QByteArray m_temp; // the temporary file's name, encoded
     int m_fd = -1;
 };
 
@@ -90,4 +90,4 @@ bool IsAtomicWriteTemporary(const QString& fileName);
 // errno it returns fails that write as the disc would have. An empty hook ends it.
 void SetAtomicWriteFaultHook(std::function<int(const QString& target)> hook);
 
-}  // namespace platform
+} // namespace platform

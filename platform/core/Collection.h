@@ -51,9 +51,22 @@ class Collection {
         explicit Iter(It it) : m_it(it) {}
         reference operator*() const { return (*m_it)->item; }
         pointer operator->() const { return &(*m_it)->item; }
-        Iter& operator++() { ++m_it; return *this; }
-        Iter operator++(int) { Iter t = *this; ++m_it; return t; }
-        Iter& operator--() { --m_it; return *this; }
+        Iter& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        Iter operator++(int)
+        {
+            Iter t = *this;
+            ++m_it;
+            return t;
+        }
+        Iter& operator--()
+        {
+            --m_it;
+            return *this;
+        }
         difference_type operator-(const Iter& o) const { return m_it - o.m_it; }
         bool operator==(const Iter& o) const { return m_it == o.m_it; }
         bool operator!=(const Iter& o) const { return m_it != o.m_it; }
@@ -82,8 +95,7 @@ public:
 
     // Adds an item at the end, or before or after the given place (at most one of
     // the two). An empty key means no key.
-    void Add(const T& item, const QString& key = {}, const CollectionRef& before = {},
-             const CollectionRef& after = {})
+    void Add(const T& item, const QString& key = {}, const CollectionRef& before = {}, const CollectionRef& after = {})
     {
         if (!before.IsMissing() && !after.IsMissing())
             RaiseError(5);

@@ -12,7 +12,7 @@ namespace {
 // Windows codes are raised above 0x80040000 + 35000, below the end of the object errors.
 constexpr int32_t kApiErrorBase = static_cast<int32_t>(0x800488B8u);
 constexpr int32_t kObjErrorTop = static_cast<int32_t>(0x8004FFFFu);
-}
+} // namespace
 
 int32_t WinErrorFromErrno(int err, const QString& path)
 {
@@ -25,36 +25,36 @@ int32_t WinErrorFromErrno(int err, const QString& path)
         const QFileInfo parent(fi.absolutePath());
         return (parent.exists() && parent.isDir()) ? 2 : 3;
     }
-    case ENOTDIR: return 3;        // ERROR_PATH_NOT_FOUND
+    case ENOTDIR: return 3; // ERROR_PATH_NOT_FOUND
     case EACCES:
     case EPERM:
-    case EISDIR: return 5;         // ERROR_ACCESS_DENIED
-    case EROFS: return 19;         // ERROR_WRITE_PROTECT
+    case EISDIR: return 5; // ERROR_ACCESS_DENIED
+    case EROFS: return 19; // ERROR_WRITE_PROTECT
     case ENODEV:
-    case ENXIO: return 15;         // ERROR_INVALID_DRIVE
+    case ENXIO: return 15; // ERROR_INVALID_DRIVE
     case ENOMEDIUM:
-    case ESTALE:                   // a network mount whose server went away
-    case EHOSTDOWN: return 21;     // ERROR_NOT_READY
+    case ESTALE:               // a network mount whose server went away
+    case EHOSTDOWN: return 21; // ERROR_NOT_READY
     case EBUSY:
-    case ETXTBSY: return 32;       // ERROR_SHARING_VIOLATION
-    case EEXIST:                   // a folder: ERROR_ALREADY_EXISTS, else ERROR_FILE_EXISTS
+    case ETXTBSY: return 32; // ERROR_SHARING_VIOLATION
+    case EEXIST:             // a folder: ERROR_ALREADY_EXISTS, else ERROR_FILE_EXISTS
         return (!path.isEmpty() && QFileInfo(path).isDir()) ? 183 : 80;
-    case EILSEQ: return 123;       // ERROR_INVALID_NAME
-    case EFBIG: return 223;        // ERROR_FILE_TOO_LARGE
-    case ENOTSUP: return 50;       // ERROR_NOT_SUPPORTED
-    case ENOTEMPTY: return 145;    // ERROR_DIR_NOT_EMPTY
+    case EILSEQ: return 123;    // ERROR_INVALID_NAME
+    case EFBIG: return 223;     // ERROR_FILE_TOO_LARGE
+    case ENOTSUP: return 50;    // ERROR_NOT_SUPPORTED
+    case ENOTEMPTY: return 145; // ERROR_DIR_NOT_EMPTY
     case ENOSPC:
     case EDQUOT: return 112;       // ERROR_DISK_FULL
     case ENAMETOOLONG: return 206; // ERROR_FILENAME_EXCED_RANGE
     case EINVAL: return 87;        // ERROR_INVALID_PARAMETER
     case EXDEV: return 17;         // ERROR_NOT_SAME_DEVICE
     case EMFILE:
-    case ENFILE: return 4;         // ERROR_TOO_MANY_OPEN_FILES
-    case ENOMEM: return 8;         // ERROR_NOT_ENOUGH_MEMORY
-    case EIO: return 1117;         // ERROR_IO_DEVICE
-    case ELOOP: return 1921;       // ERROR_CANT_RESOLVE_FILENAME
-    case ECANCELED: return 1223;   // ERROR_CANCELLED
-    default: return 31;            // ERROR_GEN_FAILURE
+    case ENFILE: return 4;       // ERROR_TOO_MANY_OPEN_FILES
+    case ENOMEM: return 8;       // ERROR_NOT_ENOUGH_MEMORY
+    case EIO: return 1117;       // ERROR_IO_DEVICE
+    case ELOOP: return 1921;     // ERROR_CANT_RESOLVE_FILENAME
+    case ECANCELED: return 1223; // ERROR_CANCELLED
+    default: return 31;          // ERROR_GEN_FAILURE
     }
 }
 
@@ -129,4 +129,4 @@ void RaiseErrno(int err, const QString& path, const QString& source)
     RaiseWinError(WinErrorFromErrno(err, path), source);
 }
 
-}
+} // namespace platform

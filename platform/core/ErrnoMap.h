@@ -24,4 +24,4 @@ int32_t NumberedErrorOfWinError(int32_t code);
 [[noreturn]] void RaiseWinError(int32_t code, const QString& source = {});
 // Raises the Windows code that errno (with the path concerned) maps to.
 [[noreturn]] void RaiseErrno(int err, const QString& path = {}, const QString& source = {});
-}
+} // namespace platform

@@ -62,13 +62,14 @@ const QHash<int32_t, QString>& standardTexts()
         {458, QStringLiteral("Variable uses an Automation type not supported")},
         {482, QStringLiteral("Printer error")},
         {483, QStringLiteral("Printer driver does not support specified property")},
-        {484, QStringLiteral("Problem getting printer information from the system. Make sure the printer is set up correctly")},
+        {484, QStringLiteral(
+                  "Problem getting printer information from the system. Make sure the printer is set up correctly")},
         {486, QStringLiteral("Can't print form image to this type of printer")},
         {31001, QStringLiteral("Out of memory")},
     };
     return texts;
 }
-}
+} // namespace
 
 QString StandardErrorText(int32_t number)
 {

@@ -35,4 +35,4 @@ int32_t RoundToInt32(double value)
     return static_cast<int32_t>(r);
 }
 
-}
+} // namespace platform

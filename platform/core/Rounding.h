@@ -9,4 +9,4 @@ double BankersRound(double value);
 // type's range or for a value that is not a number.
 int16_t RoundToInt16(double value);
 int32_t RoundToInt32(double value);
-}
+} // namespace platform

@@ -2,7 +2,6 @@
 
 #include "platform/core/NumberedError.h"
 
-
 namespace platform {
 
 namespace {
@@ -75,12 +74,11 @@ QString findIn(const QStringList& names, const QString& wanted)
             return n;
     return {};
 }
-}
+} // namespace
 
 SettingsStore::SettingsStore(QString organization, QString application, QSettings::Scope scope)
     : m_organization(std::move(organization)), m_application(std::move(application)), m_scope(scope)
-{
-}
+{}
 
 std::unique_ptr<QSettings> SettingsStore::Open() const
 {
@@ -216,4 +214,4 @@ SettingPairs GetAllSettings(const QString& appName, const QString& section)
     return SettingsStore({}, appName).GetAll(section);
 }
 
-}
+} // namespace platform

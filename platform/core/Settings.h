@@ -59,4 +59,4 @@ void SaveSetting(const QString& appName, const QString& section, const QString& 
 void DeleteSetting(const QString& appName, const QString& section, const QString& key = {});
 SettingPairs GetAllSettings(const QString& appName, const QString& section);
 
-}
+} // namespace platform

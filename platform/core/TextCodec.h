@@ -12,4 +12,4 @@ QByteArray EncodeWindows1252(const QString& text);
 bool IsValidUtf8(const QByteArray& bytes);
 // UTF-8 (without its byte-order mark) when valid, else Windows-1252.
 QString DecodeText(const QByteArray& bytes);
-}
+} // namespace platform

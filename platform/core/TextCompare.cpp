@@ -21,4 +21,4 @@ int CompareTextNoCase(const QString& a, const QString& b)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-}
+} // namespace platform

@@ -6,4 +6,4 @@
 namespace platform {
 // -1, 0 or 1.
 int CompareTextNoCase(const QString& a, const QString& b);
-}
+} // namespace platform

@@ -9,9 +9,18 @@ namespace platform {
 
 constexpr int kTwipsPerPixel = 15;
 
-inline double TwipsToPixels(double twips) { return twips / kTwipsPerPixel; }
+inline double TwipsToPixels(double twips)
+{
+    return twips / kTwipsPerPixel;
+}
 // To the nearest whole pixel, halves to the even neighbour, as the forms runtime rounded.
-inline int TwipsToPixelsRounded(double twips) { return static_cast<int>(BankersRound(twips / kTwipsPerPixel)); }
-inline int32_t PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+inline int TwipsToPixelsRounded(double twips)
+{
+    return static_cast<int>(BankersRound(twips / kTwipsPerPixel));
+}
+inline int32_t PixelsToTwips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
 
-}  // namespace platform
+} // namespace platform

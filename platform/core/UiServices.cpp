@@ -11,7 +11,7 @@ ScriptedUiServices& fallback()
     static ScriptedUiServices ui;
     return ui;
 }
-}
+} // namespace
 
 UiServices& Ui()
 {
@@ -40,8 +40,7 @@ int32_t ScriptedUiServices::FirstButtonAnswer(int32_t style)
     }
 }
 
-int32_t ScriptedUiServices::MsgBox(const QString& prompt, int32_t style, const QString& title,
-                                   const QString&, int32_t)
+int32_t ScriptedUiServices::MsgBox(const QString& prompt, int32_t style, const QString& title, const QString&, int32_t)
 {
     shown.push_back({prompt, style, title, m_pointer});
     if (answers.empty())

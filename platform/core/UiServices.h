@@ -11,13 +11,32 @@
 
 // Message-box style numbers (combinable by addition) and answer numbers.
 enum EMsgBoxStyle : int32_t {
-    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
-    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
-    vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512, vbDefaultButton4 = 768,
-    vbApplicationModal = 0, vbSystemModal = 4096, vbMsgBoxHelpButton = 16384,
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+    vbDefaultButton4 = 768,
+    vbApplicationModal = 0,
+    vbSystemModal = 4096,
+    vbMsgBoxHelpButton = 16384,
 };
 enum EMsgBoxResult : int32_t {
-    vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
 };
 // The screen's mouse pointer.
 enum EMousePointer : int32_t { vbDefault = 0, vbArrow = 1, vbHourglass = 11 };
@@ -26,8 +45,8 @@ class UiServices {
 public:
     virtual ~UiServices() = default;
     // Shows a modal message box; returns an EMsgBoxResult number.
-    virtual int32_t MsgBox(const QString& prompt, int32_t style, const QString& title,
-                           const QString& helpFile = {}, int32_t helpContext = 0) = 0;
+    virtual int32_t MsgBox(const QString& prompt, int32_t style, const QString& title, const QString& helpFile = {},
+                           int32_t helpContext = 0) = 0;
     virtual void SetMousePointer(int32_t pointer) = 0;
     virtual int32_t MousePointer() const = 0;
     // Lets pending window messages run (DoEvents).
@@ -58,8 +77,8 @@ public:
     int beeps = 0;
     int doEventsCalls = 0;
 
-    int32_t MsgBox(const QString& prompt, int32_t style, const QString& title,
-                   const QString& helpFile = {}, int32_t helpContext = 0) override;
+    int32_t MsgBox(const QString& prompt, int32_t style, const QString& title, const QString& helpFile = {},
+                   int32_t helpContext = 0) override;
     void SetMousePointer(int32_t pointer) override;
     int32_t MousePointer() const override { return m_pointer; }
     void DoEvents() override { ++doEventsCalls; }

@@ -41,7 +41,7 @@ bool plainNumberChars(const QString& t)
             return false;
     return true;
 }
-}
+} // namespace
 
 namespace platform {
 
@@ -95,7 +95,8 @@ std::optional<QDateTime> ParseDate(const QString& text)
     const QLocale loc;
     // Date formats to try: fixed ones, then the locale's, each of the locale's also
     // with a four-digit year.
-    QStringList dateFormats = {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/MM/dd"), QStringLiteral("yyyy:MM:dd")};
+    QStringList dateFormats = {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/MM/dd"),
+                               QStringLiteral("yyyy:MM:dd")};
     for (const QString& f : {loc.dateFormat(QLocale::ShortFormat), loc.dateFormat(QLocale::LongFormat)}) {
         if (!f.contains(QLatin1String("yyyy")) && f.contains(QLatin1String("yy")))
             dateFormats << QString(f).replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -106,7 +107,8 @@ std::optional<QDateTime> ParseDate(const QString& text)
     // A two-digit year means 1930 to 2029, as the runtime read it.
     const auto windowed = [](const QDate& d, const QString& f) {
         return (!f.contains(QLatin1String("yyyy")) && f.contains(QLatin1String("yy")) && d.year() < 1930)
-            ? d.addYears(100) : d;
+                   ? d.addYears(100)
+                   : d;
     };
     for (const QString& df : dateFormats) {
         const QDate d = loc.toDate(t, df);
@@ -144,7 +146,7 @@ QString NumberText(double value, int significantDigits)
     return s;
 }
 
-}
+} // namespace platform
 
 Variant Variant::Null()
 {
@@ -201,9 +203,15 @@ double Variant::ToDouble() const
     }
 }
 
-int16_t Variant::ToInteger() const { return platform::RoundToInt16(ToDouble()); }
+int16_t Variant::ToInteger() const
+{
+    return platform::RoundToInt16(ToDouble());
+}
 
-int32_t Variant::ToLong() const { return platform::RoundToInt32(ToDouble()); }
+int32_t Variant::ToLong() const
+{
+    return platform::RoundToInt32(ToDouble());
+}
 
 float Variant::ToSingle() const
 {
@@ -286,7 +294,7 @@ int sign(double d)
 {
     return d < 0 ? -1 : d > 0 ? 1 : 0;
 }
-}
+} // namespace
 
 std::optional<int> Compare(const Variant& a, const Variant& b)
 {
@@ -338,4 +346,4 @@ Variant Divide(const Variant& a, const Variant& b)
     return Variant(r);
 }
 
-}
+} // namespace platform

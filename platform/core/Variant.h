@@ -39,7 +39,7 @@ std::optional<QDateTime> ParseDate(const QString& text);
 // A number's text as the runtime wrote it: up to 15 significant digits for a
 // double and 7 for a single, "." as the decimal point, "E+16" style exponents.
 QString NumberText(double value, int significantDigits = 15);
-}
+} // namespace platform
 
 class Variant {
 public:
@@ -102,4 +102,4 @@ Variant Multiply(const Variant& a, const Variant& b);
 // The quotient of two values, always a Double (Null gives Null); 11 for a division
 // by zero, 6 for 0 / 0 or an overflow.
 Variant Divide(const Variant& a, const Variant& b);
-}
+} // namespace platform

@@ -14,11 +14,11 @@
 #include <unordered_map>
 
 extern "C" {
-#include <zlib.h>
 #include <gif_lib.h>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 }
 
 namespace imaging::codec {
@@ -27,7 +27,10 @@ namespace {
 // Pictures larger than this many pixels are refused as out of memory.
 constexpr int64_t kMaxPixels = int64_t(1) << 29;
 
-bool sizeAllowed(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h <= kMaxPixels && w < 65536 * 4 && h < 65536 * 4; }
+bool sizeAllowed(int64_t w, int64_t h)
+{
+    return w > 0 && h > 0 && w * h <= kMaxPixels && w < 65536 * 4 && h < 65536 * 4;
+}
 
 // ---- JPEG -------------------------------------------------------------------
 struct JpegErr {
@@ -36,12 +39,14 @@ struct JpegErr {
     bool damaged;
 };
 
-void jpegErrorExit(j_common_ptr c) {
+void jpegErrorExit(j_common_ptr c)
+{
     auto* e = reinterpret_cast<JpegErr*>(c->err);
     longjmp(e->jump, 1);
 }
 
-void jpegEmit(j_common_ptr c, int level) {
+void jpegEmit(j_common_ptr c, int level)
+{
     auto* e = reinterpret_cast<JpegErr*>(c->err);
     // Missing or broken entropy data would come out as grey or smeared blocks.
     if (level < 0) {
@@ -52,13 +57,15 @@ void jpegEmit(j_common_ptr c, int level) {
 }
 
 // Keeps an ICC profile that describes RGB data (the only kind the outputs hold).
-void keepRgbProfile(const uchar* p, size_t n, QByteArray& out) {
+void keepRgbProfile(const uchar* p, size_t n, QByteArray& out)
+{
     if (n >= 132 && std::memcmp(p + 16, "RGB ", 4) == 0 && std::memcmp(p + 36, "acsp", 4) == 0)
         out = QByteArray(reinterpret_cast<const char*>(p), qsizetype(n));
 }
 
 // No C++ object with a destructor lives in the frames that longjmp leaves.
-int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFileInfo* info, QByteArray* icc) {
+int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFileInfo* info, QByteArray* icc)
+{
     jpeg_decompress_struct cinfo;
     JpegErr err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -111,8 +118,8 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
     const qsizetype bpl = out->bytesPerLine();
     JSAMPARRAY tmp = nullptr;
     if (cmyk)
-        tmp = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                         cinfo.output_width * 4, 1);
+        tmp =
+            (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
     while (cinfo.output_scanline < cinfo.output_height && !err.damaged) {
         const JDIMENSION y = cinfo.output_scanline;
         auto* row = reinterpret_cast<uint32_t*>(bits + bpl * y);
@@ -146,19 +153,18 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
 }
 
 // The standard tables, in natural order.
-const unsigned int kStdLum[64] = {
-    16, 11, 10, 16, 24, 40, 51, 61,      12, 12, 14, 19, 26, 58, 60, 55,
-    14, 13, 16, 24, 40, 57, 69, 56,      14, 17, 22, 29, 51, 87, 80, 62,
-    18, 22, 37, 56, 68, 109, 103, 77,    24, 35, 55, 64, 81, 104, 113, 92,
-    49, 64, 78, 87, 103, 121, 120, 101,  72, 92, 95, 98, 112, 100, 103, 99};
-const unsigned int kStdChrom[64] = {
-    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
-    24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+const unsigned int kStdLum[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                  14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                  18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                  49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+const unsigned int kStdChrom[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                    24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
 int32_t jpegEncode(const QImage& img, const JpegOptions& opt, const QByteArray& icc, unsigned char** buf,
-                   unsigned long* size) {
+                   unsigned long* size)
+{
     jpeg_compress_struct cinfo;
     JpegErr err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -205,14 +211,16 @@ int32_t jpegEncode(const QImage& img, const JpegOptions& opt, const QByteArray& 
 }
 
 // ---- PNG --------------------------------------------------------------------
-void onWhite(QImage& img) {
+void onWhite(QImage& img)
+{
     // Format_RGB32 storage of straight (not premultiplied) alpha: put it on white.
     for (int y = 0; y < img.height(); ++y) {
         auto* p = reinterpret_cast<uint32_t*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const uint32_t v = p[x];
             const uint32_t a = v >> 24;
-            if (a == 255) continue;
+            if (a == 255)
+                continue;
             const uint32_t ia = 255 - a;
             const uint32_t r = (((v >> 16) & 255) * a + 255 * ia + 127) / 255;
             const uint32_t g = (((v >> 8) & 255) * a + 255 * ia + 127) / 255;
@@ -222,33 +230,42 @@ void onWhite(QImage& img) {
     }
 }
 
-uint32_t be32(const uchar* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t be32(const uchar* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
-void putBe32(QByteArray& a, uint32_t v) {
+void putBe32(QByteArray& a, uint32_t v)
+{
     const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
     a.append(b, 4);
 }
 
 // The profile of a PNG's iCCP chunk (empty when there is none or it is damaged).
-void pngReadProfile(const uchar* data, size_t len, QByteArray& icc) {
+void pngReadProfile(const uchar* data, size_t len, QByteArray& icc)
+{
     constexpr size_t kMaxProfile = size_t(16) << 20;
     for (size_t pos = 8; pos + 12 <= len;) {
         const size_t n = be32(data + pos);
         const uchar* type = data + pos + 4;
-        if (n > len - pos - 12 || std::memcmp(type, "IDAT", 4) == 0) return;
+        if (n > len - pos - 12 || std::memcmp(type, "IDAT", 4) == 0)
+            return;
         if (std::memcmp(type, "iCCP", 4) == 0) {
             const uchar* c = type + 4;
             const uchar* nul = static_cast<const uchar*>(std::memchr(c, 0, std::min<size_t>(n, 80)));
-            if (!nul || size_t(nul - c) + 2 > n || nul[1] != 0) return;
+            if (!nul || size_t(nul - c) + 2 > n || nul[1] != 0)
+                return;
             z_stream z{};
-            if (inflateInit(&z) != Z_OK) return;
+            if (inflateInit(&z) != Z_OK)
+                return;
             z.next_in = const_cast<Bytef*>(nul + 2);
             z.avail_in = uInt(n - size_t(nul - c) - 2);
             std::vector<uchar> prof(4096);
             int rc = Z_OK;
             while (rc == Z_OK) {
                 if (z.total_out == prof.size()) {
-                    if (prof.size() >= kMaxProfile) break;
+                    if (prof.size() >= kMaxProfile)
+                        break;
                     prof.resize(prof.size() * 2);
                 }
                 z.next_out = prof.data() + z.total_out;
@@ -257,7 +274,8 @@ void pngReadProfile(const uchar* data, size_t len, QByteArray& icc) {
             }
             const size_t got = z.total_out;
             inflateEnd(&z);
-            if (rc == Z_STREAM_END) keepRgbProfile(prof.data(), got, icc);
+            if (rc == Z_STREAM_END)
+                keepRgbProfile(prof.data(), got, icc);
             return;
         }
         pos += n + 12;
@@ -265,7 +283,8 @@ void pngReadProfile(const uchar* data, size_t len, QByteArray& icc) {
 }
 
 // A PNG with an iCCP chunk holding the profile, placed right after the header.
-bool pngAddProfile(QByteArray& png, const QByteArray& icc) {
+bool pngAddProfile(QByteArray& png, const QByteArray& icc)
+{
     uLongf zlen = compressBound(uLong(icc.size()));
     std::vector<Bytef> z(zlen);
     if (compress2(z.data(), &zlen, reinterpret_cast<const Bytef*>(icc.constData()), uLong(icc.size()), 9) != Z_OK)
@@ -278,12 +297,14 @@ bool pngAddProfile(QByteArray& png, const QByteArray& icc) {
     chunk.append(body);
     putBe32(chunk, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
     constexpr int kAfterHeader = 8 + 4 + 4 + 13 + 4;
-    if (png.size() < kAfterHeader) return false;
+    if (png.size() < kAfterHeader)
+        return false;
     png.insert(kAfterHeader, chunk);
     return true;
 }
 
-int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc) {
+int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc)
+{
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -312,7 +333,8 @@ int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc) {
     return kitOK;
 }
 
-int32_t pngEncode(const QImage& img, const QByteArray& icc, QByteArray& out) {
+int32_t pngEncode(const QImage& img, const QByteArray& icc, QByteArray& out)
+{
     const int w = img.width(), h = img.height();
     std::vector<uchar> rgb(size_t(w) * 3 * size_t(h));
     for (int y = 0; y < h; ++y) {
@@ -358,7 +380,8 @@ struct MemIn {
     size_t pos;
 };
 
-int gifRead(GifFileType* g, GifByteType* buf, int n) {
+int gifRead(GifFileType* g, GifByteType* buf, int n)
+{
     auto* m = static_cast<MemIn*>(g->UserData);
     const size_t take = std::min(static_cast<size_t>(n), m->len - m->pos);
     std::memcpy(buf, m->data + m->pos, take);
@@ -366,12 +389,14 @@ int gifRead(GifFileType* g, GifByteType* buf, int n) {
     return static_cast<int>(take);
 }
 
-int gifWrite(GifFileType* g, const GifByteType* buf, int n) {
+int gifWrite(GifFileType* g, const GifByteType* buf, int n)
+{
     static_cast<QByteArray*>(g->UserData)->append(reinterpret_cast<const char*>(buf), n);
     return n;
 }
 
-int32_t gifDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info) {
+int32_t gifDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
+{
     MemIn in{data, len, 0};
     int e = 0;
     GifFileType* g = DGifOpen(&in, gifRead, &e);
@@ -407,14 +432,17 @@ int32_t gifDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
                 out.fill(0xffffffffu);
                 for (int y = 0; y < ih; ++y) {
                     const int cy = si.ImageDesc.Top + y;
-                    if (cy < 0 || cy >= ch) continue;
+                    if (cy < 0 || cy >= ch)
+                        continue;
                     auto* row = reinterpret_cast<uint32_t*>(out.scanLine(cy));
                     const GifByteType* src = si.RasterBits + size_t(y) * size_t(iw);
                     for (int x = 0; x < iw; ++x) {
                         const int cx = si.ImageDesc.Left + x;
-                        if (cx < 0 || cx >= cw) continue;
+                        if (cx < 0 || cx >= cw)
+                            continue;
                         const int idx = src[x];
-                        if (idx == transparent || idx >= cm->ColorCount) continue;
+                        if (idx == transparent || idx >= cm->ColorCount)
+                            continue;
                         const GifColorType& c = cm->Colors[idx];
                         row[cx] = 0xff000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
                     }
@@ -428,7 +456,8 @@ int32_t gifDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
     return rc;
 }
 
-int32_t gifEncode(const QImage& img, bool interlaced, QByteArray& out) {
+int32_t gifEncode(const QImage& img, bool interlaced, QByteArray& out)
+{
     const int w = img.width(), h = img.height();
     if (w > 65535 || h > 65535)
         return kitFormatNotSupported;
@@ -457,15 +486,15 @@ int32_t gifEncode(const QImage& img, bool interlaced, QByteArray& out) {
     bool ok = EGifPutScreenDesc(g, w, h, bits, 0, cm) == GIF_OK &&
               EGifPutImageDesc(g, 0, 0, w, h, interlaced, nullptr) == GIF_OK;
     if (ok) {
-        auto put = [&](int y) {
-            return EGifPutLine(g, idx.data() + size_t(y) * size_t(w), w) == GIF_OK;
-        };
+        auto put = [&](int y) { return EGifPutLine(g, idx.data() + size_t(y) * size_t(w), w) == GIF_OK; };
         if (!interlaced) {
-            for (int y = 0; y < h && ok; ++y) ok = put(y);
+            for (int y = 0; y < h && ok; ++y)
+                ok = put(y);
         } else {
             static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
             for (int p = 0; p < 4 && ok; ++p)
-                for (int y = start[p]; y < h && ok; y += step[p]) ok = put(y);
+                for (int y = start[p]; y < h && ok; y += step[p])
+                    ok = put(y);
         }
     }
     ok = EGifCloseFile(g, &e) == GIF_OK && ok;
@@ -477,7 +506,8 @@ int32_t gifEncode(const QImage& img, bool interlaced, QByteArray& out) {
 }
 
 // ---- other types ------------------------------------------------------------
-int32_t otherDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info) {
+int32_t otherDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
+{
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
@@ -513,14 +543,19 @@ int32_t otherDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* inf
 
 } // namespace
 
-Kind Sniff(const uchar* d, size_t n) {
-    if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return Kind::Jpeg;
-    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return Kind::Png;
-    if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) return Kind::Gif;
+Kind Sniff(const uchar* d, size_t n)
+{
+    if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF)
+        return Kind::Jpeg;
+    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return Kind::Png;
+    if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
+        return Kind::Gif;
     return n > 0 ? Kind::Other : Kind::Unknown;
 }
 
-int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray* icc) {
+int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray* icc)
+{
     if (icc)
         icc->clear();
     switch (Sniff(data, len)) {
@@ -533,15 +568,20 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
     return kitUnknownFileType;
 }
 
-int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info) {
+int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info)
+{
     info = KitFileInfo{};
     switch (Sniff(data, len)) {
     case Kind::Jpeg: return jpegDecode(data, len, 1, nullptr, &info, nullptr);
     case Kind::Png: {
-        if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return kitReadError;
-        auto be = [&](size_t o) { return int64_t(data[o]) << 24 | int64_t(data[o + 1]) << 16 | int64_t(data[o + 2]) << 8 | data[o + 3]; };
+        if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+            return kitReadError;
+        auto be = [&](size_t o) {
+            return int64_t(data[o]) << 24 | int64_t(data[o + 1]) << 16 | int64_t(data[o + 2]) << 8 | data[o + 3];
+        };
         const int64_t w = be(16), h = be(20);
-        if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return kitReadError;
+        if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+            return kitReadError;
         info.fileType = kitFilePng;
         info.width = static_cast<int32_t>(w);
         info.height = static_cast<int32_t>(h);
@@ -561,7 +601,8 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info) {
     return kitUnknownFileType;
 }
 
-int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, const QByteArray& icc) {
+int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, const QByteArray& icc)
+{
     unsigned char* buf = nullptr;
     unsigned long size = 0;
     const int32_t rc = jpegEncode(img, opt, icc, &buf, &size);
@@ -571,10 +612,17 @@ int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, c
     return rc;
 }
 
-int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc) { return pngEncode(img, icc, out); }
-int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out) { return gifEncode(img, interlaced, out); }
+int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc)
+{
+    return pngEncode(img, icc, out);
+}
+int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out)
+{
+    return gifEncode(img, interlaced, out);
+}
 
-void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uint8_t>& indexes) {
+void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uint8_t>& indexes)
+{
     const int w = img.width(), h = img.height();
     palette.clear();
     indexes.assign(size_t(w) * size_t(h), 0);
@@ -587,7 +635,10 @@ void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uin
             const uint32_t c = s[x] & 0xffffffu;
             auto it = exact.find(c);
             if (it == exact.end()) {
-                if (exact.size() == 256) { fits = false; break; }
+                if (exact.size() == 256) {
+                    fits = false;
+                    break;
+                }
                 it = exact.emplace(c, uint8_t(exact.size())).first;
                 palette.push_back(c);
             }
@@ -595,12 +646,16 @@ void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uin
         }
     }
     if (fits) {
-        if (palette.empty()) palette.push_back(0);
+        if (palette.empty())
+            palette.push_back(0);
         return;
     }
     // Median cut over a 5-bit-per-channel histogram.
     constexpr int kBins = 32 * 32 * 32;
-    struct Bin { uint32_t n = 0; uint64_t r = 0, g = 0, b = 0; };
+    struct Bin {
+        uint32_t n = 0;
+        uint64_t r = 0, g = 0, b = 0;
+    };
     std::vector<Bin> hist(kBins);
     auto binOf = [](uint32_t c) { return int(((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31)); };
     for (int y = 0; y < h; ++y) {
@@ -615,8 +670,13 @@ void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uin
     }
     std::vector<int> used;
     for (int i = 0; i < kBins; ++i)
-        if (hist[size_t(i)].n) used.push_back(i);
-    struct Box { size_t begin, end; uint64_t pop; int axis, range; };
+        if (hist[size_t(i)].n)
+            used.push_back(i);
+    struct Box {
+        size_t begin, end;
+        uint64_t pop;
+        int axis, range;
+    };
     auto comp = [](int bin, int axis) { return axis == 0 ? bin >> 10 : axis == 1 ? (bin >> 5) & 31 : bin & 31; };
     auto measure = [&](Box& b) {
         int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
@@ -630,7 +690,8 @@ void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uin
         }
         b.axis = 0;
         for (int a = 1; a < 3; ++a)
-            if (hi[a] - lo[a] > hi[b.axis] - lo[b.axis]) b.axis = a;
+            if (hi[a] - lo[a] > hi[b.axis] - lo[b.axis])
+                b.axis = a;
         b.range = hi[b.axis] - lo[b.axis];
     };
     std::vector<Box> boxes{{0, used.size(), 0, 0, 0}};
@@ -639,16 +700,20 @@ void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uin
         size_t best = boxes.size();
         for (size_t i = 0; i < boxes.size(); ++i)
             if (boxes[i].range > 0 && (best == boxes.size() || boxes[i].pop * uint64_t(boxes[i].range) >
-                                                                  boxes[best].pop * uint64_t(boxes[best].range)))
+                                                                   boxes[best].pop * uint64_t(boxes[best].range)))
                 best = i;
-        if (best == boxes.size()) break;
+        if (best == boxes.size())
+            break;
         Box b = boxes[best];
-        std::sort(used.begin() + long(b.begin), used.begin() + long(b.end),
-                  [&](int x, int y) { return comp(x, b.axis) < comp(y, b.axis) || (comp(x, b.axis) == comp(y, b.axis) && x < y); });
+        std::sort(used.begin() + long(b.begin), used.begin() + long(b.end), [&](int x, int y) {
+            return comp(x, b.axis) < comp(y, b.axis) || (comp(x, b.axis) == comp(y, b.axis) && x < y);
+        });
         uint64_t half = b.pop / 2, acc = 0;
         size_t cut = b.begin;
-        while (cut < b.end - 1 && acc + hist[size_t(used[cut])].n <= half) acc += hist[size_t(used[cut++])].n;
-        if (cut == b.begin) cut = b.begin + 1;
+        while (cut < b.end - 1 && acc + hist[size_t(used[cut])].n <= half)
+            acc += hist[size_t(used[cut++])].n;
+        if (cut == b.begin)
+            cut = b.begin + 1;
         Box l{b.begin, cut, 0, 0, 0}, r{cut, b.end, 0, 0, 0};
         measure(l);
         measure(r);
@@ -660,9 +725,13 @@ void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uin
         uint64_t n = 0, r = 0, g = 0, bl = 0;
         for (size_t i = b.begin; i < b.end; ++i) {
             const Bin& x = hist[size_t(used[i])];
-            n += x.n; r += x.r; g += x.g; bl += x.b;
+            n += x.n;
+            r += x.r;
+            g += x.g;
+            bl += x.b;
         }
-        palette.push_back(uint32_t((r + n / 2) / n) << 16 | uint32_t((g + n / 2) / n) << 8 | uint32_t((bl + n / 2) / n));
+        palette.push_back(uint32_t((r + n / 2) / n) << 16 | uint32_t((g + n / 2) / n) << 8 |
+                          uint32_t((bl + n / 2) / n));
     }
     // Every histogram bin takes its nearest palette colour.
     std::vector<uint8_t> map(kBins, 0);
@@ -671,16 +740,21 @@ void Quantize(const QImage& img, std::vector<uint32_t>& palette, std::vector<uin
         const int r = int(x.r / x.n), g = int(x.g / x.n), b = int(x.b / x.n);
         int bestD = INT32_MAX, best = 0;
         for (size_t i = 0; i < palette.size(); ++i) {
-            const int dr = r - int(palette[i] >> 16 & 255), dg = g - int(palette[i] >> 8 & 255), db = b - int(palette[i] & 255);
+            const int dr = r - int(palette[i] >> 16 & 255), dg = g - int(palette[i] >> 8 & 255),
+                      db = b - int(palette[i] & 255);
             const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-            if (d < bestD) { bestD = d; best = int(i); }
+            if (d < bestD) {
+                bestD = d;
+                best = int(i);
+            }
         }
         map[size_t(bin)] = uint8_t(best);
     }
     for (int y = 0; y < h; ++y) {
         const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
         uint8_t* d = indexes.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) d[x] = map[size_t(binOf(s[x]))];
+        for (int x = 0; x < w; ++x)
+            d[x] = map[size_t(binOf(s[x]))];
     }
 }
 

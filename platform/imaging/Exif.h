@@ -9,8 +9,8 @@
 namespace imaging {
 
 struct ExifInfo {
-    bool present = false;  // the file carries an EXIF block
-    QDateTime taken;       // DateTimeOriginal, else DateTime; invalid when neither is readable
+    bool present = false;    // the file carries an EXIF block
+    QDateTime taken;         // DateTimeOriginal, else DateTime; invalid when neither is readable
     int32_t orientation = 0; // 1..8 as stored, 0 when absent
 };
 

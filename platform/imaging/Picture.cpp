@@ -30,27 +30,37 @@ struct DecodeCache {
     QRectF content;
     QByteArray icc;
 };
-DecodeCache& cache() {
+DecodeCache& cache()
+{
     static DecodeCache c;
     return c;
 }
 
 // The part of (left, top, width, height) inside a w x h picture, computed without
 // overflow whatever the values.
-QRect clipRect(int64_t left, int64_t top, int64_t width, int64_t height, int w, int h) {
+QRect clipRect(int64_t left, int64_t top, int64_t width, int64_t height, int w, int h)
+{
     const int64_t l = std::max<int64_t>(left, 0), t = std::max<int64_t>(top, 0);
     const int64_t r = std::min<int64_t>(left + width, w), b = std::min<int64_t>(top + height, h);
-    if (width < 1 || height < 1 || r <= l || b <= t) return {};
+    if (width < 1 || height < 1 || r <= l || b <= t)
+        return {};
     return QRect(int(l), int(t), int(r - l), int(b - t));
 }
 
-inline uint8_t clamp8(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t clamp8(int v)
+{
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 // a / b rounded to the nearest whole number, halves away from zero (b > 0).
-inline int divRound(int a, int b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
+inline int divRound(int a, int b)
+{
+    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+}
 
 using Lut = uint8_t[256];
 
-void applyLuts(QImage& img, const Lut& r, const Lut& g, const Lut& b) {
+void applyLuts(QImage& img, const Lut& r, const Lut& g, const Lut& b)
+{
     const int w = img.width(), h = img.height();
     for (int y = 0; y < h; ++y) {
         auto* p = reinterpret_cast<uint32_t*>(img.scanLine(y));
@@ -61,14 +71,17 @@ void applyLuts(QImage& img, const Lut& r, const Lut& g, const Lut& b) {
     }
 }
 
-void offsetLut(Lut& lut, int level) {
+void offsetLut(Lut& lut, int level)
+{
     const int off = divRound(level * 255, 100);
-    for (int v = 0; v < 256; ++v) lut[v] = clamp8(v + off);
+    for (int v = 0; v < 256; ++v)
+        lut[v] = clamp8(v + off);
 }
 
 // The 3x3 blur (1 2 1)^T (1 2 1) / 16 of the pixels of rect, edges repeated.
 // Returns the blurred pixels of rect, row by row.
-std::vector<uint32_t> blur3(const QImage& img, const QRect& rect) {
+std::vector<uint32_t> blur3(const QImage& img, const QRect& rect)
+{
     const int W = img.width(), H = img.height();
     const int rw = rect.width(), rh = rect.height();
     // Horizontal sums for the rows rect.top()-1 .. rect.bottom()+1 (clamped).
@@ -108,7 +121,8 @@ std::vector<uint32_t> blur3(const QImage& img, const QRect& rect) {
 
 Picture::Picture() = default;
 
-void Picture::ClearDecodeCache() {
+void Picture::ClearDecodeCache()
+{
     DecodeCache& c = cache();
     QMutexLocker l(&c.lock);
     c.path.clear();
@@ -117,7 +131,8 @@ void Picture::ClearDecodeCache() {
     c.icc.clear();
 }
 
-bool Picture::needImage() {
+bool Picture::needImage()
+{
     if (m_image.isNull()) {
         m_result = kitNoImage;
         return false;
@@ -125,22 +140,28 @@ bool Picture::needImage() {
     return true;
 }
 
-void Picture::changed() {
-    if (m_autoRefresh && onChanged) onChanged();
+void Picture::changed()
+{
+    if (m_autoRefresh && onChanged)
+        onChanged();
 }
 
-QRect Picture::areaRect() const {
-    if (!m_areaOn) return QRect(0, 0, m_image.width(), m_image.height());
+QRect Picture::areaRect() const
+{
+    if (!m_areaOn)
+        return QRect(0, 0, m_image.width(), m_image.height());
     return clipRect(m_areaL, m_areaT, m_areaW, m_areaH, m_image.width(), m_image.height());
 }
 
-void Picture::SetAutoRefresh(bool on) {
+void Picture::SetAutoRefresh(bool on)
+{
     m_autoRefresh = on;
     m_result = kitOK;
     changed();
 }
 
-void Picture::SetLoadOption(int32_t option) {
+void Picture::SetLoadOption(int32_t option)
+{
     if (option != 0 && option != 1 && option != 2 && option != 4 && option != 8) {
         m_result = kitInvalidOption;
         return;
@@ -149,9 +170,13 @@ void Picture::SetLoadOption(int32_t option) {
     m_result = kitOK;
 }
 
-QRectF Picture::wholePicture() const { return QRectF(0, 0, m_image.width(), m_image.height()); }
+QRectF Picture::wholePicture() const
+{
+    return QRectF(0, 0, m_image.width(), m_image.height());
+}
 
-void Picture::SetFileName(const QString& path) {
+void Picture::SetFileName(const QString& path)
+{
     m_image = QImage();
     m_icc.clear();
     m_content = QRectF();
@@ -177,7 +202,8 @@ void Picture::SetFileName(const QString& path) {
         QMutexLocker l(&c.lock);
         // Only a copy decoded at this very scale serves: a load gives the same pixels
         // whatever was loaded before it.
-        if (!c.image.isNull() && c.path == abs && c.size == size && c.mtime == mtime && (c.denom == 0 || c.denom == denom)) {
+        if (!c.image.isNull() && c.path == abs && c.size == size && c.mtime == mtime &&
+            (c.denom == 0 || c.denom == denom)) {
             m_image = c.image;
             m_content = c.content;
             m_icc = c.icc;
@@ -243,7 +269,8 @@ void Picture::SetFileName(const QString& path) {
     changed();
 }
 
-KitFileInfo Picture::FileInformation(const QString& path) {
+KitFileInfo Picture::FileInformation(const QString& path)
+{
     KitFileInfo info;
     QFile f(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
@@ -262,11 +289,13 @@ KitFileInfo Picture::FileInformation(const QString& path) {
         data = reinterpret_cast<const uchar*>(bytes.constData());
     }
     m_result = codec::ReadInfo(data, size_t(bytes.isEmpty() ? size : bytes.size()), info);
-    if (m_result != kitOK) info = KitFileInfo{};
+    if (m_result != kitOK)
+        info = KitFileInfo{};
     return info;
 }
 
-void Picture::SetHandle(const QImage& image) {
+void Picture::SetHandle(const QImage& image)
+{
     m_result = kitOK;
     if (image.isNull()) {
         m_image = QImage();
@@ -308,14 +337,17 @@ void Picture::SetHandle(const QImage& image) {
         return;
     }
     m_image = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    if (m_image.isNull()) m_result = kitOutOfMemory;
+    if (m_image.isNull())
+        m_result = kitOutOfMemory;
     m_icc.clear();
     m_content = wholePicture();
     changed();
 }
 
-void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height) {
-    if (!needImage()) return;
+void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    if (!needImage())
+        return;
     const QRect r = clipRect(left, top, width, height, m_image.width(), m_image.height());
     if (r.isEmpty()) {
         m_result = kitUnableToCrop;
@@ -324,17 +356,20 @@ void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height) {
     cropTo(r, m_content.intersected(QRectF(r)));
 }
 
-void Picture::CropContent(double left, double top, double width, double height) {
-    if (!needImage()) return;
-    if (!std::isfinite(left) || !std::isfinite(top) || !(width > 0) || !(height > 0) || !std::isfinite(width + height)) {
+void Picture::CropContent(double left, double top, double width, double height)
+{
+    if (!needImage())
+        return;
+    if (!std::isfinite(left) || !std::isfinite(top) || !(width > 0) || !(height > 0) ||
+        !std::isfinite(width + height)) {
         m_result = kitUnableToCrop;
         return;
     }
     const QRectF want = QRectF(left, top, width, height).intersected(m_content);
     const int64_t l = int64_t(std::floor(want.left())), t = int64_t(std::floor(want.top()));
     const QRect r = want.isEmpty() ? QRect()
-                                   : clipRect(l, t, int64_t(std::ceil(want.right())) - l, int64_t(std::ceil(want.bottom())) - t,
-                                              m_image.width(), m_image.height());
+                                   : clipRect(l, t, int64_t(std::ceil(want.right())) - l,
+                                              int64_t(std::ceil(want.bottom())) - t, m_image.width(), m_image.height());
     if (r.isEmpty()) {
         m_result = kitUnableToCrop;
         return;
@@ -342,10 +377,12 @@ void Picture::CropContent(double left, double top, double width, double height) 
     cropTo(r, want);
 }
 
-void Picture::cropTo(const QRect& r, const QRectF& content) {
+void Picture::cropTo(const QRect& r, const QRectF& content)
+{
     m_result = kitOK;
     QRectF kept = content.translated(-r.left(), -r.top());
-    if (kept.isEmpty()) kept = QRectF(0, 0, r.width(), r.height());
+    if (kept.isEmpty())
+        kept = QRectF(0, 0, r.width(), r.height());
     if (r == QRect(0, 0, m_image.width(), m_image.height())) {
         m_content = kept;
         return;
@@ -360,8 +397,10 @@ void Picture::cropTo(const QRect& r, const QRectF& content) {
     changed();
 }
 
-void Picture::Rotate(double degrees) {
-    if (!needImage()) return;
+void Picture::Rotate(double degrees)
+{
+    if (!needImage())
+        return;
     const double q = degrees / 90.0;
     if (!std::isfinite(q) || q != std::floor(q) || std::fabs(q) > 1e9) {
         m_result = kitInvalidAngle;
@@ -369,7 +408,8 @@ void Picture::Rotate(double degrees) {
     }
     const int turns = int(((int64_t(q) % 4) + 4) % 4);
     m_result = kitOK;
-    if (turns == 0) return;
+    if (turns == 0)
+        return;
     const int W = m_image.width(), H = m_image.height();
     const bool swap = turns != 2;
     QImage d(swap ? H : W, swap ? W : H, QImage::Format_RGB32);
@@ -388,22 +428,35 @@ void Picture::Rotate(double degrees) {
                 const uint32_t* s = src + y * sstride;
                 for (int x = bx; x < std::min(bx + T, W); ++x) {
                     int nx, ny;
-                    if (turns == 1) { nx = y; ny = W - 1 - x; }          // counter-clockwise
-                    else if (turns == 2) { nx = W - 1 - x; ny = H - 1 - y; }
-                    else { nx = H - 1 - y; ny = x; }                     // clockwise
+                    if (turns == 1) {
+                        nx = y;
+                        ny = W - 1 - x;
+                    } // counter-clockwise
+                    else if (turns == 2) {
+                        nx = W - 1 - x;
+                        ny = H - 1 - y;
+                    } else {
+                        nx = H - 1 - y;
+                        ny = x;
+                    } // clockwise
                     dst[ny * dstride + nx] = s[x];
                 }
             }
     const QRectF a = m_content;
-    if (turns == 1) m_content = QRectF(a.top(), W - a.right(), a.height(), a.width());
-    else if (turns == 2) m_content = QRectF(W - a.right(), H - a.bottom(), a.width(), a.height());
-    else m_content = QRectF(H - a.bottom(), a.left(), a.height(), a.width());
+    if (turns == 1)
+        m_content = QRectF(a.top(), W - a.right(), a.height(), a.width());
+    else if (turns == 2)
+        m_content = QRectF(W - a.right(), H - a.bottom(), a.width(), a.height());
+    else
+        m_content = QRectF(H - a.bottom(), a.left(), a.height(), a.width());
     m_image = d;
     changed();
 }
 
-void Picture::Mirror() {
-    if (!needImage()) return;
+void Picture::Mirror()
+{
+    if (!needImage())
+        return;
     m_result = kitOK;
     m_content.moveLeft(m_image.width() - m_content.right());
     for (int y = 0; y < m_image.height(); ++y) {
@@ -413,8 +466,10 @@ void Picture::Mirror() {
     changed();
 }
 
-void Picture::Flip() {
-    if (!needImage()) return;
+void Picture::Flip()
+{
+    if (!needImage())
+        return;
     m_result = kitOK;
     m_content.moveTop(m_image.height() - m_content.bottom());
     const int H = m_image.height(), W = m_image.width();
@@ -426,17 +481,22 @@ void Picture::Flip() {
     changed();
 }
 
-void Picture::Negate() {
-    if (!needImage()) return;
+void Picture::Negate()
+{
+    if (!needImage())
+        return;
     m_result = kitOK;
     Lut l;
-    for (int v = 0; v < 256; ++v) l[v] = uint8_t(255 - v);
+    for (int v = 0; v < 256; ++v)
+        l[v] = uint8_t(255 - v);
     applyLuts(m_image, l, l, l);
     changed();
 }
 
-void Picture::ColorAdjust(int32_t hue, int32_t saturation, int32_t lightness) {
-    if (!needImage()) return;
+void Picture::ColorAdjust(int32_t hue, int32_t saturation, int32_t lightness)
+{
+    if (!needImage())
+        return;
     if (hue != 0 || lightness != 0) {
         m_result = kitInvalidOption;
         return;
@@ -463,8 +523,10 @@ void Picture::ColorAdjust(int32_t hue, int32_t saturation, int32_t lightness) {
     changed();
 }
 
-void Picture::Brightness(int32_t level) {
-    if (!needImage()) return;
+void Picture::Brightness(int32_t level)
+{
+    if (!needImage())
+        return;
     if (level < -100 || level > 100) {
         m_result = kitInvalidPropertyValue;
         return;
@@ -476,21 +538,26 @@ void Picture::Brightness(int32_t level) {
     changed();
 }
 
-void Picture::Contrast(int32_t level) {
-    if (!needImage()) return;
+void Picture::Contrast(int32_t level)
+{
+    if (!needImage())
+        return;
     if (level < -100 || level > 100) {
         m_result = kitInvalidPropertyValue;
         return;
     }
     m_result = kitOK;
     Lut l;
-    for (int v = 0; v < 256; ++v) l[v] = clamp8(128 + divRound((v - 128) * (100 + level), 100));
+    for (int v = 0; v < 256; ++v)
+        l[v] = clamp8(128 + divRound((v - 128) * (100 + level), 100));
     applyLuts(m_image, l, l, l);
     changed();
 }
 
-void Picture::ColorBalance(int32_t mode, int32_t red, int32_t green, int32_t blue) {
-    if (!needImage()) return;
+void Picture::ColorBalance(int32_t mode, int32_t red, int32_t green, int32_t blue)
+{
+    if (!needImage())
+        return;
     if (mode != 0) {
         m_result = kitInvalidOption;
         return;
@@ -509,8 +576,10 @@ void Picture::ColorBalance(int32_t mode, int32_t red, int32_t green, int32_t blu
     changed();
 }
 
-void Picture::Gamma(float gamma) {
-    if (!needImage()) return;
+void Picture::Gamma(float gamma)
+{
+    if (!needImage())
+        return;
     // Compared with a little slack: the value arrives as a single-precision number.
     if (!(gamma >= 0.0999f && gamma <= 10.0001f)) {
         m_result = kitInvalidPropertyValue;
@@ -518,13 +587,16 @@ void Picture::Gamma(float gamma) {
     }
     m_result = kitOK;
     Lut l;
-    for (int v = 0; v < 256; ++v) l[v] = clamp8(int(std::lround(255.0 * std::pow(v / 255.0, 1.0 / double(gamma)))));
+    for (int v = 0; v < 256; ++v)
+        l[v] = clamp8(int(std::lround(255.0 * std::pow(v / 255.0, 1.0 / double(gamma)))));
     applyLuts(m_image, l, l, l);
     changed();
 }
 
-void Picture::Sharpen(int32_t level) {
-    if (!needImage()) return;
+void Picture::Sharpen(int32_t level)
+{
+    if (!needImage())
+        return;
     if (level < 1 || level > 10) {
         m_result = kitInvalidPropertyValue;
         return;
@@ -561,14 +633,17 @@ void Picture::Sharpen(int32_t level) {
     changed();
 }
 
-void Picture::Resize(int32_t width, int32_t height) {
-    if (!needImage()) return;
+void Picture::Resize(int32_t width, int32_t height)
+{
+    if (!needImage())
+        return;
     if (width < 1 || height < 1 || int64_t(width) * height > (int64_t(1) << 29)) {
         m_result = kitInvalidPropertyValue;
         return;
     }
     m_result = kitOK;
-    if (width == m_image.width() && height == m_image.height() && m_content == wholePicture()) return;
+    if (width == m_image.width() && height == m_image.height() && m_content == wholePicture())
+        return;
     QImage r = Resample(m_image, m_content, width, height);
     if (r.isNull()) {
         m_result = kitOutOfMemory;
@@ -579,11 +654,14 @@ void Picture::Resize(int32_t width, int32_t height) {
     changed();
 }
 
-void Picture::Blur() {
-    if (!needImage()) return;
+void Picture::Blur()
+{
+    if (!needImage())
+        return;
     m_result = kitOK;
     const QRect r = areaRect();
-    if (r.isEmpty()) return;
+    if (r.isEmpty())
+        return;
     const std::vector<uint32_t> b = blur3(m_image, r);
     for (int j = 0; j < r.height(); ++j) {
         auto* d = reinterpret_cast<uint32_t*>(m_image.scanLine(r.top() + j)) + r.left();
@@ -592,8 +670,10 @@ void Picture::Blur() {
     changed();
 }
 
-void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity) {
-    if (!needImage()) return;
+void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity)
+{
+    if (!needImage())
+        return;
     if (style != 1 && style != 2) {
         m_result = kitInvalidOption;
         return;
@@ -605,7 +685,8 @@ void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity) {
     m_result = kitOK;
     const int W = m_image.width(), H = m_image.height();
     const int e = std::min({width, W / 2, H / 2});
-    if (e == 0 || opacity == 0) return;
+    if (e == 0 || opacity == 0)
+        return;
     // Per side: percent and whether it lightens (top, bottom, left, right).
     const int full = opacity, half = opacity / 2;
     const bool raised = style == 1;
@@ -621,11 +702,14 @@ void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity) {
         auto* p = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
         const bool band = y < e || y >= H - e;
         for (int x = 0; x < W; ++x) {
-            if (!band && x == e) x = W - e; // skip the untouched middle
-            if (x >= W) break;
+            if (!band && x == e)
+                x = W - e; // skip the untouched middle
+            if (x >= W)
+                break;
             const int dt = y, db = H - 1 - y, dl = x, dr = W - 1 - x;
             const int dv = std::min(dt, db), dh = std::min(dl, dr);
-            if (std::min(dv, dh) >= e) continue;
+            if (std::min(dv, dh) >= e)
+                continue;
             if (dv <= dh) {
                 const bool top = dt <= db;
                 p[x] = shade(p[x], full, top == raised);
@@ -638,7 +722,8 @@ void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity) {
     changed();
 }
 
-void Picture::NewImage(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t fillColor) {
+void Picture::NewImage(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t fillColor)
+{
     if (bitsPerPixel != 24) {
         m_result = kitInvalidOption;
         return;
@@ -662,7 +747,8 @@ void Picture::NewImage(int32_t width, int32_t height, int32_t bitsPerPixel, uint
     changed();
 }
 
-void Picture::SetArea(bool on, int32_t left, int32_t top, int32_t width, int32_t height) {
+void Picture::SetArea(bool on, int32_t left, int32_t top, int32_t width, int32_t height)
+{
     m_areaOn = on;
     m_areaL = left;
     m_areaT = top;
@@ -671,7 +757,8 @@ void Picture::SetArea(bool on, int32_t left, int32_t top, int32_t width, int32_t
     m_result = kitOK;
 }
 
-void Picture::SetMerge(bool on, int32_t sizeMode, int32_t style, bool transparent, uint32_t, int32_t opacity) {
+void Picture::SetMerge(bool on, int32_t sizeMode, int32_t style, bool transparent, uint32_t, int32_t opacity)
+{
     if (on && (sizeMode != 2 || (style != 0 && style != 5) || transparent)) {
         m_result = kitInvalidOption;
         return;
@@ -682,8 +769,10 @@ void Picture::SetMerge(bool on, int32_t sizeMode, int32_t style, bool transparen
     m_result = kitOK;
 }
 
-void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color, bool outline, bool fill) {
-    if (!needImage()) return;
+void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color, bool outline, bool fill)
+{
+    if (!needImage())
+        return;
     if (m_drawMode != 13 || m_drawStyle < 0 || m_drawStyle > 6) {
         m_result = kitInvalidOption;
         return;
@@ -695,13 +784,16 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
     auto lim = [](int64_t v, int n) { return int(std::clamp<int64_t>(v, -2, int64_t(n) + 1)); };
     const int l = lim(std::min(x1, x2), W), r = lim(int64_t(std::max(x1, x2)) - 1, W);
     const int t = lim(std::min(y1, y2), H), b = lim(int64_t(std::max(y1, y2)) - 1, H);
-    if (r < l || b < t) return;
+    if (r < l || b < t)
+        return;
     auto plot = [&](int x, int y) {
-        if (x >= 0 && y >= 0 && x < W && y < H) reinterpret_cast<uint32_t*>(m_image.scanLine(y))[x] = px;
+        if (x >= 0 && y >= 0 && x < W && y < H)
+            reinterpret_cast<uint32_t*>(m_image.scanLine(y))[x] = px;
     };
     if (fill)
         for (int y = std::max(t, 0); y <= std::min(b, H - 1); ++y)
-            for (int x = std::max(l, 0); x <= std::min(r, W - 1); ++x) plot(x, y);
+            for (int x = std::max(l, 0); x <= std::min(r, W - 1); ++x)
+                plot(x, y);
     if (!outline || m_drawStyle == 6) {
         changed();
         return;
@@ -710,7 +802,8 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
         const int w = std::clamp(m_drawWidth, 1, 1 << 16), h = w / 2;
         auto block = [&](int xa, int ya, int xb, int yb) {
             for (int y = std::max(ya, 0); y <= std::min(yb, H - 1); ++y)
-                for (int x = std::max(xa, 0); x <= std::min(xb, W - 1); ++x) plot(x, y);
+                for (int x = std::max(xa, 0); x <= std::min(xb, W - 1); ++x)
+                    plot(x, y);
         };
         block(l - h, t - h, r - h + w - 1, t - h + w - 1); // top
         block(l - h, b - h, r - h + w - 1, b - h + w - 1); // bottom
@@ -722,23 +815,31 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
         const std::vector<int>& pat = patterns[m_drawStyle - 2];
         int seg = 0, left = pat[0];
         auto step = [&](int x, int y) {
-            if (seg % 2 == 0) plot(x, y);
+            if (seg % 2 == 0)
+                plot(x, y);
             if (--left == 0) {
                 seg = (seg + 1) % int(pat.size());
                 left = pat[size_t(seg)];
             }
         };
-        for (int x = l; x < r; ++x) step(x, t);
-        for (int y = t; y < b; ++y) step(r, y);
-        for (int x = r; x > l; --x) step(x, b);
-        for (int y = b; y > t; --y) step(l, y);
-        if (l == r || t == b) plot(l, t);
+        for (int x = l; x < r; ++x)
+            step(x, t);
+        for (int y = t; y < b; ++y)
+            step(r, y);
+        for (int x = r; x > l; --x)
+            step(x, b);
+        for (int y = b; y > t; --y)
+            step(l, y);
+        if (l == r || t == b)
+            plot(l, t);
     }
     changed();
 }
 
-void Picture::Save() {
-    if (!needImage()) return;
+void Picture::Save()
+{
+    if (!needImage())
+        return;
     if (m_saveFileName.isEmpty()) {
         m_result = kitInvalidFileName;
         return;
@@ -762,12 +863,8 @@ void Picture::Save() {
     case kitFileGif:
         rc = m_transparencyType != 0 ? int32_t(kitInvalidOption) : codec::EncodeGif(m_image, m_gifInterlaced, data);
         break;
-    case kitFilePng:
-        rc = m_pngInterlaced ? int32_t(kitInvalidOption) : codec::EncodePng(m_image, data, m_icc);
-        break;
-    default:
-        rc = kitFormatNotSupported;
-        break;
+    case kitFilePng: rc = m_pngInterlaced ? int32_t(kitInvalidOption) : codec::EncodePng(m_image, data, m_icc); break;
+    default: rc = kitFormatNotSupported; break;
     }
     if (rc != kitOK) {
         m_result = rc;

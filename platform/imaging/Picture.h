@@ -183,8 +183,7 @@ public:
     void SetDrawWidth(int32_t width) { m_drawWidth = width; }
     int32_t DrawWidth() const { return m_drawWidth; }
     // A rectangle outline (and, with fill, its inside) in the platform's colour.
-    void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color, bool outline,
-                       bool fill);
+    void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color, bool outline, bool fill);
     // Ends a series of drawing calls (shows the result).
     void DrawEnd() { changed(); }
 
@@ -261,10 +260,12 @@ private:
 };
 
 // Converts a platform colour (0x00BBGGRR) to a pixel (0xffRRGGBB) and back.
-inline uint32_t KitColorToPixel(uint32_t c) {
+inline uint32_t KitColorToPixel(uint32_t c)
+{
     return 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
 }
-inline uint32_t PixelToKitColor(uint32_t p) {
+inline uint32_t PixelToKitColor(uint32_t p)
+{
     return ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
 }
 

@@ -10,7 +10,8 @@
 
 namespace imaging {
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+PictureView::PictureView(QWidget* parent) : QWidget(parent)
+{
     m_pic.onChanged = [this] {
         m_scaled = QImage();
         clampPan();
@@ -18,97 +19,125 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
     };
 }
 
-void PictureView::SetDisplayMode(int32_t mode) {
+void PictureView::SetDisplayMode(int32_t mode)
+{
     m_mode = mode == kitDisplayFit ? kitDisplayFit : kitDisplayActualSize;
     m_scaled = QImage();
     clampPan();
     update();
 }
 
-void PictureView::SetZoom(double zoom) {
-    if (!(zoom > 0.0)) return;
+void PictureView::SetZoom(double zoom)
+{
+    if (!(zoom > 0.0))
+        return;
     m_zoom = std::clamp(zoom, 0.01, 64.0);
     m_scaled = QImage();
     clampPan();
     update();
 }
 
-double PictureView::ZoomFactor() const {
-    if (!m_pic.HasImage()) return 1.0;
+double PictureView::ZoomFactor() const
+{
+    if (!m_pic.HasImage())
+        return 1.0;
     if (m_mode == kitDisplayFit) {
-        if (width() < 1 || height() < 1) return 0.0;
+        if (width() < 1 || height() < 1)
+            return 0.0;
         return std::min(double(width()) / m_pic.Width(), double(height()) / m_pic.Height());
     }
     return m_zoom;
 }
 
-QSize PictureView::shownSize() const {
-    if (!m_pic.HasImage()) return {0, 0};
+QSize PictureView::shownSize() const
+{
+    if (!m_pic.HasImage())
+        return {0, 0};
     const double z = ZoomFactor();
     return {std::max(0, int(std::lround(m_pic.Width() * z))), std::max(0, int(std::lround(m_pic.Height() * z)))};
 }
 
-int32_t PictureView::ExtentWidth() const { return shownSize().width() * kTwipsPerPixel; }
-int32_t PictureView::ExtentHeight() const { return shownSize().height() * kTwipsPerPixel; }
+int32_t PictureView::ExtentWidth() const
+{
+    return shownSize().width() * kTwipsPerPixel;
+}
+int32_t PictureView::ExtentHeight() const
+{
+    return shownSize().height() * kTwipsPerPixel;
+}
 
-void PictureView::clampPan() {
+void PictureView::clampPan()
+{
     const QSize s = shownSize();
     m_pan.setX(std::clamp(m_pan.x(), 0, std::max(0, s.width() - width())));
     m_pan.setY(std::clamp(m_pan.y(), 0, std::max(0, s.height() - height())));
 }
 
-void PictureView::SetPan(QPoint pan) {
+void PictureView::SetPan(QPoint pan)
+{
     m_pan = pan;
     clampPan();
     update();
 }
 
-void PictureView::ShowCropFrame(bool show, int32_t left, int32_t top) {
+void PictureView::ShowCropFrame(bool show, int32_t left, int32_t top)
+{
     m_frameOn = show;
     m_frameL = left;
     m_frameT = top;
     update();
 }
 
-void PictureView::SetCropFrameEnd(int32_t right, int32_t bottom) {
+void PictureView::SetCropFrameEnd(int32_t right, int32_t bottom)
+{
     m_frameR = right;
     m_frameB = bottom;
     update();
 }
 
-void PictureView::SetHostPictureOn(bool on) {
+void PictureView::SetHostPictureOn(bool on)
+{
     m_hostOn = on;
     update();
 }
 
-void PictureView::SetHostPicture(const QPixmap& p) {
+void PictureView::SetHostPicture(const QPixmap& p)
+{
     m_host = p;
     update();
 }
 
-void PictureView::ClearHostPicture() {
+void PictureView::ClearHostPicture()
+{
     m_host = QPixmap();
     update();
 }
 
-void PictureView::MoveTw(int32_t left, int32_t top, int32_t w, int32_t h) {
+void PictureView::MoveTw(int32_t left, int32_t top, int32_t w, int32_t h)
+{
     setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, std::max(0, w / kTwipsPerPixel),
                 std::max(0, h / kTwipsPerPixel));
     m_scaled = QImage();
     clampPan();
 }
 
-void PictureView::MoveTw(int32_t left, int32_t top) { move(left / kTwipsPerPixel, top / kTwipsPerPixel); }
+void PictureView::MoveTw(int32_t left, int32_t top)
+{
+    move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+}
 
-void PictureView::paintEvent(QPaintEvent*) {
+void PictureView::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     if (!m_pic.HasImage()) {
-        if (m_hostOn && !m_host.isNull()) p.drawPixmap(0, 0, m_host);
+        if (m_hostOn && !m_host.isNull())
+            p.drawPixmap(0, 0, m_host);
         return;
     }
     const QSize s = shownSize();
-    if (s.isEmpty()) return;
+    if (s.isEmpty())
+        return;
     if (s == QSize(m_pic.Width(), m_pic.Height())) {
         p.drawImage(QPoint(-m_pan.x(), -m_pan.y()), m_pic.Handle());
     } else if (s.width() * qint64(s.height()) <= qint64(4096) * 4096) {
@@ -130,7 +159,8 @@ void PictureView::paintEvent(QPaintEvent*) {
     }
 }
 
-void PictureView::mousePressEvent(QMouseEvent* e) {
+void PictureView::mousePressEvent(QMouseEvent* e)
+{
     const QSize s = shownSize();
     if (m_scrollBars && e->button() == Qt::LeftButton && (s.width() > width() || s.height() > height())) {
         m_dragging = true;
@@ -142,7 +172,8 @@ void PictureView::mousePressEvent(QMouseEvent* e) {
     QWidget::mousePressEvent(e);
 }
 
-void PictureView::mouseMoveEvent(QMouseEvent* e) {
+void PictureView::mouseMoveEvent(QMouseEvent* e)
+{
     if (m_dragging) {
         SetPan(m_panStart - (e->position().toPoint() - m_dragStart));
         e->accept();
@@ -151,7 +182,8 @@ void PictureView::mouseMoveEvent(QMouseEvent* e) {
     QWidget::mouseMoveEvent(e);
 }
 
-void PictureView::mouseReleaseEvent(QMouseEvent* e) {
+void PictureView::mouseReleaseEvent(QMouseEvent* e)
+{
     if (m_dragging && e->button() == Qt::LeftButton) {
         m_dragging = false;
         e->accept();

@@ -23,12 +23,14 @@ struct Pool {
     size_t idleBytes = 0;
 };
 
-Pool& pool() {
+Pool& pool()
+{
     static Pool* p = new Pool; // never destroyed: images may outlive the statics
     return *p;
 }
 
-void giveBack(void* info) {
+void giveBack(void* info)
+{
     auto* block = static_cast<unsigned char*>(info);
     const size_t size = *reinterpret_cast<size_t*>(block);
     Pool& p = pool();
@@ -49,7 +51,8 @@ void giveBack(void* info) {
 // The decoders' own buffers (a progressive JPEG's coefficients: tens of megabytes
 // per photo) come from the heap, which then keeps 128 MB at its top rather than
 // handing the memory back after every picture and faulting it in again for the next.
-void tuneHeap() {
+void tuneHeap()
+{
 #if defined(__GLIBC__)
     static std::once_flag once;
     std::call_once(once, [] { mallopt(M_TOP_PAD, 128 << 20); });
@@ -57,12 +60,15 @@ void tuneHeap() {
 }
 } // namespace
 
-QImage NewPixels(int width, int height) {
+QImage NewPixels(int width, int height)
+{
     tuneHeap();
-    if (width < 1 || height < 1 || width > (INT32_MAX - 64) / 4) return QImage();
+    if (width < 1 || height < 1 || width > (INT32_MAX - 64) / 4)
+        return QImage();
     const qsizetype bpl = qsizetype(width) * 4;
     const size_t need = size_t(bpl) * size_t(height);
-    if (need < kSmall) return QImage(width, height, QImage::Format_RGB32);
+    if (need < kSmall)
+        return QImage(width, height, QImage::Format_RGB32);
     void* block = nullptr;
     {
         Pool& p = pool();
@@ -76,18 +82,21 @@ QImage NewPixels(int width, int height) {
         } else {
             // None fits: the kept blocks go first, so that keeping them never adds to
             // the memory a build needs at its largest.
-            for (const auto& [size, kept] : p.idle) std::free(kept);
+            for (const auto& [size, kept] : p.idle)
+                std::free(kept);
             p.idle.clear();
             p.idleBytes = 0;
         }
     }
     if (!block) {
         block = std::malloc(need + kHeader);
-        if (!block) return QImage();
+        if (!block)
+            return QImage();
         *static_cast<size_t*>(block) = need;
     }
     QImage img(static_cast<unsigned char*>(block) + kHeader, width, height, bpl, QImage::Format_RGB32, giveBack, block);
-    if (img.isNull()) giveBack(block);
+    if (img.isNull())
+        giveBack(block);
     return img;
 }
 

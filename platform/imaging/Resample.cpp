@@ -24,10 +24,13 @@ constexpr int32_t kHalf = kOne / 2;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLobes = 3.0;
 
-double lanczos(double x) {
+double lanczos(double x)
+{
     x = std::fabs(x);
-    if (x < 1e-9) return 1.0;
-    if (x >= kLobes) return 0.0;
+    if (x < 1e-9)
+        return 1.0;
+    if (x >= kLobes)
+        return 0.0;
     const double px = kPi * x;
     return kLobes * std::sin(px) * std::sin(px / kLobes) / (px * px);
 }
@@ -43,7 +46,8 @@ struct Taps {
 
 // Target pixel i of m covers begin + i * len / m .. begin + (i + 1) * len / m of a
 // source axis of n pixels.
-Taps makeTaps(int n, double begin, double len, int m) {
+Taps makeTaps(int n, double begin, double len, int m)
+{
     Taps t;
     t.first.resize(size_t(m));
     t.count.resize(size_t(m));
@@ -56,7 +60,8 @@ Taps makeTaps(int n, double begin, double len, int m) {
         // The target pixel's centre in source pixel indexes (pixel j's centre is j).
         const double c = begin + (i + 0.5) * scale - 0.5;
         int lo = int(std::floor(c - support)) + 1, hi = int(std::ceil(c + support)) - 1;
-        if (hi < lo) lo = hi = int(std::lround(c));
+        if (hi < lo)
+            lo = hi = int(std::lround(c));
         const int first = std::clamp(lo, 0, n - 1), last = std::clamp(hi, 0, n - 1);
         w.assign(size_t(last - first + 1), 0.0);
         double sum = 0;
@@ -78,33 +83,41 @@ Taps makeTaps(int n, double begin, double len, int m) {
         for (size_t k = 0; k < w.size(); ++k) {
             q[k] = int32_t(std::lround(w[k] / sum * kOne));
             total += q[k];
-            if (q[k] > q[big]) big = k;
+            if (q[k] > q[big])
+                big = k;
         }
         q[big] += kOne - total;
         size_t a = 0, b = q.size();
-        while (a + 1 < b && q[a] == 0) ++a;
-        while (b - 1 > a && q[b - 1] == 0) --b;
+        while (a + 1 < b && q[a] == 0)
+            ++a;
+        while (b - 1 > a && q[b - 1] == 0)
+            --b;
         t.first[size_t(i)] = first + int(a);
         t.count[size_t(i)] = int(b - a);
         t.offset[size_t(i)] = int(t.weight.size());
         t.maxCount = std::max(t.maxCount, int(b - a));
-        for (size_t k = a; k < b; ++k) t.weight.push_back(int16_t(q[k]));
-        if ((b - a) % 2) t.weight.push_back(0);
+        for (size_t k = a; k < b; ++k)
+            t.weight.push_back(int16_t(q[k]));
+        if ((b - a) % 2)
+            t.weight.push_back(0);
     }
     return t;
 }
 
-inline uint32_t clampChannel(int32_t v) {
+inline uint32_t clampChannel(int32_t v)
+{
     v >>= kBits;
     return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-inline uint32_t packPixel(int32_t r, int32_t g, int32_t b) {
+inline uint32_t packPixel(int32_t r, int32_t g, int32_t b)
+{
     return 0xff000000u | clampChannel(r + kHalf) << 16 | clampChannel(g + kHalf) << 8 | clampChannel(b + kHalf);
 }
 
 // One target pixel of a row from its taps, in plain arithmetic.
-[[maybe_unused]] inline uint32_t rowPixel(const uint32_t* p, const int16_t* w, int n) {
+[[maybe_unused]] inline uint32_t rowPixel(const uint32_t* p, const int16_t* w, int n)
+{
     int32_t r = 0, g = 0, b = 0;
     for (int k = 0; k < n; ++k) {
         const uint32_t v = p[k];
@@ -117,7 +130,8 @@ inline uint32_t packPixel(int32_t r, int32_t g, int32_t b) {
 
 // One target pixel of a row, two taps at a time.
 #if defined(__SSE2__)
-inline uint32_t rowPixelSse2(const uint32_t* p, const int16_t* w, int n, int k, __m128i acc) {
+inline uint32_t rowPixelSse2(const uint32_t* p, const int16_t* w, int n, int k, __m128i acc)
+{
     const __m128i zero = _mm_setzero_si128();
     for (; k + 1 < n; k += 2) {
         // b0 g0 r0 a0 b1 g1 r1 a1 -> b0 b1 g0 g1 r0 r1 a0 a1, times w0 w1 and summed in pairs.
@@ -136,7 +150,8 @@ inline uint32_t rowPixelSse2(const uint32_t* p, const int16_t* w, int n, int k, 
     return 0xff000000u | uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(acc, acc)));
 }
 
-void rowSse2(const uint32_t* s, uint32_t* d, const Taps& t, int dw) {
+void rowSse2(const uint32_t* s, uint32_t* d, const Taps& t, int dw)
+{
     for (int x = 0; x < dw; ++x)
         d[x] = rowPixelSse2(s + t.first[size_t(x)], t.weight.data() + t.offset[size_t(x)], t.count[size_t(x)], 0,
                             _mm_set1_epi32(kHalf));
@@ -146,10 +161,11 @@ void rowSse2(const uint32_t* s, uint32_t* d, const Taps& t, int dw) {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TESSALY_AVX2 1
 // Four taps at a time: two pairs side by side in the two halves of a register.
-__attribute__((target("avx2"))) void rowAvx2(const uint32_t* s, uint32_t* d, const Taps& t, int dw) {
+__attribute__((target("avx2"))) void rowAvx2(const uint32_t* s, uint32_t* d, const Taps& t, int dw)
+{
     // Per half: words b0 g0 r0 a0 b1 g1 r1 a1 -> b0 b1 g0 g1 r0 r1 a0 a1.
-    const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
-                                           0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
+                                           11, 4, 5, 12, 13, 6, 7, 14, 15);
     const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     for (int x = 0; x < dw; ++x) {
         const uint32_t* p = s + t.first[size_t(x)];
@@ -171,16 +187,19 @@ __attribute__((target("avx2"))) void rowAvx2(const uint32_t* s, uint32_t* d, con
 }
 #endif
 
-[[maybe_unused]] void rowScalar(const uint32_t* s, uint32_t* d, const Taps& t, int dw) {
+[[maybe_unused]] void rowScalar(const uint32_t* s, uint32_t* d, const Taps& t, int dw)
+{
     for (int x = 0; x < dw; ++x)
         d[x] = rowPixel(s + t.first[size_t(x)], t.weight.data() + t.offset[size_t(x)], t.count[size_t(x)]);
 }
 
 using RowFn = void (*)(const uint32_t*, uint32_t*, const Taps&, int);
 
-RowFn rowFunction() {
+RowFn rowFunction()
+{
 #if defined(TESSALY_AVX2)
-    if (__builtin_cpu_supports("avx2")) return rowAvx2;
+    if (__builtin_cpu_supports("avx2"))
+        return rowAvx2;
 #endif
 #if defined(__SSE2__)
     return rowSse2;
@@ -190,13 +209,16 @@ RowFn rowFunction() {
 }
 
 // Rows: each target pixel sums its source pixels.
-QImage horizontal(const QImage& src, const Taps& t, int dw) {
+QImage horizontal(const QImage& src, const Taps& t, int dw)
+{
     const int h = src.height();
     QImage dst = NewPixels(dw, h);
-    if (dst.isNull()) return dst;
+    if (dst.isNull())
+        return dst;
     static const RowFn row = rowFunction();
     for (int y = 0; y < h; ++y)
-        row(reinterpret_cast<const uint32_t*>(src.constScanLine(y)), reinterpret_cast<uint32_t*>(dst.scanLine(y)), t, dw);
+        row(reinterpret_cast<const uint32_t*>(src.constScanLine(y)), reinterpret_cast<uint32_t*>(dst.scanLine(y)), t,
+            dw);
     return dst;
 }
 
@@ -204,7 +226,8 @@ QImage horizontal(const QImage& src, const Taps& t, int dw) {
 // Columns, eight pixels at a time. The accumulators of a group of eight lie in the
 // order the unpacking leaves them (pixels 0 and 4, 1 and 5, ...), which the packing
 // undoes; returns how many pixels were done.
-__attribute__((target("avx2"))) int columnsAvx2(const uint32_t* u, const uint32_t* v, int32_t wp, int32_t* acc, int bw) {
+__attribute__((target("avx2"))) int columnsAvx2(const uint32_t* u, const uint32_t* v, int32_t wp, int32_t* acc, int bw)
+{
     const __m256i wv = _mm256_set1_epi32(wp), zero = _mm256_setzero_si256();
     int i = 0;
     for (; i + 8 <= bw; i += 8) {
@@ -213,15 +236,20 @@ __attribute__((target("avx2"))) int columnsAvx2(const uint32_t* u, const uint32_
         const __m256i al = _mm256_unpacklo_epi8(a, zero), ah = _mm256_unpackhi_epi8(a, zero);
         const __m256i bl = _mm256_unpacklo_epi8(b, zero), bh = _mm256_unpackhi_epi8(b, zero);
         auto* q = reinterpret_cast<__m256i*>(acc + 4 * i);
-        _mm256_storeu_si256(q, _mm256_add_epi32(_mm256_loadu_si256(q), _mm256_madd_epi16(_mm256_unpacklo_epi16(al, bl), wv)));
-        _mm256_storeu_si256(q + 1, _mm256_add_epi32(_mm256_loadu_si256(q + 1), _mm256_madd_epi16(_mm256_unpackhi_epi16(al, bl), wv)));
-        _mm256_storeu_si256(q + 2, _mm256_add_epi32(_mm256_loadu_si256(q + 2), _mm256_madd_epi16(_mm256_unpacklo_epi16(ah, bh), wv)));
-        _mm256_storeu_si256(q + 3, _mm256_add_epi32(_mm256_loadu_si256(q + 3), _mm256_madd_epi16(_mm256_unpackhi_epi16(ah, bh), wv)));
+        _mm256_storeu_si256(
+            q, _mm256_add_epi32(_mm256_loadu_si256(q), _mm256_madd_epi16(_mm256_unpacklo_epi16(al, bl), wv)));
+        _mm256_storeu_si256(
+            q + 1, _mm256_add_epi32(_mm256_loadu_si256(q + 1), _mm256_madd_epi16(_mm256_unpackhi_epi16(al, bl), wv)));
+        _mm256_storeu_si256(
+            q + 2, _mm256_add_epi32(_mm256_loadu_si256(q + 2), _mm256_madd_epi16(_mm256_unpacklo_epi16(ah, bh), wv)));
+        _mm256_storeu_si256(
+            q + 3, _mm256_add_epi32(_mm256_loadu_si256(q + 3), _mm256_madd_epi16(_mm256_unpackhi_epi16(ah, bh), wv)));
     }
     return i;
 }
 
-__attribute__((target("avx2"))) int packAvx2(const int32_t* acc, uint32_t* d, int bw) {
+__attribute__((target("avx2"))) int packAvx2(const int32_t* acc, uint32_t* d, int bw)
+{
     int i = 0;
     for (; i + 8 <= bw; i += 8) {
         const auto* q = reinterpret_cast<const __m256i*>(acc + 4 * i);
@@ -238,10 +266,12 @@ __attribute__((target("avx2"))) int packAvx2(const int32_t* acc, uint32_t* d, in
 
 // Columns: each target row sums its source rows, two at a time, into integer
 // accumulators for a block of the row that stays in the first-level cache.
-QImage vertical(const QImage& src, const Taps& t, int dh) {
+QImage vertical(const QImage& src, const Taps& t, int dh)
+{
     const int w = src.width();
     QImage dst = NewPixels(w, dh);
-    if (dst.isNull()) return dst;
+    if (dst.isNull())
+        return dst;
     constexpr int kBlock = 512; // pixels
     std::vector<const uint32_t*> rows(size_t(t.maxCount) + 1);
     std::vector<int32_t> acc(size_t(kBlock) * 4);
@@ -266,7 +296,8 @@ QImage vertical(const QImage& src, const Taps& t, int dh) {
                 std::memcpy(&wp, wt + k, 4);
                 int i = 0;
 #if defined(TESSALY_AVX2)
-                if (avx2) i = columnsAvx2(u, v, wp, acc.data(), bw);
+                if (avx2)
+                    i = columnsAvx2(u, v, wp, acc.data(), bw);
 #endif
 #if defined(__SSE2__)
                 const __m128i wv = _mm_set1_epi32(wp), zero = _mm_setzero_si128();
@@ -276,10 +307,14 @@ QImage vertical(const QImage& src, const Taps& t, int dh) {
                     const __m128i al = _mm_unpacklo_epi8(a, zero), ah = _mm_unpackhi_epi8(a, zero);
                     const __m128i bl = _mm_unpacklo_epi8(b, zero), bh = _mm_unpackhi_epi8(b, zero);
                     auto* q = reinterpret_cast<__m128i*>(acc.data() + 4 * i);
-                    _mm_storeu_si128(q, _mm_add_epi32(_mm_loadu_si128(q), _mm_madd_epi16(_mm_unpacklo_epi16(al, bl), wv)));
-                    _mm_storeu_si128(q + 1, _mm_add_epi32(_mm_loadu_si128(q + 1), _mm_madd_epi16(_mm_unpackhi_epi16(al, bl), wv)));
-                    _mm_storeu_si128(q + 2, _mm_add_epi32(_mm_loadu_si128(q + 2), _mm_madd_epi16(_mm_unpacklo_epi16(ah, bh), wv)));
-                    _mm_storeu_si128(q + 3, _mm_add_epi32(_mm_loadu_si128(q + 3), _mm_madd_epi16(_mm_unpackhi_epi16(ah, bh), wv)));
+                    _mm_storeu_si128(q,
+                                     _mm_add_epi32(_mm_loadu_si128(q), _mm_madd_epi16(_mm_unpacklo_epi16(al, bl), wv)));
+                    _mm_storeu_si128(
+                        q + 1, _mm_add_epi32(_mm_loadu_si128(q + 1), _mm_madd_epi16(_mm_unpackhi_epi16(al, bl), wv)));
+                    _mm_storeu_si128(
+                        q + 2, _mm_add_epi32(_mm_loadu_si128(q + 2), _mm_madd_epi16(_mm_unpacklo_epi16(ah, bh), wv)));
+                    _mm_storeu_si128(
+                        q + 3, _mm_add_epi32(_mm_loadu_si128(q + 3), _mm_madd_epi16(_mm_unpackhi_epi16(ah, bh), wv)));
                 }
 #endif
                 for (; i < bw; ++i) {
@@ -290,13 +325,16 @@ QImage vertical(const QImage& src, const Taps& t, int dh) {
             }
             int i = 0;
 #if defined(TESSALY_AVX2)
-            if (avx2) i = packAvx2(acc.data(), d + x0, bw);
+            if (avx2)
+                i = packAvx2(acc.data(), d + x0, bw);
 #endif
 #if defined(__SSE2__)
             for (; i + 4 <= bw; i += 4) {
                 const auto* q = reinterpret_cast<const __m128i*>(acc.data() + 4 * i);
-                const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q), kBits), _mm_srai_epi32(_mm_loadu_si128(q + 1), kBits));
-                const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q + 2), kBits), _mm_srai_epi32(_mm_loadu_si128(q + 3), kBits));
+                const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q), kBits),
+                                                   _mm_srai_epi32(_mm_loadu_si128(q + 1), kBits));
+                const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q + 2), kBits),
+                                                   _mm_srai_epi32(_mm_loadu_si128(q + 3), kBits));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x0 + i),
                                  _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xff000000u))));
             }
@@ -310,29 +348,38 @@ QImage vertical(const QImage& src, const Taps& t, int dh) {
     return dst;
 }
 
-int64_t tapWork(const Taps& t) {
+int64_t tapWork(const Taps& t)
+{
     int64_t n = 0;
-    for (int c : t.count) n += (c + 1) / 2;
+    for (int c : t.count)
+        n += (c + 1) / 2;
     return n;
 }
 } // namespace
 
-QImage Resample(const QImage& in, int width, int height) {
+QImage Resample(const QImage& in, int width, int height)
+{
     return Resample(in, QRectF(0, 0, in.width(), in.height()), width, height);
 }
 
-QImage Resample(const QImage& in, const QRectF& region, int width, int height) {
-    if (in.isNull() || width < 1 || height < 1 || !(region.width() > 0) || !(region.height() > 0)) return {};
+QImage Resample(const QImage& in, const QRectF& region, int width, int height)
+{
+    if (in.isNull() || width < 1 || height < 1 || !(region.width() > 0) || !(region.height() > 0))
+        return {};
     const QImage src = in.format() == QImage::Format_RGB32 ? in : in.convertToFormat(QImage::Format_RGB32);
-    if (src.isNull()) return src;
+    if (src.isNull())
+        return src;
     const int sw = src.width(), sh = src.height();
     const bool sameX = region.left() == 0 && region.width() == sw && width == sw;
     const bool sameY = region.top() == 0 && region.height() == sh && height == sh;
-    if (sameX && sameY) return src;
+    if (sameX && sameY)
+        return src;
     const Taps tx = makeTaps(sw, region.left(), region.width(), width);
     const Taps ty = makeTaps(sh, region.top(), region.height(), height);
-    if (sameX) return vertical(src, ty, height);
-    if (sameY) return horizontal(src, tx, width);
+    if (sameX)
+        return vertical(src, ty, height);
+    if (sameY)
+        return horizontal(src, tx, width);
     // The order with less work: rows first makes width x sh pixels, columns first
     // sw x height (each by its own taps).
     const int64_t rowsFirst = tapWork(tx) * sh + tapWork(ty) * width;

@@ -31,7 +31,7 @@ struct IniText {
     QString eol = QStringLiteral("\n");
 };
 
-}
+} // namespace
 
 // One write of a key, kept by a batch to be made again at its commit.
 struct IniWrite {
@@ -113,7 +113,10 @@ IniText loadFile(const QString& fileName)
 
 thread_local BatchFiles* activeBatch = nullptr;
 
-QString batchKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+QString batchKey(const QString& fileName)
+{
+    return QFileInfo(fileName).absoluteFilePath();
+}
 
 IniText load(const QString& fileName)
 {
@@ -246,7 +249,7 @@ bool hasLineBreak(const QString& s)
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
 }
 
-}
+} // namespace
 
 namespace {
 
@@ -270,13 +273,12 @@ QString readValue(const QString& section, const QString& key, const QString& def
     return limit(unquote(value), bufferSize);
 }
 
-void writeValue(IniText& ini, const QString& section, const QString& key, const QString& value,
-                const QString& fileName)
+void writeValue(IniText& ini, const QString& section, const QString& key, const QString& value, const QString& fileName)
 {
     const QString s = section.trimmed();
     const QString k = key.trimmed();
-    if (s.isEmpty() || hasLineBreak(s) || s.contains(QLatin1Char(']')) || k.isEmpty() || hasLineBreak(k)
-        || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || isComment(k))
+    if (s.isEmpty() || hasLineBreak(s) || s.contains(QLatin1Char(']')) || k.isEmpty() || hasLineBreak(k) ||
+        k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || isComment(k))
         RaiseError(kInvalidArgument, kSource,
                    QStringLiteral("Invalid section or key name for the settings file \"%1\".").arg(fileName));
     // A NUL would make the whole file unreadable (damaged) from then on.
@@ -316,12 +318,13 @@ void writeValue(IniText& ini, const QString& section, const QString& key, const 
     }
 }
 
-}  // namespace
+} // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& fileName, int32_t bufferSize)
 {
-    return readValue(section, key, defaultValue, [&] { return load(fileName); }, bufferSize);
+    return readValue(
+        section, key, defaultValue, [&] { return load(fileName); }, bufferSize);
 }
 
 void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
@@ -344,7 +347,8 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
 QString GetPrivateProfileText(const QString& section, const QString& key, const QString& defaultValue,
                               const QString& iniText, int32_t bufferSize)
 {
-    return readValue(section, key, defaultValue, [&] { return parseText(iniText); }, bufferSize);
+    return readValue(
+        section, key, defaultValue, [&] { return parseText(iniText); }, bufferSize);
 }
 
 QString WritePrivateProfileText(const QString& section, const QString& key, const QString& value,
@@ -392,4 +396,4 @@ void PrivateProfileBatch::Commit()
     }
 }
 
-}
+} // namespace platform

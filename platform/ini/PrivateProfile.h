@@ -68,4 +68,4 @@ private:
     BatchFiles* m_files = nullptr;
 };
 
-}
+} // namespace platform

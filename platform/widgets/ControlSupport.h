@@ -17,9 +17,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
-#include <qdrawutil.h>
 #include <cmath>
 #include <cstdint>
+#include <qdrawutil.h>
 
 namespace ctl {
 
@@ -29,10 +29,22 @@ using platform::TwipsToPixels;
 using platform::TwipsToPixelsRounded;
 
 // The control's extent as its container reports it, in twips.
-inline int32_t Left(const QWidget& w) { return PixelsToTwips(w.x()); }
-inline int32_t Top(const QWidget& w) { return PixelsToTwips(w.y()); }
-inline int32_t Width(const QWidget& w) { return PixelsToTwips(w.width()); }
-inline int32_t Height(const QWidget& w) { return PixelsToTwips(w.height()); }
+inline int32_t Left(const QWidget& w)
+{
+    return PixelsToTwips(w.x());
+}
+inline int32_t Top(const QWidget& w)
+{
+    return PixelsToTwips(w.y());
+}
+inline int32_t Width(const QWidget& w)
+{
+    return PixelsToTwips(w.width());
+}
+inline int32_t Height(const QWidget& w)
+{
+    return PixelsToTwips(w.height());
+}
 
 // Moves and sizes a control by twips, as a container's Move does; a negative
 // width or height keeps the current one.
@@ -61,29 +73,29 @@ inline QColor SystemColor(int index)
 {
     const QPalette pal = QApplication::palette();
     switch (index) {
-    case 0: return pal.color(QPalette::Button);           // scroll bar
-    case 1: return pal.color(QPalette::Window);           // desktop
-    case 2: return pal.color(QPalette::Highlight);        // active caption
-    case 3: return pal.color(QPalette::Mid);              // inactive caption
-    case 4: return pal.color(QPalette::Window);           // menu
-    case 5: return pal.color(QPalette::Base);             // window background
-    case 6: return pal.color(QPalette::Shadow);           // window frame
-    case 7: return pal.color(QPalette::WindowText);       // menu text
-    case 8: return pal.color(QPalette::Text);             // window text
-    case 9: return pal.color(QPalette::HighlightedText);  // caption text
-    case 10: return pal.color(QPalette::Window);          // active border
-    case 11: return pal.color(QPalette::Window);          // inactive border
-    case 12: return pal.color(QPalette::Dark);            // application workspace
+    case 0: return pal.color(QPalette::Button);          // scroll bar
+    case 1: return pal.color(QPalette::Window);          // desktop
+    case 2: return pal.color(QPalette::Highlight);       // active caption
+    case 3: return pal.color(QPalette::Mid);             // inactive caption
+    case 4: return pal.color(QPalette::Window);          // menu
+    case 5: return pal.color(QPalette::Base);            // window background
+    case 6: return pal.color(QPalette::Shadow);          // window frame
+    case 7: return pal.color(QPalette::WindowText);      // menu text
+    case 8: return pal.color(QPalette::Text);            // window text
+    case 9: return pal.color(QPalette::HighlightedText); // caption text
+    case 10: return pal.color(QPalette::Window);         // active border
+    case 11: return pal.color(QPalette::Window);         // inactive border
+    case 12: return pal.color(QPalette::Dark);           // application workspace
     case 13: return pal.color(QPalette::Highlight);
     case 14: return pal.color(QPalette::HighlightedText);
-    case 15: return pal.color(QPalette::Button);          // button face
-    case 16: return pal.color(QPalette::Dark);            // button shadow
+    case 15: return pal.color(QPalette::Button);                   // button face
+    case 16: return pal.color(QPalette::Dark);                     // button shadow
     case 17: return pal.color(QPalette::Disabled, QPalette::Text); // grey text
     case 18: return pal.color(QPalette::ButtonText);
     case 19: return pal.color(QPalette::Disabled, QPalette::WindowText); // inactive caption text
-    case 20: return pal.color(QPalette::Light);           // button highlight
-    case 21: return pal.color(QPalette::Shadow);          // 3-D dark shadow
-    case 22: return pal.color(QPalette::Midlight);        // 3-D light
+    case 20: return pal.color(QPalette::Light);                          // button highlight
+    case 21: return pal.color(QPalette::Shadow);                         // 3-D dark shadow
+    case 22: return pal.color(QPalette::Midlight);                       // 3-D light
     case 23: return pal.color(QPalette::ToolTipText);
     case 24: return pal.color(QPalette::ToolTipBase);
     default: return pal.color(QPalette::Window);
@@ -115,18 +127,24 @@ inline int16_t MouseButtonOf(Qt::MouseButton b)
 inline int16_t MouseButtonsOf(Qt::MouseButtons bs)
 {
     int16_t r = 0;
-    if (bs & Qt::LeftButton) r |= vbLeftButton;
-    if (bs & Qt::RightButton) r |= vbRightButton;
-    if (bs & Qt::MiddleButton) r |= vbMiddleButton;
+    if (bs & Qt::LeftButton)
+        r |= vbLeftButton;
+    if (bs & Qt::RightButton)
+        r |= vbRightButton;
+    if (bs & Qt::MiddleButton)
+        r |= vbMiddleButton;
     return r;
 }
 
 inline int16_t ShiftOf(Qt::KeyboardModifiers m)
 {
     int16_t r = 0;
-    if (m & Qt::ShiftModifier) r |= vbShiftMask;
-    if (m & Qt::ControlModifier) r |= vbCtrlMask;
-    if (m & Qt::AltModifier) r |= vbAltMask;
+    if (m & Qt::ShiftModifier)
+        r |= vbShiftMask;
+    if (m & Qt::ControlModifier)
+        r |= vbCtrlMask;
+    if (m & Qt::AltModifier)
+        r |= vbAltMask;
     return r;
 }
 
@@ -180,8 +198,14 @@ inline T ReadProperty(const PropertyBag& bag, const QString& key, const T& defau
 }
 
 // Text extent in twips, as the forms runtime's TextWidth and TextHeight measure it.
-inline double TextWidth(const QFont& f, const QString& s) { return QFontMetricsF(f).horizontalAdvance(s) * kTwipsPerPixel; }
-inline double TextHeight(const QFont& f) { return QFontMetricsF(f).height() * kTwipsPerPixel; }
+inline double TextWidth(const QFont& f, const QString& s)
+{
+    return QFontMetricsF(f).horizontalAdvance(s) * kTwipsPerPixel;
+}
+inline double TextHeight(const QFont& f)
+{
+    return QFontMetricsF(f).height() * kTwipsPerPixel;
+}
 
 // Prints a text with its top left corner at (x, y) twips.
 inline void PrintText(QPainter& p, const QFont& f, double x, double y, const QString& s)
@@ -214,8 +238,14 @@ inline void DrawSunkenEdge(QPainter& p, const QRect& r, const QPalette& pal)
 }
 
 // A picture's width and height in twips (pictures are taken at their pixel size).
-inline double PictureWidth(const QPixmap& pic) { return pic.isNull() ? 0.0 : double(pic.width()) * kTwipsPerPixel / pic.devicePixelRatio(); }
-inline double PictureHeight(const QPixmap& pic) { return pic.isNull() ? 0.0 : double(pic.height()) * kTwipsPerPixel / pic.devicePixelRatio(); }
+inline double PictureWidth(const QPixmap& pic)
+{
+    return pic.isNull() ? 0.0 : double(pic.width()) * kTwipsPerPixel / pic.devicePixelRatio();
+}
+inline double PictureHeight(const QPixmap& pic)
+{
+    return pic.isNull() ? 0.0 : double(pic.height()) * kTwipsPerPixel / pic.devicePixelRatio();
+}
 
 // Forms runtime alignment constants.
 enum EAlignment : int32_t { vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2 };

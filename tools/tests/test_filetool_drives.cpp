@@ -11,7 +11,10 @@ TEST(FileToolDrives, DiskSpaceText)
     QDir().mkpath(t("vol"));
     filetool::VolumeInfo& v = vols.Add(t("vol"));
     QLocale::setDefault(QLocale::c());
-    struct Case { int64_t bytes; QString text; };
+    struct Case {
+        int64_t bytes;
+        QString text;
+    };
     const Case cases[] = {
         {0, "0 bytes"},
         {1024, "1,024 bytes"},
@@ -109,7 +112,7 @@ TEST(FileToolDrives, CurrentFolderPerVolume)
     vols.Add(t("vol"));
     filetool::ChDir(t("home/y"));
     filetool::ChDrive("/");
-    filetool::ChDir(t("vol/x"));           // changes the folder of the other volume only
+    filetool::ChDir(t("vol/x")); // changes the folder of the other volume only
     EXPECT_EQ(filetool::CurDir(), t("home/y"));
     EXPECT_EQ(filetool::CurDir(t("vol")), t("vol/x"));
     filetool::ChDrive(t("vol/"));
@@ -122,8 +125,8 @@ TEST(FileToolDrives, PermissionsAsAnOrdinaryUserSeesThem)
     PermTree t;
     QDir().mkpath(t("open"));
     QDir().mkpath(t("closed"));
-    QFile::setPermissions(t("open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                         QFile::ExeOther);
+    QFile::setPermissions(t("open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(t("closed"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(RunUnprivileged([&] { return FT().HasPermission(t("open")); }));
     EXPECT_FALSE(RunUnprivileged([&] { return FT().HasPermission(t("closed")); }));

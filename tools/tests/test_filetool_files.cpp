@@ -12,7 +12,7 @@ QByteArray Read(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-}
+} // namespace
 
 TEST(FileToolFiles, ReplaceFileKeepsModeAndTimesAndIsAtomic)
 {
@@ -32,8 +32,8 @@ TEST(FileToolFiles, ReplaceFileKeepsModeAndTimesAndIsAtomic)
     const QFileInfo fi(old); // (before reading: reading moves the access time)
     EXPECT_EQ(fi.lastModified().toMSecsSinceEpoch(), stamp.toMSecsSinceEpoch());
     EXPECT_EQ(fi.lastRead().toMSecsSinceEpoch(), stamp.addSecs(60).toMSecsSinceEpoch());
-    EXPECT_EQ(fi.permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
-                                    QFile::WriteUser);
+    EXPECT_EQ(fi.permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(Read(old), "new");
 
     // A failed replace leaves the old file as it was.

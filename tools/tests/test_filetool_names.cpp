@@ -16,8 +16,8 @@ TEST(FileToolNames, Extensions)
 TEST(FileToolNames, PathIsTooLongUsesTheSystemLimits)
 {
     EXPECT_FALSE(FT().PathIsTooLong("/" + QString(255, 'a')));
-    EXPECT_TRUE(FT().PathIsTooLong("/" + QString(256, 'a')));          // one name too long
-    EXPECT_TRUE(FT().PathIsTooLong("/" + QString(128, QChar(0xE9))));  // 256 bytes of UTF-8
+    EXPECT_TRUE(FT().PathIsTooLong("/" + QString(256, 'a')));         // one name too long
+    EXPECT_TRUE(FT().PathIsTooLong("/" + QString(128, QChar(0xE9)))); // 256 bytes of UTF-8
     QString deep;
     while (deep.size() < 4095)
         deep += "/" + QString(99, 'b');
@@ -27,7 +27,12 @@ TEST(FileToolNames, PathIsTooLongUsesTheSystemLimits)
 
 TEST(FileToolNames, PathNameIsValid)
 {
-    struct Case { QString name; bool nameOnly; bool full; bool valid; };
+    struct Case {
+        QString name;
+        bool nameOnly;
+        bool full;
+        bool valid;
+    };
     const Case cases[] = {
         {"plain.jpg", true, false, true},
         {"  ", true, false, false},

@@ -4,14 +4,15 @@ using namespace fttest;
 
 TEST(FileToolPaths, PrepareAndUnprepare)
 {
-    struct Case { QString in; QString prepared; QString unprepared; QString unpreparedRoot; };
+    struct Case {
+        QString in;
+        QString prepared;
+        QString unprepared;
+        QString unpreparedRoot;
+    };
     const Case cases[] = {
-        {"", "", "", ""},
-        {"/", "/", "/", ""},
-        {"/a", "/a/", "/a", "/a"},
-        {"/a/", "/a/", "/a", "/a"},
-        {"ab/", "ab/", "ab", "ab"},
-        {"a\\", "a\\/", "a\\", "a\\"},
+        {"", "", "", ""},           {"/", "/", "/", ""},        {"/a", "/a/", "/a", "/a"},
+        {"/a/", "/a/", "/a", "/a"}, {"ab/", "ab/", "ab", "ab"}, {"a\\", "a\\/", "a\\", "a\\"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FT().PreparePath(c.in), c.prepared) << c.in.toStdString();
@@ -47,7 +48,9 @@ TEST(FileToolPaths, Predicates)
 
 TEST(FileToolPaths, ParsePath)
 {
-    struct Case { QString in, dir, name, ext, noExt, full; };
+    struct Case {
+        QString in, dir, name, ext, noExt, full;
+    };
     const Case cases[] = {
         {"", "", "", "", "", ""},
         {"..", "..", "", "", "", ".."},
@@ -76,13 +79,15 @@ TEST(FileToolPaths, ParsePath)
 
 TEST(FileToolPaths, ParentFolderAndFolderName)
 {
-    struct Case { QString in; bool isFile; QString parent; QString last; };
+    struct Case {
+        QString in;
+        bool isFile;
+        QString parent;
+        QString last;
+    };
     const Case cases[] = {
-        {"/a/b", false, "/a/", "b"},
-        {"/a/b/", false, "/a/", "b"},
-        {"/a", false, "/", "a"},
-        {"/", false, "/", ""},
-        {"/a/b/c.txt", true, "/a/", "b"},
+        {"/a/b", false, "/a/", "b"}, {"/a/b/", false, "/a/", "b"},     {"/a", false, "/", "a"},
+        {"/", false, "/", ""},       {"/a/b/c.txt", true, "/a/", "b"},
     };
     for (const Case& c : cases) {
         QString last = "unchanged";
@@ -99,7 +104,9 @@ TEST(FileToolPaths, ParentFolderAndFolderName)
 
 TEST(FileToolPaths, GetFullPathResolvesAgainstAFolder)
 {
-    struct Case { QString cur, name, dir, fname; };
+    struct Case {
+        QString cur, name, dir, fname;
+    };
     const Case cases[] = {
         {"/a/b/", "../c/d.txt", "/a/c/", "d.txt"},
         {"/a/b/", "/x.txt", "/", "x.txt"},

@@ -39,7 +39,7 @@ NumberedError Raised(const std::function<void()>& body)
     }
     return NumberedError(0);
 }
-}
+} // namespace
 
 TEST(FileToolShell, HelpPagesOpenInTheBrowser)
 {

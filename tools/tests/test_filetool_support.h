@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace fttest {
 
@@ -99,4 +99,4 @@ struct PermTree {
     QString operator()(const QString& rel) const { return root + rel; }
 };
 
-}
+} // namespace fttest

@@ -55,7 +55,8 @@ TEST(Format, PatternsInAnEnglishAndAGermanLocale)
         SCOPED_TRACE(c.pattern);
         const QString enText = FormatDate(c.dt, QLatin1String(c.pattern), en);
         // The time's blank before AM/PM differs between locale data versions.
-        EXPECT_EQ(QString(enText).replace(QChar(0x202f), QLatin1Char(' ')), QString(c.english).replace(QChar(0x202f), QLatin1Char(' ')));
+        EXPECT_EQ(QString(enText).replace(QChar(0x202f), QLatin1Char(' ')),
+                  QString(c.english).replace(QChar(0x202f), QLatin1Char(' ')));
         EXPECT_EQ(FormatDate(c.dt, QLatin1String(c.pattern), de), c.german);
     }
 

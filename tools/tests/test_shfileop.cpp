@@ -51,7 +51,7 @@ QStringList Entries(const QString& dir)
     out.sort();
     return out;
 }
-}
+} // namespace
 
 TEST(SHFileOp, OptionsBecomeFlags)
 {
@@ -285,9 +285,9 @@ TEST(SHFileOp, DeleteNeverFollowsLinksOrTakesProtectedFolders)
 
     // A protected folder is known by its real place, also when named through a link.
     ASSERT_TRUE(QFile::link(QDir::homePath(), t("home link")));
-    const QStringList protectedFolders = {
-        "/", QDir::homePath(), QFileInfo(QDir::homePath()).absolutePath(),
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), t("home link") + "/."};
+    const QStringList protectedFolders = {"/", QDir::homePath(), QFileInfo(QDir::homePath()).absolutePath(),
+                                          QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                          t("home link") + "/."};
     for (const QString& p : protectedFolders) {
         QDir().mkpath(p);
         clsSHFileOp del;

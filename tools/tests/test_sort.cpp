@@ -42,7 +42,7 @@ protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
-}
+} // namespace
 
 TEST_P(Sorting, OrdersByEachSortType)
 {

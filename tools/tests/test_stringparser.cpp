@@ -27,7 +27,7 @@ QStringList fields(clsStringParser& p, const QString& text, const QString& delim
     EXPECT_TRUE(f.isEmpty());
     return out;
 }
-}
+} // namespace
 
 TEST(StringParser, Scans)
 {
@@ -37,14 +37,11 @@ TEST(StringParser, Scans)
         const char* delims;
         int32_t begin, span, cspan;
     } cases[] = {
-        {"  a", " ", 1, 3, 1},
-        {"ab,c", ",", 1, 1, 3},
-        {"ab,c", ",", 3, 4, 3},
-        {"abc", ",", 1, 1, 0},     // no delimiter
-        {"abc", ",", 4, 0, 0},     // one past the end
-        {",,,", ",", 1, 0, 1},     // only delimiters
-        {"xX", "x", 1, 2, 1},      // exact character codes
-        {"abc", "", 2, 2, 0},      // an empty delimiter text holds none
+        {"  a", " ", 1, 3, 1}, {"ab,c", ",", 1, 1, 3}, {"ab,c", ",", 3, 4, 3}, {"abc", ",", 1, 1, 0}, // no delimiter
+        {"abc", ",", 4, 0, 0}, // one past the end
+        {",,,", ",", 1, 0, 1}, // only delimiters
+        {"xX", "x", 1, 2, 1},  // exact character codes
+        {"abc", "", 2, 2, 0},  // an empty delimiter text holds none
         {"", ",", 1, 0, 0},
     };
     for (const auto& c : cases) {
@@ -62,12 +59,9 @@ TEST(StringParser, StrtokSkipsRunsOfDelimiters)
         const char* delims;
         QStringList expected;
     } cases[] = {
-        {"  a  b ", " ", {"a", "b"}},
-        {"   ", " ", {}},
-        {"whole text", "", {"whole text"}},
-        {"a,b;c", ",;", {"a", "b", "c"}},
-        {"axbXc", "x", {"a", "bXc"}},
-        {"", " ", {}},
+        {"  a  b ", " ", {"a", "b"}},       {"   ", " ", {}},
+        {"whole text", "", {"whole text"}}, {"a,b;c", ",;", {"a", "b", "c"}},
+        {"axbXc", "x", {"a", "bXc"}},       {"", " ", {}},
     };
     for (const auto& c : cases) {
         clsStringParser p;

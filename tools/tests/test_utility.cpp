@@ -126,8 +126,8 @@ TEST(UtilityTool, ComboIndex)
 TEST(UtilityTool, ComboGeometryInPixels)
 {
     FakeList l;
-    l.left = 157; // 10.47 px
-    l.top = 105; // 7 px
+    l.left = 157;   // 10.47 px
+    l.top = 105;    // 7 px
     l.width = 1522; // 101.47 px
     UT.SetComboHt(l, 3000, 15, 15);
     EXPECT_EQ(l.moved, QRect(10, 7, 101, 200));
@@ -208,7 +208,7 @@ TEST(UtilityTool, AlphaNumFilterBeepsOnRejects)
     EXPECT_TRUE(UT.IsAlphaNum(QString::fromUtf8("\U0001D400")));  // a letter outside the basic plane
     EXPECT_EQ(UT.AlphaNumFilter(int16_t(0xE9)), int16_t(0xE9));   // é
     EXPECT_EQ(UT.AlphaNumFilter(int16_t(0x416)), int16_t(0x416)); // Ж
-    EXPECT_FALSE(UT.IsAlphaNum(QString::fromUtf8("a\u2013b")));  // a dash is no letter
+    EXPECT_FALSE(UT.IsAlphaNum(QString::fromUtf8("a\u2013b")));   // a dash is no letter
     EXPECT_EQ(UT.AlphaNumFilter(int16_t(0x2013)), 0);
     EXPECT_EQ(ui.ui.beeps, 4);
 }
@@ -219,9 +219,9 @@ TEST(UtilityTool, OsVersionTable)
         int32_t platform, major, minor;
         OSVersions_wv want;
     } cases[] = {
-        {0, 3, 10, lcWin31},     {1, 4, 0, lcWin95},     {1, 4, 10, lcWin98},   {1, 4, 90, lcWinME},
-        {1, 4, 3, lcWin9xUnknown}, {1, 5, 0, lcWin9xUnknown}, {2, 4, 0, lcWinNT}, {2, 5, 0, lcWin2000},
-        {2, 5, 1, lcWinXP},      {2, 5, 2, lcWinSvr2003}, {2, 5, 3, lcWinNewVersion}, {2, 6, 1, lcWinNewVersion},
+        {0, 3, 10, lcWin31},        {1, 4, 0, lcWin95},        {1, 4, 10, lcWin98},        {1, 4, 90, lcWinME},
+        {1, 4, 3, lcWin9xUnknown},  {1, 5, 0, lcWin9xUnknown}, {2, 4, 0, lcWinNT},         {2, 5, 0, lcWin2000},
+        {2, 5, 1, lcWinXP},         {2, 5, 2, lcWinSvr2003},   {2, 5, 3, lcWinNewVersion}, {2, 6, 1, lcWinNewVersion},
         {3, 1, 0, lcWinNewVersion},
     };
     for (const Case& c : cases)
@@ -277,7 +277,7 @@ TEST(UtilityTool, DesktopFactsThroughInstalledServices)
     clsUtilityTool::SetDesktop(&desktop);
     QObject control, container;
     control.setProperty("geometry", QRect(10, 20, 30, 40)); // pixels: 150..600 by 300..900 twips
-    desktop.pos = QPoint(40, 60);                            // the far corner, edges included
+    desktop.pos = QPoint(40, 60);                           // the far corner, edges included
     EXPECT_TRUE(UT.MouseOver(&control, &container, 15, 15));
     desktop.pos = QPoint(41, 60);
     EXPECT_FALSE(UT.MouseOver(&control, &container, 15, 15));

@@ -33,4 +33,4 @@ void ClickButton(QWidget* dialog, const QString& name)
         QTest::mouseClick(b, Qt::LeftButton);
 }
 
-}
+} // namespace fixture

@@ -8,4 +8,4 @@ namespace fixture {
 void WhenModal(std::function<void(QWidget*)> action);
 // Clicks the child push button whose object name is `name` of the dialog.
 void ClickButton(QWidget* dialog, const QString& name);
-}
+} // namespace fixture

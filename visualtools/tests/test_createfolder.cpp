@@ -214,16 +214,15 @@ TEST(CreateFolder, QuietModeAnswersWhatIsOnDisc)
     QDir().mkpath(out + "sub");
     Touch(out + "a.txt");
     Touch(out + "sub/c.txt");
-    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
-                   | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                        | QFile::ExeOther;
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                     QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const auto readOnly =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     QFile::setPermissions(out, all);
     QFile::setPermissions(out + "sub", readOnly);
     EXPECT_TRUE(fttest::RunUnprivileged([&] {
         ScopedScriptedUi ui;
-        const bool made =
-            OT.CreateFolderExxx(out, {}, 0, OnlyRemoveContainedFilesAndSubFolders, false, false, true);
+        const bool made = OT.CreateFolderExxx(out, {}, 0, OnlyRemoveContainedFilesAndSubFolders, false, false, true);
         return !made && ui.ui.shown.empty() && QFile::exists(out + "sub/c.txt") && !QFile::exists(out + "a.txt");
     }));
     QFile::setPermissions(out + "sub", all);

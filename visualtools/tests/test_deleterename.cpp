@@ -175,7 +175,8 @@ TEST(DefaultFolder, ChainAndDrives)
     EXPECT_EQ(OT.GetFirstValidDrive(&title, true, 15), "");
     EXPECT_EQ(title, "Drive Error");
     ASSERT_EQ(ui.ui.shown.size(), 1u);
-    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith("The following drives where found, but were not accessible.\r\n\r\n/"));
+    EXPECT_TRUE(
+        ui.ui.shown[0].prompt.startsWith("The following drives where found, but were not accessible.\r\n\r\n/"));
     EXPECT_EQ(ui.ui.shown[0].style, 21);
     EXPECT_FALSE(OT.GetFirstValidDrive(&title).isEmpty());
 
@@ -228,7 +229,8 @@ TEST(OpenWith, DesktopEntriesForTheFileType)
 {
     QTemporaryDir apps;
     WriteEntry(apps.filePath("viewer.desktop"), "Name=Viewer\nExec=viewer --open %f\nMimeType=image/jpeg;\n");
-    WriteEntry(apps.filePath("editor.desktop"), "Name=Editor\nExec=\"/opt/my editor/ed\" %U\nMimeType=image/*;image/png;\n");
+    WriteEntry(apps.filePath("editor.desktop"),
+               "Name=Editor\nExec=\"/opt/my editor/ed\" %U\nMimeType=image/*;image/png;\n");
     WriteEntry(apps.filePath("hidden.desktop"), "Name=Hidden\nExec=h %f\nNoDisplay=true\nMimeType=image/jpeg;\n");
     WriteEntry(apps.filePath("text.desktop"), "Name=Text\nExec=t\nMimeType=text/plain;\n");
     WriteEntry(apps.filePath("any.desktop"), "Name=Any\nExec=any %i %c\nMimeType=application/octet-stream;\n");

@@ -63,7 +63,7 @@ protected:
     clsFileOpDialogs* dialogs = nullptr;
 };
 
-}
+} // namespace
 
 TEST_F(FileOpDialogs, InstallsOneProcessWideInstance)
 {
@@ -162,8 +162,10 @@ TEST_F(FileOpDialogs, ConfirmAnswers)
     struct Case {
         const char* button;
         int32_t answer;
-    } cases[] = {{"Button0", abiFileOpUi::Yes}, {"Button1", abiFileOpUi::YesToAll},
-                 {"Button2", abiFileOpUi::No},  {"Button3", abiFileOpUi::Cancel}};
+    } cases[] = {{"Button0", abiFileOpUi::Yes},
+                 {"Button1", abiFileOpUi::YesToAll},
+                 {"Button2", abiFileOpUi::No},
+                 {"Button3", abiFileOpUi::Cancel}};
     for (const Case& c : cases) {
         fixture::WhenModal([&](QWidget* w) { fixture::ClickButton(w, c.button); });
         EXPECT_EQ(dialogs->Confirm(0, "Replace it?", "Confirm File Replace", true), c.answer) << c.button;

@@ -23,9 +23,12 @@ TEST(MsgBoxExLayout, IconAndLabelLeftByStyle)
         MsgBoxExLayout::Icon icon;
         int32_t labelLeft;
     } cases[] = {
-        {0, MsgBoxExLayout::NoIcon, 175},       {32, MsgBoxExLayout::NoIcon, 175},
-        {64, MsgBoxExLayout::NoIcon, 175},      {48, MsgBoxExLayout::Exclamation, 960},
-        {16, MsgBoxExLayout::Critical, 960},    {17, MsgBoxExLayout::Critical, 960},
+        {0, MsgBoxExLayout::NoIcon, 175},
+        {32, MsgBoxExLayout::NoIcon, 175},
+        {64, MsgBoxExLayout::NoIcon, 175},
+        {48, MsgBoxExLayout::Exclamation, 960},
+        {16, MsgBoxExLayout::Critical, 960},
+        {17, MsgBoxExLayout::Critical, 960},
         {48 + 4096, MsgBoxExLayout::Exclamation, 960},
     };
     for (const Case& c : cases) {
@@ -93,8 +96,8 @@ TEST(MsgBoxEx, FormShowsPromptAndIcon)
     EXPECT_FALSE(iconShown);
     EXPECT_EQ(caption, "Line one\r\nLine two");
     EXPECT_EQ(form.mlbPrompt()->x(), 12); // 175 twips
-    EXPECT_EQ(form.Layout().formWidth, std::max(int(std::nearbyint(form.mlbPrompt()->width() * 15.0 + 175)), 4800)
-                                           + 175 + 175);
+    EXPECT_EQ(form.Layout().formWidth,
+              std::max(int(std::nearbyint(form.mlbPrompt()->width() * 15.0 + 175)), 4800) + 175 + 175);
 }
 
 TEST(CheckedMsgBoxLayout, WidthHeightAndRow)
@@ -124,8 +127,7 @@ TEST(CheckedMsgBox, ButtonsEscapeAndCloseByStyle)
         int32_t style;
         QStringList captions;
         int32_t escape;
-    } cases[] = {
-        {48, {"Ok"}, vbOK}, {4, {"Yes", "No"}, vbNo}, {3, {"Yes", "No", "Cancel"}, vbCancel}};
+    } cases[] = {{48, {"Ok"}, vbOK}, {4, {"Yes", "No"}, vbNo}, {3, {"Yes", "No", "Cancel"}, vbCancel}};
     for (const Case& c : cases) {
         QStringList seen;
         WhenModal([&](QWidget* w) {

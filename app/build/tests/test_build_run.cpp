@@ -71,5 +71,5 @@ TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Proj/WebRoot/Images/FullSize/p.jpg"))));
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("Proj/WebRoot/Index"))).exists());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Proj/WebRoot/ProjectFiles/ProjectRecovery.dat"))));
-    run.CancelBuild();  // nothing runs: no effect
+    run.CancelBuild(); // nothing runs: no effect
 }

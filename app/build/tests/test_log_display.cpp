@@ -1,7 +1,7 @@
 #include "app/build/frmLogDisplay.h"
 #include "app/shell/modProgramFolders.h"
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,7 +55,7 @@ bool show(bool allow, int16_t tab, Seen& seen, const std::function<void(frmLogDi
     });
     return f.ShowForm(allow, tab);
 }
-}  // namespace
+} // namespace
 
 TEST(LogDisplay, PagesButtonsAndOutcome)
 {

@@ -37,7 +37,7 @@ void clickHeader(QTreeWidget* lv, int section)
     const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
 }
-}  // namespace
+} // namespace
 
 TEST(ProjectStats, RowsFiguresAndTheBoldTotalLastAndSelected)
 {
@@ -75,7 +75,8 @@ TEST(ProjectStats, QuarterOfTheOutputInAnotherLocale)
     f.mclsStats->Add(QStringLiteral("B"), 2097152 - 524288, 1);
     f.show();
     EXPECT_EQ(rowTexts(f.lvStats->topLevelItem(0)), (QStringList{"A", "1", "0,500", "0,000", "25,00%"}));
-    EXPECT_EQ(rowTexts(f.lvStats->topLevelItem(2)), (QStringList{"Total Project Output", "2", "2,000", "0,002", "100,00%"}));
+    EXPECT_EQ(rowTexts(f.lvStats->topLevelItem(2)),
+              (QStringList{"Total Project Output", "2", "2,000", "0,002", "100,00%"}));
 }
 
 TEST(ProjectStats, ZeroTotalLeavesThePercentCellsOut)
@@ -107,16 +108,12 @@ TEST(ProjectStats, TotalStaysLastOnEveryColumnInBothDirections)
     QTreeWidget* lv = f.lvStats;
     struct Click {
         int section;
-        QStringList order;  // folder rows after the click
+        QStringList order; // folder rows after the click
     } clicks[] = {
-        {0, {"a/Pages", "b/Images", "c"}},   // Folder starts False: first click ascending
-        {0, {"c", "b/Images", "a/Pages"}},
-        {1, {"c", "b/Images", "a/Pages"}},   // Files: 7, 30, 500 ascending
-        {1, {"a/Pages", "b/Images", "c"}},
-        {2, {"b/Images", "c", "a/Pages"}},   // MegaBytes starts True: first click descending
-        {2, {"a/Pages", "c", "b/Images"}},
-        {3, {"b/Images", "c", "a/Pages"}},
-        {4, {"b/Images", "c", "a/Pages"}},
+        {0, {"a/Pages", "b/Images", "c"}}, // Folder starts False: first click ascending
+        {0, {"c", "b/Images", "a/Pages"}}, {1, {"c", "b/Images", "a/Pages"}}, // Files: 7, 30, 500 ascending
+        {1, {"a/Pages", "b/Images", "c"}}, {2, {"b/Images", "c", "a/Pages"}}, // MegaBytes starts True: first click descending
+        {2, {"a/Pages", "c", "b/Images"}}, {3, {"b/Images", "c", "a/Pages"}}, {4, {"b/Images", "c", "a/Pages"}},
         {4, {"a/Pages", "c", "b/Images"}},
     };
     for (const Click& c : clicks) {
@@ -137,7 +134,7 @@ TEST(ProjectStats, EscapeReleaseClosesAndTheListFillsTheWindow)
     f.show();
     f.resize(500, 250);
     EXPECT_EQ(f.lvStats->geometry(), f.rect());
-    EXPECT_EQ(f.lvStats->topLevelItemCount(), 1);  // only the total row
+    EXPECT_EQ(f.lvStats->topLevelItemCount(), 1); // only the total row
     QTest::keyPress(f.lvStats, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
     QTest::keyRelease(f.lvStats, Qt::Key_Escape);

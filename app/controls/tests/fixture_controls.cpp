@@ -12,7 +12,10 @@ void BuddyFixture::SetUp()
     ASSERT_TRUE(QTest::qWaitForWindowActive(host));
 }
 
-void BuddyFixture::TearDown() { delete host; }
+void BuddyFixture::TearDown()
+{
+    delete host;
+}
 
 void BuddyFixture::SetInnerSize(int w, int h)
 {
@@ -20,7 +23,10 @@ void BuddyFixture::SetInnerSize(int w, int h)
     box->resize(w + m.left() + m.right(), h + m.top() + m.bottom());
 }
 
-QPoint BuddyFixture::Inner(int x, int y) const { return box->contentsRect().topLeft() + QPoint(x, y); }
+QPoint BuddyFixture::Inner(int x, int y) const
+{
+    return box->contentsRect().topLeft() + QPoint(x, y);
+}
 
 void BuddyFixture::LogEvents()
 {
@@ -32,7 +38,8 @@ void BuddyFixture::LogEvents()
                      [this](int32_t& hit) { log << QStringLiteral("DblClick:%1").arg(hit); });
     QObject::connect(box, &BuddyBox::Toggle, box,
                      [this](bool& down) { log << QStringLiteral("Toggle:%1").arg(down ? "down" : "up"); });
-    QObject::connect(box, &BuddyBox::PreToggle, box, [this](int32_t& a) { log << QStringLiteral("PreToggle:%1").arg(a); });
+    QObject::connect(box, &BuddyBox::PreToggle, box,
+                     [this](int32_t& a) { log << QStringLiteral("PreToggle:%1").arg(a); });
     QObject::connect(box, &BuddyBox::UpDownChangeByMouse, box,
                      [this](int32_t v) { log << QStringLiteral("UpDownChangeByMouse:%1").arg(v); });
     QObject::connect(box, &BuddyBox::MouseDown, box, [this](int16_t& b, int16_t&, float&, float&, int32_t& hit) {

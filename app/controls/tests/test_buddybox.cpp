@@ -13,8 +13,11 @@
 #include <cmath>
 
 namespace {
-QRect RelativeTo(const BuddyBox* box, QRect r) { return r.translated(-box->contentsRect().topLeft()); }
+QRect RelativeTo(const BuddyBox* box, QRect r)
+{
+    return r.translated(-box->contentsRect().topLeft());
 }
+} // namespace
 
 // ---------------------------------------------------------------------------
 // A freshly placed instance and its saved properties
@@ -69,8 +72,8 @@ TEST_F(BuddyFixture, PropertiesRoundTripInTheirOrderAndLoadingRaisesChangeOnce)
     ctl::PropertyBag bag;
     box->WriteProperties(bag);
     QStringList expected({"FilterStyle", "BorderStyle", "ButtonAction", "Text", "DataValue", "ButtonStyle",
-                          "ShowSelColor", "SelColor", "LockText", "ButtonSize", "AutoSelectNewText",
-                          "CenterTextBox", "UpDown_Min", "UpDown_Max", "UpDown_Wrap"});
+                          "ShowSelColor", "SelColor", "LockText", "ButtonSize", "AutoSelectNewText", "CenterTextBox",
+                          "UpDown_Min", "UpDown_Max", "UpDown_Wrap"});
     expected.sort();
     EXPECT_EQ(bag.keys(), expected);
 
@@ -139,7 +142,10 @@ TEST_F(BuddyFixture, ButtonStyleSwitchesTheUpDownInAndOut)
     box->SetButtonStyle(4);
     EXPECT_EQ(notified.count(), 0);
 
-    struct { int32_t style; int32_t frameState; } arrows[] = {{1, 3}, {2, 0}, {3, 2}, {0, 1}, {9, 1}};
+    struct {
+        int32_t style;
+        int32_t frameState;
+    } arrows[] = {{1, 3}, {2, 0}, {3, 2}, {0, 1}, {9, 1}};
     for (const auto& a : arrows) {
         box->SetButtonStyle(a.style);
         EXPECT_EQ(box->FrameState() & 0xFF, a.frameState) << a.style;
@@ -148,7 +154,11 @@ TEST_F(BuddyFixture, ButtonStyleSwitchesTheUpDownInAndOut)
 
 TEST_F(BuddyFixture, BorderStyleSetsTheInset)
 {
-    struct { int32_t style; int16_t inset; int margin; } cases[] = {{1, 1, 2}, {2, 1, 1}, {0, 0, 0}, {3, 0, 0}};
+    struct {
+        int32_t style;
+        int16_t inset;
+        int margin;
+    } cases[] = {{1, 1, 2}, {2, 1, 1}, {0, 0, 0}, {3, 0, 0}};
     for (const auto& c : cases) {
         box->SetBorderStyle(c.style);
         EXPECT_EQ(box->BorderInset(), c.inset) << c.style;
@@ -202,7 +212,10 @@ TEST_F(BuddyFixture, UpDownTextMustBeANumberInRange)
     EXPECT_EQ(box->UpDown1()->Value(), 6);
 
     LogEvents();
-    struct { const char* text; int32_t error; } bad[] = {{"abc", 13}, {"11", 380}, {"99999999999", 6}, {"", 13}};
+    struct {
+        const char* text;
+        int32_t error;
+    } bad[] = {{"abc", 13}, {"11", 380}, {"99999999999", 6}, {"", 13}};
     for (const auto& b : bad) {
         try {
             box->SetText(b.text);
@@ -248,19 +261,18 @@ TEST_P(BuddyLayout, PlacesButtonTextBoxAndSwatch)
     EXPECT_EQ(box->ButtonRect(), c.button);
     EXPECT_EQ(RelativeTo(box, box->Text1()->geometry()), c.textBox);
     const RECT t{c.textBox.left(), c.textBox.top(), c.textBox.left() + c.textBox.width(),
-                      c.textBox.top() + c.textBox.height()};
+                 c.textBox.top() + c.textBox.height()};
     EXPECT_EQ(box->TextRect(), t);
     EXPECT_EQ(box->SwatchRect(), c.swatchRect);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuddyLayout,
-    ::testing::Values(
-        LayoutCase{"Plain", 0, 0, 1, false, {84, 0, 100, 20}, {1, 0, 83, 19}, {}},
-        LayoutCase{"Swatch", 4, 0, 1, true, {84, 0, 100, 20}, {18, 0, 66, 19}, {1, 1, 15, 19}},
-        LayoutCase{"NoButtonNoBorder", 6, 0, 0, false, {84, 0, 100, 20}, {0, 0, 100, 19}, {}},
-        LayoutCase{"LargeButton", 0, 1, 1, false, {78, 0, 100, 20}, {1, 0, 77, 19}, {}},
-        LayoutCase{"UpDown", 7, 0, 2, false, {84, 0, 100, 20}, {1, 0, 83, 19}, {}}),
+    ::testing::Values(LayoutCase{"Plain", 0, 0, 1, false, {84, 0, 100, 20}, {1, 0, 83, 19}, {}},
+                      LayoutCase{"Swatch", 4, 0, 1, true, {84, 0, 100, 20}, {18, 0, 66, 19}, {1, 1, 15, 19}},
+                      LayoutCase{"NoButtonNoBorder", 6, 0, 0, false, {84, 0, 100, 20}, {0, 0, 100, 19}, {}},
+                      LayoutCase{"LargeButton", 0, 1, 1, false, {78, 0, 100, 20}, {1, 0, 77, 19}, {}},
+                      LayoutCase{"UpDown", 7, 0, 2, false, {84, 0, 100, 20}, {1, 0, 83, 19}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuddyFixture, CenterTextBoxCentresOnTheFontHeight)
@@ -279,7 +291,12 @@ TEST_F(BuddyFixture, CenterTextBoxCentresOnTheFontHeight)
 
 TEST_F(BuddyFixture, NarrowControlIsWidenedToItsMinimum)
 {
-    struct { int32_t buttonStyle; int32_t size; bool swatch; int width; } cases[] = {
+    struct {
+        int32_t buttonStyle;
+        int32_t size;
+        bool swatch;
+        int width;
+    } cases[] = {
         {0, 0, false, 28}, {0, 0, true, 46}, {0, 1, false, 34}, {0, 1, true, 59}, {6, 0, false, 14}, {6, 1, true, 23},
     };
     for (const auto& c : cases) {
@@ -296,7 +313,10 @@ TEST_F(BuddyFixture, HitTestPrefersButtonThenTextThenSwatch)
 {
     box->SetShowSelColor(true);
     box->repaint();
-    struct { int x, y; int32_t area; } points[] = {
+    struct {
+        int x, y;
+        int32_t area;
+    } points[] = {
         {84, 5, 4}, {100, 20, 4}, {50, 5, 1}, {18, 19, 1}, {5, 5, 8}, {15, 19, 8}, {16, 5, 16},
     };
     for (const auto& p : points)
@@ -508,10 +528,15 @@ TEST_F(BuddyFixture, UpDownPressesAreQuietUntilReleased)
 
 TEST(UpDownControl, StepsWithinItsRangeAndWraps)
 {
-    struct { int32_t min, max; bool wrap; int32_t start; int dir; int32_t expect; } cases[] = {
-        {0, 10, false, 5, 1, 6},   {0, 10, false, 10, 1, 10}, {0, 10, true, 10, 1, 0},
-        {0, 10, false, 0, -1, 0},  {0, 10, true, 0, -1, 10},  {10, 0, false, 5, 1, 4},
-        {-5, 5, false, -5, 1, -4},
+    struct {
+        int32_t min, max;
+        bool wrap;
+        int32_t start;
+        int dir;
+        int32_t expect;
+    } cases[] = {
+        {0, 10, false, 5, 1, 6},  {0, 10, false, 10, 1, 10}, {0, 10, true, 10, 1, 0},   {0, 10, false, 0, -1, 0},
+        {0, 10, true, 0, -1, 10}, {10, 0, false, 5, 1, 4},   {-5, 5, false, -5, 1, -4},
     };
     for (const auto& c : cases) {
         UpDownControl u;
@@ -567,20 +592,15 @@ TEST_P(BuddyKeys, FilterKeepsWholeNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BuddyKeys,
-    ::testing::Values(
-        KeyCase{1, "12", 2, '-', "-12", 3, false, false},  // minus goes to the front
-        KeyCase{1, "-12", 3, '-', "-12", 3, false, true},  // a second minus
-        KeyCase{1, "12", 0, '-', "-12", 1, true, false},   // minus typed at the front passes
-        KeyCase{1, "-12", 0, '5', "-512", 2, false, false}, // digit before the minus goes behind it
-        KeyCase{1, "-12", 1, '3', "-312", 2, true, false},
-        KeyCase{1, "-12", 0, '\b', "-12", 0, true, false},
-        KeyCase{1, "12", 2, '\b', "1", 1, true, false},
-        KeyCase{1, "12", 1, 'a', "12", 1, false, true},
-        KeyCase{1, "12", 1, '.', "12", 1, false, true},
-        KeyCase{2, "12", 2, '-', "12", 2, false, true},
-        KeyCase{2, "12", 1, '7', "172", 2, true, false},
-        KeyCase{0, "12", 2, 'a', "12a", 3, true, false},
-        KeyCase{0, "12", 2, '-', "12-", 3, true, false}),
+    ::testing::Values(KeyCase{1, "12", 2, '-', "-12", 3, false, false},   // minus goes to the front
+                      KeyCase{1, "-12", 3, '-', "-12", 3, false, true},   // a second minus
+                      KeyCase{1, "12", 0, '-', "-12", 1, true, false},    // minus typed at the front passes
+                      KeyCase{1, "-12", 0, '5', "-512", 2, false, false}, // digit before the minus goes behind it
+                      KeyCase{1, "-12", 1, '3', "-312", 2, true, false},
+                      KeyCase{1, "-12", 0, '\b', "-12", 0, true, false}, KeyCase{1, "12", 2, '\b', "1", 1, true, false},
+                      KeyCase{1, "12", 1, 'a', "12", 1, false, true}, KeyCase{1, "12", 1, '.', "12", 1, false, true},
+                      KeyCase{2, "12", 2, '-', "12", 2, false, true}, KeyCase{2, "12", 1, '7', "172", 2, true, false},
+                      KeyCase{0, "12", 2, 'a', "12a", 3, true, false}, KeyCase{0, "12", 2, '-', "12-", 3, true, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(BuddyFixture, KeyHandlersChangeWhatTheTextBoxReceives)

@@ -111,24 +111,23 @@ TEST_P(PopLayout, FitsTheSliderIntoTheMargins)
         opt.orientation = Qt::Horizontal;
         opt.minimum = pop->Min();
         opt.maximum = pop->Max();
-        const QRect groove = pop->Slider1()->style()->subControlRect(QStyle::CC_Slider, &opt,
-                                                                     QStyle::SC_SliderGroove, pop->Slider1());
+        const QRect groove =
+            pop->Slider1()->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, pop->Slider1());
         const double centre = pop->Slider1()->y() + groove.top() + groove.height() / 2.0;
         EXPECT_NEAR(pop->cmdReset()->y() + 4, centre, 1.0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PopLayout,
-    ::testing::Values(
-        // 3000 x 1500 twips: the slider at (45, 45), 2910 x 630; the control 720 high.
-        PanelCase{"Wide", 200, 100, false, QRect(3, 3, 194, 42), 48},
-        PanelCase{"WithReset", 200, 100, true, QRect(15, 3, 182, 42), 48},
-        // Too low for the margins: the track is 30 twips and the control keeps its height.
-        PanelCase{"Low", 200, 7, false, QRect(3, 3, 194, 2), 7},
-        // Exactly track + 2 margins: kept.
-        PanelCase{"Snug", 200, 47, false, QRect(3, 3, 194, 41), 47}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PopLayout,
+                         ::testing::Values(
+                             // 3000 x 1500 twips: the slider at (45, 45), 2910 x 630; the control 720 high.
+                             PanelCase{"Wide", 200, 100, false, QRect(3, 3, 194, 42), 48},
+                             PanelCase{"WithReset", 200, 100, true, QRect(15, 3, 182, 42), 48},
+                             // Too low for the margins: the track is 30 twips and the control keeps its height.
+                             PanelCase{"Low", 200, 7, false, QRect(3, 3, 194, 2), 7},
+                             // Exactly track + 2 margins: kept.
+                             PanelCase{"Snug", 200, 47, false, QRect(3, 3, 194, 41), 47}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopFixture, ValueLabelLeavesRoomForTheWidestValue)
 {
@@ -173,10 +172,13 @@ TEST_F(PopFixture, PaddingNeverGoesBelow45)
 
 TEST_F(PopFixture, AlignmentCodesPlaceThePopUp)
 {
-    struct { int32_t code; QPoint at; } cases[] = {
-        {0, {100, 79}},  {1, {130, 79}},  {2, {160, 79}},  {3, {100, 15}},  {4, {130, 15}},
-        {5, {160, 15}},  {6, {35, 50}},   {7, {35, 47}},   {8, {35, 44}},   {9, {225, 50}},
-        {10, {225, 47}}, {11, {225, 44}}, {12, {0, 0}},    {13, {7, 9}},    {99, {100, 79}},
+    struct {
+        int32_t code;
+        QPoint at;
+    } cases[] = {
+        {0, {100, 79}},  {1, {130, 79}},  {2, {160, 79}}, {3, {100, 15}}, {4, {130, 15}},
+        {5, {160, 15}},  {6, {35, 50}},   {7, {35, 47}},  {8, {35, 44}},  {9, {225, 50}},
+        {10, {225, 47}}, {11, {225, 44}}, {12, {0, 0}},   {13, {7, 9}},   {99, {100, 79}},
     };
     QWidget elsewhere(host);
     box->SetText("5");
@@ -223,9 +225,9 @@ struct BindCase {
     const char* kind; // "box", "text", "label", "small", "combo"
     const char* text;
     int32_t option;
-    int value;       // a given value, or -1 for none
+    int value; // a given value, or -1 for none
     int32_t min, max;
-    int32_t error;   // 0 for none
+    int32_t error; // 0 for none
     int32_t sliderAfter;
     const char* textAfter;
     bool placed;
@@ -274,8 +276,11 @@ TEST_P(PopBind, ExchangesTheValueByOption)
     EXPECT_EQ(pop->pos() != before, c.placed);
     EXPECT_TRUE(log.isEmpty()) << log.join(" ").toStdString(); // binding raises no Change
     // The buddy stays bound, even on an error.
-    const QString type = kind == "box" ? "BuddyBox" : kind == "text" ? "TextBox" : kind == "label" ? "Label"
-                         : kind == "small" ? "SmallCombo" : "QComboBox";
+    const QString type = kind == "box"     ? "BuddyBox"
+                         : kind == "text"  ? "TextBox"
+                         : kind == "label" ? "Label"
+                         : kind == "small" ? "SmallCombo"
+                                           : "QComboBox";
     EXPECT_EQ(pop->BuddyTypeName(), type);
     const QString textAfter = edit ? edit->text() : label ? label->text() : kind == "box" ? box->Text() : c.text;
     EXPECT_EQ(textAfter, c.textAfter);
@@ -286,24 +291,23 @@ TEST_P(PopBind, ExchangesTheValueByOption)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PopBind,
-    ::testing::Values(
-        BindCase{"BoxAboveRangeClamped", "box", "12", 2, -1, 0, 10, 0, 10, "10", true},
-        BindCase{"BoxNotNumericClamped", "box", "abc", 2, -1, 0, 10, 0, 0, "0", true},
-        BindCase{"BoxNotNumericRaisedToMin", "box", "abc", 2, -1, 3, 10, 0, 3, "3", true},
-        BindCase{"BoxInRange", "box", "4", 2, -1, 0, 10, 0, 4, "4", true},
-        BindCase{"BoxStrictOutOfRange", "box", "12", 1, -1, 0, 10, 380, 6, "12", false},
-        BindCase{"BoxStrict", "box", "7", 1, -1, 0, 10, 0, 7, "7", true},
-        BindCase{"SliderToBox", "box", "4", 0, -1, 0, 10, 0, 6, "6", true},
-        BindCase{"GivenValue", "box", "4", 2, 8, 0, 10, 0, 8, "4", true},
-        BindCase{"GivenValueOutOfRange", "box", "4", 2, 11, 0, 10, 380, 6, "4", false},
-        BindCase{"NoExchange", "box", "4", 5, -1, 0, 10, 0, 6, "4", true},
-        BindCase{"TextBoxSliderToBuddy", "text", "5", 0, -1, 0, 10, 438, 6, "5", false},
-        BindCase{"TextBoxClamped", "text", "5", 2, -1, 0, 10, 0, 5, "5", true},
-        BindCase{"TextBoxNotNumeric", "text", "abc", 2, -1, 0, 10, 438, 6, "abc", false},
-        BindCase{"Label", "label", "4", 2, -1, 0, 10, 0, 4, "4", true},
-        // Accepted, but it has no default member to read.
-        BindCase{"SmallCombo", "small", "4", 2, -1, 0, 10, 438, 6, "4", false},
-        BindCase{"OtherKind", "combo", "4", 2, -1, 0, 10, 0, 6, "4", true}),
+    ::testing::Values(BindCase{"BoxAboveRangeClamped", "box", "12", 2, -1, 0, 10, 0, 10, "10", true},
+                      BindCase{"BoxNotNumericClamped", "box", "abc", 2, -1, 0, 10, 0, 0, "0", true},
+                      BindCase{"BoxNotNumericRaisedToMin", "box", "abc", 2, -1, 3, 10, 0, 3, "3", true},
+                      BindCase{"BoxInRange", "box", "4", 2, -1, 0, 10, 0, 4, "4", true},
+                      BindCase{"BoxStrictOutOfRange", "box", "12", 1, -1, 0, 10, 380, 6, "12", false},
+                      BindCase{"BoxStrict", "box", "7", 1, -1, 0, 10, 0, 7, "7", true},
+                      BindCase{"SliderToBox", "box", "4", 0, -1, 0, 10, 0, 6, "6", true},
+                      BindCase{"GivenValue", "box", "4", 2, 8, 0, 10, 0, 8, "4", true},
+                      BindCase{"GivenValueOutOfRange", "box", "4", 2, 11, 0, 10, 380, 6, "4", false},
+                      BindCase{"NoExchange", "box", "4", 5, -1, 0, 10, 0, 6, "4", true},
+                      BindCase{"TextBoxSliderToBuddy", "text", "5", 0, -1, 0, 10, 438, 6, "5", false},
+                      BindCase{"TextBoxClamped", "text", "5", 2, -1, 0, 10, 0, 5, "5", true},
+                      BindCase{"TextBoxNotNumeric", "text", "abc", 2, -1, 0, 10, 438, 6, "abc", false},
+                      BindCase{"Label", "label", "4", 2, -1, 0, 10, 0, 4, "4", true},
+                      // Accepted, but it has no default member to read.
+                      BindCase{"SmallCombo", "small", "4", 2, -1, 0, 10, 438, 6, "4", false},
+                      BindCase{"OtherKind", "combo", "4", 2, -1, 0, 10, 0, 6, "4", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopFixture, DraggingWritesIntoABuddyBoxButNotIntoATextBox)
@@ -489,8 +493,8 @@ TEST_F(PopFixture, SavedPropertiesSkipDefaultsAndRestoreTheValue)
     pop->WriteProperties(bag);
     QStringList keys = bag.keys();
     keys.sort();
-    EXPECT_EQ(keys, QStringList({"Max", "Min", "Padding", "ScrollExecutionDelay", "ShowResetButton", "TickStyle",
-                                 "Value"}));
+    EXPECT_EQ(keys,
+              QStringList({"Max", "Min", "Padding", "ScrollExecutionDelay", "ShowResetButton", "TickStyle", "Value"}));
 
     PopSlider copy(host);
     QSignalSpy changes(&copy, &PopSlider::Change);

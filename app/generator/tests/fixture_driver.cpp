@@ -27,14 +27,16 @@
 namespace {
 class YieldHook : public abiGeneratorHost {
 public:
-    YieldHook(clsGenerate& g, std::function<void(clsGenerate&)> f, clsImageEditor& ed) : gen(g), fn(std::move(f)), editor(ed) {}
+    YieldHook(clsGenerate& g, std::function<void(clsGenerate&)> f, clsImageEditor& ed)
+        : gen(g), fn(std::move(f)), editor(ed)
+    {}
     QString GetRelativeUrl(const QString& target, const QString& fromFolder) override
     {
         return ::GetRelativeUrl(target, fromFolder);
     }
     QString GetOutLogPath() override { return ::GetOutLogPath(); }
-    QString GetScaledSize(const QString& file, int32_t cw, int32_t ch, int32_t& w, int32_t& h, int32_t& uw,
-                          int32_t& uh, bool bLimit, double d) override
+    QString GetScaledSize(const QString& file, int32_t cw, int32_t ch, int32_t& w, int32_t& h, int32_t& uw, int32_t& uh,
+                          bool bLimit, double d) override
     {
         return editor.GetScaledSize(file, cw, ch, w, h, uw, uh, bLimit, d);
     }
@@ -54,10 +56,11 @@ QImage photo(int w, int h, int seed)
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 255 / w + seed * 40) % 256, (y * 255 / h + seed * 13) % 256, (x + y + seed) % 256));
+            img.setPixel(x, y,
+                         qRgb((x * 255 / w + seed * 40) % 256, (y * 255 / h + seed * 13) % 256, (x + y + seed) % 256));
     return img;
 }
-}  // namespace
+} // namespace
 
 SiteProject::SiteProject()
 {
@@ -100,7 +103,10 @@ SiteProject::SiteProject()
     editor.InitImageEditor(nullptr, &input, &cache, &background);
 }
 
-SiteProject::~SiteProject() { SetAppPathOverride(QString()); }
+SiteProject::~SiteProject()
+{
+    SetAppPathOverride(QString());
+}
 
 std::shared_ptr<clsImage> SiteProject::addPhoto(const QString& relPath, int w, int h, const char* format,
                                                 const QString& title, const QString& desc)
@@ -113,21 +119,26 @@ std::shared_ptr<clsImage> SiteProject::addPhoto(const QString& relPath, int w, i
         imaging::Picture p;
         p.SetHandle(img);
         p.SetSaveFileName(path);
-        p.SetSaveFileType(fmt == "gif" ? imaging::kitFileGif : fmt == "png" ? imaging::kitFilePng : imaging::kitFileJpeg);
+        p.SetSaveFileType(fmt == "gif"   ? imaging::kitFileGif
+                          : fmt == "png" ? imaging::kitFilePng
+                                         : imaging::kitFileJpeg);
         p.Save();
     } else {
         img.save(path, "BMP");
     }
     const QString name = QFileInfo(path).fileName();
-    return project.clsImages()->Add(name, path, title, desc, QStringLiteral("K%1").arg(project.clsImages()->Count() + 1));
+    return project.clsImages()->Add(name, path, title, desc,
+                                    QStringLiteral("K%1").arg(project.clsImages()->Count() + 1));
 }
 
 void SiteProject::addStandardPhotos()
 {
-    addPhoto(QStringLiteral("Beach day.jpg"), 640, 480, "jpg", QStringLiteral("Beach day"), QStringLiteral("Sand\r\nand sun"));
+    addPhoto(QStringLiteral("Beach day.jpg"), 640, 480, "jpg", QStringLiteral("Beach day"),
+             QStringLiteral("Sand\r\nand sun"));
     addPhoto(QStringLiteral("Bob's #1 100%.jpg"), 480, 640, "jpg", QStringLiteral("Bob's \\"));
     addPhoto(QStringLiteral("été.jpg"), 800, 600, "jpg", QStringLiteral("Été"));
-    addPhoto(QStringLiteral("x\" onerror=\"y.jpg"), 300, 200, "jpg", QStringLiteral("</script><script>alert(1)</script>"));
+    addPhoto(QStringLiteral("x\" onerror=\"y.jpg"), 300, 200, "jpg",
+             QStringLiteral("</script><script>alert(1)</script>"));
     addPhoto(QStringLiteral("a');alert(1);b.png"), 200, 300, "png");
     addPhoto(QStringLiteral("a.jpg"), 400, 300, "jpg", QStringLiteral("First a"));
     addPhoto(QStringLiteral("more/a.jpg"), 300, 400, "jpg", QStringLiteral("Second a"));

@@ -108,9 +108,10 @@ GenFixture::GenFixture(int nImages)
     project.TripReport.OutResourceFolder = project.TripReport.OutFolder + QStringLiteral("Resources/");
     project.SlideShow.OutFolder = r + QStringLiteral("Flex/");
     project.SlideShow.OutResourceFolder = project.SlideShow.OutFolder + QStringLiteral("Resources/");
-    for (const QString& f : {QStringLiteral("Images/FullSize"), QStringLiteral("HighRes/Resources"), QStringLiteral("MedRes/Resources"), QStringLiteral("LowRes/Resources"),
-                             QStringLiteral("Index/Resources"), QStringLiteral("TripReports/Resources"),
-                             QStringLiteral("Flex/Resources")})
+    for (const QString& f :
+         {QStringLiteral("Images/FullSize"), QStringLiteral("HighRes/Resources"), QStringLiteral("MedRes/Resources"),
+          QStringLiteral("LowRes/Resources"), QStringLiteral("Index/Resources"),
+          QStringLiteral("TripReports/Resources"), QStringLiteral("Flex/Resources")})
         QDir().mkpath(r + f);
     for (int i = 1; i <= nImages; ++i)
         addImage(QStringLiteral("img%1.jpg").arg(i), QStringLiteral("Title %1").arg(i));

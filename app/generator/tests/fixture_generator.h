@@ -16,7 +16,7 @@ public:
 
     QString logPath;
     QSize defaultSize{400, 300};
-    QHash<QString, QSize> sizes;  // by file name
+    QHash<QString, QSize> sizes; // by file name
     QString scaleError;
 };
 

@@ -40,7 +40,7 @@ void usePageTemplates(clsProject& project, bool on)
     for (const auto& g : *project.clsGalleries())
         g->setUseTemplate(on);
 }
-}  // namespace
+} // namespace
 
 TEST(OutputNames, CollidingNamesGetNumberedSuffixesInProjectOrder)
 {
@@ -52,7 +52,8 @@ TEST(OutputNames, CollidingNamesGetNumberedSuffixesInProjectOrder)
         // a.bmp becomes a.jpg; a.gif keeps its type but would share the picture page.
         {{"a.jpg", "a.jpg", "a.gif"}, {"a.jpg", "a_2.jpg", "a_3.gif"}},
         {{"A.jpg", "a.JPG"}, {"A.jpg", "a_2.JPG"}},
-        {{"index.jpg", "Index2.png", "index12.jpg", "indexes.jpg"}, {"index_2.jpg", "Index2_2.png", "index12_2.jpg", "indexes.jpg"}},
+        {{"index.jpg", "Index2.png", "index12.jpg", "indexes.jpg"},
+         {"index_2.jpg", "Index2_2.png", "index12_2.jpg", "indexes.jpg"}},
         {{"a.jpg", "a.jpg", "a_2.jpg"}, {"a.jpg", "a_2.jpg", "a_2_2.jpg"}},
         {{"noext", "noext"}, {"noext", "noext_2"}},
     };
@@ -110,7 +111,8 @@ TEST(DiscExtras, FollowTheProjectSwitchesAndReportEveryFailure)
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("AutoRun.exe")));
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("AUTORUN.INF")));
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("index.html")));
-    EXPECT_EQ(SiteProject::files(root + QStringLiteral("ProjectFiles")), QStringList{QStringLiteral("ProjectRecovery.dat")});
+    EXPECT_EQ(SiteProject::files(root + QStringLiteral("ProjectFiles")),
+              QStringList{QStringLiteral("ProjectRecovery.dat")});
     EXPECT_EQ(bytesOf(root + QStringLiteral("ReadMe.txt")),
               QByteArray("1) To create high quality printouts, use the full-size images located in the "
                          "'Images\\FullSize' folder.\r\n"));
@@ -140,7 +142,7 @@ TEST(HomePage, ACustomPageIsCopiedWithItsFolderAndMarkedInTheRecoveryFile)
 {
     SiteProject s;
     s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
-    const QString custom = s.dir.filePath(QStringLiteral("Custom/")) ;
+    const QString custom = s.dir.filePath(QStringLiteral("Custom/"));
     writeFile(custom + QStringLiteral("home.html"), "<!DOCTYPE html><p>mine</p>");
     writeFile(custom + QStringLiteral("WebSite/pic.png"), "png");
     const auto home = s.project.clsHomePage();
@@ -151,8 +153,9 @@ TEST(HomePage, ACustomPageIsCopiedWithItsFolderAndMarkedInTheRecoveryFile)
     EXPECT_EQ(s.gen->ErrorCount(), 0) << SiteProject::readText(GetOutLogPath()).toStdString();
     EXPECT_EQ(bytesOf(s.root() + QStringLiteral("index.html")), QByteArray("<!DOCTYPE html><p>mine</p>"));
     EXPECT_EQ(bytesOf(s.root() + QStringLiteral("WebSite/pic.png")), QByteArray("png"));
-    EXPECT_EQ(bytesOf(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")), QByteArray("\x01\x00\x00\x00", 4));
-    EXPECT_TRUE(s.gen->ProjectIsDirty() == false);  // saved by the callback at the end
+    EXPECT_EQ(bytesOf(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")),
+              QByteArray("\x01\x00\x00\x00", 4));
+    EXPECT_TRUE(s.gen->ProjectIsDirty() == false); // saved by the callback at the end
     EXPECT_EQ(s.parent.saves, 1);
 }
 
@@ -167,15 +170,34 @@ TEST(HomePage, BuiltInPageLinksOnlyTheOutputsSwitchedOn)
         QString title, desc;
         QStringList present, absent;
     } cases[] = {
-        {true, true, true, true, true, QStringLiteral("T"), QStringLiteral("D <1>"),
+        {true,
+         true,
+         true,
+         true,
+         true,
+         QStringLiteral("T"),
+         QStringLiteral("D <1>"),
          {"(JavaScript and Cookies Required)", "MedRes/index.html", "TripReports/index.html", "Index/index.html",
           "pageViewer('Flex/index.html?NoScrollBars')", "D &#60;1&#62;<br><br>\r\n"},
          {"HighRes/index.html", "LowRes/index.html"}},
-        {false, true, false, false, false, QStringLiteral("T"), QString(),
+        {false,
+         true,
+         false,
+         false,
+         false,
+         QStringLiteral("T"),
+         QString(),
          {"Drag to Pan</a>\r\n", "Scroll to Pan</a> \r\n", "<td align=\"left\">\r\n<br>\r\n</td>"},
          {"requirements\">(", "Thumbnail Galleries", "Trip Report:", "Project Index:"}},
-        {true, false, false, false, false, QStringLiteral("  "), QString(),
-         {"<td align=\"left\">\r\n</td></tr></table>"}, {"Slideshows:", "<br>\r\n</td>"}},
+        {true,
+         false,
+         false,
+         false,
+         false,
+         QStringLiteral("  "),
+         QString(),
+         {"<td align=\"left\">\r\n</td></tr></table>"},
+         {"Slideshows:", "<br>\r\n</td>"}},
     };
     for (const auto& c : cases) {
         d.HomePage.ShowBrowserRecs = c.recs;

@@ -58,7 +58,7 @@ void addPhotosWithABrokenOne(SiteProject& s)
     s.addPhoto(QStringLiteral("after two.png"), 300, 500, "png");
 }
 
-}  // namespace
+} // namespace
 
 TEST(ParallelBuild, ManyWorkersMakeTheSameSiteAsOneWithABrokenPhotoInTheMiddle)
 {

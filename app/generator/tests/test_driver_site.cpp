@@ -21,10 +21,18 @@
 
 namespace {
 const QStringList kOutputNames = {
-    QStringLiteral("Beach day.jpg"), QStringLiteral("Bob's #1 100%.jpg"), QStringLiteral("été.jpg"),
-    QStringLiteral("x\" onerror=\"y.jpg"), QStringLiteral("a');alert(1);b.png"), QStringLiteral("a.jpg"),
-    QStringLiteral("a_2.jpg"), QStringLiteral("a_3.jpg"), QStringLiteral("a_4.gif"), QStringLiteral("index_2.jpg"),
-    QStringLiteral("index2_2.png"), QStringLiteral("Every setting.jpg"),
+    QStringLiteral("Beach day.jpg"),
+    QStringLiteral("Bob's #1 100%.jpg"),
+    QStringLiteral("été.jpg"),
+    QStringLiteral("x\" onerror=\"y.jpg"),
+    QStringLiteral("a');alert(1);b.png"),
+    QStringLiteral("a.jpg"),
+    QStringLiteral("a_2.jpg"),
+    QStringLiteral("a_3.jpg"),
+    QStringLiteral("a_4.gif"),
+    QStringLiteral("index_2.jpg"),
+    QStringLiteral("index2_2.png"),
+    QStringLiteral("Every setting.jpg"),
 };
 
 QByteArray bytesOf(const QString& path)
@@ -51,7 +59,7 @@ QStringList sorted(QStringList l)
     l.sort();
     return l;
 }
-}  // namespace
+} // namespace
 
 TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
 {
@@ -91,7 +99,8 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
     }
     // The bitmap was converted; the JPEGs of the full size were copied as they are.
     EXPECT_TRUE(bytesOf(root + QStringLiteral("Images/FullSize/a_3.jpg")).startsWith("\xff\xd8\xff"));
-    EXPECT_EQ(bytesOf(root + QStringLiteral("Images/FullSize/Beach day.jpg")), bytesOf(s.srcFolder + QStringLiteral("Beach day.jpg")));
+    EXPECT_EQ(bytesOf(root + QStringLiteral("Images/FullSize/Beach day.jpg")),
+              bytesOf(s.srcFolder + QStringLiteral("Beach day.jpg")));
     EXPECT_EQ(QFileInfo(root + QStringLiteral("Images/FullSize/Beach day.jpg")).lastModified(),
               QFileInfo(s.srcFolder + QStringLiteral("Beach day.jpg")).lastModified());
 
@@ -110,13 +119,14 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
 
     // The built-in home page, with its scripts where it names them.
     const QString home = SiteProject::readText(root + QStringLiteral("index.html"));
-    EXPECT_TRUE(home.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
-                                               "\"http://www.w3.org/TR/html4/loose.dtd\"><!-- saved from "
-                                               "url=(0014)about:internet -->\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-                                               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n")));
+    EXPECT_TRUE(home.startsWith(
+        QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                       "\"http://www.w3.org/TR/html4/loose.dtd\"><!-- saved from "
+                       "url=(0014)about:internet -->\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n")));
     EXPECT_TRUE(home.contains(QStringLiteral("<title>Summer &#38; &#34;Sun&#34; – Été</title>"))) << home.toStdString();
-    for (const QString& res : {QStringLiteral("tools.js"), QStringLiteral("popup.js"), QStringLiteral("ssviewmetrics.js"),
-                               QStringLiteral("script_required.html")}) {
+    for (const QString& res : {QStringLiteral("tools.js"), QStringLiteral("popup.js"),
+                               QStringLiteral("ssviewmetrics.js"), QStringLiteral("script_required.html")}) {
         EXPECT_TRUE(home.contains(QStringLiteral("WebSite/Resources/") + res)) << res.toStdString();
         EXPECT_TRUE(QFile::exists(root + QStringLiteral("WebSite/Resources/") + res)) << res.toStdString();
     }
@@ -127,10 +137,11 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
     // Disc extras.
     EXPECT_EQ(bytesOf(root + QStringLiteral("ProjectFiles/ProjectRecovery.dat")), QByteArray(4, '\0'));
     EXPECT_EQ(bytesOf(root + QStringLiteral("ProjectFiles/Summer Trip.qxz")), bytesOf(s.projectFile));
-    EXPECT_EQ(bytesOf(root + QStringLiteral("ReadMe.txt")),
-              QByteArray("1) Double-click the 'index.html' file, to display a slideshow of the images on this disk.\r\n\r\n"
-                         "2) To create high quality printouts, use the full-size images located in the "
-                         "'Images\\FullSize' folder.\r\n"));
+    EXPECT_EQ(
+        bytesOf(root + QStringLiteral("ReadMe.txt")),
+        QByteArray("1) Double-click the 'index.html' file, to display a slideshow of the images on this disk.\r\n\r\n"
+                   "2) To create high quality printouts, use the full-size images located in the "
+                   "'Images\\FullSize' folder.\r\n"));
     const QByteArray exe = bytesOf(root + QStringLiteral("AutoRun.exe"));
     if (!QFile::exists(GetAppPath() + QStringLiteral("AutoRun/AutoRun.exe")))
         GTEST_SKIP() << "the start program was not built (no cross compiler)";

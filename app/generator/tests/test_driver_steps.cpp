@@ -22,7 +22,7 @@ bool built(const SiteProject& s, const char* folder)
 {
     return QFile::exists(s.root() + QLatin1String(folder) + QStringLiteral("/index.html"));
 }
-}  // namespace
+} // namespace
 
 TEST(DriverSteps, OuterBarMovesOncePerSizeBuiltOutputAndHomePage)
 {
@@ -214,7 +214,8 @@ TEST(DriverSteps, AFailedReadMeIsAnErrorAndOpensTheLogOnItsErrorsTab)
     ASSERT_TRUE(s.build());
     EXPECT_EQ(s.gen->ErrorCount(), 1) << SiteProject::readText(GetOutLogPath()).toStdString();
     EXPECT_EQ(s.gen->WarningCount(), 0);
-    EXPECT_TRUE(SiteProject::readText(GetOutLogPath()).contains(QStringLiteral("Couldn't write the ReadMe file to disk: ")));
+    EXPECT_TRUE(
+        SiteProject::readText(GetOutLogPath()).contains(QStringLiteral("Couldn't write the ReadMe file to disk: ")));
     EXPECT_EQ(s.parent.logShown, 1);
     EXPECT_EQ(s.parent.lastTab, 2);
 }

@@ -4,7 +4,9 @@
 
 TEST(Escaping, EncodeHtml)
 {
-    struct Case { QString in, out; };
+    struct Case {
+        QString in, out;
+    };
     const Case cases[] = {
         {QStringLiteral("Tom & Jerry's"), QStringLiteral("Tom &#38; Jerry&#39;s")},
         {QStringLiteral("a   b"), QStringLiteral("a&nbsp;&nbsp; b")},
@@ -29,9 +31,12 @@ TEST(Escaping, ColonsSlashesAndLengths)
 
 TEST(Escaping, UrlSegmentsAreEncodedOneByOne)
 {
-    struct Case { QString in, out; };
+    struct Case {
+        QString in, out;
+    };
     const Case cases[] = {
-        {QStringLiteral("../Images/Large/Bob's #1 100%.jpg"), QStringLiteral("../Images/Large/Bob%27s%20%231%20100%25.jpg")},
+        {QStringLiteral("../Images/Large/Bob's #1 100%.jpg"),
+         QStringLiteral("../Images/Large/Bob%27s%20%231%20100%25.jpg")},
         {QStringLiteral("été.jpg"), QStringLiteral("%C3%A9t%C3%A9.jpg")},
         {QStringLiteral("a\");alert(1);//.jpg"), QStringLiteral("a%22%29%3Balert%281%29%3B//.jpg")},
         {QStringLiteral("x\" onerror=\"y.jpg"), QStringLiteral("x%22%20onerror%3D%22y.jpg")},
@@ -43,7 +48,9 @@ TEST(Escaping, UrlSegmentsAreEncodedOneByOne)
 
 TEST(Escaping, ScriptStrings)
 {
-    struct Case { QString in, out; };
+    struct Case {
+        QString in, out;
+    };
     const Case cases[] = {
         {QStringLiteral("a\"b'c"), QStringLiteral("a\\\"b\\'c")},
         {QStringLiteral("trailing\\"), QStringLiteral("trailing\\\\")},
@@ -57,13 +64,24 @@ TEST(Escaping, ScriptStrings)
 
 TEST(DisplayTitles, CapitalizeTitle)
 {
-    struct Case { const char* in; int mode; bool keep; const char* out; };
+    struct Case {
+        const char* in;
+        int mode;
+        bool keep;
+        const char* out;
+    };
     const Case cases[] = {
         {"  hELLO wORLD", 1, false, "  Hello world"},
         {"hello WORLD", 1, true, "Hello WORLD"},
         {"the bIG-apple. x", 2, true, "The BIG-apple. X"},
         {"the bIG-apple", 2, false, "The Big-apple"},
-        {"a\tb\nc\rd\x0b" "e\x0c" "f", 2, false, "A\tB\nC\rD\x0b" "E\x0c" "F"},
+        {"a\tb\nc\rd\x0b"
+         "e\x0c"
+         "f",
+         2, false,
+         "A\tB\nC\rD\x0b"
+         "E\x0c"
+         "F"},
         {"   ", 1, false, "   "},
         {"", 2, false, ""},
         {"Mixed Case", 3, false, "MIXED CASE"},

@@ -27,7 +27,7 @@ std::vector<Tag> Scan(clsGenerate& gen, const QString& text)
     return tags;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Markers, ScannerFindsWellFormedAndMalformedMarkers)
 {
@@ -75,7 +75,10 @@ TEST(Markers, TemplateFilesAndTheCollections)
     f2.write("\n");
     f2.close();
 
-    struct Case { QString path; int32_t number; };
+    struct Case {
+        QString path;
+        int32_t number;
+    };
     for (const Case& c : {Case{spaces, 321}, Case{fx.dir.filePath(QStringLiteral("none.html")), 53}}) {
         try {
             clsGenerate::ReadTemplateFile(c.path);
@@ -92,7 +95,10 @@ TEST(Markers, TemplateFilesAndTheCollections)
     gen.Page().msIndexPageTmpName = QStringLiteral("IndexPageTmpHR");
     GenTmpFiles files;
     files << GenTmpFile{QStringLiteral("IndexPageTmpHR"), newline, TemplateFile_zqk, {}}
-          << GenTmpFile{QStringLiteral("PicturePageTmpHR"), fx.dir.filePath(QStringLiteral("none.html")), TemplateFile_zqk, {}};
+          << GenTmpFile{QStringLiteral("PicturePageTmpHR"),
+                        fx.dir.filePath(QStringLiteral("none.html")),
+                        TemplateFile_zqk,
+                        {}};
     EXPECT_FALSE(gen.LoadTemplates(files));
     EXPECT_EQ(gen.GetTemplate(QStringLiteral("indexpagetmphr"), true), QStringLiteral("\n"));
     // The built-in item answers when the output's list lacks it.
@@ -120,10 +126,10 @@ TEST(OutLog, LayoutGateAndCounts)
     gen.setLogAlways(false);
     gen.Page().mlLevel = 1;
     gen.Page().mbLogPictureLevel = false;
-    gen.WriteOutLog(QStringLiteral("gated"), 2, true);  // neither written nor counted
+    gen.WriteOutLog(QStringLiteral("gated"), 2, true); // neither written nor counted
     gen.Page().mbLogPictureLevel = true;
     gen.setLogWarnings(false);
-    gen.WriteOutLog(QStringLiteral("quiet warning"), 1, true);  // counted, not written
+    gen.WriteOutLog(QStringLiteral("quiet warning"), 1, true); // counted, not written
     gen.setLogWarnings(true);
     gen.WriteOutLog(QStringLiteral("odd"), 7, false);
     EXPECT_EQ(gen.ErrorCount(), 1);
@@ -131,7 +137,7 @@ TEST(OutLog, LayoutGateAndCounts)
     gen.EndOutLog();
 
     QStringList lines = fx.readText(fx.host.logPath).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 12);  // the last CR LF leaves an empty tail
+    ASSERT_EQ(lines.size(), 12); // the last CR LF leaves an empty tail
     EXPECT_EQ(lines[0], QString(150, QLatin1Char('*')));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral(">>> Start of Template Output Log - ")));
     EXPECT_TRUE(lines[1].endsWith(QLatin1Char('.')));

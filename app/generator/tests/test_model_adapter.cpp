@@ -8,9 +8,9 @@
 #include "app/shell/modSlideShow.h"
 #include "model/clsCatalog.h"
 #include "model/clsColumns.h"
-#include "model/clsHomePage.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
+#include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
@@ -52,8 +52,8 @@ struct ModelSite {
         for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
             const QString file = QString::fromLatin1(name);
             project.clsImages()->Add(file, dir.filePath(QStringLiteral("in/") + file),
-                                     QStringLiteral("Title of ") + file.left(1),
-                                     QStringLiteral("Desc ") + file.left(1), file);
+                                     QStringLiteral("Title of ") + file.left(1), QStringLiteral("Desc ") + file.left(1),
+                                     file);
         }
     }
 
@@ -89,7 +89,7 @@ struct ModelSite {
     clsGenerate gen;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ModelAdapterPages, ProjectIndexShowsTheChosenColumnsInTheirOrder)
 {
@@ -103,7 +103,7 @@ TEST(ModelAdapterPages, ProjectIndexShowsTheChosenColumnsInTheirOrder)
     const int32_t types[] = {ThumbnailType_kvq, FilenameType_kvq, TitleType_kvq};
     for (int i = 0; i < 3; ++i) {
         cols->Item(i + 1)->setColumnType(types[i]);
-        cols->Item(i + 1)->setSelected(i != 1);  // the file name column is hidden
+        cols->Item(i + 1)->setSelected(i != 1); // the file name column is hidden
     }
     cat->setTitleDescOpts(TitleOnly_cat);
     cat->setTitleBold(false);
@@ -221,14 +221,13 @@ TEST(ModelAdapterPages, SlideShowTakesItsIntervalTransitionsAndTexts)
     EXPECT_FALSE(page.contains(QStringLiteral("g_bViewIsLockable")));
     EXPECT_FALSE(page.contains(QStringLiteral("g_bAddBorderToText")));
     EXPECT_TRUE(page.contains(QStringLiteral("g_HomePageURL = \"../index.html\"\r\n")));
-    const QString medium =
-        site.gen.RelativeUrl(site.data.ImageSizes.at(2).OutFolder, site.data.SlideShow.OutFolder);
+    const QString medium = site.gen.RelativeUrl(site.data.ImageSizes.at(2).OutFolder, site.data.SlideShow.OutFolder);
     EXPECT_TRUE(page.contains(QStringLiteral("g_imagePath=\"") + medium + QStringLiteral("\"\r\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("g_Transitions = new Transitions()\r\ng_Transitions.add(\"") + kIris +
                               QStringLiteral("\")\r\ng_Transitions.add(\"") + kWipe + QStringLiteral("\")\r\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("imgDesc = \"Title of b&nbsp;&nbsp;\"\r\n"
                                              "g_album.add(new Photo(\"b.jpg\",\"2 -- b.jpg\", imgDesc,")));
-    EXPECT_TRUE(page.contains(QStringLiteral("2.5")));  // the interval as the page shows it
+    EXPECT_TRUE(page.contains(QStringLiteral("2.5"))); // the interval as the page shows it
     EXPECT_FALSE(ss->ImageIsDirty());
 }
 
@@ -250,7 +249,8 @@ TEST(ModelAdapterPages, CustomHomePageIsCopiedWithItsResources)
     site.Finish();
 
     const QString root = site.data.HomePage.OutFolder;
-    EXPECT_EQ(ModelSite::Read(root + QStringLiteral("index.html")), QStringLiteral("<!DOCTYPE html><title>Mine</title>\r\n"));
+    EXPECT_EQ(ModelSite::Read(root + QStringLiteral("index.html")),
+              QStringLiteral("<!DOCTYPE html><title>Mine</title>\r\n"));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("WebSite/mine.css")));
     EXPECT_TRUE(site.gen.ProjectIsDirty());
     EXPECT_FALSE(home->IsDirty());

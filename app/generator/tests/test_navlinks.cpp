@@ -26,7 +26,8 @@ QString Enabled(const char* href, const char* img, const char* name)
 }
 QString Disabled(const char* img, const char* name)
 {
-    return QStringLiteral("<td><img src=\"Resources/%1\" border=\"0\" alt=\"%2[disabled]\" title=\"%2[disabled]\"></td>")
+    return QStringLiteral(
+               "<td><img src=\"Resources/%1\" border=\"0\" alt=\"%2[disabled]\" title=\"%2[disabled]\"></td>")
         .arg(QLatin1String(img), QLatin1String(name));
 }
 const QString kOpen = QStringLiteral("\r\n<table class=\"navbuttons\" cellspacing=\"0\" cellpadding=\"0\"><tr>\r\n");
@@ -34,7 +35,7 @@ const QString kClose = QStringLiteral("\r\n</tr></table>\r\n");
 const QString nl = QStringLiteral("\r\n");
 const QString row = QStringLiteral("</tr><tr>\r\n");
 
-}  // namespace
+} // namespace
 
 TEST(NavLinks, IndexPages)
 {
@@ -42,8 +43,8 @@ TEST(NavLinks, IndexPages)
     fx.gen.Page().mlLevel = 0;
     fx.gen.Page().miPageCnt = 3;
     fx.gen.Page().miPageNo = 1;
-    EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Disabled("firstd.png", "First") + nl + Disabled("priord.png", "Prior") + nl +
-                                        Enabled("index2.html", "next.png", "Next") + nl +
+    EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Disabled("firstd.png", "First") + nl + Disabled("priord.png", "Prior") +
+                                        nl + Enabled("index2.html", "next.png", "Next") + nl +
                                         Enabled("index3.html", "last.png", "Last") + nl +
                                         Enabled("../index.html", "home.png", "Home") + kClose);
     fx.gen.Page().miPageNo = 3;
@@ -67,14 +68,14 @@ TEST(NavLinks, PicturePagesForEachOption)
     fx.gen.Page().miFirstBackLinkRow = 3;
     fx.gen.Page().miImageNo = 1;
     fx.gen.Page().miPicPageNavOption = FullNavigation_zqk;
-    EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Disabled("firstd.png", "First") + row + Disabled("priord.png", "Prior") + row +
-                                        Enabled("img2.html", "next.png", "Next") + row +
+    EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Disabled("firstd.png", "First") + row + Disabled("priord.png", "Prior") +
+                                        row + Enabled("img2.html", "next.png", "Next") + row +
                                         Enabled("img3.html", "last.png", "Last") + row +
                                         Enabled("../index.html", "home.png", "Home") + row +
                                         Enabled("index2.html#row4", "back.png", "Back") + kClose);
     for (int option : {BackButtonOnly_zqk, BackButtonOnlyWPopUpScript_zqk, BackButtonOnlyWPopUpWDragScript_zqk}) {
         fx.gen.Page().miPicPageNavOption = option;
-        fx.gen.Page().miFirstBackLinkRow = 0;  // no bookmark
+        fx.gen.Page().miFirstBackLinkRow = 0; // no bookmark
         EXPECT_EQ(fx.gen.GetNavLinks(), kOpen + Enabled("index2.html", "back.png", "Back") + kClose) << option;
     }
 }
@@ -84,14 +85,19 @@ TEST(NavLinks, PopUpAttributeAndRowAnchors)
     NavFixture fx;
     fx.project.Images[0].FilenameConvt = QStringLiteral("a');alert(1);x.jpg");
     fx.gen.Page().mlLevel = 2;
-    struct Case { int option; QString attr; };
+    struct Case {
+        int option;
+        QString attr;
+    };
     const Case cases[] = {
         {BackButtonOnly_zqk, QString()},
         {FullNavigation_zqk, QString()},
         {BackButtonOnlyWPopUpScript_zqk,
-         QStringLiteral(" onclick=\"imageViewer('..%2f..%2fImages%2fLarge%2fa%27%29%3Balert%281%29%3Bx.jpg');return false;\"")},
+         QStringLiteral(
+             " onclick=\"imageViewer('..%2f..%2fImages%2fLarge%2fa%27%29%3Balert%281%29%3Bx.jpg');return false;\"")},
         {BackButtonOnlyWPopUpWDragScript_zqk,
-         QStringLiteral(" onclick=\"imageViewer('..%2f..%2fImages%2fLarge%2fa%27%29%3Balert%281%29%3Bx.jpg,noscrollbars');return false;\"")},
+         QStringLiteral(" onclick=\"imageViewer('..%2f..%2fImages%2fLarge%2fa%27%29%3Balert%281%29%3Bx.jpg,"
+                        "noscrollbars');return false;\"")},
     };
     for (const Case& c : cases) {
         fx.gen.Page().miPicPageNavOption = c.option;

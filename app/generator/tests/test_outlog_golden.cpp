@@ -16,7 +16,7 @@ QString Masked(QString log)
     return log.replace(times, QStringLiteral("\\1<time>.\r\n"));
 }
 
-}  // namespace
+} // namespace
 
 // A small gallery build whose index template has a tag the fill does not know and a
 // picture tag in the wrong place; each is logged once although there are two pages.
@@ -34,9 +34,12 @@ TEST(OutLogGolden, SmallBuildWithAMissingAndAMisplacedTag)
     };
     g.TmpFiles << GenTmpFile{g.IndexPageTmpName,
                              write("IndexPageTmpHR.html", "<p><!--@PageTitle--><!--@Galery--><!--@ImageSrc--></p>"),
-                             TemplateFile_zqk, {}}
-               << GenTmpFile{g.PicturePageTmpName, write("PicturePageTmpHR.html", "<img src=\"<!--@ImageSrc-->\">"),
-                             TemplateFile_zqk, {}};
+                             TemplateFile_zqk,
+                             {}}
+               << GenTmpFile{g.PicturePageTmpName,
+                             write("PicturePageTmpHR.html", "<img src=\"<!--@ImageSrc-->\">"),
+                             TemplateFile_zqk,
+                             {}};
     g.ImagesPerRow = 2;
     g.RowsPerPage = 1;
 

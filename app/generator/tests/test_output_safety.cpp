@@ -63,7 +63,7 @@ struct FaultHook {
     explicit FaultHook(std::function<int(const QString&)> f) { platform::SetAtomicWriteFaultHook(std::move(f)); }
     ~FaultHook() { platform::SetAtomicWriteFaultHook({}); }
 };
-}  // namespace
+} // namespace
 
 TEST(OutputSafety, ALinkInTheOutputTreeIsReplacedNeverWrittenThrough)
 {
@@ -161,7 +161,8 @@ TEST(OutputSafety, LongNamesAreShortenedAndEveryFailedPageWriteIsCounted)
 
     // Pages that cannot be written are errors, each of them.
     int failed = 0;
-    const FaultHook hook([&](const QString& path) { return path.endsWith(QStringLiteral(".html")) ? (++failed, ENOSPC) : 0; });
+    const FaultHook hook(
+        [&](const QString& path) { return path.endsWith(QStringLiteral(".html")) ? (++failed, ENOSPC) : 0; });
     rebuildEverything(s);
     ASSERT_TRUE(s.build());
     EXPECT_GT(failed, 10);

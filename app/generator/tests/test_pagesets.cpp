@@ -16,7 +16,10 @@ GenTmpFiles Strings(std::initializer_list<std::pair<const char*, const char*>> i
     return files;
 }
 
-int Count(const QString& text, const QString& what) { return static_cast<int>(text.count(what)); }
+int Count(const QString& text, const QString& what)
+{
+    return static_cast<int>(text.count(what));
+}
 
 struct PageSetFixture : GenFixture {
     explicit PageSetFixture(int n) : GenFixture(n)
@@ -27,7 +30,7 @@ struct PageSetFixture : GenFixture {
     ~PageSetFixture() { gen.EndOutLog(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Gallery, GridPagingAndSpacers)
 {
@@ -52,9 +55,11 @@ TEST(Gallery, GridPagingAndSpacers)
     EXPECT_EQ(Count(p1, QStringLiteral("\r\n<tr>\r\n")), 2);
     EXPECT_EQ(Count(p1, QStringLiteral("img5.html")), 1);
     EXPECT_EQ(Count(p2, QStringLiteral("\r\n<tr>\r\n")), 1);
-    EXPECT_EQ(Count(p1, QStringLiteral("<a name=\"row")), 2);  // one anchor per row
+    EXPECT_EQ(Count(p1, QStringLiteral("<a name=\"row")), 2); // one anchor per row
     // The last row is filled with spacers as large as the last image's thumbnail.
-    EXPECT_EQ(Count(p2, QStringLiteral("<img src=\"Resources/dot.gif\" width=\"120\" height=\"90\" alt=\"\" border=\"0\">")), 2);
+    EXPECT_EQ(
+        Count(p2, QStringLiteral("<img src=\"Resources/dot.gif\" width=\"120\" height=\"90\" alt=\"\" border=\"0\">")),
+        2);
     EXPECT_TRUE(p2.contains(QStringLiteral("<img src=\"../Images/Small/img7.jpg\" width=\"120\" height=\"90\"")));
     EXPECT_TRUE(p1.endsWith(QStringLiteral("</tr>\r\n</table>\r\n")));
     // Picture pages link back to their index page, with the row bookmark from row 2.
@@ -85,7 +90,7 @@ TEST(Gallery, AFailedCaptionStillLetsEveryPictureAndIndexPageBeRewritten)
     fx.project.ProjectTitleDisplay = QStringLiteral("This year");
     fx.gen.setMeasurer(nullptr);
     fx.gen.GenGallery(g);
-    EXPECT_EQ(fx.gen.ErrorCount(), 2);  // both captions of the first row, then the level switch stops
+    EXPECT_EQ(fx.gen.ErrorCount(), 2); // both captions of the first row, then the level switch stops
     for (const char* page : {"img1.html", "img2.html", "index.html"})
         EXPECT_EQ(fx.readText(g.OutFolder + QLatin1String(page)), QStringLiteral("This year\r\n")) << page;
 }
@@ -93,12 +98,12 @@ TEST(Gallery, AFailedCaptionStillLetsEveryPictureAndIndexPageBeRewritten)
 TEST(PageSets, VeryLargePagesHoldEveryImageOnOnePage)
 {
     PageSetFixture fx(3);
-    const GenTmpFiles index = Strings({{"IndexPageTmpHR", "<!--@PageNumber-->/<!--@PageCount--><!--@NavLinks-->"},
-                                       {"PicturePageTmpHR", "p"}});
+    const GenTmpFiles index = Strings(
+        {{"IndexPageTmpHR", "<!--@PageNumber-->/<!--@PageCount--><!--@NavLinks-->"}, {"PicturePageTmpHR", "p"}});
     GenGallery& g = fx.project.Galleries[0];
     g.TmpFiles = index;
     g.ImagesPerRow = 4;
-    g.RowsPerPage = 10000;  // 40000 entries: more than 16 bits hold
+    g.RowsPerPage = 10000; // 40000 entries: more than 16 bits hold
     fx.gen.GenGallery(g);
     GenTripReport& tr = fx.project.TripReport;
     tr.IndexPageTmpName = QStringLiteral("IndexPageTmpHR");
@@ -127,7 +132,12 @@ TEST(Gallery, MissingTemplatesWriteNoPage)
 TEST(TripReport, PlacementOfTitleAndDescription)
 {
     const QString T = QStringLiteral("T"), D = QStringLiteral("D");
-    struct Case { bool t, d; int tl, dl; const char* pre; const char* post; };
+    struct Case {
+        bool t, d;
+        int tl, dl;
+        const char* pre;
+        const char* post;
+    };
     const Case cases[] = {
         {true, true, LineAboveDesc_zqk, AboveImage_zqk, "T<br>D", ""},
         {true, true, LineAboveDesc_zqk, BelowImage_zqk, "", "T<br>D<br><br>"},
@@ -154,8 +164,8 @@ TEST(TripReport, PagesArrowsAndFormattedTitles)
     GenTripReport& tr = fx.project.TripReport;
     tr.IndexPageTmpName = QStringLiteral("IndexPageTmpTR");
     tr.PicturePageTmpName = QStringLiteral("PicturePageTmpTR");
-    tr.TmpFiles = Strings({{"IndexPageTmpTR", "<!--@TripTitle-->|<!--@TripReport-->"},
-                           {"PicturePageTmpTR", "<!--@PageTitle-->"}});
+    tr.TmpFiles = Strings(
+        {{"IndexPageTmpTR", "<!--@TripTitle-->|<!--@TripReport-->"}, {"PicturePageTmpTR", "<!--@PageTitle-->"}});
     tr.ImagesPerPage = 5;
     tr.ShowIndicatorArrow = true;
     tr.TitleLocation = LineAboveDesc_zqk;
@@ -181,7 +191,8 @@ TEST(TripReport, PagesArrowsAndFormattedTitles)
     // The entry with text carries the up arrow after the image; the one without text carries none.
     EXPECT_TRUE(p1.contains(QStringLiteral("</table><img src=\"Resources/tripreport_uparrow.gif\" border=\"0\">"
                                            "<b>Day one:</b>&nbsp;&nbsp;<br> We &#60;left&#62; <br><br></td></tr>")));
-    EXPECT_TRUE(p1.contains(QStringLiteral("<tr><td class=\"tripitem\"><a name=\"row2\"></a><table class=\"tripimage\">")));
+    EXPECT_TRUE(
+        p1.contains(QStringLiteral("<tr><td class=\"tripitem\"><a name=\"row2\"></a><table class=\"tripimage\">")));
     EXPECT_TRUE(p1.contains(QStringLiteral("src=\"Resources/enlarge.gif\"")));
     EXPECT_EQ(Count(p1, QStringLiteral("uparrow")), 4);
     EXPECT_EQ(fx.readText(tr.OutFolder + QStringLiteral("img12.html")), QStringLiteral("img12.jpg\r\n"));
@@ -191,14 +202,18 @@ TEST(ProjectIndex, HeadCellsAndDateOrder)
 {
     PageSetFixture fx(0);
     QDir().mkpath(fx.dir.filePath(QStringLiteral("in")));
-    struct Src { const char* name; QDateTime when; };
+    struct Src {
+        const char* name;
+        QDateTime when;
+    };
     const Src srcs[] = {
         {"b.jpg", QDateTime(QDate(2024, 5, 1), QTime(9, 30, 0))},
-        {"a.jpg", QDateTime(QDate(2024, 5, 1), QTime(0, 0, 0))},  // midnight sorts before later times
+        {"a.jpg", QDateTime(QDate(2024, 5, 1), QTime(0, 0, 0))}, // midnight sorts before later times
         {"c.jpg", QDateTime(QDate(2024, 4, 30), QTime(23, 0, 0))},
     };
     for (const Src& s : srcs) {
-        fx.addImage(QString::fromLatin1(s.name), QStringLiteral("Title of ") + QLatin1String(s.name), QStringLiteral("Desc"));
+        fx.addImage(QString::fromLatin1(s.name), QStringLiteral("Title of ") + QLatin1String(s.name),
+                    QStringLiteral("Desc"));
         QFile f(fx.project.Images.last().InFullPath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.setFileTime(s.when, QFileDevice::FileModificationTime));
@@ -207,7 +222,8 @@ TEST(ProjectIndex, HeadCellsAndDateOrder)
     GenCatalog& cat = fx.project.Catalog;
     cat.IndexPageTmpName = QStringLiteral("IndexPageTmpCAT");
     cat.PicturePageTmpName = QStringLiteral("PicturePageTmpCAT");
-    cat.TmpFiles = Strings({{"IndexPageTmpCAT", "<!--@Catalog-->"}, {"PicturePageTmpCAT", "<!--@FormattedImageTitle-->"}});
+    cat.TmpFiles =
+        Strings({{"IndexPageTmpCAT", "<!--@Catalog-->"}, {"PicturePageTmpCAT", "<!--@FormattedImageTitle-->"}});
     cat.ThumbPageImage = {4, 60, 60};
     cat.Columns = {{TitleFilenameDate_kvq, true}, {FileDateType_kvq, true}, {ThumbnailType_kvq, false}, {99, true}};
     cat.TitleDescOpts = TitleAndDescSameLine_cat;
@@ -218,11 +234,12 @@ TEST(ProjectIndex, HeadCellsAndDateOrder)
     cat.SortOptions = SortInputDate_kvq;
     cat.SinglePage = true;
 
-    EXPECT_EQ(fx.gen.ProjectIndexHead(),
-              QStringLiteral("<table class=\"projectindex\" border=\"0\" cellpadding=\"3\" cellspacing=\"0\" width=\"100%\">"
-                             "<thead><tr valign=\"top\"><th class=\"filenohd\" width=\"5\"><nobr>No.</nobr></th>"
-                             "<th class=\"titlehd\">Title and Description</th>"
-                             "<th class=\"filedatehd\" width=\"5\"><nobr>File Date</nobr></th></tr></thead>\r\n\r\n<tbody>"));
+    EXPECT_EQ(
+        fx.gen.ProjectIndexHead(),
+        QStringLiteral("<table class=\"projectindex\" border=\"0\" cellpadding=\"3\" cellspacing=\"0\" width=\"100%\">"
+                       "<thead><tr valign=\"top\"><th class=\"filenohd\" width=\"5\"><nobr>No.</nobr></th>"
+                       "<th class=\"titlehd\">Title and Description</th>"
+                       "<th class=\"filedatehd\" width=\"5\"><nobr>File Date</nobr></th></tr></thead>\r\n\r\n<tbody>"));
     fx.gen.GenProjectIndex();
     EXPECT_EQ(fx.gen.ErrorCount(), 0);
     const QString page = fx.readText(cat.OutFolder + QStringLiteral("index.html"));
@@ -231,10 +248,11 @@ TEST(ProjectIndex, HeadCellsAndDateOrder)
     ASSERT_GT(c, 0);
     EXPECT_LT(c, a);
     EXPECT_LT(a, b);
-    EXPECT_TRUE(page.contains(QStringLiteral(
-        "<tr valign=\"top\"><td class=\"fileno\" width=\"5\"><a name=\"row1\"></a><nobr>001</nobr></td>"
-        "<td class=\"title\"><b>Title of...</b>&nbsp;-&nbsp;Desc<br><br><div class=\"filename\">c.jpg<br>04/30/24</div></td>"
-        "<td class=\"filedate\" width=\"5\"><nobr>04/30/24</nobr></td></tr>\r\n")))
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("<tr valign=\"top\"><td class=\"fileno\" width=\"5\"><a name=\"row1\"></a><nobr>001</nobr></td>"
+                       "<td class=\"title\"><b>Title of...</b>&nbsp;-&nbsp;Desc<br><br><div "
+                       "class=\"filename\">c.jpg<br>04/30/24</div></td>"
+                       "<td class=\"filedate\" width=\"5\"><nobr>04/30/24</nobr></td></tr>\r\n")))
         << page.toStdString();
     EXPECT_TRUE(page.endsWith(QStringLiteral("</tbody>\r\n</table>\r\n\r\n")));
     EXPECT_EQ(fx.readText(cat.OutFolder + QStringLiteral("a.html")), QStringLiteral("<b>Title of...</b>\r\n"));
@@ -249,7 +267,8 @@ TEST(ProjectIndex, HeadCellsAndDateOrder)
     fx.gen.GenProjectIndex();
     const QString first = fx.readText(cat.OutFolder + QStringLiteral("index.html"));
     EXPECT_LT(first.indexOf(QStringLiteral(">c.jpg<")), first.indexOf(QStringLiteral(">b.jpg<")));
-    EXPECT_TRUE(fx.readText(cat.OutFolder + QStringLiteral("index2.html")).contains(QStringLiteral("<nobr>003</nobr>")));
+    EXPECT_TRUE(
+        fx.readText(cat.OutFolder + QStringLiteral("index2.html")).contains(QStringLiteral("<nobr>003</nobr>")));
 }
 
 TEST(ProjectIndex, EachSortOrderAndThePicturePagesStayInProjectOrder)
@@ -257,7 +276,10 @@ TEST(ProjectIndex, EachSortOrderAndThePicturePagesStayInProjectOrder)
     PageSetFixture fx(0);
     QDir().mkpath(fx.dir.filePath(QStringLiteral("in")));
     const QDateTime morning(QDate(2024, 5, 1), QTime(9, 30, 0));
-    struct Src { const char* name; QDateTime when; };
+    struct Src {
+        const char* name;
+        QDateTime when;
+    };
     const Src srcs[] = {{"B.jpg", morning}, {"a.jpg", morning}, {"c.jpg", morning.addSecs(-3600 * 11)}};
     for (const Src& s : srcs) {
         fx.addImage(QString::fromLatin1(s.name));
@@ -273,12 +295,16 @@ TEST(ProjectIndex, EachSortOrderAndThePicturePagesStayInProjectOrder)
     cat.Columns = {{FilenameType_kvq, true}};
     cat.SinglePage = true;
 
-    struct Case { int sort; bool ascending; const char* order; };
+    struct Case {
+        int sort;
+        bool ascending;
+        const char* order;
+    };
     const Case cases[] = {
-        {SortInputFName_kvq, true, "a,B,c"},        // ignoring case
-        {SortInputDateFName_kvq, true, "c,a,B"},    // same time: by name
+        {SortInputFName_kvq, true, "a,B,c"},     // ignoring case
+        {SortInputDateFName_kvq, true, "c,a,B"}, // same time: by name
         {SortInputDateFName_kvq, false, "B,a,c"},
-        {SortNone_kvq, false, "B,a,c"},             // project order, whatever the direction
+        {SortNone_kvq, false, "B,a,c"}, // project order, whatever the direction
     };
     for (const Case& c : cases) {
         cat.SortOptions = c.sort;

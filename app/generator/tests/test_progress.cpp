@@ -23,7 +23,7 @@ TEST(Progress, BarsStartStepAndHide)
     EXPECT_EQ(label.text(), QString());
     EXPECT_EQ(outer.value(), 1);
     gen.StepOuterProgress();
-    gen.StepOuterProgress();  // stays at its maximum
+    gen.StepOuterProgress(); // stays at its maximum
     EXPECT_EQ(outer.value(), 2);
     gen.SetProcessLabel(QStringLiteral("Building 'HR' Gallery"));
     EXPECT_EQ(label.text(), QStringLiteral("Building 'HR' Gallery"));

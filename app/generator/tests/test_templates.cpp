@@ -2,8 +2,8 @@
 
 #include "testenv.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,11 +12,17 @@
 
 namespace {
 
-QString TemplatesDir() { return testenv::sourceDir() + QStringLiteral("/templates/Templates/"); }
+QString TemplatesDir()
+{
+    return testenv::sourceDir() + QStringLiteral("/templates/Templates/");
+}
 
-GenTmpFile FileItem(const QString& name) { return {name, TemplatesDir() + name + QStringLiteral(".html"), TemplateFile_zqk, {}}; }
+GenTmpFile FileItem(const QString& name)
+{
+    return {name, TemplatesDir() + name + QStringLiteral(".html"), TemplateFile_zqk, {}};
+}
 
-}  // namespace
+} // namespace
 
 // Every installed template is filled at its own level without an unknown or misplaced
 // tag, and the pages refer only to resources that are installed with them.

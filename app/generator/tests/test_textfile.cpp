@@ -10,12 +10,16 @@
 
 TEST(StrTok1, TokensOfATextThenEmpty)
 {
-    struct Case { const char* text; const char* delims; std::vector<const char*> tokens; };
+    struct Case {
+        const char* text;
+        const char* delims;
+        std::vector<const char*> tokens;
+    };
     const Case cases[] = {
         {"  one two,,three ", " ,", {"one", "two", "three"}},
         {"a", " ", {"a"}},
         {" ,, ", " ,", {}},
-        {"CASES", "s", {"CASES"}},  // delimiters compare exactly
+        {"CASES", "s", {"CASES"}}, // delimiters compare exactly
         {"x--y", "-", {"x", "y"}},
     };
     for (const Case& c : cases) {

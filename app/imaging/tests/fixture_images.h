@@ -8,4 +8,4 @@ namespace fixture {
 // 2 x 3, every pixel different: a b / c d / e f.
 QImage Asymmetric();
 QByteArray ReadAll(const QString& path);
-}
+} // namespace fixture

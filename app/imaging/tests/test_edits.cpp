@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(ImageEdits, DefaultsAndTheBorderObject) {
+TEST(ImageEdits, DefaultsAndTheBorderObject)
+{
     clsImageEdits e;
     EXPECT_EQ(e.CropAlignment(), 1);
     EXPECT_EQ(e.SharpenLevel(), 1);
@@ -30,8 +31,13 @@ TEST(ImageEdits, DefaultsAndTheBorderObject) {
     EXPECT_EQ(e.Border(), other);
 }
 
-TEST(ImageEdits, ClampingSetters) {
-    struct Case { void (clsBorderEffects::*set)(int16_t); int16_t (clsBorderEffects::*get)() const; int16_t in, out; };
+TEST(ImageEdits, ClampingSetters)
+{
+    struct Case {
+        void (clsBorderEffects::*set)(int16_t);
+        int16_t (clsBorderEffects::*get)() const;
+        int16_t in, out;
+    };
     const Case cases[] = {
         {&clsBorderEffects::setShadowBlur, &clsBorderEffects::ShadowBlur, 15, 10},
         {&clsBorderEffects::setShadowBlur, &clsBorderEffects::ShadowBlur, -3, 0},
@@ -47,10 +53,14 @@ TEST(ImageEdits, ClampingSetters) {
     }
 }
 
-TEST(CompFactors, DefaultTable) {
+TEST(CompFactors, DefaultTable)
+{
     clsCompFactors f;
-    struct Case { int16_t idx, lum, chrom; };
-    for (const Case c : {Case{0, 0, 0}, Case{1, 2, 4}, Case{2, 4, 6}, Case{7, 14, 16}, Case{126, 252, 254}, Case{127, 253, 255}}) {
+    struct Case {
+        int16_t idx, lum, chrom;
+    };
+    for (const Case c :
+         {Case{0, 0, 0}, Case{1, 2, 4}, Case{2, 4, 6}, Case{7, 14, 16}, Case{126, 252, 254}, Case{127, 253, 255}}) {
         int16_t i = c.idx;
         EXPECT_EQ(f.LumFactor(i), c.lum) << c.idx;
         EXPECT_EQ(f.ChromFactor(i), c.chrom) << c.idx;
@@ -67,9 +77,11 @@ TEST(CompFactors, DefaultTable) {
     }
 }
 
-TEST(ImagingErrorText, TextsAndUnknownCodes) {
+TEST(ImagingErrorText, TextsAndUnknownCodes)
+{
     EXPECT_EQ(GetImagingErrorText(-7), QStringLiteral("Cannot allocate memory for the image. (-7)"));
-    EXPECT_EQ(GetImagingErrorText(-26), QStringLiteral("The operation failed because the control’s picture property is not set. (-26)"));
+    EXPECT_EQ(GetImagingErrorText(-26),
+              QStringLiteral("The operation failed because the control’s picture property is not set. (-26)"));
     EXPECT_TRUE(GetImagingErrorText(-19).contains(QStringLiteral("failed.  The image")));
     for (int code : {0, 5, -18, -38, -999})
         EXPECT_EQ(GetImagingErrorText(code), QStringLiteral("Unknow error. (%1)").arg(code));

@@ -1,15 +1,21 @@
 // Fitting, aspect-ratio cuts and the border layout, as tables.
 #include "app/imaging/ImageGeometry.h"
-#include "app/imaging/clsImageEdits.h"
 #include "app/imaging/clsImageEditor.h"
+#include "app/imaging/clsImageEdits.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace imagegeom;
 
-TEST(Geometry, FitIntoContainer) {
-    struct Case { int w, h, cw, ch; bool limit; double factor; int ow, oh; };
+TEST(Geometry, FitIntoContainer)
+{
+    struct Case {
+        int w, h, cw, ch;
+        bool limit;
+        double factor;
+        int ow, oh;
+    };
     const Case cases[] = {
         {1600, 1200, 800, 800, false, 1.0, 800, 600},
         {1600, 1200, 800, 0, false, 1.0, 800, 600},
@@ -19,12 +25,12 @@ TEST(Geometry, FitIntoContainer) {
         {400, 300, 800, 800, false, 1.0, 800, 600},
         {400, 300, 800, 800, true, 1.0, 400, 300},
         {400, 300, 800, 800, true, 1.5, 600, 450},
-        {5, 1, 3, 3, false, 1.0, 3, 1},    // 0.6 -> 1 (nearest)
-        {4, 5, 0, 2, false, 1.0, 2, 2},    // 1.6 -> 2
+        {5, 1, 3, 3, false, 1.0, 3, 1}, // 0.6 -> 1 (nearest)
+        {4, 5, 0, 2, false, 1.0, 2, 2}, // 1.6 -> 2
         {2, 5, 0, 5, false, 1.0, 2, 5},
-        {6, 4, 5, 0, false, 1.0, 5, 3},    // 3.333 -> 3
-        {10, 1, 5, 0, false, 1.0, 5, 0},   // 0.5 -> 0 (halves to even)
-        {10, 3, 5, 0, false, 1.0, 5, 2},   // 1.5 -> 2
+        {6, 4, 5, 0, false, 1.0, 5, 3},  // 3.333 -> 3
+        {10, 1, 5, 0, false, 1.0, 5, 0}, // 0.5 -> 0 (halves to even)
+        {10, 3, 5, 0, false, 1.0, 5, 2}, // 1.5 -> 2
     };
     for (const Case& c : cases) {
         int32_t w = c.w, h = c.h;
@@ -34,24 +40,28 @@ TEST(Geometry, FitIntoContainer) {
     }
 }
 
-TEST(Geometry, AspectCutsAndAnchors) {
-    struct Case { int w, h; double r; int align; bool apply; int l, t, cw, ch; };
+TEST(Geometry, AspectCutsAndAnchors)
+{
+    struct Case {
+        int w, h;
+        double r;
+        int align;
+        bool apply;
+        int l, t, cw, ch;
+    };
     const Case cases[] = {
-        {1000, 500, 1.0, 1, true, 250, 0, 500, 500},
-        {1000, 500, 1.0, 2, true, 500, 0, 500, 500},
-        {1000, 500, 1.0, 0, true, 0, 0, 500, 500},
-        {1000, 500, 1.0, 7, true, 0, 0, 500, 500},
-        {1000, 500, 3.0, 1, true, 0, 84, 1000, 333},  // (500 - 333) / 2 = 83.5 -> 84
-        {1000, 500, 3.0, 2, true, 0, 167, 1000, 333},
-        {1000, 500, 2.0, 1, false, 0, 0, 0, 0},        // already that ratio
-        {1000, 500, 0.0, 1, false, 0, 0, 0, 0},
-        {1000, 500, -1.0, 1, false, 0, 0, 0, 0},
-        {301, 100, 1.0, 1, true, 100, 0, 100, 100},    // 201 / 2 = 100.5 -> 100
+        {1000, 500, 1.0, 1, true, 250, 0, 500, 500},  {1000, 500, 1.0, 2, true, 500, 0, 500, 500},
+        {1000, 500, 1.0, 0, true, 0, 0, 500, 500},    {1000, 500, 1.0, 7, true, 0, 0, 500, 500},
+        {1000, 500, 3.0, 1, true, 0, 84, 1000, 333}, // (500 - 333) / 2 = 83.5 -> 84
+        {1000, 500, 3.0, 2, true, 0, 167, 1000, 333}, {1000, 500, 2.0, 1, false, 0, 0, 0, 0}, // already that ratio
+        {1000, 500, 0.0, 1, false, 0, 0, 0, 0},       {1000, 500, -1.0, 1, false, 0, 0, 0, 0},
+        {301, 100, 1.0, 1, true, 100, 0, 100, 100}, // 201 / 2 = 100.5 -> 100
     };
     for (const Case& c : cases) {
         const Cut cut = AspectCut(c.w, c.h, c.r, c.align);
         EXPECT_EQ(cut.apply, c.apply) << c.r << " " << c.align;
-        if (!c.apply) continue;
+        if (!c.apply)
+            continue;
         EXPECT_EQ(cut.left, c.l) << c.r << " " << c.align;
         EXPECT_EQ(cut.top, c.t) << c.r << " " << c.align;
         EXPECT_EQ(cut.width, c.cw) << c.r << " " << c.align;
@@ -59,7 +69,8 @@ TEST(Geometry, AspectCutsAndAnchors) {
     }
 }
 
-TEST(Geometry, BorderLayout) {
+TEST(Geometry, BorderLayout)
+{
     struct Case {
         const char* name;
         std::function<void(clsBorderEffects&)> set;
@@ -71,19 +82,46 @@ TEST(Geometry, BorderLayout) {
     };
     const Case cases[] = {
         {"defaults", [](clsBorderEffects&) {}, 400, 300, 0, 0, 0, 0, 400, 300, 0, 0, 402, 302, 2},
-        {"border 10 and a line", [](clsBorderEffects& b) { b.setBorder(true); b.setBorderWidth(10); b.setLineBorder(true); },
+        {"border 10 and a line",
+         [](clsBorderEffects& b) {
+             b.setBorder(true);
+             b.setBorderWidth(10);
+             b.setLineBorder(true);
+         },
          378, 278, 1, 1, 0, 0, 400, 300, 0, 0, 400, 300, 2},
-        {"dashed wide line", [](clsBorderEffects& b) { b.setLineBorder(true); b.setLineStyle(2); b.setLineWidth(5); },
+        {"dashed wide line",
+         [](clsBorderEffects& b) {
+             b.setLineBorder(true);
+             b.setLineStyle(2);
+             b.setLineWidth(5);
+         },
          398, 298, 1, 1, 0, 0, 400, 300, 0, 0, 400, 300, 2},
-        {"line width 3", [](clsBorderEffects& b) { b.setLineBorder(true); b.setLineStyle(0); b.setLineWidth(3); },
+        {"line width 3",
+         [](clsBorderEffects& b) {
+             b.setLineBorder(true);
+             b.setLineStyle(0);
+             b.setLineWidth(3);
+         },
          394, 294, 3, 3, 0, 0, 400, 300, 1, 1, 399, 299, 2},
-        {"shadow (4, 4)", [](clsBorderEffects& b) { b.setCreateShadow(true); },
-         394, 294, 0, 0, 4, 4, 394, 294, 0, 0, 396, 296, 2},
-        {"shadow (-4, 4)", [](clsBorderEffects& b) { b.setCreateShadow(true); b.setShadowOffsetX(-4); },
+        {"shadow (4, 4)", [](clsBorderEffects& b) { b.setCreateShadow(true); }, 394, 294, 0, 0, 4, 4, 394, 294, 0, 0,
+         396, 296, 2},
+        {"shadow (-4, 4)",
+         [](clsBorderEffects& b) {
+             b.setCreateShadow(true);
+             b.setShadowOffsetX(-4);
+         },
          394, 294, 6, 0, 2, 4, 394, 294, 6, 0, 402, 296, 2},
-        {"shadow, margin 8", [](clsBorderEffects& b) { b.setCreateShadow(true); b.setOuterMargin(8); },
+        {"shadow, margin 8",
+         [](clsBorderEffects& b) {
+             b.setCreateShadow(true);
+             b.setOuterMargin(8);
+         },
          380, 280, 8, 8, 12, 12, 380, 280, 8, 8, 390, 290, 2},
-        {"blur 10", [](clsBorderEffects& b) { b.setCreateShadow(true); b.setShadowBlur(10); },
+        {"blur 10",
+         [](clsBorderEffects& b) {
+             b.setCreateShadow(true);
+             b.setShadowBlur(10);
+         },
          391, 291, 0, 0, 4, 4, 391, 291, 0, 0, 393, 293, 5},
         {"blur 9", [](clsBorderEffects& b) { b.setShadowBlur(9); }, 400, 300, 0, 0, 0, 0, 400, 300, 0, 0, 402, 302, 5},
         {"blur 3", [](clsBorderEffects& b) { b.setShadowBlur(3); }, 400, 300, 0, 0, 0, 0, 400, 300, 0, 0, 402, 302, 4},
@@ -113,7 +151,8 @@ TEST(Geometry, BorderLayout) {
     }
 }
 
-TEST(Geometry, ScaledSizeOfAFile) {
+TEST(Geometry, ScaledSizeOfAFile)
+{
     QTemporaryDir dir;
     QImage img(160, 120, QImage::Format_RGB32);
     img.fill(Qt::gray);

@@ -19,7 +19,8 @@ namespace {
 
 class PreviewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         Picture::ClearDecodeCache();
         owner.resize(1200, 1000);
@@ -28,18 +29,21 @@ protected:
         QObject::connect(&ed, &clsImageEditor::ImageSizeChange,
                          [this](int32_t w, int32_t h) { sizes.emplace_back(w, h); });
     }
-    QString write(const char* name, const QImage& img) {
+    QString write(const char* name, const QImage& img)
+    {
         const QString p = dir.filePath(QString::fromLatin1(name));
         EXPECT_TRUE(img.save(p, "PNG"));
         return p;
     }
-    EditorImageValues image(const QString& path) {
+    EditorImageValues image(const QString& path)
+    {
         EditorImageValues v;
         v.sInFullPath = path;
         v.sKey = QStringLiteral("K1");
         return v;
     }
-    void setArea(int l, int t, int w, int h) {
+    void setArea(int l, int t, int w, int h)
+    {
         int32_t a = l * 15, b = t * 15, c = w * 15, d = h * 15;
         ed.SetPreviewArea(a, b, c, d);
     }
@@ -54,13 +58,20 @@ protected:
 
 } // namespace
 
-TEST_F(PreviewTest, FittingIntoThePreviewArea) {
+TEST_F(PreviewTest, FittingIntoThePreviewArea)
+{
     setArea(0, 0, 600, 500);
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back(), std::make_pair(0, 0));
     EXPECT_EQ(input.geometry(), QRect(10, 20, 200, 100)) << "nothing shown: the control stays";
 
-    struct Case { int w, h; int areaW, areaH; int shownW, shownH; int mode; QRect geometry; };
+    struct Case {
+        int w, h;
+        int areaW, areaH;
+        int shownW, shownH;
+        int mode;
+        QRect geometry;
+    };
     const Case cases[] = {
         {400, 300, 600, 500, 400, 300, imaging::kitDisplayActualSize, QRect(100, 100, 400, 300)},
         {1600, 1200, 800, 800, 800, 600, imaging::kitDisplayFit, QRect(0, 100, 800, 600)},
@@ -81,7 +92,8 @@ TEST_F(PreviewTest, FittingIntoThePreviewArea) {
     }
 }
 
-TEST_F(PreviewTest, ShowImageLoadsOnce) {
+TEST_F(PreviewTest, ShowImageLoadsOnce)
+{
     const QString path = write("a.png", fixture::Asymmetric());
     EditorImageValues v = image(path);
     EXPECT_EQ(ed.ShowImage(v), 0);
@@ -95,7 +107,8 @@ TEST_F(PreviewTest, ShowImageLoadsOnce) {
     EXPECT_EQ(input.Pic().Width(), 2) << "a failed load leaves the preview as it was";
 }
 
-TEST_F(PreviewTest, CacheIsPreparedOncePerKindOfSetting) {
+TEST_F(PreviewTest, CacheIsPreparedOncePerKindOfSetting)
+{
     const QString path = write("a.png", fixture::Asymmetric());
     EditorImageValues v = image(path);
     v.bBrightness = true;
@@ -110,7 +123,8 @@ TEST_F(PreviewTest, CacheIsPreparedOncePerKindOfSetting) {
     EXPECT_EQ(ed.AdjBrightnessContrastAndColor(v), -1);
 }
 
-TEST_F(PreviewTest, PreviewShowsWhatTheBuildWrites) {
+TEST_F(PreviewTest, PreviewShowsWhatTheBuildWrites)
+{
     const QString path = write("a.png", fixture::Asymmetric());
     for (int16_t quarter : {int16_t(1), int16_t(2), int16_t(3)})
         for (int m = 0; m < 4; ++m) {
@@ -143,7 +157,8 @@ TEST_F(PreviewTest, PreviewShowsWhatTheBuildWrites) {
         }
 }
 
-TEST_F(PreviewTest, MirrorAfterAQuarterTurnFlips) {
+TEST_F(PreviewTest, MirrorAfterAQuarterTurnFlips)
+{
     EditorImageValues v = image(write("a.png", fixture::Asymmetric()));
     v.bRotate = true;
     v.iRotateSelAngle = 1;
@@ -160,7 +175,8 @@ TEST_F(PreviewTest, MirrorAfterAQuarterTurnFlips) {
     EXPECT_EQ(input.Pic().Handle(), expect.Handle());
 }
 
-TEST_F(PreviewTest, PeekShowsThePictureWithoutColourWork) {
+TEST_F(PreviewTest, PeekShowsThePictureWithoutColourWork)
+{
     EditorImageValues v = image(write("a.png", fixture::Asymmetric()));
     v.bBrightness = true;
     v.iBrightnessLevel = 20;
@@ -174,7 +190,8 @@ TEST_F(PreviewTest, PeekShowsThePictureWithoutColourWork) {
     EXPECT_FALSE(cache.isVisibleTo(&owner));
 }
 
-TEST_F(PreviewTest, CropWindowPictureAndSourceSize) {
+TEST_F(PreviewTest, CropWindowPictureAndSourceSize)
+{
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(qRgb(10, 20, 30));
     EditorImageValues v = image(write("c.png", img));
@@ -195,20 +212,22 @@ TEST_F(PreviewTest, CropWindowPictureAndSourceSize) {
     EXPECT_EQ(ed.InputImageHeight(), 30);
 }
 
-TEST_F(PreviewTest, CropFrame) {
+TEST_F(PreviewTest, CropFrame)
+{
     QImage img(1600, 1200, QImage::Format_RGB32);
     img.fill(Qt::gray);
     PictureView view;
     view.resize(800, 600);
     view.Pic().SetHandle(img);
-    struct Case { double ratio; int align; QRect frame; };
+    struct Case {
+        double ratio;
+        int align;
+        QRect frame;
+    };
     const Case cases[] = {
-        {1.0, 1, QRect(QPoint(100, 0), QPoint(699, 599))},
-        {1.0, 0, QRect(QPoint(0, 0), QPoint(599, 599))},
-        {1.0, 2, QRect(QPoint(200, 0), QPoint(799, 599))},
-        {2.0, 1, QRect(QPoint(0, 100), QPoint(799, 499))},
-        {4.0 / 3.0, 1, QRect(QPoint(0, 0), QPoint(799, 599))},
-        {0.0, 1, QRect(QPoint(0, 0), QPoint(-1, -1))},
+        {1.0, 1, QRect(QPoint(100, 0), QPoint(699, 599))},     {1.0, 0, QRect(QPoint(0, 0), QPoint(599, 599))},
+        {1.0, 2, QRect(QPoint(200, 0), QPoint(799, 599))},     {2.0, 1, QRect(QPoint(0, 100), QPoint(799, 499))},
+        {4.0 / 3.0, 1, QRect(QPoint(0, 0), QPoint(799, 599))}, {0.0, 1, QRect(QPoint(0, 0), QPoint(-1, -1))},
     };
     for (const Case& c : cases) {
         ed.ShowCropArea(&view, c.ratio, c.align, false);
@@ -220,7 +239,8 @@ TEST_F(PreviewTest, CropFrame) {
     EXPECT_NO_THROW(ed.ShowCropArea(&empty, 1.0, 1, true));
 }
 
-TEST_F(PreviewTest, ResetEmptiesThePreview) {
+TEST_F(PreviewTest, ResetEmptiesThePreview)
+{
     EditorImageValues v = image(write("a.png", fixture::Asymmetric()));
     ASSERT_EQ(ed.ShowImage(v), 0);
     input.ShowCropFrame(true, 0, 0);

@@ -26,29 +26,34 @@ using imaging::PictureView;
 
 namespace {
 
-QImage solid(int w, int h, QRgb c) {
+QImage solid(int w, int h, QRgb c)
+{
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
     return img;
 }
 
-QImage photo(int w, int h) {
+QImage photo(int w, int h)
+{
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 255 / (w - 1), y * 255 / (h - 1), (x * y) % 256));
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 255 / (w - 1), y * 255 / (h - 1), (x * y) % 256));
     return img;
 }
 
 class ProcessImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         Picture::ClearDecodeCache();
         ed.InitImageEditor(nullptr, &input, &cache, &background);
     }
 
     // Writes an image in the kit's own encoders (type 8, 3, 10) or Qt's (BMP).
-    QString write(const char* name, const QImage& img, int type = imaging::kitFilePng) {
+    QString write(const char* name, const QImage& img, int type = imaging::kitFilePng)
+    {
         const QString path = dir.filePath(QString::fromLatin1(name));
         if (type == 0) {
             EXPECT_TRUE(img.save(path, "BMP"));
@@ -64,7 +69,8 @@ protected:
     }
 
     // Loads a written output.
-    Picture load(const QString& path) {
+    Picture load(const QString& path)
+    {
         Picture p;
         p.SetFileName(path);
         EXPECT_EQ(p.ResultCode(), 0) << path.toStdString();
@@ -79,19 +85,43 @@ protected:
     clsImageEditor ed;
 };
 
-bool isJpeg(const QString& path) { return fixture::ReadAll(path).startsWith("\xff\xd8\xff"); }
-bool isPng(const QString& path) { return fixture::ReadAll(path).startsWith("\x89PNG"); }
+bool isJpeg(const QString& path)
+{
+    return fixture::ReadAll(path).startsWith("\xff\xd8\xff");
+}
+bool isPng(const QString& path)
+{
+    return fixture::ReadAll(path).startsWith("\x89PNG");
+}
 
 } // namespace
 
-TEST_F(ProcessImageTest, FileTypeOfTheOutput) {
+TEST_F(ProcessImageTest, FileTypeOfTheOutput)
+{
     const QString png = write("in.png", solid(6, 4, qRgb(100, 100, 100)));
     const QString bmp = write("in.bmp", solid(6, 4, qRgb(100, 100, 100)), 0);
     const QString gif = write("in.gif", solid(6, 4, qRgb(100, 100, 100)), imaging::kitFileGif);
-    struct Case { const char* name; QString in; int type; bool convert; std::function<void(clsImageEdits&)> edits; const char* expect; };
+    struct Case {
+        const char* name;
+        QString in;
+        int type;
+        bool convert;
+        std::function<void(clsImageEdits&)> edits;
+        const char* expect;
+    };
     const Case cases[] = {
-        {"png stays png", png, 3, false, [](clsImageEdits& e) { e.setBrightness(true); e.setBrightnessLevel(20); }, "png"},
-        {"png to jpeg", png, 3, true, [](clsImageEdits& e) { e.setBrightness(true); e.setBrightnessLevel(20); }, "jpeg"},
+        {"png stays png", png, 3, false,
+         [](clsImageEdits& e) {
+             e.setBrightness(true);
+             e.setBrightnessLevel(20);
+         },
+         "png"},
+        {"png to jpeg", png, 3, true,
+         [](clsImageEdits& e) {
+             e.setBrightness(true);
+             e.setBrightnessLevel(20);
+         },
+         "jpeg"},
         {"other type, no edits", bmp, 4, false, [](clsImageEdits&) {}, "jpeg"},
         {"gif with no applicable edit is copied", gif, 2, false, [](clsImageEdits& e) { e.setCrop(true); }, "copy"},
     };
@@ -116,9 +146,13 @@ TEST_F(ProcessImageTest, FileTypeOfTheOutput) {
     }
 }
 
-TEST_F(ProcessImageTest, CompressionIndexGivesTheFactors) {
+TEST_F(ProcessImageTest, CompressionIndexGivesTheFactors)
+{
     const QString src = write("in.png", photo(32, 32));
-    struct Case { int16_t idx; int lumDc, chromDc; };
+    struct Case {
+        int16_t idx;
+        int lumDc, chromDc;
+    };
     // DC entries of the standard tables are 16 and 17, scaled by 2f + 2 percent.
     for (const Case c : {Case{0, 1, 1}, Case{200, 1, 1}, Case{7, 5, 6}, Case{127, 81, 87}}) {
         clsImageEdits e;
@@ -139,7 +173,8 @@ TEST_F(ProcessImageTest, CompressionIndexGivesTheFactors) {
     }
 }
 
-TEST_F(ProcessImageTest, OrderOfEdits) {
+TEST_F(ProcessImageTest, OrderOfEdits)
+{
     const QString src = write("a.png", fixture::Asymmetric());
     // Mirror is applied before the quarter turn: the picture is mirrored in its
     // original orientation, then turned.
@@ -173,18 +208,72 @@ TEST_F(ProcessImageTest, OrderOfEdits) {
     EXPECT_EQ(load(out("bc.png")).Handle().pixel(0, 0) & 0xffffff, 0xe1aeaeu);
 }
 
-TEST_F(ProcessImageTest, CropAspectAndFit) {
+TEST_F(ProcessImageTest, CropAspectAndFit)
+{
     const QString src = write("p.png", photo(100, 50));
-    struct Case { const char* name; std::function<void(clsImageEdits&)> set; int w, h; };
+    struct Case {
+        const char* name;
+        std::function<void(clsImageEdits&)> set;
+        int w, h;
+    };
     const Case cases[] = {
-        {"crop", [](clsImageEdits& e) { e.setCrop(true); e.setCropL(10); e.setCropT(5); e.setCropW(30); e.setCropH(20); }, 30, 20},
-        {"aspect 1", [](clsImageEdits& e) { e.setCropToAspectRatio(true); e.setAspectRatio(1.0); }, 50, 50},
-        {"container ratio", [](clsImageEdits& e) { e.setCropToContainer(true); e.setContainerW(40); e.setContainerH(10); }, 100, 25},
-        {"resize", [](clsImageEdits& e) { e.setResizeToContainer(true); e.setContainerW(40); e.setContainerH(40); }, 40, 20},
-        {"enlarge limited", [](clsImageEdits& e) { e.setResizeToContainer(true); e.setContainerW(300); e.setLimitScaling(true); e.setScalingLimitPercent(1.5); }, 150, 75},
-        {"scale only", [](clsImageEdits& e) { e.setScaleToContainer(true); e.setContainerW(40); }, 100, 50},
-        {"scale with border", [](clsImageEdits& e) { e.setScaleToContainer(true); e.setContainerW(40); e.setAddBorderEffects(true); }, 40, 20},
-        {"line alone decorates", [](clsImageEdits& e) { e.setResizeToContainer(true); e.setContainerW(40); e.Border()->setLineBorder(true); }, 40, 20},
+        {"crop",
+         [](clsImageEdits& e) {
+             e.setCrop(true);
+             e.setCropL(10);
+             e.setCropT(5);
+             e.setCropW(30);
+             e.setCropH(20);
+         },
+         30, 20},
+        {"aspect 1",
+         [](clsImageEdits& e) {
+             e.setCropToAspectRatio(true);
+             e.setAspectRatio(1.0);
+         },
+         50, 50},
+        {"container ratio",
+         [](clsImageEdits& e) {
+             e.setCropToContainer(true);
+             e.setContainerW(40);
+             e.setContainerH(10);
+         },
+         100, 25},
+        {"resize",
+         [](clsImageEdits& e) {
+             e.setResizeToContainer(true);
+             e.setContainerW(40);
+             e.setContainerH(40);
+         },
+         40, 20},
+        {"enlarge limited",
+         [](clsImageEdits& e) {
+             e.setResizeToContainer(true);
+             e.setContainerW(300);
+             e.setLimitScaling(true);
+             e.setScalingLimitPercent(1.5);
+         },
+         150, 75},
+        {"scale only",
+         [](clsImageEdits& e) {
+             e.setScaleToContainer(true);
+             e.setContainerW(40);
+         },
+         100, 50},
+        {"scale with border",
+         [](clsImageEdits& e) {
+             e.setScaleToContainer(true);
+             e.setContainerW(40);
+             e.setAddBorderEffects(true);
+         },
+         40, 20},
+        {"line alone decorates",
+         [](clsImageEdits& e) {
+             e.setResizeToContainer(true);
+             e.setContainerW(40);
+             e.Border()->setLineBorder(true);
+         },
+         40, 20},
     };
     for (const Case& c : cases) {
         clsImageEdits e;
@@ -219,7 +308,8 @@ TEST_F(ProcessImageTest, CropAspectAndFit) {
     EXPECT_FALSE(ed.ProcessImage(src, out("z.png"), zero, true));
 }
 
-TEST_F(ProcessImageTest, BorderLineAndShadowPixels) {
+TEST_F(ProcessImageTest, BorderLineAndShadowPixels)
+{
     const QString src = write("s.png", solid(80, 60, qRgb(0, 0, 255)));
     clsImageEdits e;
     e.setImageType(3);
@@ -232,7 +322,7 @@ TEST_F(ProcessImageTest, BorderLineAndShadowPixels) {
     b->setBorderWidth(3);
     b->setBorderColor(0x00FF00); // green
     b->setLineBorder(true);
-    b->setLineColor(0x0000FF);   // red
+    b->setLineColor(0x0000FF); // red
     ASSERT_TRUE(ed.ProcessImage(src, out("b.png"), e, false));
     Picture p = load(out("b.png"));
     ASSERT_EQ(p.Width(), 40);
@@ -280,7 +370,8 @@ TEST_F(ProcessImageTest, BorderLineAndShadowPixels) {
     EXPECT_EQ(ra(37, 27), 0xff0000u);
 }
 
-TEST_F(ProcessImageTest, ButtonEdgesFollowTheLightSource) {
+TEST_F(ProcessImageTest, ButtonEdgesFollowTheLightSource)
+{
     const QString src = write("g.png", solid(40, 30, qRgb(100, 100, 100)));
     clsImageEdits e;
     e.setImageType(3);
@@ -299,7 +390,8 @@ TEST_F(ProcessImageTest, ButtonEdgesFollowTheLightSource) {
     EXPECT_LT(v(20, 29), 100);
 }
 
-TEST_F(ProcessImageTest, ReducedLoadsGiveTheFullSizeGeometry) {
+TEST_F(ProcessImageTest, ReducedLoadsGiveTheFullSizeGeometry)
+{
     const QString src = write("big.jpg", photo(1001, 601), imaging::kitFileJpeg);
     clsImageEdits e;
     e.setImageType(1);
@@ -326,11 +418,17 @@ TEST_F(ProcessImageTest, ReducedLoadsGiveTheFullSizeGeometry) {
     EXPECT_LT(diff / 16000.0, 3.0);
 }
 
-TEST_F(ProcessImageTest, DamagedSourcesRaiseTheImagingError) {
+TEST_F(ProcessImageTest, DamagedSourcesRaiseTheImagingError)
+{
     const QString good = write("good.jpg", photo(64, 48), imaging::kitFileJpeg);
     const QByteArray bytes = fixture::ReadAll(good);
-    struct Case { const char* name; QByteArray data; int code; };
-    const Case cases[] = {{"trunc.jpg", bytes.left(bytes.size() / 2), 9006}, {"junk.jpg", QByteArray("not a picture"), 9002}};
+    struct Case {
+        const char* name;
+        QByteArray data;
+        int code;
+    };
+    const Case cases[] = {{"trunc.jpg", bytes.left(bytes.size() / 2), 9006},
+                          {"junk.jpg", QByteArray("not a picture"), 9002}};
     for (const Case& c : cases) {
         QFile f(out(c.name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -354,7 +452,8 @@ TEST_F(ProcessImageTest, DamagedSourcesRaiseTheImagingError) {
     }
 }
 
-TEST_F(ProcessImageTest, FailedEditStepRaises) {
+TEST_F(ProcessImageTest, FailedEditStepRaises)
+{
     const QString src = write("a.png", fixture::Asymmetric());
     clsImageEdits e;
     e.setImageType(3);
@@ -365,7 +464,8 @@ TEST_F(ProcessImageTest, FailedEditStepRaises) {
         ADD_FAILURE();
     } catch (const NumberedError& err) {
         EXPECT_EQ(err.Number(), modErrors::ObjError(9027));
-        EXPECT_TRUE(err.Description().startsWith(QStringLiteral("The operation failed because an invalid angle was specified. (-27)")));
+        EXPECT_TRUE(err.Description().startsWith(
+            QStringLiteral("The operation failed because an invalid angle was specified. (-27)")));
     }
     clsImageEdits c;
     c.setImageType(3);
@@ -391,7 +491,8 @@ TEST_F(ProcessImageTest, FailedEditStepRaises) {
     EXPECT_FALSE(QFile::exists(out("o.png")));
 }
 
-TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
+TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel)
+{
     const QString src = write("a.png", fixture::Asymmetric());
     // A folder nobody but its owner may write, tried as an ordinary user.
     testenv::UnwritableFolder folder;
@@ -427,10 +528,16 @@ TEST_F(ProcessImageTest, DeviceErrorRetryAndCancel) {
     EXPECT_TRUE(ui.ui.shown.empty());
 }
 
-TEST_F(ProcessImageTest, AnOutputNameThatIsALinkIsReplacedNotWrittenThrough) {
+TEST_F(ProcessImageTest, AnOutputNameThatIsALinkIsReplacedNotWrittenThrough)
+{
     const QString png = write("photo.png", photo(8, 6));
     const QString gif = write("photo.gif", solid(6, 4, qRgb(10, 20, 30)), imaging::kitFileGif);
-    struct Case { const char* out; QString in; int type; bool convert; };
+    struct Case {
+        const char* out;
+        QString in;
+        int type;
+        bool convert;
+    };
     const Case cases[] = {
         {"edited.jpg", png, 3, true},  // encoded by the picture
         {"copied.gif", gif, 2, false}, // copied as it is
@@ -452,13 +559,15 @@ TEST_F(ProcessImageTest, AnOutputNameThatIsALinkIsReplacedNotWrittenThrough) {
 namespace {
 
 // Dark round spots on white, of the given centres and spread (source pixels).
-QImage spots(int w, int h, const std::vector<QPointF>& centres, double sigma) {
+QImage spots(int w, int h, const std::vector<QPointF>& centres, double sigma)
+{
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double ink = 0;
             for (const QPointF& c : centres)
-                ink += std::exp(-((x + 0.5 - c.x()) * (x + 0.5 - c.x()) + (y + 0.5 - c.y()) * (y + 0.5 - c.y())) / (2 * sigma * sigma));
+                ink += std::exp(-((x + 0.5 - c.x()) * (x + 0.5 - c.x()) + (y + 0.5 - c.y()) * (y + 0.5 - c.y())) /
+                                (2 * sigma * sigma));
             const int v = std::clamp(int(std::lround(255 - 200 * ink)), 0, 255);
             img.setPixel(x, y, qRgb(v, v, v));
         }
@@ -466,11 +575,13 @@ QImage spots(int w, int h, const std::vector<QPointF>& centres, double sigma) {
 }
 
 // The ink-weighted centre of the part of img within radius r of around.
-QPointF inkCentre(const QImage& img, QPointF around, double r) {
+QPointF inkCentre(const QImage& img, QPointF around, double r)
+{
     double sx = 0, sy = 0, sw = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
-            if (std::hypot(x + 0.5 - around.x(), y + 0.5 - around.y()) > r) continue;
+            if (std::hypot(x + 0.5 - around.x(), y + 0.5 - around.y()) > r)
+                continue;
             const double ink = 255 - qGreen(img.pixel(x, y));
             sx += ink * (x + 0.5);
             sy += ink * (y + 0.5);
@@ -479,7 +590,8 @@ QPointF inkCentre(const QImage& img, QPointF around, double r) {
     return sw > 0 ? QPointF(sx / sw, sy / sw) : QPointF();
 }
 
-clsImageEdits fitInto(int type, int box) {
+clsImageEdits fitInto(int type, int box)
+{
     clsImageEdits e;
     e.setImageType(type);
     e.setResizeToContainer(true);
@@ -489,10 +601,12 @@ clsImageEdits fitInto(int type, int box) {
 }
 
 // A GIF of two frames in the kit's giflib.
-QString writeAnimatedGif(const QString& path) {
+QString writeAnimatedGif(const QString& path)
+{
     int err = 0;
     GifFileType* g = EGifOpenFileName(path.toLocal8Bit().constData(), false, &err);
-    if (!g) return {};
+    if (!g)
+        return {};
     ColorMapObject* cm = GifMakeMapObject(2, nullptr);
     cm->Colors[1] = GifColorType{255, 0, 0};
     bool ok = EGifPutScreenDesc(g, 4, 3, 1, 0, cm) == GIF_OK;
@@ -512,12 +626,16 @@ QString writeAnimatedGif(const QString& path) {
 
 } // namespace
 
-TEST_F(ProcessImageTest, ReducedLoadsKeepTheContentWhereItWas) {
+TEST_F(ProcessImageTest, ReducedLoadsKeepTheContentWhereItWas)
+{
     // Sides that are not multiples of 8: the reduced picture's last column and row
     // reach past the photo. Two spots, one near each side, find any squeeze or shift.
     const std::vector<QPointF> centres = {{150, 130}, {860, 380}};
     const QString src = write("spots.jpg", spots(1003, 501, centres, 40), imaging::kitFileJpeg);
-    struct Case { const char* name; bool crop; };
+    struct Case {
+        const char* name;
+        bool crop;
+    };
     for (const Case c : {Case{"whole", false}, Case{"cropped", true}}) {
         clsImageEdits reduced = fitInto(1, 60);
         if (c.crop) {
@@ -544,7 +662,8 @@ TEST_F(ProcessImageTest, ReducedLoadsKeepTheContentWhereItWas) {
     }
 }
 
-TEST_F(ProcessImageTest, APictureThatFitsItsBoxIsCopiedAsItIs) {
+TEST_F(ProcessImageTest, APictureThatFitsItsBoxIsCopiedAsItIs)
+{
     QImage clear(6, 4, QImage::Format_ARGB32);
     clear.fill(qRgba(0, 128, 255, 100));
     const QString png = dir.filePath(QStringLiteral("clear.png"));
@@ -552,7 +671,14 @@ TEST_F(ProcessImageTest, APictureThatFitsItsBoxIsCopiedAsItIs) {
     const QString gif = writeAnimatedGif(dir.filePath(QStringLiteral("moving.gif")));
     ASSERT_FALSE(gif.isEmpty());
     const QString jpg = write("small.jpg", photo(40, 30), imaging::kitFileJpeg);
-    struct Case { const char* name; QString in; int type; int box; bool aspect; bool copied; };
+    struct Case {
+        const char* name;
+        QString in;
+        int type;
+        int box;
+        bool aspect;
+        bool copied;
+    };
     const Case cases[] = {
         {"transparent PNG", png, 3, 6, false, true},
         {"animated GIF", gif, 2, 4, false, true},
@@ -578,7 +704,8 @@ TEST_F(ProcessImageTest, APictureThatFitsItsBoxIsCopiedAsItIs) {
     EXPECT_TRUE(isJpeg(out("clear.jpg")));
 }
 
-TEST_F(ProcessImageTest, TheSourcesColourProfileGoesIntoTheOutput) {
+TEST_F(ProcessImageTest, TheSourcesColourProfileGoesIntoTheOutput)
+{
     const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
     Picture p;
     p.SetHandle(photo(80, 60));
@@ -598,7 +725,8 @@ TEST_F(ProcessImageTest, TheSourcesColourProfileGoesIntoTheOutput) {
     }
 }
 
-TEST_F(ProcessImageTest, AnOutputIsTheSameWhateverWasBuiltBeforeIt) {
+TEST_F(ProcessImageTest, AnOutputIsTheSameWhateverWasBuiltBeforeIt)
+{
     const QString a = write("a.jpg", photo(900, 700), imaging::kitFileJpeg);
     const QString b = write("b.jpg", photo(500, 400), imaging::kitFileJpeg);
     auto build = [&](const QString& src, int box, const char* name) {
@@ -609,7 +737,8 @@ TEST_F(ProcessImageTest, AnOutputIsTheSameWhateverWasBuiltBeforeIt) {
     Picture::ClearDecodeCache();
     const QByteArray alone = build(a, 100, "alone.jpg");
     ASSERT_FALSE(alone.isEmpty());
-    for (int box : {800, 400, 200, 160}) build(a, box, "other.jpg");
+    for (int box : {800, 400, 200, 160})
+        build(a, box, "other.jpg");
     build(b, 100, "b100.jpg");
     build(a, 300, "a300.jpg");
     EXPECT_EQ(build(a, 100, "again.jpg"), alone);
@@ -618,8 +747,10 @@ TEST_F(ProcessImageTest, AnOutputIsTheSameWhateverWasBuiltBeforeIt) {
     EXPECT_EQ(build(a, 100, "again.jpg"), alone);
 }
 
-TEST_F(ProcessImageTest, ASaveNobodyCanBeAskedAboutFails) {
-    if (!QDir(QStringLiteral("/sys/kernel")).exists()) GTEST_SKIP() << "needs a folder nobody may write";
+TEST_F(ProcessImageTest, ASaveNobodyCanBeAskedAboutFails)
+{
+    if (!QDir(QStringLiteral("/sys/kernel")).exists())
+        GTEST_SKIP() << "needs a folder nobody may write";
     const QString src = write("a.png", fixture::Asymmetric());
     clsImageEdits e;
     e.setImageType(3);

@@ -5,8 +5,8 @@
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/NumberedError.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height)
     ctl::Move(*l, left, top, width, height);
     return l;
 }
-}  // namespace
+} // namespace
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 {
@@ -104,8 +104,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
         b->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdContactInfo, &QPushButton::clicked, this, [this] { ShowHelpTopic(0, msHelpFile, kHelpTopic); });
-    connect(cmdAttributions, &QPushButton::clicked, this,
-            [this] { ShowHelpTopic(0, msHelpFile, kAttributionsTopic); });
+    connect(cmdAttributions, &QPushButton::clicked, this, [this] { ShowHelpTopic(0, msHelpFile, kAttributionsTopic); });
     connect(cmdSysInfo, &QPushButton::clicked, this, [] { ::StartSysInfo(); });
 
     Shape2 = new QFrame(this);
@@ -123,7 +122,10 @@ void frmAbout::setHelpFile(const QString& sHelpFile)
     lblWebSiteUrl->setText(QUrl::fromLocalFile(HelpIndexPath(sHelpFile)).toString());
 }
 
-void frmAbout::StartSysInfo() { ::StartSysInfo(); }
+void frmAbout::StartSysInfo()
+{
+    ::StartSysInfo();
+}
 
 bool frmAbout::GetKeyValue(int32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
 {
@@ -143,8 +145,7 @@ void frmAbout::OpenHelpIndex()
     try {
         int32_t data = 0;
         clsFileTool::instance().Html_Help(0, msHelpFile, HH_DISPLAY_TOPIC, data);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event)

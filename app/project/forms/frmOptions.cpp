@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kHelpTopic = 2006;
 const QString kTitle = QStringLiteral("Options");
 const char* const kTimeLabels[] = {"hh:mm am/pm", "hh:mm:ss am/pm", "hh:mm 24Hr", "hh:mm:ss 24Hr"};
-}  // namespace
+} // namespace
 
 frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
 {
@@ -116,7 +116,10 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     setDataChanged(false);
 }
 
-frmOptions::~frmOptions() { m_options = nullptr; }
+frmOptions::~frmOptions()
+{
+    m_options = nullptr;
+}
 
 void frmOptions::setDataChanged(bool b)
 {
@@ -220,14 +223,17 @@ bool frmOptions::ApplyChanges()
     }
 }
 
-void frmOptions::ShowHelp() { ShowHelpTopic(0, msHelpFile, kHelpTopic); }
+void frmOptions::ShowHelp()
+{
+    ShowHelpTopic(0, msHelpFile, kHelpTopic);
+}
 
 bool frmOptions::QueryUnload()
 {
     if (m_loadError || !mbCancelled || !mbDataChanged)
         return true;
-    switch (Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"), vbYesNoCancel + vbExclamation + vbDefaultButton2,
-                        QStringLiteral("Unapplied Changes"))) {
+    switch (Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"),
+                        vbYesNoCancel + vbExclamation + vbDefaultButton2, QStringLiteral("Unapplied Changes"))) {
     case vbYes: return ApplyChanges();
     case vbNo: return true;
     default: return false;
@@ -272,14 +278,17 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtAutoBackupInterval && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         switch (ke->key()) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_Tab: case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-            return QDialog::eventFilter(watched, event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete: return QDialog::eventFilter(watched, event);
         default: break;
         }
         const QString text = ke->text();
         if (text.isEmpty())
-            return QDialog::eventFilter(watched, event);  // keys that type nothing (arrows, Home)
+            return QDialog::eventFilter(watched, event); // keys that type nothing (arrows, Home)
         int16_t key = text.at(0).unicode() < 0x8000 ? static_cast<int16_t>(text.at(0).unicode()) : int16_t(0);
         if (key == '.' || key == ',')
             key = 0;

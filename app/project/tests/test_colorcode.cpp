@@ -7,13 +7,14 @@
 
 TEST(ColorCode, ValueToCodeAndBack)
 {
-    struct Case { int32_t value; const char* code; int16_t r, g, b; };
+    struct Case {
+        int32_t value;
+        const char* code;
+        int16_t r, g, b;
+    };
     const Case cases[] = {
-        {255, "#FF0000", 255, 0, 0},
-        {0, "#000000", 0, 0, 0},
-        {0x123456, "#563412", 0x56, 0x34, 0x12},
-        {0xFFFFFF, "#FFFFFF", 255, 255, 255},
-        {0x00FF00, "#00FF00", 0, 255, 0},
+        {255, "#FF0000", 255, 0, 0},          {0, "#000000", 0, 0, 0},          {0x123456, "#563412", 0x56, 0x34, 0x12},
+        {0xFFFFFF, "#FFFFFF", 255, 255, 255}, {0x00FF00, "#00FF00", 0, 255, 0},
     };
     for (const Case& c : cases) {
         int16_t r = -1, g = -1, b = -1;
@@ -42,12 +43,16 @@ TEST(ColorCode, SystemColourIsAnInvalidArgument)
 
 TEST(ColorCode, ValidationReportsTheFirstFault)
 {
-    struct Case { const char* code; const char* message; };
+    struct Case {
+        const char* code;
+        const char* message;
+    };
     const Case cases[] = {
         {"#a1B2c3", nullptr},
         {"1234567", "The hash '#' prefix must be the first character."},
         {"#12#4", "Only one hash '#' character is allowed."},
-        {"#12345", "Incorrect length. All HexColorCodes must be exactly 7\r\ncharacters long including the hash '#' prefix."},
+        {"#12345",
+         "Incorrect length. All HexColorCodes must be exactly 7\r\ncharacters long including the hash '#' prefix."},
         {"#12G456", "Invalid character 'G'."},
         {"", "The hash '#' prefix must be the first character."},
     };

@@ -8,13 +8,30 @@
 
 namespace {
 
-QString Stored(const char* key) { return platform::GetSetting(clsOptions::AppTitle(), "Options", QLatin1String(key), "<none>"); }
-void Store(const char* key, const char* value) { platform::SaveSetting(clsOptions::AppTitle(), "Options", QLatin1String(key), QLatin1String(value)); }
+QString Stored(const char* key)
+{
+    return platform::GetSetting(clsOptions::AppTitle(), "Options", QLatin1String(key), "<none>");
+}
+void Store(const char* key, const char* value)
+{
+    platform::SaveSetting(clsOptions::AppTitle(), "Options", QLatin1String(key), QLatin1String(value));
+}
 
 const char* const kOrder[] = {
-    "AutoBackupInterval", "AutoBackupEnabled", "MaximizeOnStartUp", "ProjectSaveOptions",
-    "SpellWordsWithNumbers", "SpellIgnoreAllCaps", "SpellIgnoreInternetAndFileAddresses", "SpellUseCustDict",
-    "DateTakenFmt", "TimeTakenFmt", "RetainMetaData", "ProjectDateFmt", "DatePreparedFmt", "OpenMRUOnStartup",
+    "AutoBackupInterval",
+    "AutoBackupEnabled",
+    "MaximizeOnStartUp",
+    "ProjectSaveOptions",
+    "SpellWordsWithNumbers",
+    "SpellIgnoreAllCaps",
+    "SpellIgnoreInternetAndFileAddresses",
+    "SpellUseCustDict",
+    "DateTakenFmt",
+    "TimeTakenFmt",
+    "RetainMetaData",
+    "ProjectDateFmt",
+    "DatePreparedFmt",
+    "OpenMRUOnStartup",
 };
 
 class OptionsStore : public ::testing::Test {
@@ -24,19 +41,19 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         try {
             platform::DeleteSetting(clsOptions::AppTitle(), QStringLiteral("Options"));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OptionsStore, NothingStoredGivesTheDefaultsAndSavesThem)
 {
     clsOptions o;
     o.GetSettings();
     o.SaveSettings();
-    const char* const expected[] = {"1", "True", "False", "1", "1", "False", "True", "True", "6", "0", "False", "7", "0", "True"};
+    const char* const expected[] = {"1",    "True", "False", "1",     "1", "False", "True",
+                                    "True", "6",    "0",     "False", "7", "0",     "True"};
     const platform::SettingPairs all = platform::GetAllSettings(clsOptions::AppTitle(), QStringLiteral("Options"));
     ASSERT_EQ(all.size(), std::size(kOrder));
     for (size_t i = 0; i < std::size(kOrder); ++i)
@@ -64,8 +81,8 @@ TEST_F(OptionsStore, StoredTextsConvertOrLeaveTheField)
     EXPECT_TRUE(o.AutoBackupEnabled());
     EXPECT_TRUE(o.MaximizeOnStartUp());
     EXPECT_FALSE(o.OpenMRUOnStartup());
-    EXPECT_FALSE(o.SpellUseCustDict());   // "yes" does not convert
-    EXPECT_EQ(o.AutoBackupInterval(), 42);  // letters do not convert
+    EXPECT_FALSE(o.SpellUseCustDict());    // "yes" does not convert
+    EXPECT_EQ(o.AutoBackupInterval(), 42); // letters do not convert
     EXPECT_EQ(o.ProjectSaveOptions(), 1);  // neither 0 nor 1: the default
     o.setAutoBackupInterval(0);
     o.SaveSettings();
@@ -91,7 +108,11 @@ TEST(OptionsPatterns, FormatsDatesAndTimes)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QDateTime sun(QDate(2004, 3, 7), QTime(14, 5, 9));
     const QDateTime morning(QDate(2004, 3, 7), QTime(0, 7, 0));
-    struct Case { QDateTime dt; const char* pattern; const char* text; };
+    struct Case {
+        QDateTime dt;
+        const char* pattern;
+        const char* text;
+    };
     const Case cases[] = {
         {sun, "ddd, dd-mmm-yyyy", "Sun, 07-Mar-2004"},
         {sun, "ddd, dd-mmm-yy", "Sun, 07-Mar-04"},

@@ -1,18 +1,18 @@
 #include "app/shared/frmExecLog.h"
 #include "app/shared/modExecLog.h"
 #include "app/shared/modMsgBoxHelp.h"
-#include "platform/core/qt/QtUiServices.h"
-#include "tools/filetool_shell.h"
-#include "platform/widgets/ControlSupport.h"
 #include "platform/core/UiServices.h"
+#include "platform/core/qt/QtUiServices.h"
+#include "platform/widgets/ControlSupport.h"
+#include "tools/filetool_shell.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -39,7 +39,8 @@ struct WindowWatch {
             if (!f || !f->isVisible() || f->property("seen").toBool())
                 return;
             f->setProperty("seen", true);
-            seen.push_back({f->windowTitle(), f->Text1->toPlainText(), f->cmdContinue->isVisible(), f->HelpContextId()});
+            seen.push_back(
+                {f->windowTitle(), f->Text1->toPlainText(), f->cmdContinue->isVisible(), f->HelpContextId()});
             close(f);
         });
         timer.start();
@@ -52,7 +53,7 @@ void setLog(const QString& text)
     if (!text.isNull())
         AppendExecLog(text);
 }
-}  // namespace
+} // namespace
 
 TEST(ExecLog, AppendClearAndBlankness)
 {
@@ -60,7 +61,7 @@ TEST(ExecLog, AppendClearAndBlankness)
     EXPECT_TRUE(ExecLogIsEmpty());
     AppendExecLog(QStringLiteral("   "));
     EXPECT_EQ(ExecLogText(), QStringLiteral("   \r\n"));
-    EXPECT_FALSE(ExecLogIsEmpty());  // CR LF is not blank
+    EXPECT_FALSE(ExecLogIsEmpty()); // CR LF is not blank
     AppendExecLog(QStringLiteral("b"), true);
     AppendExecLog(QStringLiteral("c"));
     EXPECT_EQ(ExecLogText(), QStringLiteral("b\r\nc\r\n"));
@@ -72,12 +73,12 @@ TEST(ExecLog, ShowExecLogAsksShowsAndPrependsTheHeader)
 {
     struct Case {
         const char* name;
-        QString log;  // null: nothing appended; otherwise appended once (with its CR LF)
+        QString log; // null: nothing appended; otherwise appended once (with its CR LF)
         QString header, question, helpFile;
         int32_t topic;
         int32_t answer;
-        int asked;            // message boxes shown
-        int32_t style;        // of the question
+        int asked;     // message boxes shown
+        int32_t style; // of the question
         int windows;
         QString logAfter;
     } cases[] = {
@@ -87,11 +88,19 @@ TEST(ExecLog, ShowExecLogAsksShowsAndPrependsTheHeader)
         {"only line ends", QString(""), {}, {}, {}, 0, vbYes, 0, 0, 1, QString("\r\n")},
         {"blank question shows at once", QString("e1"), "H", "  ", {}, 0, vbYes, 0, 0, 1, "H\r\n\r\ne1\r\n"},
         {"yes shows", QString("e1"), {}, "View?", {}, 0, vbYes, 1, 52, 1, "e1\r\n"},
-        {"no shows nothing but keeps the header", QString("e1"), "H", "View?", {}, 0, vbNo, 1, 52, 0,
+        {"no shows nothing but keeps the header",
+         QString("e1"),
+         "H",
+         "View?",
+         {},
+         0,
+         vbNo,
+         1,
+         52,
+         0,
          "H\r\n\r\ne1\r\n"},
         {"blank header is not added", QString("e1"), "   ", "", {}, 0, vbYes, 0, 0, 1, "e1\r\n"},
-        {"help with file and topic", QString("e1"), {}, "View?", "/h/Tessaly.chm", 5, vbNo, 1, 52 + 16384, 0,
-         "e1\r\n"},
+        {"help with file and topic", QString("e1"), {}, "View?", "/h/Tessaly.chm", 5, vbNo, 1, 52 + 16384, 0, "e1\r\n"},
         {"no help without a topic", QString("e1"), {}, "View?", "/h/Tessaly.chm", 0, vbNo, 1, 52, 0, "e1\r\n"},
         {"no help without a file", QString("e1"), {}, "View?", " ", 5, vbNo, 1, 52, 0, "e1\r\n"},
     };
@@ -198,7 +207,7 @@ TEST(ExecLog, ButtonLayoutByAlignment)
         {1, (5400 - 1125 - 1125 - 45) / 2, (5400 - 1125 - 1125 - 45) / 2 + 1125 + 45},
         {2, 0, 1170},
         {3, 5400 - 1125 - 45 - 1125, 5400 - 1125},
-        {0, 0, 1125},  // not moved from where they were made
+        {0, 0, 1125}, // not moved from where they were made
         {9, 0, 1125},
     };
     for (const Case& c : cases) {

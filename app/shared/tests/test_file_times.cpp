@@ -29,7 +29,7 @@ QSet<QString> names(const Collection<QString>& c)
         s.insert(n);
     return s;
 }
-}  // namespace
+} // namespace
 
 TEST(FileTimes, SyncCopiesAccessAndWriteTimesToTheMillisecond)
 {
@@ -38,7 +38,7 @@ TEST(FileTimes, SyncCopiesAccessAndWriteTimesToTheMillisecond)
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(1500000000123);
     touch(src, when);
     touch(dst);
-    QFile(dst).setPermissions(QFileDevice::ReadOwner);  // read-only targets take the times too
+    QFile(dst).setPermissions(QFileDevice::ReadOwner); // read-only targets take the times too
     ASSERT_TRUE(SyncFileTime(src, dst));
     const QFileInfo fi(dst);
     EXPECT_EQ(fi.lastModified(), when);

@@ -34,7 +34,7 @@ Walk walk(const QString& folder)
     w.result = GetFolderStats(folder, w.bytes, w.count, w.stats);
     return w;
 }
-}  // namespace
+} // namespace
 
 TEST(FolderStats, WalkListsFoldersAfterTheirSubfoldersWithRunningTotals)
 {
@@ -121,7 +121,10 @@ TEST(FolderStats, UnreadableSubfolderRaisesWithTheFolderChain)
     EXPECT_TRUE(ok);
 }
 
-TEST(FolderStats, WindowsVersionIsTheNtAnswer) { EXPECT_TRUE(GetWindowsVersion()); }
+TEST(FolderStats, WindowsVersionIsTheNtAnswer)
+{
+    EXPECT_TRUE(GetWindowsVersion());
+}
 
 TEST(StatsObjects, EmptyCollectionHasZeroTotals)
 {

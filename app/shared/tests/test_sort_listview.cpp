@@ -32,11 +32,11 @@ struct List {
         return out;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(SortListView, KindsAndDirectionsOrderByTheKeyNotTheShownText)
 {
-    ScopedLocale en(QLocale(QLocale::English, QLocale::UnitedKingdom));  // day first
+    ScopedLocale en(QLocale(QLocale::English, QLocale::UnitedKingdom)); // day first
     struct Case {
         const char* name;
         int32_t kind;
@@ -44,14 +44,26 @@ TEST(SortListView, KindsAndDirectionsOrderByTheKeyNotTheShownText)
         QStringList cells;
         QStringList expected;
     } cases[] = {
-        {"day-first dates", lvSortDate, true, {"05/03/2004 10:00", "20/01/2003 09:00", "01/12/2003 08:00"},
+        {"day-first dates",
+         lvSortDate,
+         true,
+         {"05/03/2004 10:00", "20/01/2003 09:00", "01/12/2003 08:00"},
          {"20/01/2003 09:00", "01/12/2003 08:00", "05/03/2004 10:00"}},
-        {"dates descending", lvSortDate, false, {"20/01/2003", "05/03/2004", "01/12/2003"},
+        {"dates descending",
+         lvSortDate,
+         false,
+         {"20/01/2003", "05/03/2004", "01/12/2003"},
          {"05/03/2004", "01/12/2003", "20/01/2003"}},
-        {"a dash among dates sorts by its text", lvSortDate, true, {"05/03/2004", "-", "20/01/2003"},
+        {"a dash among dates sorts by its text",
+         lvSortDate,
+         true,
+         {"05/03/2004", "-", "20/01/2003"},
          {"-", "20/01/2003", "05/03/2004"}},
         {"sizes", lvSortSize, true, {"1,234.500", "99.000", "12,000.000"}, {"99.000", "1,234.500", "12,000.000"}},
-        {"sizes descending", lvSortSize, false, {"1,234.500", "99.000", "12,000.000"},
+        {"sizes descending",
+         lvSortSize,
+         false,
+         {"1,234.500", "99.000", "12,000.000"},
          {"12,000.000", "1,234.500", "99.000"}},
         {"text without case", lvSortText, true, {"beta", "Alpha", "gamma"}, {"Alpha", "beta", "gamma"}},
         {"unknown kind sorts as text", 7, false, {"beta", "Alpha", "gamma"}, {"gamma", "beta", "Alpha"}},

@@ -31,7 +31,7 @@ std::unique_ptr<QtListControl> listControl(const QWidget* w)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QString> ControlText(const QWidget* ctl)
 {
@@ -74,9 +74,9 @@ bool ValidateNumberRange(const Variant& vValue, float fMin, float fMax, const QS
     if (!fails)
         return true;
     if (!bQuiet)
-        Ui().MsgBox(QStringLiteral("Please enter a number between ") + FormatNumber(fMin, sFormat)
-                        + QStringLiteral(" and ") + FormatNumber(fMax, sFormat) + QLatin1Char(' ') + sUnit
-                        + QLatin1Char('.'),
+        Ui().MsgBox(QStringLiteral("Please enter a number between ") + FormatNumber(fMin, sFormat) +
+                        QStringLiteral(" and ") + FormatNumber(fMax, sFormat) + QLatin1Char(' ') + sUnit +
+                        QLatin1Char('.'),
                     vbCritical + vbOKOnly, sCaption);
     return false;
 }
@@ -145,8 +145,7 @@ int16_t GetMenuOption(abiControlArray& menu)
         for (int32_t i = 0; i < menu.Count(); ++i)
             if (menu.Value(i))
                 return menu.Index(i);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
     return -99;
 }
 
@@ -155,8 +154,7 @@ void SetMenuOption(abiControlArray& menu)
     try {
         for (int32_t i = 0; i < menu.Count(); ++i)
             menu.SetValue(i, false);
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
 int16_t FindComboItemData(QWidget* list, int32_t lItemData, bool bFallback)

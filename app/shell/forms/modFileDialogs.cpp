@@ -39,7 +39,7 @@ void prepare(QFileDialog& dialog, const QString& sTitle, const QString& sFilter)
         dialog.setNameFilters(filters);
 }
 
-}  // namespace
+} // namespace
 
 QString CaseFreePattern(const QString& sPattern)
 {
@@ -93,8 +93,8 @@ bool ShowOpenFileDialog(QString& sFileName, const QString& sTitle, const QString
     return true;
 }
 
-bool ShowOpenFileDialogEx(QString& sFileName, const QString& sTitle, const QString& sFilter,
-                          const QString& sInitFolder, QWidget* parent)
+bool ShowOpenFileDialogEx(QString& sFileName, const QString& sTitle, const QString& sFilter, const QString& sInitFolder,
+                          QWidget* parent)
 {
     return ShowOpenFileDialog(sFileName, sTitle, sFilter, sInitFolder, parent);
 }

@@ -11,8 +11,8 @@ class QWidget;
 // leaves sFileName as it was.
 bool ShowOpenFileDialog(QString& sFileName, const QString& sTitle, const QString& sFilter, const QString& sInitFolder,
                         QWidget* parent = nullptr);
-bool ShowOpenFileDialogEx(QString& sFileName, const QString& sTitle, const QString& sFilter,
-                          const QString& sInitFolder, QWidget* parent = nullptr);
+bool ShowOpenFileDialogEx(QString& sFileName, const QString& sTitle, const QString& sFilter, const QString& sInitFolder,
+                          QWidget* parent = nullptr);
 // The chosen path, trimmed, with the default extension appended when it has none;
 // an existing file is replaced only after the user agreed. Empty on Cancel.
 QString ShowSaveFileDialog(const QString& sFileName, const QString& sTitle, const QString& sFilter,

@@ -37,7 +37,7 @@ void applyState(QWidget* form, int32_t lWindowState)
     }
 }
 
-}  // namespace
+} // namespace
 
 void GetWorkArea(int32_t& lLeft, int32_t& lTop, int32_t& lWidth, int32_t& lHeight)
 {
@@ -96,7 +96,8 @@ void OpenFolder(const QString& sFolder, int32_t hWnd, bool bPosition)
             clsOrviFileTool::instance().SHOpenFileEx(ft.UnPreparePath(sFolder), hWnd, QStringLiteral("Open Folder"));
         }
     } catch (const NumberedError& e) {
-        Ui().MsgBox(e.Description() + QStringLiteral("\r\n\r\n") + sFolder, vbExclamation, QStringLiteral("OpenFolder"));
+        Ui().MsgBox(e.Description() + QStringLiteral("\r\n\r\n") + sFolder, vbExclamation,
+                    QStringLiteral("OpenFolder"));
     }
 }
 
@@ -116,4 +117,7 @@ void OpenExplorerFolderWindow(int32_t hWnd, const QString& sFolder, int32_t& lLe
     lHeight = formmetrics::TwipsToPixels(lHeight);
 }
 
-int32_t FindExplorerWindow(const QStringList&, const QString&) { return 0; }
+int32_t FindExplorerWindow(const QStringList&, const QString&)
+{
+    return 0;
+}

@@ -18,7 +18,10 @@ namespace {
 
 const char* const kUndoneText = "tessalyUndoneText";
 
-bool isLetterOrDigit(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
+bool isLetterOrDigit(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
 bool isWhite(QChar c)
 {
     const ushort u = c.unicode();
@@ -37,11 +40,13 @@ std::optional<UndoOps> undoOps(QWidget* w)
         return UndoOps{[e] { return e->isUndoAvailable(); }, [e] { return e->isRedoAvailable(); }, [e] { e->undo(); },
                        [e] { e->redo(); }, [e] { return e->text(); }};
     if (auto* e = qobject_cast<QPlainTextEdit*>(w))
-        return UndoOps{[e] { return e->document()->isUndoAvailable(); }, [e] { return e->document()->isRedoAvailable(); },
-                       [e] { e->undo(); }, [e] { e->redo(); }, [e] { return e->toPlainText(); }};
+        return UndoOps{[e] { return e->document()->isUndoAvailable(); },
+                       [e] { return e->document()->isRedoAvailable(); }, [e] { e->undo(); }, [e] { e->redo(); },
+                       [e] { return e->toPlainText(); }};
     if (auto* e = qobject_cast<QTextEdit*>(w))
-        return UndoOps{[e] { return e->document()->isUndoAvailable(); }, [e] { return e->document()->isRedoAvailable(); },
-                       [e] { e->undo(); }, [e] { e->redo(); }, [e] { return e->toPlainText(); }};
+        return UndoOps{[e] { return e->document()->isUndoAvailable(); },
+                       [e] { return e->document()->isRedoAvailable(); }, [e] { e->undo(); }, [e] { e->redo(); },
+                       [e] { return e->toPlainText(); }};
     return std::nullopt;
 }
 
@@ -52,7 +57,7 @@ bool lastWasUndo(const QWidget* w, const UndoOps& ops)
     return undone.isValid() && undone.toString() == ops.text() && ops.canRedo();
 }
 
-}  // namespace
+} // namespace
 
 QString ShortenPathForDisplay(const QString& sPath, int32_t lMaxLen, bool bPathIsFile, bool bAppendFileName)
 {
@@ -90,9 +95,15 @@ QString ShortenPathForDisplay(const QString& sPath, int32_t lMaxLen, bool bPathI
     return drive + (i >= 0 ? QStringLiteral("/ ..") : QString()) + tail + suffix;
 }
 
-bool IsLetterOrDigit(const QString& sChar) { return sChar.size() == 1 && isLetterOrDigit(sChar[0]); }
+bool IsLetterOrDigit(const QString& sChar)
+{
+    return sChar.size() == 1 && isLetterOrDigit(sChar[0]);
+}
 
-bool IsWhiteSpaceChar(const QString& sChar) { return sChar.isEmpty() || (sChar.size() == 1 && isWhite(sChar[0])); }
+bool IsWhiteSpaceChar(const QString& sChar)
+{
+    return sChar.isEmpty() || (sChar.size() == 1 && isWhite(sChar[0]));
+}
 
 bool ContainsWhitespace(const QString& sText)
 {
@@ -182,7 +193,7 @@ void onTextBox(QWidget* w, Command command)
     else if (auto* t = qobject_cast<QTextEdit*>(w))
         command(t);
 }
-}  // namespace
+} // namespace
 
 void TextBoxCut(QWidget* textBox)
 {
@@ -231,10 +242,18 @@ void GetTextBoxEditState(const QWidget* ctl, bool& bCanCut, bool& bCanCopy, bool
 int16_t SuppressCtrlKeys(int16_t& iKeyAscii)
 {
     switch (iKeyAscii) {
-    case 1: case 3: case 22: case 24: case 25: case 26: iKeyAscii = 0; break;
+    case 1:
+    case 3:
+    case 22:
+    case 24:
+    case 25:
+    case 26: iKeyAscii = 0; break;
     default: break;
     }
     return iKeyAscii;
 }
 
-QString FileNameFromPath(const QString& sPath) { return sPath.mid(sPath.lastIndexOf(QLatin1Char('/')) + 1); }
+QString FileNameFromPath(const QString& sPath)
+{
+    return sPath.mid(sPath.lastIndexOf(QLatin1Char('/')) + 1);
+}

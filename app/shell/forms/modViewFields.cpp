@@ -45,16 +45,24 @@ void step(F f)
 {
     try {
         f();
-    } catch (const NumberedError&) {
-    }
+    } catch (const NumberedError&) {}
 }
 
-QColor toQColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-uint32_t fromQColor(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
+QColor toQColor(uint32_t bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+uint32_t fromQColor(const QColor& c)
+{
+    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+}
 
-}  // namespace
+} // namespace
 
-void SetHexColorEditorFactory(HexColorEditorFactory factory) { editorFactory() = std::move(factory); }
+void SetHexColorEditorFactory(HexColorEditorFactory factory)
+{
+    editorFactory() = std::move(factory);
+}
 
 bool ValidateViewField(QWidget* ctl, const QString& sFieldName, float fMin, float fMax, const QString& sUnit,
                        const QString& sCaption, const QString& sFormat, QWidget* tabStrip, int16_t iTabIndex,
@@ -76,13 +84,15 @@ bool ValidateViewField(QWidget* ctl, const QString& sFieldName, float fMin, floa
     SelectTab(tabStrip, iTabIndex);
     if (hub && hub->GotoCtlIsReady())
         hub->GotoCtl();
-    const QString unit = sUnit.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + sUnit.trimmed() + QLatin1Char(')');
+    const QString unit =
+        sUnit.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + sUnit.trimmed() + QLatin1Char(')');
     QString prompt;
     if (text->trimmed().isEmpty())
         prompt = QLatin1Char('\'') + sFieldName + QStringLiteral("' is a required field.");
     else if (numeric)
-        prompt = QStringLiteral("Please enter a number between ") + FormatNumber(fMin, format) + QStringLiteral(" and ")
-                 + FormatNumber(fMax, format) + unit + QStringLiteral(" for '") + sFieldName + QStringLiteral("'.");
+        prompt = QStringLiteral("Please enter a number between ") + FormatNumber(fMin, format) +
+                 QStringLiteral(" and ") + FormatNumber(fMax, format) + unit + QStringLiteral(" for '") + sFieldName +
+                 QStringLiteral("'.");
     else
         prompt = QStringLiteral("Please enter a numeric value for '") + sFieldName + QStringLiteral("'.");
     Ui().MsgBox(prompt, lStyle, sCaption);
@@ -100,18 +110,17 @@ bool ShowImageSizeRangeError(int32_t lWidth, int32_t lHeight, const QString& sCa
         which = QStringLiteral("height"), value = QString::number(lHeight);
     else
         return true;
-    Ui().MsgBox(QStringLiteral("The selected image ") + which + QStringLiteral(" '") + value
-                    + QStringLiteral("' is out of range. Please enter\r\na ") + which
-                    + QStringLiteral(" between '75' and '10000' (pixels)."),
+    Ui().MsgBox(QStringLiteral("The selected image ") + which + QStringLiteral(" '") + value +
+                    QStringLiteral("' is out of range. Please enter\r\na ") + which +
+                    QStringLiteral(" between '75' and '10000' (pixels)."),
                 vbExclamation + vbOKOnly, sCaption);
     return false;
 }
 
 bool ConfirmCopyPreviewImageSize(const QString& sPrompt)
 {
-    return Ui().MsgBox(sPrompt, vbOKCancel + vbExclamation + vbMsgBoxHelpButton, QStringLiteral("Copy Preview Image Size"),
-                       GetHelpFilePath(), 5007)
-           == vbOK;
+    return Ui().MsgBox(sPrompt, vbOKCancel + vbExclamation + vbMsgBoxHelpButton,
+                       QStringLiteral("Copy Preview Image Size"), GetHelpFilePath(), 5007) == vbOK;
 }
 
 void FillImageSizeCombo(QComboBox* cmb, int32_t lSize)
@@ -199,15 +208,15 @@ void SetupBuddyBox(BuddyBox* box, int32_t lKind, int16_t iMin, int16_t iMax, int
         step([&] { box->SetUpDown_Max(iMax); });
         step([&] { box->SetText(QString::number(iMin), true); });
         break;
-    case 4:
-        SetupTextBuddyBox(box, QStringLiteral("Yes"));
-        break;
-    default:
-        break;
+    case 4: SetupTextBuddyBox(box, QStringLiteral("Yes")); break;
+    default: break;
     }
 }
 
-void SetupYesBuddyBox(BuddyBox* box) { SetupTextBuddyBox(box, QStringLiteral("Yes")); }
+void SetupYesBuddyBox(BuddyBox* box)
+{
+    SetupTextBuddyBox(box, QStringLiteral("Yes"));
+}
 
 void SetupTextBuddyBox(BuddyBox* box, const QString& sText)
 {

@@ -58,9 +58,12 @@ private:
     bool& m_flag;
 };
 
-}  // namespace
+} // namespace
 
-QString AppTitle() { return QStringLiteral("Tessaly"); }
+QString AppTitle()
+{
+    return QStringLiteral("Tessaly");
+}
 
 QString GetAppSetting(const QString& sKey, const QString& sDefault)
 {
@@ -118,7 +121,10 @@ QString clsOpenProject::WindowCaption() const
            (mbBackupIsDirty && AutoBackupTimerIsOn() ? QStringLiteral("*") : QString());
 }
 
-void clsOpenProject::UpdateWindowCaption() { m_host.SetWindowCaption(WindowCaption()); }
+void clsOpenProject::UpdateWindowCaption()
+{
+    m_host.SetWindowCaption(WindowCaption());
+}
 
 // ---- the save question and the saves ----
 
@@ -129,9 +135,8 @@ bool clsOpenProject::AskSaveChanges(const QString& sPath, bool* bSaved)
     if (!mclsProject || !mbProjectIsDirty)
         return true;
     Ui().DoEvents();
-    const int32_t answer =
-        Ui().MsgBox(QStringLiteral("Do you want to save changes?"), vbYesNoCancel + vbExclamation,
-                    QStringLiteral("Unsaved Project"));
+    const int32_t answer = Ui().MsgBox(QStringLiteral("Do you want to save changes?"), vbYesNoCancel + vbExclamation,
+                                       QStringLiteral("Unsaved Project"));
     if (answer == vbYes) {
         QString path = sPath;
         const bool saved = SaveProject(path, false);
@@ -158,8 +163,9 @@ bool clsOpenProject::SaveProjectTo(QString& sPath, bool bBackup, bool bForce)
     if (mbSaving) {
         if (bBackup)
             return false;
-        return Ui().MsgBox(QStringLiteral("Can't save right now. Do you want to continue without saving? (Not Recommended.)"),
-                           vbYesNo + vbInformation + vbDefaultButton2, QStringLiteral("Save Catalog")) == vbYes;
+        return Ui().MsgBox(
+                   QStringLiteral("Can't save right now. Do you want to continue without saving? (Not Recommended.)"),
+                   vbYesNo + vbInformation + vbDefaultButton2, QStringLiteral("Save Catalog")) == vbYes;
     }
     FlagScope saving(mbSaving);
     if (!mbProjectIsDirty && !bForce && !bBackup)
@@ -171,10 +177,8 @@ bool clsOpenProject::SaveProjectTo(QString& sPath, bool bBackup, bool bForce)
             SetDirty(false);
         }
         return true;
-    case enuProjectNotWrittenContinue:
-        return true;
-    default:
-        return false;
+    case enuProjectNotWrittenContinue: return true;
+    default: return false;
     }
 }
 
@@ -187,11 +191,20 @@ void clsOpenProject::SaveProjectFromMenu()
 
 // ---- the project commands ----
 
-bool clsOpenProject::NewProject() { return ProjectDialogCommand(pdmCreateNew, QStringLiteral("NewProject")); }
+bool clsOpenProject::NewProject()
+{
+    return ProjectDialogCommand(pdmCreateNew, QStringLiteral("NewProject"));
+}
 
-bool clsOpenProject::RecoverProject() { return ProjectDialogCommand(pdmRecover, QStringLiteral("RecoverProject")); }
+bool clsOpenProject::RecoverProject()
+{
+    return ProjectDialogCommand(pdmRecover, QStringLiteral("RecoverProject"));
+}
 
-bool clsOpenProject::OpenProject() { return ProjectDialogCommand(pdmOpen, QStringLiteral("OpenProject")); }
+bool clsOpenProject::OpenProject()
+{
+    return ProjectDialogCommand(pdmOpen, QStringLiteral("OpenProject"));
+}
 
 bool clsOpenProject::ProjectDialogCommand(int16_t iMode, const QString& sErrTitle)
 {
@@ -311,8 +324,7 @@ bool clsOpenProject::CloseProject()
     auto step = [](auto&& fn) {
         try {
             fn();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     };
     step([&] { m_host.ResetUndoStack(); });
     step([&] { EnableAutoBackupTimer(false); });
@@ -463,8 +475,7 @@ void clsOpenProject::AutoBackup(int32_t iMode)
                 DoAutoBackup();
             return;
         }
-        default:
-            return;
+        default: return;
         }
     } catch (const std::exception&) {
         // the backup copy is a safety net; its own failures are not reported
@@ -487,7 +498,10 @@ int32_t clsOpenProject::GetLoadCheck(QString& sProjectName) const
 
 // ---- recent projects ----
 
-int32_t clsOpenProject::FindInMRUList(const QString& sPath) const { return int32_t(m_mru.indexOf(sPath)); }
+int32_t clsOpenProject::FindInMRUList(const QString& sPath) const
+{
+    return int32_t(m_mru.indexOf(sPath));
+}
 
 void clsOpenProject::AddToMRUList(const QString& sPath)
 {
@@ -523,8 +537,7 @@ void clsOpenProject::SaveMRUList() const
     for (qsizetype i = 0; i < m_mru.size(); ++i) {
         try {
             platform::SaveSetting(AppTitle(), kMRUSection, QString::number(i), m_mru[i]);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
 }
 

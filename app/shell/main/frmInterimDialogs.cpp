@@ -2,10 +2,10 @@
 
 #include "app/project/dialog/frmProjectDialog.h"
 
-#include "app/project/clsOptions.h"
-#include "app/shell/main/clsOpenProject.h"
 #include "app/build/frmLogDisplay.h"
+#include "app/project/clsOptions.h"
 #include "app/shell/forms/modFileDialogs.h"
+#include "app/shell/main/clsOpenProject.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "model/clsProject.h"
@@ -45,7 +45,10 @@ frmNewProjectName::frmNewProjectName(const QString& sProjectsFolder, QWidget* pa
     connect(buttons, &QDialogButtonBox::rejected, this, &frmNewProjectName::reject);
 }
 
-QString frmNewProjectName::ProjectName() const { return txtName->text().trimmed(); }
+QString frmNewProjectName::ProjectName() const
+{
+    return txtName->text().trimmed();
+}
 
 QString frmNewProjectName::CheckName(const QString& sName, const QString& sProjectsFolder)
 {
@@ -94,8 +97,8 @@ bool frmInterimProjectDialog::ShowForm(QWidget* owner, int16_t iMode, const QStr
         if (dlg.exec() != QDialog::Accepted)
             return false;
         if (!CreateNew(dlg.ProjectName())) {
-            Ui().MsgBox(QStringLiteral("The project folder could not be created in ") + m_projectsFolder,
-                        vbExclamation, caption);
+            Ui().MsgBox(QStringLiteral("The project folder could not be created in ") + m_projectsFolder, vbExclamation,
+                        caption);
             return false;
         }
         return true;
@@ -194,8 +197,8 @@ void frmInterimBuild::Build()
         m_host->EnableAutoBackupTimer(false);
     bool dirty = false;
     const bool okToAutoSave = clsOptions::instance().ProjectSaveOptions() != 0;
-    const bool built = m_run.BuildProject(this, *m_project, m_editor, m_path, okToAutoSave, pgbInner, pgbOuter,
-                                          lblProcess, dirty);
+    const bool built =
+        m_run.BuildProject(this, *m_project, m_editor, m_path, okToAutoSave, pgbInner, pgbOuter, lblProcess, dirty);
     lblProcess->setText(built ? QStringLiteral("Build complete.") : QStringLiteral("The build did not complete."));
     if (m_host) {
         m_host->EnableAutoBackupTimer(true);

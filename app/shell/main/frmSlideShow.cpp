@@ -6,11 +6,11 @@
 #include "app/project/forms/frmAbout.h"
 #include "app/project/forms/frmOptions.h"
 #include "app/shared/modExecLog.h"
+#include "app/shell/forms/modFileDialogs.h"
+#include "app/shell/forms/modFormPlacement.h"
 #include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSplash.h"
 #include "app/shell/main/modMain.h"
-#include "app/shell/forms/modFileDialogs.h"
-#include "app/shell/forms/modFormPlacement.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
@@ -91,11 +91,17 @@ QIcon ToolIcon(const QString& sKey, const QString& sCaption)
     return QIcon(pm);
 }
 
-void SetTopic(QObject* o, int32_t id) { o->setProperty(kTopic, id); }
+void SetTopic(QObject* o, int32_t id)
+{
+    o->setProperty(kTopic, id);
+}
 
-int32_t RoundTwips(double v) { return int32_t(std::nearbyint(v)); }
+int32_t RoundTwips(double v)
+{
+    return int32_t(std::nearbyint(v));
+}
 
-}  // namespace
+} // namespace
 
 frmSlideShow::frmSlideShow(QWidget* parent, const abiClock* clock) : QMainWindow(parent)
 {
@@ -152,19 +158,25 @@ void frmSlideShow::CreateMenus()
     };
     // File
     QMenu* file = top(QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    connect(AddMenuItem(file, QStringLiteral("mnuFileNewProject"), QStringLiteral("&New Project..."), QKeySequence(Qt::CTRL | Qt::Key_N)),
+    connect(AddMenuItem(file, QStringLiteral("mnuFileNewProject"), QStringLiteral("&New Project..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_N)),
             &QAction::triggered, this, [this] { m_project->NewProject(); });
-    connect(AddMenuItem(file, QStringLiteral("mnuFileOpenProject"), QStringLiteral("&Open Project..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
+    connect(AddMenuItem(file, QStringLiteral("mnuFileOpenProject"), QStringLiteral("&Open Project..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, [this] { m_project->OpenProject(); });
-    connect(AddMenuItem(file, QStringLiteral("mnuFileProject"), QStringLiteral("Project &Recovery..."), QKeySequence(Qt::CTRL | Qt::Key_R)),
+    connect(AddMenuItem(file, QStringLiteral("mnuFileProject"), QStringLiteral("Project &Recovery..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_R)),
             &QAction::triggered, this, [this] { m_project->RecoverProject(); });
     file->addSeparator();
-    connect(AddMenuItem(file, QStringLiteral("mnuFileAddImages"), QStringLiteral("Add &Images..."), QKeySequence(Qt::CTRL | Qt::Key_I)),
+    connect(AddMenuItem(file, QStringLiteral("mnuFileAddImages"), QStringLiteral("Add &Images..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_I)),
             &QAction::triggered, this, [this] { AddImages(false); });
     file->addSeparator();
-    connect(AddMenuItem(file, QStringLiteral("mnuFileSaveProject"), QStringLiteral("&Save Project..."), QKeySequence(Qt::CTRL | Qt::Key_S)),
+    connect(AddMenuItem(file, QStringLiteral("mnuFileSaveProject"), QStringLiteral("&Save Project..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, [this] { m_project->SaveProjectFromMenu(); });
-    connect(AddMenuItem(file, QStringLiteral("mnuFileSaveProjectAs"), QStringLiteral("Save Project &As..."), QKeySequence(Qt::CTRL | Qt::Key_W)),
+    connect(AddMenuItem(file, QStringLiteral("mnuFileSaveProjectAs"), QStringLiteral("Save Project &As..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_W)),
             &QAction::triggered, this, [this] { m_project->SaveProjectAs(); });
     file->addSeparator();
     connect(AddMenuItem(file, QStringLiteral("mnuFileCloseProject"), QStringLiteral("&Close Project")),
@@ -173,8 +185,9 @@ void frmSlideShow::CreateMenus()
     m_mruAnchor = file->addSeparator();
     m_sepFileMRU = m_mruAnchor;
     m_sepFileMRU->setVisible(false);
-    connect(AddMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
-            &QAction::triggered, this, &frmSlideShow::UnloadMainWindow);
+    connect(
+        AddMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
+        &QAction::triggered, this, &frmSlideShow::UnloadMainWindow);
     connect(file, &QMenu::aboutToShow, this, &frmSlideShow::RefreshMenuStates);
 
     // Edit: the workspace fills in its commands.
@@ -189,7 +202,8 @@ void frmSlideShow::CreateMenus()
     AddMenuItem(edit, QStringLiteral("mnuEditSelectAll"), QStringLiteral("Select &All"));
     edit->addSeparator();
     AddMenuItem(edit, QStringLiteral("mnuEditFind"), QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    AddMenuItem(edit, QStringLiteral("mnuEditReplace"), QStringLiteral("&Replace..."), QKeySequence(Qt::CTRL | Qt::Key_H));
+    AddMenuItem(edit, QStringLiteral("mnuEditReplace"), QStringLiteral("&Replace..."),
+                QKeySequence(Qt::CTRL | Qt::Key_H));
     AddMenuItem(edit, QStringLiteral("mnuEditGoto"), QStringLiteral("&Goto"), QKeySequence(Qt::CTRL | Qt::Key_G));
     edit->addSeparator();
     connect(AddMenuItem(edit, QStringLiteral("mnuEditProjectProperties"), QStringLiteral("Project Prop&erties..."),
@@ -242,14 +256,17 @@ void frmSlideShow::CreateMenus()
     // Tools
     QMenu* tools = top(QStringLiteral("mnuTool"), QStringLiteral("&Tools"));
     AddMenuItem(tools, QStringLiteral("mnuToolOpts0"), QStringLiteral("&Spell Check"), QKeySequence(Qt::Key_F7));
-    AddMenuItem(tools, QStringLiteral("mnuToolOpts1"), QStringLiteral("&Edit Dictionary"), QKeySequence(Qt::CTRL | Qt::Key_F7));
+    AddMenuItem(tools, QStringLiteral("mnuToolOpts1"), QStringLiteral("&Edit Dictionary"),
+                QKeySequence(Qt::CTRL | Qt::Key_F7));
     tools->addSeparator();
-    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts3"), QStringLiteral("Project S&tats..."), QKeySequence(Qt::Key_F5)),
+    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts3"), QStringLiteral("Project S&tats..."),
+                        QKeySequence(Qt::Key_F5)),
             &QAction::triggered, this, [this] {
                 if (m_project->HasProject())
                     m_project->ShowProjectStats(true);
             });
-    AddMenuItem(tools, QStringLiteral("mnuToolOpts4"), QStringLiteral("Project &Analysis..."), QKeySequence(Qt::Key_F6));
+    AddMenuItem(tools, QStringLiteral("mnuToolOpts4"), QStringLiteral("Project &Analysis..."),
+                QKeySequence(Qt::Key_F6));
     tools->addSeparator();
     connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts8"), QStringLiteral("O&ptions Spelling...")),
             &QAction::triggered, this, [this] {
@@ -261,7 +278,8 @@ void frmSlideShow::CreateMenus()
     QAction* sepDisc = tools->addSeparator();
     sepDisc->setObjectName(QStringLiteral("mnuToolOpts10"));
     m_actions[QStringLiteral("mnuToolOpts10")] = sepDisc;
-    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts11"), QStringLiteral("&Burn Output Disc"), QKeySequence(Qt::Key_F12)),
+    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts11"), QStringLiteral("&Burn Output Disc"),
+                        QKeySequence(Qt::Key_F12)),
             &QAction::triggered, this, [this] { OpenOmbrell(true); });
     connect(tools, &QMenu::aboutToShow, this, &frmSlideShow::RefreshMenuStates);
 
@@ -299,7 +317,8 @@ void frmSlideShow::CreateMenus()
                 about.exec();
             });
     connect(help, &QMenu::aboutToShow, this, [this] {
-        m_actions[QStringLiteral("mnuHelpAbout")]->setText(QStringLiteral("&About ") + AppTitle() + QStringLiteral("..."));
+        m_actions[QStringLiteral("mnuHelpAbout")]->setText(QStringLiteral("&About ") + AppTitle() +
+                                                           QStringLiteral("..."));
     });
 
     // F1 asks the focus widget for its topic.
@@ -353,7 +372,8 @@ void frmSlideShow::CreateToolbar()
             continue;
         }
         const QString key = QString::fromUtf8(b.key);
-        QAction* a = Toolbar1->addAction(ToolIcon(QString::fromUtf8(b.image), QString::fromUtf8(b.caption)), QString::fromUtf8(b.caption));
+        QAction* a = Toolbar1->addAction(ToolIcon(QString::fromUtf8(b.image), QString::fromUtf8(b.caption)),
+                                         QString::fromUtf8(b.caption));
         a->setObjectName(QStringLiteral("tb") + key);
         a->setData(key);
         // A tool tip shows "&&" as one "&".
@@ -393,7 +413,8 @@ void frmSlideShow::CreateStatusBar()
     const struct {
         const char* key;
         int32_t minTwips;
-    } panels[] = {{"ImageCount", 800}, {"CropOption", 800}, {"ProjectStats", 1440}, {"ImageSize", 1440}, {"Progress", 1440}};
+    } panels[] = {
+        {"ImageCount", 800}, {"CropOption", 800}, {"ProjectStats", 1440}, {"ImageSize", 1440}, {"Progress", 1440}};
     for (const auto& p : panels) {
         auto* label = new QLabel(this);
         const QString key = QString::fromUtf8(p.key);
@@ -463,8 +484,7 @@ void frmSlideShow::CreatePanes()
             p->clsImages()->Item(item->data(0, Qt::UserRole).toString())->setDescription(text);
             item->setText(3, txtImageDesc->toPlainText().section(QLatin1Char('\n'), 0, 0));
             m_project->SetDirty(true);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     });
     connect(txtImageTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
         const auto p = m_project->Project();
@@ -475,8 +495,7 @@ void frmSlideShow::CreatePanes()
             p->clsImages()->Item(item->data(0, Qt::UserRole).toString())->setTitle(text);
             item->setText(2, text);
             m_project->SetDirty(true);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     });
     fraImageTitle->installEventFilter(this);
 
@@ -503,7 +522,10 @@ void frmSlideShow::CreatePanes()
 
 // ---- layout ----
 
-int32_t frmSlideShow::RightPanelWidth() const { return m_rightPanelWidth; }
+int32_t frmSlideShow::RightPanelWidth() const
+{
+    return m_rightPanelWidth;
+}
 
 void frmSlideShow::LayoutPanes()
 {
@@ -599,9 +621,15 @@ bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
 
 // ---- load and unload ----
 
-void frmSlideShow::setSplash(frmSplash* splash) { mfrmSplash = splash; }
+void frmSlideShow::setSplash(frmSplash* splash)
+{
+    mfrmSplash = splash;
+}
 
-void frmSlideShow::ReleaseSplash() { mfrmSplash = nullptr; }
+void frmSlideShow::ReleaseSplash()
+{
+    mfrmSplash = nullptr;
+}
 
 void frmSlideShow::ShowSplashProgress(const QString& sText)
 {
@@ -615,7 +643,8 @@ QString frmSlideShow::LoadCheckWarning(const QString& sProjectName)
     return QStringLiteral("An image (or images) in the last project opened '") + sProjectName +
            QStringLiteral("' caused ") + t + QStringLiteral(" to terminate.\r\n\r\n") +
            QStringLiteral("You should use an image editor (or an image viewer) to identify and delete the\r\n") +
-           QStringLiteral("problem image(s), before you attempt to reload the project into ") + t + QStringLiteral(" .\r\n") +
+           QStringLiteral("problem image(s), before you attempt to reload the project into ") + t +
+           QStringLiteral(" .\r\n") +
            QStringLiteral("(This is most likely caused by an image with an incorrect file extension.)");
 }
 
@@ -640,8 +669,7 @@ void frmSlideShow::Form_Load()
         clsStartUp startUp;
         startUp.setUseOriginalDefaults(false);
         startUp.setUserDefaultsFilename(GetUserDefaultsIniPath(0, true));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     OpenHtmlPage.stop();
     SetHelpContextIds();
     stepLine(QStringLiteral("Step1 Time:"));
@@ -651,16 +679,19 @@ void frmSlideShow::Form_Load()
     setSpellingToolsAvailable(LoadSpellingTools(hWndSpell, true, false));
 
     // The file dialog's custom folder, seeded once.
-    const QString seed = platform::GetSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"),
-                                              QStringLiteral("MyFolderPath1")).trimmed();
+    const QString seed =
+        platform::GetSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("MyFolderPath1"))
+            .trimmed();
     if (seed.isEmpty()) {
         try {
             const QString projects = CreateProjectsFolder(0, true);
-            platform::SaveSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("MyFolderPath1"), projects);
-            platform::SaveSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("MyFolderCaption1"), AppTitle());
-            platform::SaveSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("ShowMyFolder1"), QStringLiteral("True"));
-        } catch (const std::exception&) {
-        }
+            platform::SaveSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"),
+                                  QStringLiteral("MyFolderPath1"), projects);
+            platform::SaveSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"),
+                                  QStringLiteral("MyFolderCaption1"), AppTitle());
+            platform::SaveSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"),
+                                  QStringLiteral("ShowMyFolder1"), QStringLiteral("True"));
+        } catch (const std::exception&) {}
     }
     msOpenProjectPath = GetAppSetting(QStringLiteral("OpenProjectPath"), CreateProjectsFolder(0, true));
     const QString lastProject = GetAppSetting(QStringLiteral("ProjectFullPath"));
@@ -689,16 +720,14 @@ void frmSlideShow::Form_Load()
     mclsSplitPanes->setMaxSize(float(std::nearbyint(ctl::PixelsToTwips(width > 0 ? this->width() : 800) * 0.98)));
     try {
         mclsSplitPanes->Create(picLeft, picRight, true, 4, true, ManualResize_ops, 50, nullptr, false, false, true);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     mclsSplitList = new clsSplit(this);
     mclsSplitList->setInitFixedSize(float(ctl::PixelsToTwips(picPreview->height())));
     mclsSplitList->setMaxSizeOption(NoMax);
     mclsSplitList->setMaxSize(float(ctl::PixelsToTwips(picLeft->height())));
     try {
         mclsSplitList->Create(ListView1, fraImageTitle, false, 4, true, SpringSE_ops, 50, nullptr, false, false, true);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     // A drag gives the right pane its width and the caption frame its height.
     connect(mclsSplitPanes, &clsSplit::Resize, this, [this](float, float, float se) {
         m_rightPanelWidth = std::max(0, RoundTwips(se));
@@ -749,8 +778,7 @@ void frmSlideShow::ReopenAtStartUp(int32_t lFlag)
                 try {
                     if (!last.trimmed().isEmpty())
                         m_project->OpenProjectByPath(last, true);
-                } catch (const std::exception&) {
-                }
+                } catch (const std::exception&) {}
             }
         }
     } else if (lFlag == 1) {
@@ -819,25 +847,45 @@ void frmSlideShow::SetHelpContextIds()
         {"mnuFile", 3000}, {"mnuOptions", 3008}, {"mnuEdit", 3026}, {"mnuTool", 3028}, {"mnuHelp", 3016}};
     for (const auto& [name, id] : menus)
         SetTopic(m_menus[QString::fromUtf8(name)], id);
-    const std::pair<const char*, int32_t> items[] = {
-        {"mnuFileNewProject", 3001}, {"mnuFileOpenProject", 3002}, {"mnuFileProject", 3015},
-        {"mnuFileAddImages", 3003}, {"mnuFileSaveProject", 3004}, {"mnuFileSaveProjectAs", 3005},
-        {"mnuFileCloseProject", 3007}, {"mnuOptionsViewBuildDialog", 3033}, {"mnuOptionsViewLog", 3014},
-        {"mnuEditGoto", 3026}, {"mnuEditCut", 3026}, {"mnuEditCopy", 3026}, {"mnuEditPaste", 3026},
-        {"mnuEditSelectAll", 3026}, {"mnuEditFind", 3027}, {"mnuEditReplace", 3027},
-        {"mnuEditProjectProperties", 3013}, {"mnuEditUndoMerge", 3039}, {"mnuToolOpts0", 3029},
-        {"mnuToolOpts1", 3029}, {"mnuToolOpts3", 3030}, {"mnuToolOpts4", 3031}, {"mnuToolOpts8", 2019},
-        {"mnuToolOpts9", 3009}, {"mnuToolOpts11", 2090}, {"mnuHelpHelp", 3017}, {"mnuHelpHelpOnHelp", 3018},
-        {"mnuHelpQuickHelp", 3034}, {"mnuHelpTutorial", 3019}, {"mnuHelpUserLicense", 3036},
-        {"mnuHelpSupport", 3038}};
+    const std::pair<const char*, int32_t> items[] = {{"mnuFileNewProject", 3001},
+                                                     {"mnuFileOpenProject", 3002},
+                                                     {"mnuFileProject", 3015},
+                                                     {"mnuFileAddImages", 3003},
+                                                     {"mnuFileSaveProject", 3004},
+                                                     {"mnuFileSaveProjectAs", 3005},
+                                                     {"mnuFileCloseProject", 3007},
+                                                     {"mnuOptionsViewBuildDialog", 3033},
+                                                     {"mnuOptionsViewLog", 3014},
+                                                     {"mnuEditGoto", 3026},
+                                                     {"mnuEditCut", 3026},
+                                                     {"mnuEditCopy", 3026},
+                                                     {"mnuEditPaste", 3026},
+                                                     {"mnuEditSelectAll", 3026},
+                                                     {"mnuEditFind", 3027},
+                                                     {"mnuEditReplace", 3027},
+                                                     {"mnuEditProjectProperties", 3013},
+                                                     {"mnuEditUndoMerge", 3039},
+                                                     {"mnuToolOpts0", 3029},
+                                                     {"mnuToolOpts1", 3029},
+                                                     {"mnuToolOpts3", 3030},
+                                                     {"mnuToolOpts4", 3031},
+                                                     {"mnuToolOpts8", 2019},
+                                                     {"mnuToolOpts9", 3009},
+                                                     {"mnuToolOpts11", 2090},
+                                                     {"mnuHelpHelp", 3017},
+                                                     {"mnuHelpHelpOnHelp", 3018},
+                                                     {"mnuHelpQuickHelp", 3034},
+                                                     {"mnuHelpTutorial", 3019},
+                                                     {"mnuHelpUserLicense", 3036},
+                                                     {"mnuHelpSupport", 3038}};
     for (const auto& [name, id] : items)
         if (QAction* a = Action(QString::fromUtf8(name)))
             SetTopic(a, id);
     SetTopic(Toolbar1, 4000);
-    const std::pair<const char*, int32_t> tb[] = {
-        {"NewProject", 4001}, {"OpenProject", 4002}, {"SaveProject", 4003}, {"ProjectProps", 4011},
-        {"AddImages", 4008}, {"BuildDialog", 4010}, {"ProjectStats", 4004}, {"Analysis", 4006},
-        {"Find", 4009}, {"SpellCheck", 4005}, {"Disc", 2090}, {"Help", 4007}};
+    const std::pair<const char*, int32_t> tb[] = {{"NewProject", 4001},   {"OpenProject", 4002}, {"SaveProject", 4003},
+                                                  {"ProjectProps", 4011}, {"AddImages", 4008},   {"BuildDialog", 4010},
+                                                  {"ProjectStats", 4004}, {"Analysis", 4006},    {"Find", 4009},
+                                                  {"SpellCheck", 4005},   {"Disc", 2090},        {"Help", 4007}};
     for (auto& [key, b] : m_buttons)
         SetTopic(b, 4000);
     for (const auto& [key, id] : tb)
@@ -854,7 +902,10 @@ int32_t frmSlideShow::FocusHelpTopic() const
     return 1001;
 }
 
-void frmSlideShow::ShowHelpTopic(int32_t lTopic) { ::ShowHelpTopic(0, GetHelpFile(), lTopic); }
+void frmSlideShow::ShowHelpTopic(int32_t lTopic)
+{
+    ::ShowHelpTopic(0, GetHelpFile(), lTopic);
+}
 
 void frmSlideShow::ToolbarHelpAt(const QPoint& pos)
 {
@@ -1035,7 +1086,10 @@ void frmSlideShow::EnableWindowCommands(bool bEnable)
 
 // ---- host of the open project ----
 
-void frmSlideShow::SetWindowCaption(const QString& sCaption) { setWindowTitle(sCaption); }
+void frmSlideShow::SetWindowCaption(const QString& sCaption)
+{
+    setWindowTitle(sCaption);
+}
 
 void frmSlideShow::SetSaveButtonEnabled(bool bEnabled)
 {
@@ -1064,7 +1118,10 @@ void frmSlideShow::ResetImageWorkspace()
     m_project->SetLoadCheck(QString(), 2);
 }
 
-void frmSlideShow::ClearImageList() { m_workspace->ClearImageList(); }
+void frmSlideShow::ClearImageList()
+{
+    m_workspace->ClearImageList();
+}
 
 bool frmSlideShow::PreviewSize(int32_t& lWidth, int32_t& lHeight)
 {
@@ -1093,7 +1150,10 @@ void frmSlideShow::ShowMRUList(const QStringList& paths)
     (void)exit;
 }
 
-std::unique_ptr<abiProjectDialog> frmSlideShow::CreateProjectDialog() { return std::make_unique<frmInterimProjectDialog>(); }
+std::unique_ptr<abiProjectDialog> frmSlideShow::CreateProjectDialog()
+{
+    return std::make_unique<frmInterimProjectDialog>();
+}
 
 abiBuildDialog* frmSlideShow::BuildDialog()
 {
@@ -1120,8 +1180,8 @@ void frmSlideShow::AddImages(bool bAllowDupes)
 
 void frmSlideShow::CreateWorkspace()
 {
-    m_workspace = new clsImageWorkspace(*this, {ListView1, txtImageTitle, txtImageDesc, picPreview, fraImageSettings, ImagXpress1},
-                                        mclsImageEditor);
+    m_workspace = new clsImageWorkspace(
+        *this, {ListView1, txtImageTitle, txtImageDesc, picPreview, fraImageSettings, ImagXpress1}, mclsImageEditor);
     QMenu* merge = findChild<QMenu*>(QStringLiteral("mnuEditMerge"));
     const QList<QAction*> items = merge->actions();
     for (int i = 0; i < 4; ++i) {
@@ -1143,7 +1203,8 @@ void frmSlideShow::CreateWorkspace()
     connect(Action(QStringLiteral("mnuOptionsViewPreviewDialog")), &QAction::triggered, this,
             [this] { m_workspace->ShowZoomPreview(); });
     for (size_t i = 0; i < mnuAdjBCCScrollActionOpt.size(); ++i)
-        connect(mnuAdjBCCScrollActionOpt[i], &QAction::triggered, this, [this, i] { m_workspace->SetSliderMode(i == 0); });
+        connect(mnuAdjBCCScrollActionOpt[i], &QAction::triggered, this,
+                [this, i] { m_workspace->SetSliderMode(i == 0); });
 }
 
 void frmSlideShow::EnableZoomButton(bool bEnable)
@@ -1152,9 +1213,15 @@ void frmSlideShow::EnableZoomButton(bool bEnable)
         it->second->setEnabled(bEnable);
 }
 
-QString frmSlideShow::HelpFile() const { return GetHelpFile(); }
+QString frmSlideShow::HelpFile() const
+{
+    return GetHelpFile();
+}
 
-QString frmSlideShow::ImageFilter() const { return ImageFilterText(); }
+QString frmSlideShow::ImageFilter() const
+{
+    return ImageFilterText();
+}
 
 void frmSlideShow::ApplicationOptions()
 {

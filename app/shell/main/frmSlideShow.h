@@ -147,8 +147,7 @@ private:
     void ReopenAtStartUp(int32_t lFlag);
     void Toolbar1_ButtonClick(const QString& sKey);
     void Toolbar1_ButtonDropDown();
-    QAction* AddMenuItem(QMenu* menu, const QString& sName, const QString& sCaption,
-                         const QKeySequence& shortcut = {});
+    QAction* AddMenuItem(QMenu* menu, const QString& sName, const QString& sCaption, const QKeySequence& shortcut = {});
 
     std::unique_ptr<clsOpenProject> m_project;
     clsImageEditor mclsImageEditor;
@@ -176,4 +175,3 @@ private:
     QAction* m_mruAnchor = nullptr;
     QLabel* m_progressPanel = nullptr;
 };
-

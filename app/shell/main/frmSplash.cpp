@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-
 QIcon TessalyIcon()
 {
     QPixmap pm(64, 64);
@@ -63,8 +62,11 @@ frmSplash::frmSplash(const abiClock* clock, QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
 }
 
-QString frmSplash::VersionText() { return QStringLiteral("v") + QString::number(tessalyversion::kMajor) + QLatin1Char('.') +
-           QString::number(tessalyversion::kMinor) + QLatin1Char('.') + QString::number(tessalyversion::kPatch); }
+QString frmSplash::VersionText()
+{
+    return QStringLiteral("v") + QString::number(tessalyversion::kMajor) + QLatin1Char('.') +
+           QString::number(tessalyversion::kMinor) + QLatin1Char('.') + QString::number(tessalyversion::kPatch);
+}
 
 void frmSplash::Load()
 {

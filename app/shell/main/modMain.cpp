@@ -29,8 +29,7 @@ std::unique_ptr<frmSlideShow> Main(const abiClock* clock, float fSplashTimeOut)
     auto step = [](auto&& fn) {
         try {
             fn();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     };
     step([] { clsOptions::instance().GetSettings(); });
     step([] {
@@ -65,4 +64,7 @@ bool AcquireSingleInstanceLock(QLockFile& lock)
     return false;
 }
 
-QString GetHelpFile() { return GetHelpFilePath(); }
+QString GetHelpFile()
+{
+    return GetHelpFilePath();
+}

@@ -25,4 +25,3 @@ QString SingleInstanceLockPath();
 
 // The program's help file; its "help/" folder lies beside it.
 QString GetHelpFile();
-

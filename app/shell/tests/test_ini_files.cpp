@@ -24,7 +24,8 @@ TEST_F(IniFiles, ProjectSettingsGoIntoTheFoldersAttributeWhereItsFileSystemTakes
     const QString stream = folder + QStringLiteral(":tessalyproject.ini");
     EXPECT_EQ(GetProjectIniPath(folder), stream);
     EXPECT_EQ(GetProjectIniPath(folder + QLatin1Char('/')), stream);
-    WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), QStringLiteral("1"), folder + QLatin1Char('/'));
+    WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), QStringLiteral("1"),
+                         folder + QLatin1Char('/'));
     EXPECT_TRUE(entries(folder).isEmpty());
     EXPECT_TRUE(entries(dir.path()).filter(QStringLiteral("tessalyproject")).isEmpty());
     EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), stream, QStringLiteral("0")),
@@ -68,14 +69,16 @@ TEST_F(IniFiles, WithoutStreamsTheSettingsAreAFileAndALinkInItsPlaceIsNotFollowe
 TEST_F(IniFiles, ValuesOfAnyIniAndOfTheUserDefaults)
 {
     const QString ini = path(QStringLiteral("a.ini"));
-    EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("K"), ini, QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("K"), ini, QStringLiteral("def")),
+              QStringLiteral("def"));
     WriteIniValue(QStringLiteral("S"), QStringLiteral("K"), QString(800, QLatin1Char('v')), ini);
     EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("K"), ini, QString()), QString(749, QLatin1Char('v')));
     // A failed write is not reported; a damaged file reads as missing.
     WriteIniValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("x"), path(QStringLiteral("no/such/a.ini")));
     writeFile(path(QStringLiteral("bin.ini")), QByteArray("[S]\nK=\0\x01", 8));
-    EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("K"), path(QStringLiteral("bin.ini")), QStringLiteral("d")),
-              QStringLiteral("d"));
+    EXPECT_EQ(
+        ReadIniValue(QStringLiteral("S"), QStringLiteral("K"), path(QStringLiteral("bin.ini")), QStringLiteral("d")),
+        QStringLiteral("d"));
 
     WriteUserIniValue(QStringLiteral("CropDialog"), QStringLiteral("Left"), QStringLiteral("120"));
     EXPECT_EQ(ReadUserIniValue(QStringLiteral("CropDialog"), QStringLiteral("Left"), QString()), QStringLiteral("120"));

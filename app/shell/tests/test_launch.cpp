@@ -27,7 +27,7 @@ public:
     QStringList opened;
 };
 
-}  // namespace
+} // namespace
 
 class Launch : public ShellTest {
 protected:
@@ -42,8 +42,8 @@ protected:
     {
         const QString out = path(QStringLiteral("args.txt"));
         const QString program = path(QStringLiteral("Ombrell"));
-        writeFile(program, QByteArray("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '") + QFile::encodeName(out)
-                               + "'; done\necho end >> '" + QFile::encodeName(out) + "'\n");
+        writeFile(program, QByteArray("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '") +
+                               QFile::encodeName(out) + "'; done\necho end >> '" + QFile::encodeName(out) + "'\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         SetAppPathOverride(dir.path());
         return out;
@@ -79,8 +79,10 @@ TEST_F(Launch, MissingOrUnrunnableOmbrellIsReported)
     SetAppPathOverride(dir.path());
     LaunchOmbrell(QStringLiteral("/a.qxz"));
     ASSERT_EQ(scripted().shown.size(), 1u);
-    EXPECT_EQ(scripted().shown[0].prompt, QStringLiteral("Cannot find the Ombrell application. The file has been moved or "
-                                                         "deleted.\r\n\r\n") + path(QStringLiteral("Ombrell")));
+    EXPECT_EQ(scripted().shown[0].prompt,
+              QStringLiteral("Cannot find the Ombrell application. The file has been moved or "
+                             "deleted.\r\n\r\n") +
+                  path(QStringLiteral("Ombrell")));
     EXPECT_EQ(scripted().shown[0].style, vbExclamation);
     EXPECT_EQ(scripted().shown[0].title, QStringLiteral("Tessaly"));
 
@@ -98,8 +100,8 @@ TEST_F(Launch, OpeningOutputs)
     const QString page = path(QStringLiteral("index.qqq"));
     OpenOutputFile(page, 0, QStringLiteral("Slide Show"));
     ASSERT_EQ(scripted().shown.size(), 1u);
-    EXPECT_EQ(scripted().shown[0].prompt, QStringLiteral("Cannot find the Slide Show output file.\r\n\r\n") + page
-                                              + QStringLiteral("\r\n\r\nThis file has not been built yet."));
+    EXPECT_EQ(scripted().shown[0].prompt, QStringLiteral("Cannot find the Slide Show output file.\r\n\r\n") + page +
+                                              QStringLiteral("\r\n\r\nThis file has not been built yet."));
     EXPECT_EQ(scripted().shown[0].title, QStringLiteral("Open Output File"));
     EXPECT_TRUE(scripted().pointerHistory.empty());
 

@@ -9,10 +9,18 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* const kTree[] = {"WebRoot",        "WebRoot/TripReports",     "WebRoot/Images",
-                             "WebRoot/Images/FullSize", "WebRoot/Images/Large", "WebRoot/Images/Medium",
-                             "WebRoot/Images/Small",    "WebRoot/LowRes",       "WebRoot/MedRes",
-                             "WebRoot/HighRes",         "WebRoot/Flex",         "WebRoot/ProjectFiles",
+const char* const kTree[] = {"WebRoot",
+                             "WebRoot/TripReports",
+                             "WebRoot/Images",
+                             "WebRoot/Images/FullSize",
+                             "WebRoot/Images/Large",
+                             "WebRoot/Images/Medium",
+                             "WebRoot/Images/Small",
+                             "WebRoot/LowRes",
+                             "WebRoot/MedRes",
+                             "WebRoot/HighRes",
+                             "WebRoot/Flex",
+                             "WebRoot/ProjectFiles",
                              "WebRoot/Index"};
 
 struct ProjectInFolder {
@@ -38,7 +46,7 @@ struct ProjectInFolder {
     QString folder;
     clsProject project;
 };
-}  // namespace
+} // namespace
 
 TEST(OutputFolders, CreatesTheWholeTreeOnAMissingProjectFolder)
 {
@@ -62,8 +70,8 @@ TEST(OutputFolders, ReplacingAnExistingProjectAsksAndEmptiesIt)
         ui.ui.answers = {vbNo};
         EXPECT_FALSE(CreateProjectOutFolder(p.project, 0, false));
         ASSERT_EQ(ui.ui.shown.size(), 1u);
-        EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("The Project 'Answer No' Already Exists.\r\n\r\n") + p.folder
-                                             + QStringLiteral("\r\n\r\nDo you want to Replace it?"));
+        EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("The Project 'Answer No' Already Exists.\r\n\r\n") + p.folder +
+                                             QStringLiteral("\r\n\r\nDo you want to Replace it?"));
         EXPECT_EQ(ui.ui.shown[0].style, vbYesNo + vbExclamation);
         EXPECT_TRUE(QFile::exists(p.folder + QStringLiteral("old/sub/a.txt")));
         EXPECT_FALSE(QDir(p.folder + QStringLiteral("WebRoot")).exists());

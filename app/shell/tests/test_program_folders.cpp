@@ -15,9 +15,12 @@ TEST_F(ShellTest, PerUserPathsLieInTheDataFolderAndTheirFoldersAreMadeQuietly)
         QString expected;
         QString folder;
     } cases[] = {
-        {GetCustomDictionaryPath(0, false), data + QStringLiteral("CustomDictionary/QXZ.dic"), data + QStringLiteral("CustomDictionary")},
-        {GetUserDefaultsIniPath(0, false), data + QStringLiteral("UserDefaults/UserDefaults.ini"), data + QStringLiteral("UserDefaults")},
-        {GetTransPreviewPath(0, false), data + QStringLiteral("Transitions/TransPreview.html"), data + QStringLiteral("Transitions")},
+        {GetCustomDictionaryPath(0, false), data + QStringLiteral("CustomDictionary/QXZ.dic"),
+         data + QStringLiteral("CustomDictionary")},
+        {GetUserDefaultsIniPath(0, false), data + QStringLiteral("UserDefaults/UserDefaults.ini"),
+         data + QStringLiteral("UserDefaults")},
+        {GetTransPreviewPath(0, false), data + QStringLiteral("Transitions/TransPreview.html"),
+         data + QStringLiteral("Transitions")},
         {GetOutLogPath(), data + QStringLiteral("OutLog.txt"), data},
     };
     for (const Case& c : cases) {

@@ -46,12 +46,12 @@ QStringList recordLines(const clsPropertiesEx& set)
 {
     QStringList lines;
     for (const auto& r : set)
-        lines << r->Key() + QLatin1Char('=') + QString::number(r->Value().VarType()) + QLatin1Char(':')
-                     + r->Value().ToString();
+        lines << r->Key() + QLatin1Char('=') + QString::number(r->Value().VarType()) + QLatin1Char(':') +
+                     r->Value().ToString();
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 class ProjectFile : public ShellTest {
 protected:
@@ -84,11 +84,25 @@ TEST_F(ProjectFile, EmptyProjectIsTheEightyNineBytesOfItsHeader)
 {
     clsImages none;
     const QByteArray bytes = EncodeProjectFile(clsPropertiesEx(), none, TessalyProjectFilePolicy().appVersionText);
-    const QByteArray expected = QByteArray::fromHex(
-        "0900" "56657273696f6e4e6f" "0200" "0400"
-        "0c00" "41707056657273696f6e4e6f" "0800" "1500" "54657373616c79" "2076657273696f6e20" "342e322e38"
-        "0b00" "50726f7065727479436e74" "0300" "00000000"
-        "0800" "496d616765436e74" "0300" "00000000");
+    const QByteArray expected = QByteArray::fromHex("0900"
+                                                    "56657273696f6e4e6f"
+                                                    "0200"
+                                                    "0400"
+                                                    "0c00"
+                                                    "41707056657273696f6e4e6f"
+                                                    "0800"
+                                                    "1500"
+                                                    "54657373616c79"
+                                                    "2076657273696f6e20"
+                                                    "342e322e38"
+                                                    "0b00"
+                                                    "50726f7065727479436e74"
+                                                    "0300"
+                                                    "00000000"
+                                                    "0800"
+                                                    "496d616765436e74"
+                                                    "0300"
+                                                    "00000000");
     EXPECT_EQ(bytes.size(), 89);
     EXPECT_EQ(bytes.toHex(), expected.toHex());
 
@@ -128,8 +142,8 @@ TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
         clsPropertyFileIOEx in;
         const auto defaults = recordsOf(project);
         for (const auto& r : *defaults)
-            in.clsProperties()->Add(r->Key(), r->Key() == QLatin1String("PSSTNtCount") ? r->Value()
-                                                                                        : ChangedValue(r->Key(), r->Value()));
+            in.clsProperties()->Add(
+                r->Key(), r->Key() == QLatin1String("PSSTNtCount") ? r->Value() : ChangedValue(r->Key(), r->Value()));
         project.ReadProperties(in);
     }
     addImages(*project.clsImages());
@@ -157,8 +171,8 @@ struct ReaderCase {
     const char* name;
     QByteArray bytes;
     const char* file;
-    const char* marker;  // nullptr: read
-    int32_t err;         // library error (7000, 7002) or 0
+    const char* marker; // nullptr: read
+    int32_t err;        // library error (7000, 7002) or 0
     int32_t imageCnt;
     int images;
     const char* versionText;
@@ -184,7 +198,8 @@ QByteArray imageRecords(int16_t version, const QStringList& keys)
     QByteArray out;
     for (const QString& key : keys) {
         clsImages one;
-        auto i = one.Add(QStringLiteral("a.jpg"), QStringLiteral("/p/a.jpg"), QStringLiteral("T ") + key, QString(), key);
+        auto i =
+            one.Add(QStringLiteral("a.jpg"), QStringLiteral("/p/a.jpg"), QStringLiteral("T ") + key, QString(), key);
         i->setBlackAndWhite(true);
         i->setCrop(true);
         i->setCropW(50);
@@ -199,15 +214,17 @@ QByteArray imageRecords(int16_t version, const QStringList& keys)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ProjectFile, ReaderTableThroughBothPolicies)
 {
     const QStringList two{QStringLiteral("A"), QStringLiteral("B")};
     QByteArray lower = header(4);
     lower.replace("VersionNo", "versionno").replace("PropertyCnt", "propertycnt").replace("ImageCnt", "imagecnt");
-    QByteArray unknownTag = rec("VersionNo", Variant(int16_t(4))) + rec("AppVersionNo", Variant(QStringLiteral("x")))
-                            + rec("PropertyCnt", Variant(int32_t(1))) + QByteArray::fromHex("010058" "0900");
+    QByteArray unknownTag = rec("VersionNo", Variant(int16_t(4))) + rec("AppVersionNo", Variant(QStringLiteral("x"))) +
+                            rec("PropertyCnt", Variant(int32_t(1))) +
+                            QByteArray::fromHex("010058"
+                                                "0900");
     const QByteArray cut = header(4) + imageRecords(4, two);
     const std::vector<ReaderCase> cases = {
         {"empty", {}, "e.qxz", "(2)", 7000, -1, 0, ""},
@@ -228,8 +245,9 @@ TEST_F(ProjectFile, ReaderTableThroughBothPolicies)
          "File version 4, created with Tessaly version 4.2.8."},
         {"ImageCnt says more", header(4, true, 9) + imageRecords(4, two), "n.qxz", nullptr, 0, 9, 2,
          "File version 4, created with Tessaly version 4.2.8."},
-        {"duplicate image key", header(4) + imageRecords(4, {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B")}),
-         "d.qxz", nullptr, 0, 2, 2, "File version 4, created with Tessaly version 4.2.8."},
+        {"duplicate image key",
+         header(4) + imageRecords(4, {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B")}), "d.qxz", nullptr,
+         0, 2, 2, "File version 4, created with Tessaly version 4.2.8."},
         {"unknown tag", unknownTag, "u.qxz", "(5)", 7000, -1, 0, "File version 4, created with x."},
         {"capital extension", header(4), "C.QXZ", nullptr, 0, 2, 0,
          "File version 4, created with Tessaly version 4.2.8."},
@@ -240,7 +258,8 @@ TEST_F(ProjectFile, ReaderTableThroughBothPolicies)
         SCOPED_TRACE(c.name);
         const QString file = path(QLatin1String(c.file));
         writeFile(file, c.bytes);
-        for (const ProjectFilePolicy& policy : {TessalyProjectFilePolicy(), OmbrellProjectFilePolicy(QStringLiteral("Tessaly"))}) {
+        for (const ProjectFilePolicy& policy :
+             {TessalyProjectFilePolicy(), OmbrellProjectFilePolicy(QStringLiteral("Tessaly"))}) {
             const bool ombrell = policy.extensions.size() == 1;
             SCOPED_TRACE(ombrell ? "Ombrell" : "Tessaly");
             const ReadResult r = ReadProject(file, policy, true);
@@ -286,7 +305,8 @@ TEST_F(ProjectFile, NamesThatAreNoProjectFileAreRefusedWithTheirMessage)
     int16_t count = 0;
     EXPECT_FALSE(OpenProject2New(path(QStringLiteral("t.qx")), false, true, err, version, count));
     ASSERT_EQ(scripted().shown.size(), 1u);
-    EXPECT_EQ(scripted().shown[0].prompt, QStringLiteral("The selected file is not a Tessaly (*.qxz) project file.\r\n\r\nt.qx"));
+    EXPECT_EQ(scripted().shown[0].prompt,
+              QStringLiteral("The selected file is not a Tessaly (*.qxz) project file.\r\n\r\nt.qx"));
     EXPECT_EQ(scripted().shown[0].title, QStringLiteral("Open Project"));
 }
 
@@ -303,8 +323,10 @@ TEST_F(ProjectFile, OpenMessagesByError)
         {"bad.qxz", int32_t(0x80040000u) + 7000,
          QStringLiteral("Cannot read the project file: 'bad.qxz'. The file format is invalid or corrupted. (1)"), 1},
         {"new.qxz", int32_t(0x80040000u) + 7002,
-         QStringLiteral("Cannot read the project file: 'new.qxz'. The project was created with a newer version of Tessaly. "
-                        "You will need to upgrade to open this project.\r\n\r\nFile version 5, created with Tessaly version 4.2.8."),
+         QStringLiteral(
+             "Cannot read the project file: 'new.qxz'. The project was created with a newer version of Tessaly. "
+             "You will need to upgrade to open this project.\r\n\r\nFile version 5, created with Tessaly version "
+             "4.2.8."),
          1},
         {"gone.qxz", 53, QStringLiteral("Cannot read the project file: 'gone.qxz'.\r\n\r\nFile not found"), 2},
     };
@@ -345,16 +367,16 @@ TEST_F(ProjectFile, ReadOnlyFolderOffersRetryThenAsksWhetherToContinue)
         ScopedOriginalDefaults originals;
         clsProject project;
         const int32_t result = WriteProjectFile(project, folder + QStringLiteral("/Trip.qxz"), false);
-        const bool shape = s.shown.size() == 3 && s.shown[0].title == QLatin1String("Save Project")
-                           && (s.shown[0].style & 7) == vbRetryCancel && (s.shown[1].style & 7) == vbRetryCancel
-                           && s.shown[2].style == vbYesNo + vbCritical + vbDefaultButton2
-                           && s.shown[2].prompt.startsWith(QLatin1String("Error: 70 - "))
-                           && s.shown[2].prompt.endsWith(QLatin1String(
+        const bool shape = s.shown.size() == 3 && s.shown[0].title == QLatin1String("Save Project") &&
+                           (s.shown[0].style & 7) == vbRetryCancel && (s.shown[1].style & 7) == vbRetryCancel &&
+                           s.shown[2].style == vbYesNo + vbCritical + vbDefaultButton2 &&
+                           s.shown[2].prompt.startsWith(QLatin1String("Error: 70 - ")) &&
+                           s.shown[2].prompt.endsWith(QLatin1String(
                                "The project could not be Saved.\r\n\r\nDo you want to continue without saving?"));
         s.answers = {vbCancel, vbYes};
         const int32_t goOn = WriteProjectFile(project, folder + QStringLiteral("/Trip.qxz"), false);
-        return result == enuProjectNotWritten && shape && goOn == enuProjectNotWrittenContinue
-               && s.MousePointer() == vbDefault;
+        return result == enuProjectNotWritten && shape && goOn == enuProjectNotWrittenContinue &&
+               s.MousePointer() == vbDefault;
     });
     EXPECT_TRUE(ok);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
@@ -385,7 +407,8 @@ TEST_F(ProjectFile, FailedSavesKeepTheOldFileWhole)
     project.clsImages()->Item(1)->setDescription(QString(65536, QLatin1Char('x')));
     EXPECT_EQ(WriteProjectFile(project, file, false), enuProjectNotWritten);
     ASSERT_FALSE(scripted().shown.empty());
-    EXPECT_TRUE(scripted().shown.back().prompt.contains(QLatin1String("The Description of the image 'a.jpg' is too long")));
+    EXPECT_TRUE(
+        scripted().shown.back().prompt.contains(QLatin1String("The Description of the image 'a.jpg' is too long")));
     EXPECT_EQ(readFile(file), old);
     project.clsImages()->Item(1)->setDescription(QString(65535, QLatin1Char('x')));
     project.clsImages()->Item(1)->setCropAlignment(40000);

@@ -23,7 +23,7 @@ const LinkCase kLinks[] = {
     {"/Pictures/pic.jpg", "/Album/WebRoot/index.html", "../../Pictures/pic.jpg"},
     {"/Album/WebRoot/a b/é.jpg", "/Album/WebRoot/index.html", "a b/é.jpg"},
 };
-}  // namespace
+} // namespace
 
 TEST(RelativeLinks, UrlAndPathFromTheBaseFolder)
 {

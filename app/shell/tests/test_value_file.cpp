@@ -17,7 +17,7 @@ void writeAll(const QString& p, const QByteArray& b)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(b);
 }
-}  // namespace
+} // namespace
 
 TEST(ValueFile, WritesFourLittleEndianBytesAndReadsThemBack)
 {
@@ -32,7 +32,7 @@ TEST(ValueFile, WritesFourLittleEndianBytesAndReadsThemBack)
         {-2, QByteArray("\xFE\xFF\xFF\xFF", 4)},
     };
     for (const auto& c : cases) {
-        WriteValueFile(path, c.value);  // replaces the previous value
+        WriteValueFile(path, c.value); // replaces the previous value
         EXPECT_EQ(readAll(path), c.bytes);
         int32_t v = 99;
         EXPECT_TRUE(ReadValueFile(path, v));

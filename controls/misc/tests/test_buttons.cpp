@@ -255,8 +255,7 @@ TEST(NoFocButton, PictureAndCaptionPositions)
         bool value;
         double x, y;
     } caps[] = {
-        {0, false, 70, 90}, {0, true, 78, 98}, {1, false, 1200 - 370, 90},
-        {2, true, 450 + 8, 98}, {7, false, 0, 90},
+        {0, false, 70, 90}, {0, true, 78, 98}, {1, false, 1200 - 370, 90}, {2, true, 450 + 8, 98}, {7, false, 0, 90},
     };
     for (const auto& c : caps) {
         const QPointF at = NoFocButton::CaptionPosition(c.alignment, c.value, 1200, 375, 300, 195);

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,7 +16,10 @@ int32_t twipsWidth(const MsgLabelEx& l, const QString& s)
     return int32_t(std::lround(QFontMetricsF(l.font()).horizontalAdvance(s) * 15));
 }
 
-int32_t twipsPx(double twips) { return ctl::PixelsToTwips(ctl::TwipsToPixelsRounded(twips)); }
+int32_t twipsPx(double twips)
+{
+    return ctl::PixelsToTwips(ctl::TwipsToPixelsRounded(twips));
+}
 
 QImage grab(QWidget& w)
 {
@@ -109,7 +112,7 @@ TEST(MsgLabelEx, FrameAndFocus)
     const auto red = qRgb(255, 0, 0);
     QImage img = grab(*label);
     const int midY = label->height() / 2;
-    EXPECT_EQ(img.pixel(1, midY), red);      // frame one pixel in from the edge
+    EXPECT_EQ(img.pixel(1, midY), red); // frame one pixel in from the edge
     EXPECT_NE(img.pixel(2, midY), red);
     EXPECT_NE(img.pixel(0, midY), red);
 
@@ -118,7 +121,7 @@ TEST(MsgLabelEx, FrameAndFocus)
     QApplication::processEvents();
     EXPECT_TRUE(label->HasFocusFrame());
     img = grab(*label);
-    EXPECT_EQ(img.pixel(1, midY), red);      // two pixels thick while focused
+    EXPECT_EQ(img.pixel(1, midY), red); // two pixels thick while focused
     EXPECT_TRUE(img.pixel(0, midY) == red || img.pixel(2, midY) == red);
 
     edit->setFocus();

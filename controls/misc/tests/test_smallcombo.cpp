@@ -96,10 +96,8 @@ TEST_F(SmallComboTest, ListMembersAndErrors)
         std::function<void()> call;
         int32_t number;
     } cases[] = {
-        {[&] { combo->List(4); }, 381},
-        {[&] { combo->setList(-1, "x"); }, 381},
-        {[&] { combo->setListIndex(4); }, 380},
-        {[&] { combo->RemoveItem(9); }, 5},
+        {[&] { combo->List(4); }, 381},         {[&] { combo->setList(-1, "x"); }, 381},
+        {[&] { combo->setListIndex(4); }, 380}, {[&] { combo->RemoveItem(9); }, 5},
         {[&] { combo->AddItem("x", 6); }, 5},
     };
     for (const auto& c : cases) {

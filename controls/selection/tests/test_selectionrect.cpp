@@ -44,8 +44,10 @@ std::ostream& operator<<(std::ostream& os, const Geom& g)
     return os << "(" << g.L << ", " << g.T << ", " << g.W << ", " << g.H << ")";
 }
 
-
-Geom geomOf(const SelectionRect& s) { return {s.Left(), s.Top(), s.Width(), s.Height()}; }
+Geom geomOf(const SelectionRect& s)
+{
+    return {s.Left(), s.Top(), s.Width(), s.Height()};
+}
 
 class SelectionRectTest : public ::testing::Test {
 protected:
@@ -97,11 +99,10 @@ TEST(SelectionRectGeometry, HitTest)
         double x, y;
         EDirectionConstants expected;
     } cases[] = {
-        {1100, 1100, ocNorthWest}, {1060, 2000, ocWest}, {1100, 2900, ocSouthWest},
-        {1200, 1050, ocNorth},     {3900, 1100, ocNorthEast}, {3900, 2900, ocSouthEast},
-        {3950, 2000, ocEast},      {2500, 2950, ocSouth},     {2500, 2000, ocMove},
-        {999, 2000, ocNone},       {4001, 2000, ocNone},      {2500, 3001, ocNone},
-        {1000, 1000, ocNorthWest}, {4000, 3000, ocSouthEast}, {1090, 1121, ocWest}, {1120, 1121, ocMove},
+        {1100, 1100, ocNorthWest}, {1060, 2000, ocWest},      {1100, 2900, ocSouthWest}, {1200, 1050, ocNorth},
+        {3900, 1100, ocNorthEast}, {3900, 2900, ocSouthEast}, {3950, 2000, ocEast},      {2500, 2950, ocSouth},
+        {2500, 2000, ocMove},      {999, 2000, ocNone},       {4001, 2000, ocNone},      {2500, 3001, ocNone},
+        {1000, 1000, ocNorthWest}, {4000, 3000, ocSouthEast}, {1090, 1121, ocWest},      {1120, 1121, ocMove},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SelectionRect::HitTest(c.x, c.y, 1000, 1000, 3000, 2000), c.expected) << c.x << "," << c.y;
@@ -114,11 +115,16 @@ TEST(SelectionRectGeometry, CursorIndexAtLimits)
         int32_t w, h;
         EAllowedDirectionConstants expected;
     } cases[] = {
-        {ocWest, 180, 1000, WEST_ops},           {ocWest, 1000, 1000, EASTWEST_ops},
-        {ocWest, 32000, 1000, EAST_ops},         {ocEast, 180, 1000, EAST_ops},
-        {ocNorth, 1000, 210, NORTH_ops},         {ocSouth, 1000, 32000, NORTH_ops},
-        {ocNorthWest, 1000, 210, NORTHWEST_ops}, {ocNorthWest, 32000, 1000, SOUTHEAST_ops},
-        {ocSouthWest, 500, 500, SOUTHWESTNORTHEAST_ops}, {ocMove, 1, 1, MOVE_ops},
+        {ocWest, 180, 1000, WEST_ops},
+        {ocWest, 1000, 1000, EASTWEST_ops},
+        {ocWest, 32000, 1000, EAST_ops},
+        {ocEast, 180, 1000, EAST_ops},
+        {ocNorth, 1000, 210, NORTH_ops},
+        {ocSouth, 1000, 32000, NORTH_ops},
+        {ocNorthWest, 1000, 210, NORTHWEST_ops},
+        {ocNorthWest, 32000, 1000, SOUTHEAST_ops},
+        {ocSouthWest, 500, 500, SOUTHWESTNORTHEAST_ops},
+        {ocMove, 1, 1, MOVE_ops},
         {ocNone, 1000, 1000, NONE_ops},
     };
     for (const auto& c : cases)
@@ -144,8 +150,8 @@ TEST_F(SelectionRectTest, SelectTargetExPlacesByImagePixels)
         Geom expected;
         int32_t error;
     } cases[] = {
-        {-1, -1, 0, 0, false, 1, {270, 270, 6060, 4560}, 0},                 // whole target
-        {100, 50, 10, 20, false, 2, {300 + 270, 300 + 570, 3060, 1560}, 0},   // zoom 2
+        {-1, -1, 0, 0, false, 1, {270, 270, 6060, 4560}, 0},                // whole target
+        {100, 50, 10, 20, false, 2, {300 + 270, 300 + 570, 3060, 1560}, 0}, // zoom 2
         {500, 50, 0, 0, false, 1, {270, 270, 6060, 4560}, enuSelectionIsTooLarge},
         {0, 0, 0, 0, false, 1, {270, 270, 180, 210}, 0},
         {1, 1, 0, 0, false, 1, {270, 270, 180, 210}, 0},
@@ -296,7 +302,8 @@ TEST_F(SelectionRectTest, RubberBandDragEvents)
         log << QStringLiteral("Draw%1:%2,%3").arg(mode).arg(c.Left).arg(c.Width);
     });
     QObject::connect(sel, &SelectionRect::DrawBorder, [&](AreaRect, int32_t, int32_t) { log << "Border"; });
-    QObject::connect(sel, &SelectionRect::SelectedArea, [&](AreaRect, bool b) { log << QStringLiteral("Sel%1").arg(b); });
+    QObject::connect(sel, &SelectionRect::SelectedArea,
+                     [&](AreaRect, bool b) { log << QStringLiteral("Sel%1").arg(b); });
     QObject::connect(sel, &SelectionRect::SetCursor, [&](int32_t d) { log << QStringLiteral("Cursor%1").arg(d); });
     QObject::connect(sel, &SelectionRect::MouseDown, [&](int16_t, int16_t, float, float) { log << "Down"; });
     QObject::connect(sel, &SelectionRect::MouseMove, [&](int16_t, int16_t, float, float) { log << "Move"; });
@@ -342,7 +349,14 @@ TEST_F(SelectionRectTest, DrawingANewRectangle)
         {"a small drag down and right", false, 1000, 1000, 1100, 1100, true, {970, 970, 180, 210}},
         {"a small drag leftwards", false, 1000, 1000, 900, 1100, true, {1000 - 105 - 30, 970, 180, 210}},
         {"a large drag", false, 1000, 1000, 4000, 3000, true, {970, 970, 3075, 2075}},
-        {"held inside the target", false, 1000, 1000, 9000, 9000, true, {970, 970, 300 + 6000 - 15 - 1000 + 75, 300 + 4000 - 15 - 1000 + 75}},
+        {"held inside the target",
+         false,
+         1000,
+         1000,
+         9000,
+         9000,
+         true,
+         {970, 970, 300 + 6000 - 15 - 1000 + 75, 300 + 4000 - 15 - 1000 + 75}},
         {"kept ratio goes down and right", true, 1000, 1000, 4000, 500, true, {970, 970, 3075, 2075}},
         {"kept ratio goes up and left", true, 3000, 3000, 1500, 3500, true, {1500 - 30, 2000 - 30, 1575, 1075}},
     };

@@ -56,7 +56,7 @@ Qt::CursorShape shapeOf(int32_t pointer)
     default: return Qt::ArrowCursor;
     }
 }
-}
+} // namespace
 
 QtUiServices::~QtUiServices()
 {
@@ -95,8 +95,8 @@ QMessageBox* QtUiServices::BuildMessageBox(const QString& prompt, int32_t style,
     return box;
 }
 
-int32_t QtUiServices::MsgBox(const QString& prompt, int32_t style, const QString& title,
-                             const QString& helpFile, int32_t helpContext)
+int32_t QtUiServices::MsgBox(const QString& prompt, int32_t style, const QString& title, const QString& helpFile,
+                             int32_t helpContext)
 {
     std::unique_ptr<QMessageBox> box(BuildMessageBox(prompt, style, title, helpFile, helpContext, m_helpHandler));
     // The box is modal whatever the pointer; show the arrow while it waits.

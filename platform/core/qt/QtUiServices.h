@@ -12,8 +12,8 @@ class QtUiServices : public UiServices {
 public:
     ~QtUiServices() override;
 
-    int32_t MsgBox(const QString& prompt, int32_t style, const QString& title,
-                   const QString& helpFile = {}, int32_t helpContext = 0) override;
+    int32_t MsgBox(const QString& prompt, int32_t style, const QString& title, const QString& helpFile = {},
+                   int32_t helpContext = 0) override;
     void SetMousePointer(int32_t pointer) override;
     int32_t MousePointer() const override { return m_pointer; }
     void DoEvents() override;

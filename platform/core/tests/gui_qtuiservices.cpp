@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -30,7 +30,7 @@ QList<int32_t> answersOf(QMessageBox* box)
     std::sort(out.begin(), out.end());
     return out;
 }
-}
+} // namespace
 
 TEST(QtUiServices, StylesGiveButtonsIconsAndDefaults)
 {
@@ -46,7 +46,7 @@ TEST(QtUiServices, StylesGiveButtonsIconsAndDefaults)
         {vbOKCancel + vbInformation, {vbOK, vbCancel}, QMessageBox::Information, vbOK},
         {vbAbortRetryIgnore, {vbAbort, vbRetry, vbIgnore}, QMessageBox::NoIcon, vbAbort},
         {vbYesNoCancel + vbDefaultButton3, {vbCancel, vbYes, vbNo}, QMessageBox::NoIcon, vbCancel},
-        {vbYesNo + vbExclamation, {vbYes, vbNo}, QMessageBox::Warning, vbYes},              // 52
+        {vbYesNo + vbExclamation, {vbYes, vbNo}, QMessageBox::Warning, vbYes}, // 52
         {vbYesNo + vbQuestion + vbDefaultButton2, {vbYes, vbNo}, QMessageBox::Question, vbNo},
         {vbRetryCancel + vbCritical, {vbRetry, vbCancel}, QMessageBox::Critical, vbRetry}, // 21
     };

@@ -35,7 +35,7 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-}  // namespace
+} // namespace
 
 TEST(AtomicWrite, ReplacesASymbolicLinkItselfWithTheUsualMode)
 {
@@ -52,7 +52,7 @@ TEST(AtomicWrite, ReplacesASymbolicLinkItselfWithTheUsualMode)
     EXPECT_FALSE(QFileInfo(out).isSymLink());
     EXPECT_EQ(bytesOf(out), QByteArray("built"));
     EXPECT_EQ(bytesOf(original), QByteArray("the user's photo"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(out).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode_t(0640));
     EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("out.jpg"), QStringLiteral("photo.jpg")}));
@@ -100,7 +100,7 @@ TEST(AtomicWrite, AWriteThatFailsOrIsAbandonedLeavesNoTemporaryFile)
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(err, EFBIG);
-    EXPECT_EQ(w.Commit(), EBADF);  // nothing left to commit
+    EXPECT_EQ(w.Commit(), EBADF); // nothing left to commit
     EXPECT_EQ(bytesOf(target), QByteArray("old"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("big.jpg")});
 

@@ -22,7 +22,7 @@ Collection<QString> abc()
     c.Add("c", "KeyC");
     return c;
 }
-}
+} // namespace
 
 TEST(Collection, AddPlacesBeforeAndAfter)
 {
@@ -31,12 +31,8 @@ TEST(Collection, AddPlacesBeforeAndAfter)
         QStringList expected;
     };
     const Case cases[] = {
-        {{}, {}, {"a", "b", "c", "x"}},
-        {1, {}, {"x", "a", "b", "c"}},
-        {3, {}, {"a", "b", "x", "c"}},
-        {{}, 1, {"a", "x", "b", "c"}},
-        {{}, 3, {"a", "b", "c", "x"}},
-        {"keyb", {}, {"a", "x", "b", "c"}},
+        {{}, {}, {"a", "b", "c", "x"}},     {1, {}, {"x", "a", "b", "c"}}, {3, {}, {"a", "b", "x", "c"}},
+        {{}, 1, {"a", "x", "b", "c"}},      {{}, 3, {"a", "b", "c", "x"}}, {"keyb", {}, {"a", "x", "b", "c"}},
         {{}, "KEYB", {"a", "b", "x", "c"}},
     };
     for (const Case& k : cases) {

@@ -29,7 +29,7 @@ TEST(TextCodec, DecodeTextPrefersUtf8)
         {QByteArray("plain"), "plain"},
         {QByteArray("\xef\xbb\xbfwith bom"), "with bom"},
         {QByteArray("Caf\xc3\xa9"), QString::fromUtf8("Café")},
-        {QByteArray("Caf\xe9"), QString::fromUtf8("Café")},          // old file
+        {QByteArray("Caf\xe9"), QString::fromUtf8("Café")},                     // old file
         {QByteArray("ends in half \xc3"), QString::fromUtf8("ends in half Ã")}, // truncated sequence
         {QByteArray("\x93hi\x94"), QString::fromUtf8("“hi”")},
     };

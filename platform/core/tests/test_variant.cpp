@@ -13,15 +13,15 @@ struct ScopedLocale {
     ~ScopedLocale() { QLocale::setDefault(saved); }
     QLocale saved;
 };
-}
+} // namespace
 
 TEST(Rounding, HalvesGoToEven)
 {
     const struct {
         double in, out;
     } cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-        {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {7, 7}, {1e15 + 0.5, 1e15},
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},      {-0.5, 0}, {-1.5, -2},
+        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {7, 7},    {1e15 + 0.5, 1e15},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::BankersRound(c.in), c.out) << c.in;
@@ -46,13 +46,13 @@ TEST(Variant, TextToNumber)
         const char* text;
         double value;
     } good[] = {
-        {"12", 12}, {"  -3.25 ", -3.25}, {"1e3", 1000}, {"1.5E-2", 0.015}, {"&HFF", 255},
-        {"&hFFFF", -1}, {"&H10000", 65536}, {"&O17", 15}, {"1,234.5", 1234.5}, {"+7", 7},
-        {"true", -1}, {"FALSE", 0},
+        {"12", 12},         {"  -3.25 ", -3.25}, {"1e3", 1000},       {"1.5E-2", 0.015}, {"&HFF", 255}, {"&hFFFF", -1},
+        {"&H10000", 65536}, {"&O17", 15},        {"1,234.5", 1234.5}, {"+7", 7},         {"true", -1},  {"FALSE", 0},
     };
     for (const auto& g : good) {
         EXPECT_DOUBLE_EQ(Variant(g.text).ToDouble(), g.value) << g.text;
-        if (QString(g.text).compare("true", Qt::CaseInsensitive) && QString(g.text).compare("false", Qt::CaseInsensitive)) {
+        if (QString(g.text).compare("true", Qt::CaseInsensitive) &&
+            QString(g.text).compare("false", Qt::CaseInsensitive)) {
             EXPECT_TRUE(Variant(g.text).IsNumeric()) << g.text;
         }
     }
@@ -90,9 +90,9 @@ TEST(Variant, WholeNumbersAndBooleans)
         Variant v;
         bool b;
     } bools[] = {
-        {Variant("True"), true}, {Variant("tRUE"), true}, {Variant("false"), false}, {Variant("0"), false},
-        {Variant("-1"), true}, {Variant("0.1"), true}, {Variant(int16_t(0)), false}, {Variant(int32_t(7)), true},
-        {Variant(), false},
+        {Variant("True"), true},      {Variant("tRUE"), true},     {Variant("false"), false},
+        {Variant("0"), false},        {Variant("-1"), true},       {Variant("0.1"), true},
+        {Variant(int16_t(0)), false}, {Variant(int32_t(7)), true}, {Variant(), false},
     };
     for (const auto& c : bools)
         EXPECT_EQ(c.v.ToBoolean(), c.b) << c.v.ToString().toStdString();
@@ -119,9 +119,16 @@ TEST(Variant, TagsAndTexts)
         Variant v;
         const char* text;
     } texts[] = {
-        {Variant(), ""}, {Variant(true), "True"}, {Variant(false), "False"}, {Variant(int16_t(-5)), "-5"},
-        {Variant(0.1), "0.1"}, {Variant(1e16), "1E+16"}, {Variant(0.00001), "1E-05"},
-        {Variant(123456789012345.0), "123456789012345"}, {Variant(1.1f), "1.1"}, {Variant(1.0 / 3), "0.333333333333333"},
+        {Variant(), ""},
+        {Variant(true), "True"},
+        {Variant(false), "False"},
+        {Variant(int16_t(-5)), "-5"},
+        {Variant(0.1), "0.1"},
+        {Variant(1e16), "1E+16"},
+        {Variant(0.00001), "1E-05"},
+        {Variant(123456789012345.0), "123456789012345"},
+        {Variant(1.1f), "1.1"},
+        {Variant(1.0 / 3), "0.333333333333333"},
     };
     for (const auto& t : texts)
         EXPECT_EQ(t.v.ToString(), t.text);
@@ -133,12 +140,9 @@ TEST(Variant, DateSerial)
         double serial;
         QDateTime dt;
     } cases[] = {
-        {0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
-        {1, QDateTime(QDate(1899, 12, 31), QTime(0, 0))},
-        {2.5, QDateTime(QDate(1900, 1, 1), QTime(12, 0))},
-        {38412.25, QDateTime(QDate(2005, 3, 1), QTime(6, 0))},
-        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
-        {-0.5, QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
+        {0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},     {1, QDateTime(QDate(1899, 12, 31), QTime(0, 0))},
+        {2.5, QDateTime(QDate(1900, 1, 1), QTime(12, 0))},    {38412.25, QDateTime(QDate(2005, 3, 1), QTime(6, 0))},
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))}, {-0.5, QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::SerialToDate(c.serial), c.dt) << c.serial;
@@ -174,22 +178,17 @@ TEST(Variant, PlainOrdering)
         Variant a, b;
         int expected;
     } cases[] = {
-        {Variant(2), Variant(10.5), -1},
-        {Variant(int16_t(3)), Variant(3.0), 0},
-        {Variant(true), Variant(0), -1}, // True is -1
-        {Variant(), Variant(0), 0},
-        {Variant("10"), Variant("9"), -1}, // texts by character codes
-        {Variant("B"), Variant("a"), -1},
-        {Variant("ab"), Variant("abc"), -1},
-        {Variant(""), Variant(), 0},
-        {Variant(), Variant("a"), -1},
+        {Variant(2), Variant(10.5), -1},  {Variant(int16_t(3)), Variant(3.0), 0},
+        {Variant(true), Variant(0), -1},                                     // True is -1
+        {Variant(), Variant(0), 0},       {Variant("10"), Variant("9"), -1}, // texts by character codes
+        {Variant("B"), Variant("a"), -1}, {Variant("ab"), Variant("abc"), -1},
+        {Variant(""), Variant(), 0},      {Variant(), Variant("a"), -1},
         {Variant(100), Variant("1"), -1}, // a number orders before a text
-        {Variant("1"), Variant(100), 1},
-        {Variant::FromDateSerial(2), Variant(1.5), 1},
+        {Variant("1"), Variant(100), 1},  {Variant::FromDateSerial(2), Variant(1.5), 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::Compare(c.a, c.b), c.expected) << c.a.ToString().toStdString() << " vs "
-                                                          << c.b.ToString().toStdString();
+        EXPECT_EQ(platform::Compare(c.a, c.b), c.expected)
+            << c.a.ToString().toStdString() << " vs " << c.b.ToString().toStdString();
     EXPECT_FALSE(platform::Compare(Variant::Null(), Variant(1)).has_value());
     EXPECT_FALSE(platform::Compare(Variant(1), Variant::Null()).has_value());
 }
@@ -203,8 +202,8 @@ TEST(Variant, ProductsAndQuotients)
         double value;
     } products[] = {
         {Variant(int16_t(32)), vbInteger, 32000},
-        {Variant(int16_t(33)), vbLong, 33000},        // widens instead of overflowing
-        {Variant(3000000), vbDouble, 3e9},            // Long widens to Double
+        {Variant(int16_t(33)), vbLong, 33000}, // widens instead of overflowing
+        {Variant(3000000), vbDouble, 3e9},     // Long widens to Double
         {Variant(1.5f), vbSingle, 1500},
         {Variant(2.25), vbDouble, 2250},
         {Variant("1.5"), vbDouble, 1500},

@@ -21,43 +21,51 @@ using namespace imaging;
 namespace {
 
 // A smooth gradient with a few hard edges: typical photo-like content.
-QImage gradient(int w, int h) {
+QImage gradient(int w, int h)
+{
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 255) / std::max(1, w - 1), (y * 255) / std::max(1, h - 1), ((x + 2 * y) * 3) % 256));
+            img.setPixel(x, y,
+                         qRgb((x * 255) / std::max(1, w - 1), (y * 255) / std::max(1, h - 1), ((x + 2 * y) * 3) % 256));
     return img;
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeAll(const QString& path, const QByteArray& data) {
+void writeAll(const QString& path, const QByteArray& data)
+{
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
 }
 
-void save(Picture& p, const QString& path, int type) {
+void save(Picture& p, const QString& path, int type)
+{
     p.SetSaveFileName(path);
     p.SetSaveFileType(type);
     p.Save();
 }
 
-int maxDiff(const QImage& a, const QImage& b) {
+int maxDiff(const QImage& a, const QImage& b)
+{
     int m = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            m = std::max({m, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            m = std::max(
+                {m, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return m;
 }
 
 // Mean absolute difference per channel.
-double meanDiff(const QImage& a, const QImage& b) {
+double meanDiff(const QImage& a, const QImage& b)
+{
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
@@ -68,7 +76,8 @@ double meanDiff(const QImage& a, const QImage& b) {
 }
 
 // The first entry of the two quantisation tables of a JPEG file.
-std::pair<int, int> quantDc(const QString& path) {
+std::pair<int, int> quantDc(const QString& path)
+{
     const QByteArray data = readAll(path);
     jpeg_decompress_struct c;
     jpeg_error_mgr e;
@@ -86,7 +95,8 @@ std::pair<int, int> quantDc(const QString& path) {
 
 class CodecTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         Picture::ClearDecodeCache();
     }
@@ -96,9 +106,14 @@ protected:
 
 } // namespace
 
-TEST_F(CodecTest, RoundTripEveryFormat) {
+TEST_F(CodecTest, RoundTripEveryFormat)
+{
     const QImage src = gradient(37, 23);
-    struct Case { const char* name; int type; double tolerance; };
+    struct Case {
+        const char* name;
+        int type;
+        double tolerance;
+    };
     const Case cases[] = {{"a.png", kitFilePng, 0}, {"a.jpg", kitFileJpeg, 6}, {"a.gif", kitFileGif, 8}};
     for (const Case& c : cases) {
         Picture out;
@@ -119,7 +134,8 @@ TEST_F(CodecTest, RoundTripEveryFormat) {
     }
     // Few colours make an exact GIF.
     QImage four(5, 4, QImage::Format_RGB32);
-    for (int i = 0; i < 20; ++i) four.setPixel(i % 5, i / 5, qRgb(i % 4 * 60, 10, 200));
+    for (int i = 0; i < 20; ++i)
+        four.setPixel(i % 5, i / 5, qRgb(i % 4 * 60, 10, 200));
     Picture g;
     g.SetHandle(four);
     save(g, path("four.gif"), kitFileGif);
@@ -139,7 +155,8 @@ TEST_F(CodecTest, RoundTripEveryFormat) {
     }
 }
 
-TEST_F(CodecTest, TransparentPartsComeOnWhite) {
+TEST_F(CodecTest, TransparentPartsComeOnWhite)
+{
     QImage a(2, 1, QImage::Format_ARGB32);
     a.setPixel(0, 0, qRgba(0, 0, 0, 0));
     a.setPixel(1, 0, qRgba(255, 0, 0, 255));
@@ -151,14 +168,20 @@ TEST_F(CodecTest, TransparentPartsComeOnWhite) {
     EXPECT_EQ(p.Handle().pixel(1, 0) & 0xffffff, 0xff0000u);
 }
 
-TEST_F(CodecTest, ReducedJpegLoads) {
+TEST_F(CodecTest, ReducedJpegLoads)
+{
     Picture out;
     out.SetHandle(gradient(203, 101));
     save(out, path("big.jpg"), kitFileJpeg);
     // ceil(side / n) pixels; the content ends at side / n.
-    struct Case { int option, w, h; QRectF content; };
-    const Case cases[] = {{0, 203, 101, QRectF(0, 0, 203, 101)}, {2, 102, 51, QRectF(0, 0, 101.5, 50.5)},
-                          {4, 51, 26, QRectF(0, 0, 50.75, 25.25)}, {8, 26, 13, QRectF(0, 0, 25.375, 12.625)}};
+    struct Case {
+        int option, w, h;
+        QRectF content;
+    };
+    const Case cases[] = {{0, 203, 101, QRectF(0, 0, 203, 101)},
+                          {2, 102, 51, QRectF(0, 0, 101.5, 50.5)},
+                          {4, 51, 26, QRectF(0, 0, 50.75, 25.25)},
+                          {8, 26, 13, QRectF(0, 0, 25.375, 12.625)}};
     for (const Case& c : cases) {
         Picture::ClearDecodeCache();
         Picture p;
@@ -189,7 +212,8 @@ TEST_F(CodecTest, ReducedJpegLoads) {
     }
 }
 
-TEST_F(CodecTest, ColourProfilesAreCarriedIntoJpegAndPng) {
+TEST_F(CodecTest, ColourProfilesAreCarriedIntoJpegAndPng)
+{
     const QColorSpace p3(QColorSpace::DisplayP3);
     const QByteArray icc = p3.iccProfile();
     ASSERT_FALSE(icc.isEmpty());
@@ -233,20 +257,23 @@ TEST_F(CodecTest, ColourProfilesAreCarriedIntoJpegAndPng) {
     EXPECT_TRUE(plain.ColorProfile().isEmpty());
 }
 
-TEST_F(CodecTest, SixteenBitPngWithoutGammaIsSrgb) {
+TEST_F(CodecTest, SixteenBitPngWithoutGammaIsSrgb)
+{
     QImage img(16, 8, QImage::Format_RGBX64);
     img.fill(QColor::fromRgba64(qRgba64(91 * 257, 91 * 257, 91 * 257, 65535)));
     ASSERT_TRUE(img.save(path("deep.png"), "PNG"));
     const QByteArray bytes = readAll(path("deep.png"));
     ASSERT_EQ(int(uchar(bytes[24])), 16) << "a 16-bit file";
-    for (const char* chunk : {"gAMA", "sRGB", "iCCP"}) ASSERT_FALSE(bytes.contains(chunk)) << chunk;
+    for (const char* chunk : {"gAMA", "sRGB", "iCCP"})
+        ASSERT_FALSE(bytes.contains(chunk)) << chunk;
     Picture p;
     p.SetFileName(path("deep.png"));
     ASSERT_EQ(p.ResultCode(), 0);
     EXPECT_EQ(qGreen(p.Handle().pixel(3, 3)), 91) << "the mean level stays";
 }
 
-TEST_F(CodecTest, DecodeCacheSeesAChangedFile) {
+TEST_F(CodecTest, DecodeCacheSeesAChangedFile)
+{
     Picture a;
     a.NewImage(4, 4, 24, 0x0000ff);
     save(a, path("c.png"), kitFilePng);
@@ -264,10 +291,13 @@ TEST_F(CodecTest, DecodeCacheSeesAChangedFile) {
     EXPECT_EQ(q.Handle().pixel(0, 0) & 0xffffff, 0x0000ffu);
 }
 
-TEST_F(CodecTest, JpegFactorsScaleLuminanceAndChrominanceSeparately) {
+TEST_F(CodecTest, JpegFactorsScaleLuminanceAndChrominanceSeparately)
+{
     Picture p;
     p.SetHandle(gradient(64, 64));
-    struct Case { int lum, chrom, dcLum, dcChrom; };
+    struct Case {
+        int lum, chrom, dcLum, dcChrom;
+    };
     // Table entry = (standard * (2f + 2) + 50) / 100, at least 1; DC entries 16 and 17.
     const Case cases[] = {{0, 0, 1, 1}, {14, 16, 5, 6}, {253, 255, 81, 87}, {40, 2, 13, 1}};
     qint64 previous = 0;
@@ -287,7 +317,8 @@ TEST_F(CodecTest, JpegFactorsScaleLuminanceAndChrominanceSeparately) {
     }
 }
 
-TEST_F(CodecTest, DamagedFilesGiveTheKitsErrorCodes) {
+TEST_F(CodecTest, DamagedFilesGiveTheKitsErrorCodes)
+{
     Picture out;
     out.SetHandle(gradient(120, 80));
     save(out, path("good.jpg"), kitFileJpeg);
@@ -295,8 +326,13 @@ TEST_F(CodecTest, DamagedFilesGiveTheKitsErrorCodes) {
     save(out, path("good.gif"), kitFileGif);
     const QByteArray jpg = readAll(path("good.jpg")), png = readAll(path("good.png")), gif = readAll(path("good.gif"));
     QByteArray corrupt = jpg;
-    for (int i = 200; i < corrupt.size() - 2; i += 7) corrupt[i] = char(0xff);
-    struct Case { const char* name; QByteArray data; int32_t code; };
+    for (int i = 200; i < corrupt.size() - 2; i += 7)
+        corrupt[i] = char(0xff);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        int32_t code;
+    };
     const Case cases[] = {
         {"trunc.jpg", jpg.left(jpg.size() / 2), kitReadError},
         {"header.jpg", jpg.left(40), kitReadError},
@@ -322,7 +358,8 @@ TEST_F(CodecTest, DamagedFilesGiveTheKitsErrorCodes) {
     EXPECT_EQ(info.width, 120) << "the header alone tells the size";
 }
 
-TEST_F(CodecTest, SaveReplacesTheTargetOnlyWhenWritten) {
+TEST_F(CodecTest, SaveReplacesTheTargetOnlyWhenWritten)
+{
     writeAll(path("keep.jpg"), "old contents");
     Picture p;
     p.SetSaveFileName(path("keep.jpg"));

@@ -8,20 +8,38 @@
 
 namespace {
 
-void put16(QByteArray& b, int v) { b.append(char(v & 255)).append(char(v >> 8 & 255)); }
-void put32(QByteArray& b, int v) { put16(b, v & 0xffff); put16(b, v >> 16 & 0xffff); }
+void put16(QByteArray& b, int v)
+{
+    b.append(char(v & 255)).append(char(v >> 8 & 255));
+}
+void put32(QByteArray& b, int v)
+{
+    put16(b, v & 0xffff);
+    put16(b, v >> 16 & 0xffff);
+}
 
 // An APP1 segment: IFD0 with the orientation and a pointer to the EXIF IFD, which
 // holds DateTimeOriginal (little-endian TIFF).
-QByteArray app1(int orientation, const char* when) {
+QByteArray app1(int orientation, const char* when)
+{
     QByteArray t("II*\0", 4);
     put32(t, 8);
-    put16(t, 2);                                   // IFD0: 2 entries at 8
-    put16(t, 0x0112); put16(t, 3); put32(t, 1); put16(t, orientation); put16(t, 0);
-    put16(t, 0x8769); put16(t, 4); put32(t, 1); put32(t, 8 + 2 + 24 + 4);
+    put16(t, 2); // IFD0: 2 entries at 8
+    put16(t, 0x0112);
+    put16(t, 3);
+    put32(t, 1);
+    put16(t, orientation);
+    put16(t, 0);
+    put16(t, 0x8769);
+    put16(t, 4);
+    put32(t, 1);
+    put32(t, 8 + 2 + 24 + 4);
     put32(t, 0);
-    put16(t, 1);                                   // EXIF IFD: 1 entry at 38
-    put16(t, 0x9003); put16(t, 2); put32(t, 20); put32(t, 38 + 2 + 12 + 4);
+    put16(t, 1); // EXIF IFD: 1 entry at 38
+    put16(t, 0x9003);
+    put16(t, 2);
+    put32(t, 20);
+    put32(t, 38 + 2 + 12 + 4);
     put32(t, 0);
     t.append(when, 19).append('\0');
     QByteArray seg("\xff\xe1", 2);
@@ -32,7 +50,8 @@ QByteArray app1(int orientation, const char* when) {
 
 } // namespace
 
-TEST(Exif, TakenTimeAndOrientation) {
+TEST(Exif, TakenTimeAndOrientation)
+{
     QTemporaryDir dir;
     imaging::Picture p;
     p.NewImage(8, 8, 24, 0x808080);

@@ -13,21 +13,26 @@ using namespace imaging;
 
 namespace {
 
-QImage make(int w, int h, const std::vector<uint32_t>& px) {
+QImage make(int w, int h, const std::vector<uint32_t>& px)
+{
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, 0xff000000u | px[size_t(y * w + x)]);
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, 0xff000000u | px[size_t(y * w + x)]);
     return img;
 }
 
-std::vector<uint32_t> pixels(const Picture& p) {
+std::vector<uint32_t> pixels(const Picture& p)
+{
     std::vector<uint32_t> v;
     for (int y = 0; y < p.Height(); ++y)
-        for (int x = 0; x < p.Width(); ++x) v.push_back(p.Handle().pixel(x, y) & 0xffffffu);
+        for (int x = 0; x < p.Width(); ++x)
+            v.push_back(p.Handle().pixel(x, y) & 0xffffffu);
     return v;
 }
 
-Picture picture(int w, int h, const std::vector<uint32_t>& px) {
+Picture picture(int w, int h, const std::vector<uint32_t>& px)
+{
     Picture p;
     p.SetHandle(make(w, h, px));
     return p;
@@ -38,8 +43,13 @@ const std::vector<uint32_t> k2x3 = {0x0000a0, 0x0000b0, 0x0000c0, 0x0000d0, 0x00
 
 } // namespace
 
-TEST(PictureRotate, QuarterTurnsAndInverse) {
-    struct Case { double angle; int w, h; std::vector<uint32_t> expect; };
+TEST(PictureRotate, QuarterTurnsAndInverse)
+{
+    struct Case {
+        double angle;
+        int w, h;
+        std::vector<uint32_t> expect;
+    };
     const Case cases[] = {
         // Counter-clockwise: the old top row (a b) becomes the left column, read bottom up.
         {90, 3, 2, {0x0000b0, 0x0000d0, 0x0000f0, 0x0000a0, 0x0000c0, 0x0000e0}},
@@ -65,7 +75,8 @@ TEST(PictureRotate, QuarterTurnsAndInverse) {
     EXPECT_EQ(pixels(p), k2x3);
 }
 
-TEST(PictureGeometry, MirrorFlipCrop) {
+TEST(PictureGeometry, MirrorFlipCrop)
+{
     Picture p = picture(2, 3, k2x3);
     p.Mirror();
     EXPECT_EQ(pixels(p), (std::vector<uint32_t>{0xb0, 0xa0, 0xd0, 0xc0, 0xf0, 0xe0}));
@@ -91,7 +102,8 @@ TEST(PictureGeometry, MirrorFlipCrop) {
     EXPECT_EQ(empty.ResultCode(), kitNoImage);
 }
 
-TEST(PictureGeometry, AbsurdValuesFailCleanly) {
+TEST(PictureGeometry, AbsurdValuesFailCleanly)
+{
     Picture p = picture(2, 3, k2x3);
     p.Crop(1, 1, INT32_MAX, INT32_MAX);
     EXPECT_EQ(p.ResultCode(), 0);
@@ -113,18 +125,23 @@ TEST(PictureGeometry, AbsurdValuesFailCleanly) {
     EXPECT_EQ(p.ResultCode(), 0);
 }
 
-TEST(PictureColour, PointOperations) {
+TEST(PictureColour, PointOperations)
+{
     // One pixel per case: 0xRRGGBB in, 0xRRGGBB out.
-    struct Case { const char* name; std::function<void(Picture&)> op; uint32_t in, out; };
+    struct Case {
+        const char* name;
+        std::function<void(Picture&)> op;
+        uint32_t in, out;
+    };
     const Case cases[] = {
         {"negate", [](Picture& p) { p.Negate(); }, 0x102030, 0xefdfcf},
-        {"brightness +10", [](Picture& p) { p.Brightness(10); }, 0x00807f, 0x1a9a99},   // +26 (25.5 away from zero)
+        {"brightness +10", [](Picture& p) { p.Brightness(10); }, 0x00807f, 0x1a9a99}, // +26 (25.5 away from zero)
         {"brightness -100", [](Picture& p) { p.Brightness(-100); }, 0xffffff, 0x000000},
-        {"contrast +50", [](Picture& p) { p.Contrast(50); }, 0x4080c0, 0x2080e0},      // 128 + (v-128)*1.5
+        {"contrast +50", [](Picture& p) { p.Contrast(50); }, 0x4080c0, 0x2080e0}, // 128 + (v-128)*1.5
         {"contrast -100", [](Picture& p) { p.Contrast(-100); }, 0x00ff33, 0x808080},
         {"balance", [](Picture& p) { p.ColorBalance(0, 20, 0, -20); }, 0x808080, 0xb3804d},
         {"black and white", [](Picture& p) { p.ColorAdjust(0, -100, 0); }, 0xff0000, 0x4c4c4c}, // 299*255/1000
-        {"gamma 2", [](Picture& p) { p.Gamma(2.0f); }, 0x40ff00, 0x80ff00},            // 255*sqrt(64/255)=127.7
+        {"gamma 2", [](Picture& p) { p.Gamma(2.0f); }, 0x40ff00, 0x80ff00}, // 255*sqrt(64/255)=127.7
         {"gamma 1", [](Picture& p) { p.Gamma(1.0f); }, 0x123456, 0x123456},
     };
     for (const Case& c : cases) {
@@ -133,7 +150,11 @@ TEST(PictureColour, PointOperations) {
         EXPECT_EQ(p.ResultCode(), 0) << c.name;
         EXPECT_EQ(pixels(p)[0], c.out) << c.name << std::hex << " got " << pixels(p)[0];
     }
-    struct Bad { const char* name; std::function<void(Picture&)> op; int32_t code; };
+    struct Bad {
+        const char* name;
+        std::function<void(Picture&)> op;
+        int32_t code;
+    };
     const Bad bad[] = {
         {"brightness 101", [](Picture& p) { p.Brightness(101); }, kitInvalidPropertyValue},
         {"contrast -101", [](Picture& p) { p.Contrast(-101); }, kitInvalidPropertyValue},
@@ -150,7 +171,8 @@ TEST(PictureColour, PointOperations) {
     }
 }
 
-TEST(PictureFilters, SharpenGrowsWithLevelAndKeepsFlatAreas) {
+TEST(PictureFilters, SharpenGrowsWithLevelAndKeepsFlatAreas)
+{
     // A vertical edge 40 | 200 across a 4 x 3 picture.
     const std::vector<uint32_t> edge = {0x282828, 0x282828, 0xc8c8c8, 0xc8c8c8, 0x282828, 0x282828,
                                         0xc8c8c8, 0xc8c8c8, 0x282828, 0x282828, 0xc8c8c8, 0xc8c8c8};
@@ -171,7 +193,8 @@ TEST(PictureFilters, SharpenGrowsWithLevelAndKeepsFlatAreas) {
     }
 }
 
-TEST(PictureFilters, BlurStaysInsideTheArea) {
+TEST(PictureFilters, BlurStaysInsideTheArea)
+{
     // White picture with one black pixel at (2, 2) of 5 x 5.
     std::vector<uint32_t> px(25, 0xffffff);
     px[12] = 0;
@@ -187,10 +210,16 @@ TEST(PictureFilters, BlurStaysInsideTheArea) {
     EXPECT_EQ(out[7], 0xffffffu);
 }
 
-TEST(PictureResize, SizesAndLinearGrowth) {
-    struct Case { int sw; std::vector<uint32_t> in; int dw; std::vector<uint32_t> out; };
+TEST(PictureResize, SizesAndLinearGrowth)
+{
+    struct Case {
+        int sw;
+        std::vector<uint32_t> in;
+        int dw;
+        std::vector<uint32_t> out;
+    };
     const Case cases[] = {
-        {2, {0, 0xc8}, 4, {0, 0x32, 0x96, 0xc8}},       // centres at -0.25, 0.25, 0.75, 1.25
+        {2, {0, 0xc8}, 4, {0, 0x32, 0x96, 0xc8}}, // centres at -0.25, 0.25, 0.75, 1.25
         {3, {0, 0x90, 0xff}, 3, {0, 0x90, 0xff}},
     };
     for (const Case& c : cases) {
@@ -208,9 +237,11 @@ TEST(PictureResize, SizesAndLinearGrowth) {
     EXPECT_EQ(p.ResultCode(), kitInvalidPropertyValue);
 }
 
-TEST(PictureResize, TheContentAreaFollowsCropsAndTurns) {
+TEST(PictureResize, TheContentAreaFollowsCropsAndTurns)
+{
     std::vector<uint32_t> px;
-    for (int i = 0; i < 12 * 8; ++i) px.push_back(uint32_t((i * 53) % 256) << 8 | uint32_t(i % 12) * 20);
+    for (int i = 0; i < 12 * 8; ++i)
+        px.push_back(uint32_t((i * 53) % 256) << 8 | uint32_t(i % 12) * 20);
     const QImage src = make(12, 8, px);
     // A fractional crop keeps the pixels it touches; Resize then samples just the rectangle.
     Picture p;
@@ -225,7 +256,11 @@ TEST(PictureResize, TheContentAreaFollowsCropsAndTurns) {
     EXPECT_EQ(p.Handle(), want);
     EXPECT_EQ(p.ContentArea(), QRectF(0, 0, 5, 4));
 
-    struct Case { const char* name; std::function<void(Picture&)> op; QRectF area; };
+    struct Case {
+        const char* name;
+        std::function<void(Picture&)> op;
+        QRectF area;
+    };
     const Case cases[] = {
         {"mirror", [](Picture& q) { q.Mirror(); }, QRectF(0.25, 0.25, 7.25, 5.25)},
         {"flip", [](Picture& q) { q.Flip(); }, QRectF(0.5, 0.5, 7.25, 5.25)},
@@ -251,7 +286,8 @@ TEST(PictureResize, TheContentAreaFollowsCropsAndTurns) {
     EXPECT_EQ(p.Width(), 12);
 }
 
-TEST(PictureCompose, NewImageMergeAndRectangle) {
+TEST(PictureCompose, NewImageMergeAndRectangle)
+{
     Picture canvas;
     canvas.NewImage(4, 3, 24, 0x0000ff); // red in the platform's colour form
     EXPECT_EQ(pixels(canvas), std::vector<uint32_t>(12, 0xff0000));
@@ -278,14 +314,18 @@ TEST(PictureCompose, NewImageMergeAndRectangle) {
     EXPECT_EQ(canvas.Width(), 4);
 }
 
-TEST(PictureCompose, RectangleIsRightAndBottomExclusive) {
-    struct Case { int width, style, x1, y1, x2, y2; std::vector<int> cols; };
+TEST(PictureCompose, RectangleIsRightAndBottomExclusive)
+{
+    struct Case {
+        int width, style, x1, y1, x2, y2;
+        std::vector<int> cols;
+    };
     // Columns of row 4 (the middle) that the outline covers on a 12 x 9 canvas.
     const Case cases[] = {
         {1, 1, 0, 0, 12, 9, {0, 11}},
-        {3, 0, 1, 1, 11, 8, {0, 1, 2, 9, 10, 11}},  // h = 1: covers c-1 .. c+1
-        {2, 1, 1, 1, 11, 8, {0, 1, 9, 10}},         // h = 1: covers c-1 .. c
-        {5, 2, 0, 0, 12, 9, {0, 11}},               // dashed: always one pixel wide
+        {3, 0, 1, 1, 11, 8, {0, 1, 2, 9, 10, 11}}, // h = 1: covers c-1 .. c+1
+        {2, 1, 1, 1, 11, 8, {0, 1, 9, 10}},        // h = 1: covers c-1 .. c
+        {5, 2, 0, 0, 12, 9, {0, 11}},              // dashed: always one pixel wide
     };
     for (const Case& c : cases) {
         Picture p;
@@ -297,7 +337,8 @@ TEST(PictureCompose, RectangleIsRightAndBottomExclusive) {
         ASSERT_EQ(p.ResultCode(), 0);
         std::vector<int> cols;
         for (int x = 0; x < 12; ++x)
-            if ((p.Handle().pixel(x, 4) & 0xffffff) == 0) cols.push_back(x);
+            if ((p.Handle().pixel(x, 4) & 0xffffff) == 0)
+                cols.push_back(x);
         if (c.style == 2) {
             // A dashed outline reaches both sides somewhere along its length.
             bool left = false, right = false;
@@ -313,21 +354,23 @@ TEST(PictureCompose, RectangleIsRightAndBottomExclusive) {
     }
 }
 
-TEST(PictureCompose, ButtonEdgesLightTheTopAndShadeTheBottom) {
+TEST(PictureCompose, ButtonEdgesLightTheTopAndShadeTheBottom)
+{
     Picture p = picture(6, 6, std::vector<uint32_t>(36, 0x646464)); // 100 grey
     p.ButtonEdges(1, 2, 50);
     ASSERT_EQ(p.ResultCode(), 0);
     const auto out = pixels(p);
-    EXPECT_EQ(out[2] & 255, 177u);       // top: 100 + 155*50/100
-    EXPECT_EQ(out[6 * 5 + 2] & 255, 50u); // bottom: 100 - 50
+    EXPECT_EQ(out[2] & 255, 177u);         // top: 100 + 155*50/100
+    EXPECT_EQ(out[6 * 5 + 2] & 255, 50u);  // bottom: 100 - 50
     EXPECT_EQ(out[6 * 2 + 5] & 255, 138u); // right: lightened by 25 %
-    EXPECT_EQ(out[6 * 2 + 0] & 255, 75u); // left: darkened by 25 %
+    EXPECT_EQ(out[6 * 2 + 0] & 255, 75u);  // left: darkened by 25 %
     EXPECT_EQ(out[6 * 2 + 2] & 255, 100u); // middle untouched
     p.ButtonEdges(9, 2, 50);
     EXPECT_EQ(p.ResultCode(), kitInvalidOption);
 }
 
-TEST(PixelMemory, BlocksComeBackForTheNextPictureAndCopiesKeepThem) {
+TEST(PixelMemory, BlocksComeBackForTheNextPictureAndCopiesKeepThem)
+{
     QImage a = NewPixels(1000, 400);
     ASSERT_FALSE(a.isNull());
     EXPECT_EQ(a.format(), QImage::Format_RGB32);

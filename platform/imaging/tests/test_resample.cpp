@@ -15,7 +15,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QImage pattern(int w, int h, const std::function<double(int, int)>& f) {
+QImage pattern(int w, int h, const std::function<double(int, int)>& f)
+{
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -25,23 +26,32 @@ QImage pattern(int w, int h, const std::function<double(int, int)>& f) {
     return img;
 }
 
-int grey(const QImage& img, int x, int y) { return qGreen(img.pixel(x, y)); }
+int grey(const QImage& img, int x, int y)
+{
+    return qGreen(img.pixel(x, y));
+}
 
-QImage transposed(const QImage& img) {
+QImage transposed(const QImage& img)
+{
     QImage t(img.height(), img.width(), QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) t.setPixel(y, x, img.pixel(x, y));
+        for (int x = 0; x < img.width(); ++x)
+            t.setPixel(y, x, img.pixel(x, y));
     return t;
 }
 
 } // namespace
 
-TEST(Resample, TargetCentresLineUpWithTheSource) {
+TEST(Resample, TargetCentresLineUpWithTheSource)
+{
     // A slow wave of period 60: a half-pixel shift would be off by up to 5 levels.
     auto wave = [](double x) { return 128.0 + 100.0 * std::sin(2 * kPi * x / 60.0); };
-    struct Case { int n, m; double begin, len; };
+    struct Case {
+        int n, m;
+        double begin, len;
+    };
     const Case cases[] = {
-        {300, 97, 0, 300}, {300, 131, 0, 300}, {300, 113, 0, 300}, {240, 240, 0, 240},
+        {300, 97, 0, 300},       {300, 131, 0, 300},    {300, 113, 0, 300}, {240, 240, 0, 240},
         {300, 77, 10.25, 200.5}, {300, 50, 0, 125.375}, {100, 260, 0, 100}, {100, 150, 3.5, 60},
     };
     for (const Case& c : cases) {
@@ -55,7 +65,8 @@ TEST(Resample, TargetCentresLineUpWithTheSource) {
             for (int i = 0; i < c.m; ++i) {
                 const double centre = c.begin + (i + 0.5) * c.len / c.m - 0.5;
                 // Near the edges the repeated edge pixel bends the wave.
-                if (centre < 4 || centre > c.n - 5) continue;
+                if (centre < 4 || centre > c.n - 5)
+                    continue;
                 worst = std::max(worst, int(std::lround(std::fabs(grey(out, i, 1) - wave(centre)))));
             }
             EXPECT_LE(worst, 1) << c.n << " -> " << c.m << " from " << c.begin << (columns ? " (columns)" : "");
@@ -63,27 +74,34 @@ TEST(Resample, TargetCentresLineUpWithTheSource) {
     }
 }
 
-TEST(Resample, LineGratingsShrinkToAFlatGrey) {
+TEST(Resample, LineGratingsShrinkToAFlatGrey)
+{
     // Lines of one pixel (period 2) and of one in three (period 3): past the target's
     // resolution they must become an even grey, not moire stripes.
-    struct Case { int period, n, m; };
+    struct Case {
+        int period, n, m;
+    };
     const Case cases[] = {
         {2, 500, 286}, {2, 500, 211}, {2, 500, 152}, {2, 500, 88}, {3, 600, 230}, {3, 600, 182}, {3, 600, 105},
     };
     for (const Case& c : cases) {
         const QImage src = pattern(c.n, c.n / 10, [&](int x, int) { return x % c.period == 0 ? 255.0 : 0.0; });
         for (bool columns : {false, true}) {
-            const QImage out = columns ? transposed(Resample(transposed(src), c.n / 10, c.m)) : Resample(src, c.m, c.n / 10);
+            const QImage out =
+                columns ? transposed(Resample(transposed(src), c.n / 10, c.m)) : Resample(src, c.m, c.n / 10);
             const double mean = 255.0 / c.period;
             double worst = 0;
-            for (int i = 3; i < c.m - 3; ++i) worst = std::max(worst, std::fabs(grey(out, i, 2) - mean));
+            for (int i = 3; i < c.m - 3; ++i)
+                worst = std::max(worst, std::fabs(grey(out, i, 2) - mean));
             // Area averaging leaves stripes of 20 levels and more here.
-            EXPECT_LE(worst, 1.0) << "period " << c.period << ": " << c.n << " -> " << c.m << (columns ? " (columns)" : "");
+            EXPECT_LE(worst, 1.0) << "period " << c.period << ": " << c.n << " -> " << c.m
+                                  << (columns ? " (columns)" : "");
         }
     }
 }
 
-TEST(Resample, ZonePlateShowsNoAliasRings) {
+TEST(Resample, ZonePlateShowsNoAliasRings)
+{
     // cos(pi r^2 / (sqrt2 N)): the local frequency r / (sqrt2 N) cycles per pixel
     // reaches the source's limit of 1/2 in the corners.
     constexpr int N = 256;
@@ -121,7 +139,8 @@ TEST(Resample, ZonePlateShowsNoAliasRings) {
     }
 }
 
-TEST(Resample, EitherAxisGivesTheSamePixels) {
+TEST(Resample, EitherAxisGivesTheSamePixels)
+{
     // Rows and columns take different code paths (and the column path a different
     // one for the last pixels of a row); the weights are the same.
     const QImage src = pattern(9, 37, [](int x, int y) { return (x * 37 + y * 101) % 256; });

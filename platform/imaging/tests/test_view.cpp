@@ -7,7 +7,8 @@
 
 using namespace imaging;
 
-TEST(PictureView, DisplayModesZoomAndPanning) {
+TEST(PictureView, DisplayModesZoomAndPanning)
+{
     PictureView v;
     v.resize(200, 100);
     EXPECT_EQ(v.ExtentWidth(), 0);

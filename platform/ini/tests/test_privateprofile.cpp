@@ -1,6 +1,6 @@
-#include "platform/ini/PrivateProfile.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
+#include "platform/ini/PrivateProfile.h"
 #include "unprivileged.h"
 
 #include <QDateTime>
@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,7 +51,7 @@ int32_t errorOf(const std::function<void()>& f)
     return 0;
 }
 
-}
+} // namespace
 
 TEST_F(IniTest, ReadsWithWindowsSemantics)
 {
@@ -70,15 +70,15 @@ TEST_F(IniTest, ReadsWithWindowsSemantics)
         const char* key;
         const char* expected;
     } cases[] = {
-        {"P", "ConvertToJpg", "True"},     // blanks around the value go
-        {"p", "CONVERTTOJPG", "True"},     // sections and keys without case
-        {" P ", "ConvertToJpg", "True"},   // the section is trimmed
-        {"P", "Quoted", "  spaced  "},     // one pair of quotes goes, blanks inside stay
+        {"P", "ConvertToJpg", "True"},   // blanks around the value go
+        {"p", "CONVERTTOJPG", "True"},   // sections and keys without case
+        {" P ", "ConvertToJpg", "True"}, // the section is trimmed
+        {"P", "Quoted", "  spaced  "},   // one pair of quotes goes, blanks inside stay
         {"P", "Single", "x"},
-        {"P", "Empty", ""},                // present but empty is not the default
-        {"P", "TargetW", "DEF"},           // keys of another section are not seen
+        {"P", "Empty", ""},      // present but empty is not the default
+        {"P", "TargetW", "DEF"}, // keys of another section are not seen
         {"PIS1", "TargetW", "800"},
-        {"P", "Later", "DEF"},             // the first section of that name is the one read
+        {"P", "Later", "DEF"}, // the first section of that name is the one read
         {"Missing", "Key", "DEF"},
         {"", "Key", "DEF"},
     };
@@ -131,7 +131,7 @@ TEST_F(IniTest, TextIsUtf8AndOlderFilesAre1252)
     EXPECT_EQ(contents(), QByteArray("[P]\nT=") + title.toUtf8() + "\n");
     EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), title);
 
-    put("[P]\r\nT=Caf\xE9\r\n");   // Windows-1252
+    put("[P]\r\nT=Caf\xE9\r\n"); // Windows-1252
     EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), QStringLiteral("Café"));
 
     put("\xEF\xBB\xBF[P]\r\nT=x\r\n");
@@ -148,12 +148,15 @@ TEST_F(IniTest, LineBreaksCannotAddKeys)
     EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("ConvertToJpg")), QStringLiteral("DEF"));
     EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("Title")), QStringLiteral("a [P] ConvertToJpg=True"));
     for (const char* key : {"", "a=b", "x\ny", "[P]"})
-        EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QString::fromUtf8(key),
-                                                          QStringLiteral("v"), file()); }),
+        EXPECT_EQ(errorOf([&] {
+                      WritePrivateProfileString(QStringLiteral("P"), QString::fromUtf8(key), QStringLiteral("v"),
+                                                file());
+                  }),
                   5)
             << key;
-    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("a]b"), QStringLiteral("k"),
-                                                      QStringLiteral("v"), file()); }),
+    EXPECT_EQ(errorOf([&] {
+                  WritePrivateProfileString(QStringLiteral("a]b"), QStringLiteral("k"), QStringLiteral("v"), file());
+              }),
               5);
 }
 
@@ -162,8 +165,9 @@ TEST_F(IniTest, DamagedFileIsRefusedAndLeftAlone)
     const QByteArray damaged("[P]\r\nA=1\r\n\0\x01\x02garbage", 20);
     put(damaged);
     EXPECT_EQ(errorOf([&] { read(QStringLiteral("P"), QStringLiteral("A")); }), 321);
-    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
-                                                      QStringLiteral("2"), file()); }),
+    EXPECT_EQ(errorOf([&] {
+                  WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("2"), file());
+              }),
               321);
     EXPECT_EQ(contents(), damaged);
 }
@@ -171,9 +175,11 @@ TEST_F(IniTest, DamagedFileIsRefusedAndLeftAlone)
 TEST_F(IniTest, WriteFailuresRaiseTheFileError)
 {
     const QString missingFolder = dir.filePath(QStringLiteral("nope/UserDefaults.ini"));
-    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
-                                                      QStringLiteral("1"), missingFolder); }),
-              76);   // path not found
+    EXPECT_EQ(errorOf([&] {
+                  WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("1"),
+                                            missingFolder);
+              }),
+              76); // path not found
 
     // A folder that cannot be written (checked as an ordinary user).
     testenv::UnwritableFolder folder;
@@ -185,8 +191,9 @@ TEST_F(IniTest, WriteFailuresRaiseTheFileError)
     }
     folder.setWritable(false);
     EXPECT_TRUE(testenv::RunUnprivileged([&] {
-        return errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
-                                                       QStringLiteral("2"), ini); }) == 70;  // permission denied
+        return errorOf([&] {
+                   WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("2"), ini);
+               }) == 70; // permission denied
     }));
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -197,11 +204,12 @@ TEST_F(IniTest, AReadOnlyFileIsRefusedAndLeftAsItIs)
 {
     put("[P]\nA=1\n");
     ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0444), 0);
-    EXPECT_EQ(errorOf([&] { WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"),
-                                                      QStringLiteral("2"), file()); }),
+    EXPECT_EQ(errorOf([&] {
+                  WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("2"), file());
+              }),
               70);
     EXPECT_EQ(contents(), QByteArray("[P]\nA=1\n"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode_t(0444));
 }
@@ -219,7 +227,7 @@ TEST_F(IniTest, AWriteGetsTheTimeOfTheWriteAndKeepsTheMode)
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("2"), file());
     EXPECT_GE(QFileInfo(file()).lastModified(), before);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode_t(0640));
 }
@@ -248,8 +256,10 @@ TEST_F(IniTest, WritersInTwoProcessesLoseNoKeys)
         if (children[c] == 0) {
             bool ok = true;
             for (int i = 0; i < kKeys && ok; ++i)
-                ok = errorOf([&] { WritePrivateProfileString(QStringLiteral("W%1").arg(c), QStringLiteral("K%1").arg(i),
-                                                             QString::number(i), file()); }) == 0;
+                ok = errorOf([&] {
+                         WritePrivateProfileString(QStringLiteral("W%1").arg(c), QStringLiteral("K%1").arg(i),
+                                                   QString::number(i), file());
+                     }) == 0;
             ::_exit(ok ? 0 : 1);
         }
     }
@@ -271,7 +281,8 @@ TEST_F(IniTest, AtomicReplaceLeavesNoTemporaryFiles)
     QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     platform::WriteFileAtomically(file(), "new", platform::KeepMode);
     EXPECT_EQ(contents(), QByteArray("new"));
-    EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(file()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

@@ -77,7 +77,7 @@ public:
         return true;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(AboutBox, CaptionTitlesVersionAndLink)
 {
@@ -135,14 +135,25 @@ TEST(AboutBox, StartSysInfoFindsStartsOrSaysUnavailable)
     const QString unavailable = QStringLiteral("System Information Is Unavailable At This Time");
     struct Case {
         const char* name;
-        const char* program;  // written into the folder, or none
+        const char* program; // written into the folder, or none
         QByteArray body;
         bool started;
         QString message;
     } cases[] = {
-        {"kinfocenter found", "kinfocenter", "#!/bin/sh\necho started > '" + QFile::encodeName(marker) + "'\n", true, {}},
-        {"hardinfo that cannot start", "hardinfo", QByteArray("\x7f" "ELFbroken", 10), false, unavailable},
-        {"none installed", nullptr, {}, false,
+        {"kinfocenter found",
+         "kinfocenter",
+         "#!/bin/sh\necho started > '" + QFile::encodeName(marker) + "'\n",
+         true,
+         {}},
+        {"hardinfo that cannot start", "hardinfo",
+         QByteArray("\x7f"
+                    "ELFbroken",
+                    10),
+         false, unavailable},
+        {"none installed",
+         nullptr,
+         {},
+         false,
          unavailable + QStringLiteral("\r\n\r\nNeither hardinfo nor kinfocenter is installed.")},
     };
     for (const Case& c : cases) {
@@ -172,7 +183,7 @@ TEST(AboutBox, GetKeyValueOverASource)
 {
     QString value = QStringLiteral("old");
     EXPECT_FALSE(frmAbout::GetKeyValue(HKEY_LOCAL_MACHINE, QStringLiteral("K"), QStringLiteral("V"), value));
-    EXPECT_EQ(value, QString());  // no keys on this platform
+    EXPECT_EQ(value, QString()); // no keys on this platform
     MapSource src;
     src.values["K|PATH"] = QByteArray("/usr/bin/tool\0", 14);
     src.values["K|Plain"] = "text";

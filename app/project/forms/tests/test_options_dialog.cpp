@@ -28,7 +28,10 @@ void Store(const char* key, const char* value)
 }
 
 // Clicks a check box on its box (a click on the empty part of a wide row does nothing).
-void clickBox(QCheckBox* chk) { QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(6, chk->height() / 2)); }
+void clickBox(QCheckBox* chk)
+{
+    QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(6, chk->height() / 2));
+}
 
 class OptionsDialog : public ::testing::Test {
 protected:
@@ -36,8 +39,7 @@ protected:
     {
         try {
             platform::DeleteSetting(clsOptions::AppTitle(), QStringLiteral("Options"));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     ScopedScriptedUi ui;
     clsOptions options;
@@ -53,7 +55,7 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
             act(f);
             if (f.isVisible())
-                f.done(QDialog::Rejected);  // a test that left it open
+                f.done(QDialog::Rejected); // a test that left it open
         });
         f.ShowForm(nullptr, options, result);
         if (shown)
@@ -61,7 +63,7 @@ protected:
         return result;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(OptionsDialog, LoadsWhatIsStored)
 {
@@ -69,7 +71,7 @@ TEST_F(OptionsDialog, LoadsWhatIsStored)
     Store("AutoBackupEnabled", "False");
     Store("DateTakenFmt", "9");
     Store("TimeTakenFmt", "3");
-    Store("ProjectDateFmt", "42");  // outside the list: its first entry
+    Store("ProjectDateFmt", "42"); // outside the list: its first entry
     Run([](frmOptions& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Options"));
         EXPECT_EQ(f.txtAutoBackupInterval->text(), QStringLiteral("7"));
@@ -152,7 +154,11 @@ TEST_F(OptionsDialog, LeavingWithAndWithoutChanges)
         {"close box, No", changeList, closeBox, {vbNo}, 1, false, "<none>"},
         {"Escape, Yes", changeList, escape, {vbYes}, 1, false, "2"},
         {"a click on the start-up box counts",
-         [](frmOptions& f) { clickBox(f.chkOpenMRUOnStartup); }, cancel, {vbNo}, 1, false,
+         [](frmOptions& f) { clickBox(f.chkOpenMRUOnStartup); },
+         cancel,
+         {vbNo},
+         1,
+         false,
          "<none>"},
     };
     for (const Case& c : cases) {
@@ -204,10 +210,9 @@ TEST_F(OptionsDialog, IntervalKeyFilter)
         const char* after;
         int beeps;
     } cases[] = {
-        {Qt::Key_5, '5', "15", 0},         {Qt::Key_0, '0', "10", 0},
-        {Qt::Key_A, 'a', "1", 1},          {Qt::Key_Period, '.', "1", 1},
-        {Qt::Key_Comma, ',', "1", 1},      {Qt::Key_Minus, '-', "1", 1},
-        {Qt::Key_Space, ' ', "1", 1},      {Qt::Key_Backspace, '\b', "", 0},
+        {Qt::Key_5, '5', "15", 0},     {Qt::Key_0, '0', "10", 0},        {Qt::Key_A, 'a', "1", 1},
+        {Qt::Key_Period, '.', "1", 1}, {Qt::Key_Comma, ',', "1", 1},     {Qt::Key_Minus, '-', "1", 1},
+        {Qt::Key_Space, ' ', "1", 1},  {Qt::Key_Backspace, '\b', "", 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -240,7 +245,7 @@ TEST_F(OptionsDialog, BadIntervalsKeepTheDialogOpenAndWriteNothing)
         ui.ui.shown.clear();
         bool open = false;
         const bool result = Run([&](frmOptions& f) {
-            f.txtAutoBackupInterval->setText(QLatin1String(c.text));  // as pasted
+            f.txtAutoBackupInterval->setText(QLatin1String(c.text)); // as pasted
             QTest::mouseClick(f.cmdOk, Qt::LeftButton);
             open = f.isVisible();
             QTest::mouseClick(f.cmdApply, Qt::LeftButton);

@@ -18,7 +18,7 @@ void fill(QComboBox& c, std::initializer_list<int> values)
     for (int v : values)
         c.addItem(QString::number(v), v);
 }
-}  // namespace
+} // namespace
 
 TEST(ControlHelpers, SmallTables)
 {
@@ -48,7 +48,7 @@ TEST(ControlHelpers, ComboItemData)
         int32_t value;
         bool fallback;
         int16_t index;
-    } cases[] = {{&empty, 4, true, -1}, {&empty, 4, false, -1}, {&three, 7, true, 0}, {&three, 7, false, -1},
+    } cases[] = {{&empty, 4, true, -1}, {&empty, 4, false, -1}, {&three, 7, true, 0},  {&three, 7, false, -1},
                  {&three, 2, false, 2}, {&list, 9, false, 0},   {nullptr, 1, true, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(FindComboItemData(c.list, c.value, c.fallback), c.index) << c.value;

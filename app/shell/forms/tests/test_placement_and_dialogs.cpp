@@ -47,7 +47,7 @@ void answerFileDialog(std::optional<QString> name, QStringList* filtersSeen = nu
     });
 }
 
-}  // namespace
+} // namespace
 
 TEST(Placement, FormsStayInsideTheWorkArea)
 {

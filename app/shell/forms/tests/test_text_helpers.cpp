@@ -62,9 +62,12 @@ TEST(TextHelpers, WrapWordsRangesAndKeys)
     struct {
         Variant v;
         int32_t expected;
-    } ranges[] = {{Variant(QStringLiteral("12.5")), 12}, {Variant(QStringLiteral("13.5")), 14},
-                  {Variant(QStringLiteral("x")), 5},     {Variant(int32_t(21)), 5},
-                  {Variant(int32_t(20)), 20},           {Variant(), 5}};
+    } ranges[] = {{Variant(QStringLiteral("12.5")), 12},
+                  {Variant(QStringLiteral("13.5")), 14},
+                  {Variant(QStringLiteral("x")), 5},
+                  {Variant(int32_t(21)), 5},
+                  {Variant(int32_t(20)), 20},
+                  {Variant(), 5}};
     for (const auto& r : ranges)
         EXPECT_EQ(ValueInRange(1, 20, 5, r.v), r.expected) << r.v.ToString().toStdString();
 

@@ -56,7 +56,7 @@ void answerColorDialog(std::optional<QColor> color)
     });
 }
 
-}  // namespace
+} // namespace
 
 TEST(ViewFields, MessagesOfTheFieldCheck)
 {
@@ -80,8 +80,9 @@ TEST(ViewFields, MessagesOfTheFieldCheck)
         SCOPED_TRACE(c.text);
         ui.ui.shown.clear();
         QLineEdit box(QLatin1String(c.text));
-        EXPECT_EQ(ValidateViewField(&box, QStringLiteral("Width"), 75, 10000, QLatin1String(c.unit), QStringLiteral("Cap"),
-                                    QLatin1String(c.format), nullptr, 0, nullptr, vbExclamation, false),
+        EXPECT_EQ(ValidateViewField(&box, QStringLiteral("Width"), 75, 10000, QLatin1String(c.unit),
+                                    QStringLiteral("Cap"), QLatin1String(c.format), nullptr, 0, nullptr, vbExclamation,
+                                    false),
                   c.valid);
         ASSERT_EQ(ui.ui.shown.size(), c.message ? 1u : 0u);
         if (c.message) {
@@ -92,17 +93,22 @@ TEST(ViewFields, MessagesOfTheFieldCheck)
     }
     ui.ui.shown.clear();
     QLineEdit bad(QStringLiteral("1"));
-    EXPECT_FALSE(ValidateViewField(&bad, QStringLiteral("W"), 75, 100, {}, {}, QStringLiteral("0"), nullptr, 0, nullptr, 0, true));
+    EXPECT_FALSE(ValidateViewField(&bad, QStringLiteral("W"), 75, 100, {}, {}, QStringLiteral("0"), nullptr, 0, nullptr,
+                                   0, true));
     QCheckBox chk;
-    EXPECT_FALSE(ValidateViewField(&chk, QStringLiteral("W"), 75, 100, {}, {}, QStringLiteral("0"), nullptr, 0, nullptr, 0, false));
+    EXPECT_FALSE(ValidateViewField(&chk, QStringLiteral("W"), 75, 100, {}, {}, QStringLiteral("0"), nullptr, 0, nullptr,
+                                   0, false));
     EXPECT_TRUE(ui.ui.shown.empty());
 
     struct {
         int32_t w, h;
         const char* message;
     } sizes[] = {
-        {74, 20000, "The selected image width '74' is out of range. Please enter\r\na width between '75' and '10000' (pixels)."},
-        {800, 20000, "The selected image height '20000' is out of range. Please enter\r\na height between '75' and '10000' (pixels)."},
+        {74, 20000,
+         "The selected image width '74' is out of range. Please enter\r\na width between '75' and '10000' (pixels)."},
+        {800, 20000,
+         "The selected image height '20000' is out of range. Please enter\r\na height between '75' and '10000' "
+         "(pixels)."},
         {75, 10000, nullptr},
     };
     for (const auto& s : sizes) {
@@ -115,7 +121,8 @@ TEST(ViewFields, MessagesOfTheFieldCheck)
 
     ui.ui.shown.clear();
     ui.ui.answers = {vbCancel};
-    EXPECT_FALSE(ConfirmCopyPreviewImageSize(QStringLiteral("This will copy the Preview-Image Size from the main-form.")));
+    EXPECT_FALSE(
+        ConfirmCopyPreviewImageSize(QStringLiteral("This will copy the Preview-Image Size from the main-form.")));
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Copy Preview Image Size"));
     EXPECT_EQ(ui.ui.shown[0].style, vbOKCancel + vbExclamation + vbMsgBoxHelpButton);
@@ -143,8 +150,8 @@ TEST(ViewFields, FieldCheckLeadsToTheFieldOnItsTab)
         tabAtGoto = tabs->currentIndex();
         shownAtGoto = ui.ui.shown.size();
     };
-    EXPECT_FALSE(ValidateViewField(field, QStringLiteral("Width"), 75, 10000, QStringLiteral("pixels"), QStringLiteral("Cap"),
-                                   QStringLiteral("0"), tabs, 2, &hub, vbExclamation, false));
+    EXPECT_FALSE(ValidateViewField(field, QStringLiteral("Width"), 75, 10000, QStringLiteral("pixels"),
+                                   QStringLiteral("Cap"), QStringLiteral("0"), tabs, 2, &hub, vbExclamation, false));
     EXPECT_EQ(hub.gotos, 1);
     EXPECT_EQ(tabAtGoto, 1);
     EXPECT_EQ(shownAtGoto, 0u); // before the message
@@ -152,8 +159,8 @@ TEST(ViewFields, FieldCheckLeadsToTheFieldOnItsTab)
     EXPECT_TRUE(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()));
 
     hub.ready = false;
-    EXPECT_FALSE(ValidateViewField(field, QStringLiteral("Width"), 75, 10000, {}, {}, QStringLiteral("0"), tabs, 9, &hub,
-                                   0, false));
+    EXPECT_FALSE(ValidateViewField(field, QStringLiteral("Width"), 75, 10000, {}, {}, QStringLiteral("0"), tabs, 9,
+                                   &hub, 0, false));
     EXPECT_EQ(hub.gotos, 1);
     EXPECT_EQ(tabs->currentIndex(), 1);
 }

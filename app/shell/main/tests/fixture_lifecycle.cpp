@@ -28,10 +28,12 @@ void ResetAppSettings()
     for (const char* section : {"ApplicationSettings", "MRUFiles"}) {
         try {
             platform::DeleteSetting(QStringLiteral("Tessaly"), QString::fromUtf8(section));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     QDir(clsOpenProject::BackupFolder()).removeRecursively();
 }
 
-QStringList BackupFiles() { return QDir(clsOpenProject::BackupFolder()).entryList(QDir::Files); }
+QStringList BackupFiles()
+{
+    return QDir(clsOpenProject::BackupFolder()).entryList(QDir::Files);
+}

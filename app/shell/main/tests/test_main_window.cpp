@@ -32,14 +32,17 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
 class RecordingLauncher : public filetool::ShellLauncher {
 public:
-    std::optional<QString> DefaultApplication(const QString&) const override { return QStringLiteral("browser.desktop"); }
+    std::optional<QString> DefaultApplication(const QString&) const override
+    {
+        return QStringLiteral("browser.desktop");
+    }
     bool Open(const QString& pathOrUrl) override
     {
         opened << QUrl(pathOrUrl).toLocalFile();
@@ -66,27 +69,36 @@ protected:
         SetAppPathOverride(QString());
     }
     QString HelpFolder() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/help/"); }
-    QString LastOpened() const { return launcher.opened.isEmpty() ? QString() : QFileInfo(launcher.opened.last()).fileName(); }
+    QString LastOpened() const
+    {
+        return launcher.opened.isEmpty() ? QString() : QFileInfo(launcher.opened.last()).fileName();
+    }
 
     ScopedScriptedUi scripted;
     RecordingLauncher launcher;
     FakeClock clock;
 };
 
-bool Enabled(frmSlideShow& w, const char* name) { return w.Action(QString::fromUtf8(name))->isEnabled(); }
+bool Enabled(frmSlideShow& w, const char* name)
+{
+    return w.Action(QString::fromUtf8(name))->isEnabled();
+}
 
-}  // namespace
+} // namespace
 
 TEST_F(MainWindowTest, FirstStartSeedsTheFoldersAndReopensNothing)
 {
     QDir(BuildProjectsFolderPath()).removeRecursively();
-    platform::SaveSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("MyFolderPath1"), QString());
+    platform::SaveSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("MyFolderPath1"),
+                          QString());
     frmSlideShow w(nullptr, &clock);
     w.Form_Load();
     EXPECT_TRUE(QFileInfo(BuildProjectsFolderPath()).isDir());
-    EXPECT_EQ(platform::GetSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("MyFolderPath1")),
-              BuildProjectsFolderPath());
-    EXPECT_EQ(platform::GetSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("MyFolderCaption1")),
+    EXPECT_EQ(
+        platform::GetSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"), QStringLiteral("MyFolderPath1")),
+        BuildProjectsFolderPath());
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("Quorrin"), QStringLiteral("OpenDialog"),
+                                   QStringLiteral("MyFolderCaption1")),
               QStringLiteral("Tessaly"));
     EXPECT_TRUE(w.mnuAdjBCCScrollActionOpt[1]->isChecked());
     EXPECT_FALSE(w.mnuAdjBCCScrollActionOpt[0]->isChecked());
@@ -103,7 +115,7 @@ TEST_F(MainWindowTest, ReopenDecisionByLoadCheckFlag)
         bool reopened, warned;
         const char* flagAfter;
     } cases[] = {
-        {"2", true, true, false, "2"}, {"2", false, false, false, "2"}, {"1", true, false, true, "4"},
+        {"2", true, true, false, "2"},  {"2", false, false, false, "2"},  {"1", true, false, true, "4"},
         {"4", true, false, false, "4"}, {"99", true, false, false, "99"}, {"x", true, false, false, "0"},
     };
     for (const Case& c : cases) {
@@ -123,7 +135,8 @@ TEST_F(MainWindowTest, ReopenDecisionByLoadCheckFlag)
         EXPECT_EQ(!scripted.ui.shown.empty(), c.warned) << c.flag;
         if (c.warned) {
             EXPECT_EQ(scripted.ui.shown.front().prompt, frmSlideShow::LoadCheckWarning(QStringLiteral("Old Trip")));
-            EXPECT_TRUE(scripted.ui.shown.front().prompt.contains(QStringLiteral("'Old Trip' caused Tessaly to terminate.")));
+            EXPECT_TRUE(
+                scripted.ui.shown.front().prompt.contains(QStringLiteral("'Old Trip' caused Tessaly to terminate.")));
         }
         EXPECT_EQ(GetAppSetting(QStringLiteral("LoadCheckFlag")), QString::fromUtf8(c.flagAfter)) << c.flag;
         if (c.reopened) {
@@ -175,7 +188,8 @@ TEST_F(MainWindowTest, CloseAsksAndUnloadSavesTheSettings)
     EXPECT_EQ(GetAppSetting(QStringLiteral("ProjectFullPath")), project);
     EXPECT_EQ(GetAppSetting(QStringLiteral("BCCScrollAction")), QStringLiteral("1"));
     EXPECT_EQ(GetAppSetting(QStringLiteral("RightPanelWidth")), QStringLiteral("7305"));
-    EXPECT_EQ(platform::GetSetting(QStringLiteral("Tessaly"), QStringLiteral("MRUFiles"), QStringLiteral("0")), project);
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("Tessaly"), QStringLiteral("MRUFiles"), QStringLiteral("0")),
+              project);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(GetAppSetting(QStringLiteral("LastProjectFullPath")).isEmpty());
 }
@@ -188,14 +202,17 @@ TEST_F(MainWindowTest, EnableStates)
     auto open = [&](const char* menu) { w.Menu(QString::fromUtf8(menu))->aboutToShow(); };
     struct Row {
         const char* what;
-        int images;  // -1: no project
+        int images; // -1: no project
         bool select, dirty;
-    } rows[] = {{"no project", -1, false, false}, {"no images", 0, false, false},
-                {"no selected row", 2, false, false}, {"selected, changed", 2, true, true}};
+    } rows[] = {{"no project", -1, false, false},
+                {"no images", 0, false, false},
+                {"no selected row", 2, false, false},
+                {"selected, changed", 2, true, true}};
     for (const Row& r : rows) {
         if (r.images >= 0) {
             scripted.ui.answers = {vbNo};
-            ASSERT_TRUE(w.OpenProject().OpenProjectByPath(WriteTestProject(QStringLiteral("States%1").arg(r.images), r.images), true));
+            ASSERT_TRUE(w.OpenProject().OpenProjectByPath(
+                WriteTestProject(QStringLiteral("States%1").arg(r.images), r.images), true));
         }
         // Opening selects the first image; a row without selection clears it.
         w.ListView1->setCurrentItem(r.select ? w.ListView1->topLevelItem(0) : nullptr);
@@ -229,7 +246,8 @@ TEST_F(MainWindowTest, EnableStates)
         EXPECT_FALSE(w.ToolButton(QStringLiteral("Find"))->isEnabled()) << r.what;
         w.BuildDropDown()->aboutToShow();
         for (QAction* a : w.BuildDropDown()->actions())
-            if (a->data().toString() == QStringLiteral("OpenHomePage") || a->data().toString() == QStringLiteral("OpenWebRoot")) {
+            if (a->data().toString() == QStringLiteral("OpenHomePage") ||
+                a->data().toString() == QStringLiteral("OpenWebRoot")) {
                 EXPECT_FALSE(a->isEnabled()) << "never built: " << r.what;
             }
     }
@@ -255,13 +273,14 @@ TEST_F(MainWindowTest, StatusBarAndBusyState)
     ASSERT_TRUE(w.OpenProject().OpenProjectByPath(WriteTestProject(QStringLiteral("Busy"), 1), true));
     for (const char* key : {"ImageCount", "CropOption", "ProjectStats", "ImageSize", "Progress"})
         EXPECT_TRUE(w.Panel(QString::fromUtf8(key))->isVisible()) << key;
-    EXPECT_EQ(w.Panel(QStringLiteral("CropOption"))->toolTip(), QStringLiteral("Thumbnail Crop Option and [Aspect Ratio]"));
+    EXPECT_EQ(w.Panel(QStringLiteral("CropOption"))->toolTip(),
+              QStringLiteral("Thumbnail Crop Option and [Aspect Ratio]"));
     EXPECT_EQ(w.Panel(QStringLiteral("ProjectStats"))->text(), QStringLiteral("Output Size: 0.0MB (0.00GB) "));
 
     w.ShowProgressBar(true, 0, 2, 1);
     EXPECT_TRUE(w.ProgressBar1->isVisible());
     w.StepProgressBar();
-    w.StepProgressBar();  // past the maximum: stays full
+    w.StepProgressBar(); // past the maximum: stays full
     EXPECT_EQ(w.ProgressBar1->value(), 2);
     EXPECT_TRUE(scripted.ui.shown.empty());
     w.ShowProgressBar(false, 0, 0, 0);
@@ -308,9 +327,10 @@ TEST_F(MainWindowTest, HelpPages)
     EXPECT_EQ(rightClick(QPoint(w.Toolbar1->width() - 3, w.Toolbar1->height() / 2)), QStringLiteral("4000.html"));
 
     const std::pair<const char*, const char*> items[] = {
-        {"mnuHelpHelp", "1001.html"}, {"mnuHelpTutorial", "3019.html"}, {"mnuHelpQuickHelp", "3034.html"},
-        {"mnuHelpTutorialTroubleShooting", "3020.html"}, {"mnuHelpHelpOnHelp", "3018.html"},
-        {"mnuHelpUserLicense", "3036.html"}, {"mnuHelpSupport", "3038.html"}};
+        {"mnuHelpHelp", "1001.html"},       {"mnuHelpTutorial", "3019.html"},
+        {"mnuHelpQuickHelp", "3034.html"},  {"mnuHelpTutorialTroubleShooting", "3020.html"},
+        {"mnuHelpHelpOnHelp", "3018.html"}, {"mnuHelpUserLicense", "3036.html"},
+        {"mnuHelpSupport", "3038.html"}};
     for (const auto& [item, page] : items) {
         w.Action(QString::fromUtf8(item))->trigger();
         EXPECT_EQ(LastOpened(), QString::fromUtf8(page)) << item;
@@ -420,9 +440,21 @@ TEST(FilterTextKey, LettersOfEveryScriptDigitsAndMarksPass)
     struct Case {
         int32_t key;
         bool passes;
-    } cases[] = {{'a', true}, {'Z', true}, {'7', true}, {0xE9, true} /* é */, {0x0416, true} /* Ж */,
-                 {0x05D0, true} /* א */, {0x4E2D, true} /* 中 */, {0x0663, true} /* ٣ */, {' ', true},
-                 {8, true}, {13, false}, {9, false}, {1, false}, {27, false}, {'`', false}};
+    } cases[] = {{'a', true},
+                 {'Z', true},
+                 {'7', true},
+                 {0xE9, true} /* é */,
+                 {0x0416, true} /* Ж */,
+                 {0x05D0, true} /* א */,
+                 {0x4E2D, true} /* 中 */,
+                 {0x0663, true} /* ٣ */,
+                 {' ', true},
+                 {8, true},
+                 {13, false},
+                 {9, false},
+                 {1, false},
+                 {27, false},
+                 {'`', false}};
     for (const Case& c : cases)
         EXPECT_EQ(FilterTextKey(c.key), c.passes ? c.key : 0) << c.key;
     EXPECT_EQ(scripted.ui.beeps, 5);
@@ -474,7 +506,7 @@ TEST_F(MainWindowTest, SplashHoldsTheWindowBackUntilItEnds)
         EXPECT_TRUE(splash->Timer1.isActive());
         EXPECT_EQ(splash->Timer1.interval(), 25);
         EXPECT_FALSE(w.isVisible());
-        splash->Timer1_Timer();  // no time has passed
+        splash->Timer1_Timer(); // no time has passed
         EXPECT_FALSE(w.isVisible()) << timeout;
         clock.now += 1;
         splash->Timer1_Timer();

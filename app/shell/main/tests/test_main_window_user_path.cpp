@@ -2,10 +2,10 @@
 // close, reopen from the recent list, build, and the outputs on disc.
 #include "app/project/clsOptions.h"
 #include "app/shell/main/frmInterimDialogs.h"
-#include "fixture_lifecycle.h"
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
+#include "fixture_lifecycle.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImages.h"
@@ -15,24 +15,23 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -61,7 +60,7 @@ void WritePhoto(const QString& path, int seed)
     ASSERT_TRUE(img.save(path, "JPG"));
 }
 
-}  // namespace
+} // namespace
 
 // The open dialog's answer: these names of that folder.
 struct ScriptedOpenDialog : abiImageFileDialog {

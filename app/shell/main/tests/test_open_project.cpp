@@ -19,8 +19,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
-#include <sys/stat.h>
 #include <functional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -53,7 +53,7 @@ protected:
     clsOpenProject op{host, &clock};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OpenProjectTest, AutoBackupModes)
 {
@@ -62,7 +62,7 @@ TEST_F(OpenProjectTest, AutoBackupModes)
     const QString named = op.AutoBackupFile();
     EXPECT_TRUE(QFileInfo(named).fileName().startsWith(QStringLiteral("QXZ")));
     EXPECT_TRUE(named.endsWith(QStringLiteral(".qxz")));
-    EXPECT_EQ(QFileInfo(named).size(), 0);  // created empty, exclusively
+    EXPECT_EQ(QFileInfo(named).size(), 0); // created empty, exclusively
     EXPECT_EQ(GetAppSetting(QStringLiteral("AutoBackUpFile")), named);
     EXPECT_EQ(GetAppSetting(QStringLiteral("LastProjectFullPath")), path);
     EXPECT_TRUE(op.AutoBackupTimerIsOn());
@@ -91,7 +91,7 @@ TEST_F(OpenProjectTest, AutoBackupModes)
     SaveAppSetting(QStringLiteral("AutoBackUpFile"), foreign);
     op.AutoBackup(5);
     EXPECT_TRUE(QFileInfo::exists(foreign));
-    op.AutoBackup(99);  // other modes do nothing
+    op.AutoBackup(99); // other modes do nothing
     EXPECT_TRUE(op.AutoBackupTimerIsOn());
 }
 
@@ -118,7 +118,8 @@ TEST_F(OpenProjectTest, AutoBackupModeOneReopensTheCopyAndRunsTheTimer)
             EXPECT_TRUE(fresh.GetDirty());
             EXPECT_TRUE(fresh.AutoBackupTimerIsOn());
             EXPECT_EQ(h.mru.value(0), project);
-            EXPECT_EQ(fresh.Project()->clsHomePage()->OutFolder(), QFileInfo(project).absolutePath() + QStringLiteral("/WebRoot/"));
+            EXPECT_EQ(fresh.Project()->clsHomePage()->OutFolder(),
+                      QFileInfo(project).absolutePath() + QStringLiteral("/WebRoot/"));
         }
     }
 }
@@ -153,7 +154,7 @@ TEST_F(OpenProjectTest, BackupTimerTick)
         if (c.written) {
             EXPECT_FALSE(op.BackupIsDirty()) << c.what;
         }
-        op.DoAutoBackup();  // leaves the next case a fresh start
+        op.DoAutoBackup(); // leaves the next case a fresh start
         clock.now += 1;
     }
 }
@@ -195,14 +196,14 @@ public:
     }
     std::function<void()> hook;
 };
-}  // namespace
+} // namespace
 
 TEST_F(OpenProjectTest, SaveProjectToTable)
 {
     struct Case {
         const char* what;
         bool open, saving, backup, dirty, force;
-        int answer;  // to the can't-save question, 0 when none is asked
+        int answer; // to the can't-save question, 0 when none is asked
         bool result, written;
     } cases[] = {
         {"no project", false, false, false, true, false, 0, true, false},
@@ -356,7 +357,7 @@ TEST_F(OpenProjectTest, CaptionTable)
 {
     EXPECT_EQ(op.WindowCaption(), QStringLiteral("Tessaly"));
     const QString path = OpenFresh(QStringLiteral("Trip"));
-    const QString root = QStringLiteral("/");  // the test home lies on the system volume or a mount of it
+    const QString root = QStringLiteral("/"); // the test home lies on the system volume or a mount of it
     const QString head = QStringLiteral("Tessaly  -  Trip  -  [");
     const QString name = QStringLiteral(".../Trip.qxz]  -  (");
     struct Case {
@@ -383,10 +384,10 @@ TEST_F(OpenProjectTest, RecentListTable)
     for (int i = 0; i < 5; ++i)
         op.AddToMRUList(paths[i]);
     EXPECT_EQ(op.MRUList(), (QStringList{paths[4], paths[3], paths[2], paths[1], paths[0]}));
-    op.AddToMRUList(paths[2]);  // the same path moves to the top
+    op.AddToMRUList(paths[2]); // the same path moves to the top
     EXPECT_EQ(op.MRUList().value(0), paths[2]);
     EXPECT_EQ(op.MRUList().size(), 5);
-    op.AddToMRUList(paths[5]);  // a sixth pushes out the oldest
+    op.AddToMRUList(paths[5]); // a sixth pushes out the oldest
     EXPECT_FALSE(op.MRUList().contains(paths[0]));
     EXPECT_EQ(host.mru, op.MRUList());
 
@@ -415,7 +416,8 @@ TEST_F(OpenProjectTest, RecentListTable)
     clsOpenProject third(h3, &clock);
     third.LoadMRUList();
     EXPECT_EQ(third.MRUList(), expected);
-    EXPECT_EQ(platform::GetSetting(QStringLiteral("Tessaly"), QStringLiteral("MRUFiles"), QStringLiteral("4")), saved[4]);
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("Tessaly"), QStringLiteral("MRUFiles"), QStringLiteral("4")),
+              saved[4]);
 
     // An empty list writes no key.
     ResetAppSettings();
@@ -504,7 +506,8 @@ TEST(OutputSize, TextsInPinnedLocales)
     };
     const QLocale saved;
     for (const Case& c : cases) {
-        QLocale::setDefault(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyTerritory));
+        QLocale::setDefault(
+            QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyTerritory));
         EXPECT_EQ(clsOpenProject::OutputSizeText(c.bytes), QString::fromUtf8(c.text));
         EXPECT_DOUBLE_EQ(clsOpenProject::RoundHalfUp(12.25, 1), 12.3);
     }

@@ -34,7 +34,7 @@ QByteArray resave(const QByteArray& bytes, const ProjectFilePolicy& policy)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
