@@ -8,28 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 tests_bin="$1"
 part="${2:-}"
 
-skip() {
-  if [ -n "${TESSALY_REQUIRE_BROWSER:-}" ]; then
-    echo "FAIL: $1 (the browser test is required here)"; exit 1
-  fi
-  echo "SKIP: $1"; exit 77
-}
-
-if [ -z "${TESSALY_CHROMIUM:-}" ] && ! command -v chromium >/dev/null && ! command -v chromium-browser >/dev/null; then
-  skip "chromium not found"
-fi
-command -v node >/dev/null || skip "node not found"
-if [ ! -d "$here/node_modules/playwright-core" ]; then
-  (cd "$here" && flock "$here/run.sh" npm ci --no-audit --no-fund >/dev/null 2>&1) || skip "npm could not install playwright-core"
-fi
-
-out="${TESSALY_E2E_OUT:-}"
-cleanup=""
-if [ -z "$out" ]; then
-  out="$(mktemp -d)"
-  cleanup="$out"
-fi
-trap '[ -n "$cleanup" ] && rm -rf "$cleanup"' EXIT
+. "$here/common.sh"
 TESSALY_E2E_OUT="$out" "$tests_bin" --gtest_filter='WholeSite.BuildsEveryOutput*' >/dev/null || {
   echo "the sample site could not be built"; exit 1; }
 node "$here/site.test.js" "$out" $part

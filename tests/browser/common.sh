@@ -1,0 +1,26 @@
+# The start every browser test shares, sourced after it sets "here": skip (exit 77)
+# when Chromium or the browser driver is not available, or fail instead when
+# TESSALY_REQUIRE_BROWSER is set (as CI sets it); then "out", the folder the page
+# under test is written to (TESSALY_E2E_OUT, or a temporary one removed at exit).
+skip() {
+  if [ -n "${TESSALY_REQUIRE_BROWSER:-}" ]; then
+    echo "FAIL: $1 (the browser test is required here)"; exit 1
+  fi
+  echo "SKIP: $1"; exit 77
+}
+
+if [ -z "${TESSALY_CHROMIUM:-}" ] && ! command -v chromium >/dev/null && ! command -v chromium-browser >/dev/null; then
+  skip "chromium not found"
+fi
+command -v node >/dev/null || skip "node not found"
+if [ ! -d "$here/node_modules/playwright-core" ]; then
+  (cd "$here" && flock "$here/run.sh" npm ci --no-audit --no-fund >/dev/null 2>&1) || skip "npm could not install playwright-core"
+fi
+
+out="${TESSALY_E2E_OUT:-}"
+cleanup=""
+if [ -z "$out" ]; then
+  out="$(mktemp -d)"
+  cleanup="$out"
+fi
+trap '[ -n "$cleanup" ] && rm -rf "$cleanup"' EXIT
