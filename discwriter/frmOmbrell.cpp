@@ -116,6 +116,7 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     grid->addWidget(new QLabel(QStringLiteral("Volume Label:"), left), row, 0);
     txtVolumeName = new QLineEdit(left);
     txtVolumeName->setObjectName(QStringLiteral("txtVolumeName"));
+    bubSelectedProject->setFixedHeight(txtVolumeName->sizeHint().height());
     grid->addWidget(txtVolumeName, row++, 1, 1, 2);
 
     chkEjectWhenDone = new QCheckBox(QStringLiteral("Eject when Done"), left);
