@@ -17,6 +17,7 @@
 #include "controls/misc/ToggleButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
+#include "app/workspace/undo/clsUndoStack.h"
 #include "model/clsStartUp.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"

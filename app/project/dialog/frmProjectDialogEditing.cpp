@@ -32,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 
 using dialogsteps::step;
 
@@ -681,9 +683,17 @@ bool frmProjectDialog::MainDialogKey(QObject* o, QKeyEvent* ke)
     if (code < 32 && code != 8)
         return false;
     if (box == txtProjectName || box == txtAppendText) {
-        int16_t k = int16_t(code > 0x7FFF ? 0x7FFF : code);
-        const bool dropped = clsFileTool::instance().FileNameFilter(k, false) == 0;
-        if (box == txtAppendText && !dropped)
+        // A project's name is also the name of its folder and file, on every system
+        // the project goes to: the characters those names cannot hold are dropped.
+        static const QString kNotInNames = QStringLiteral("\"*/:<>?\\|");
+        bool dropped = code <= 0xFFFF && kNotInNames.contains(QChar(char16_t(code)));
+        if (dropped)
+            Ui().Beep();
+        else if (code <= 0x7FFF) {
+            int16_t k = int16_t(code);
+            dropped = clsFileTool::instance().FileNameFilter(k, false) == 0;
+        }
+        if (box == txtAppendText)
             m_bOptionsChanged = true;
         return dropped;
     }

@@ -50,6 +50,20 @@ void OnModal(std::function<void(T*)> fn)
     });
 }
 
+// Types the text key by key; a character off the keyboard's ASCII keys comes as a key
+// that only carries its text, as an input of another script does.
+void Type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 32 && c.unicode() < 127) {
+            QTest::keyClick(w, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 class ProjectDialogEditing : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,7 +125,7 @@ TEST_F(ProjectDialogEditing, EachBoxFiltersWhatIsTyped)
         line->clear();
         focus(c.box);
         const int beeps = m_ui.ui.beeps;
-        QTest::keyClicks(c.box, c.typed);
+        Type(c.box, c.typed);
         EXPECT_EQ(line->text(), c.expected) << c.typed.toStdString();
         EXPECT_EQ(m_ui.ui.beeps > beeps, c.beep) << c.typed.toStdString();
     }
