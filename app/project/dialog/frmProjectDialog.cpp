@@ -1184,12 +1184,9 @@ bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() != QEvent::KeyPress)
         return false;
-    const QString text = ke->text();
-    if (text.isEmpty())
+    const int32_t code = dialogsteps::TypedCode(ke->text());
+    if (code == 0)
         return false;
-    const int32_t code = text.at(0).isHighSurrogate() && text.size() > 1
-                             ? int32_t(QChar::surrogateToUcs4(text[0], text[1]))
-                             : int32_t(text.at(0).unicode());
     if (code < 32 && code != 8)
         return false; // Enter, Tab and Escape belong to the dialog
     if (box == txtPreparedBy) {
