@@ -185,7 +185,17 @@ void frmProjectDialog::BuildEditMenu()
             continue;
         b->setToolTip(QString::fromLatin1(tips[i]));
         b->setToolTipText(QString::fromLatin1(tips[i]));
-        step([&] { b->setIconUp(EditFace(i)); });
+        step([&] {
+            const QPixmap face = EditFace(i);
+            b->setIconUp(face);
+            QPixmap faded(face.size());
+            faded.fill(Qt::transparent);
+            QPainter p(&faded);
+            p.setOpacity(0.35);
+            p.drawPixmap(0, 0, face);
+            p.end();
+            b->setIconDisabled(faded);
+        });
         if (i < 5)
             b->setEnabled(false);
     }
