@@ -33,7 +33,7 @@ void clsCaptionEditor::TestRegExpAvailable()
 
 bool clsCaptionEditor::FindAvailable() const
 {
-    return mbRegExpAvailable && HasImages() && m_w.ListView1->topLevelItemCount() > 0;
+    return mbRegExpAvailable && HasImages();
 }
 
 void clsCaptionEditor::EditFind(bool bShowReplace)
