@@ -16,6 +16,7 @@
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
+#include "app/workspace/clsCropWorkspace.h"
 #include "controls/misc/ControlSupport.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
@@ -1182,6 +1183,11 @@ void frmSlideShow::CreateWorkspace()
 {
     m_workspace = new clsImageWorkspace(
         *this, {ListView1, txtImageTitle, txtImageDesc, picPreview, fraImageSettings, ImagXpress1}, mclsImageEditor);
+    m_cropWorkspace = new clsCropWorkspace(*this, *m_workspace, mclsImageEditor, ListView1, this);
+    m_cropWorkspace->ShowStatusProgress = [this](bool b, int32_t lo, int32_t hi, int32_t v) {
+        ShowProgressBar(b, lo, hi, v);
+    };
+    m_cropWorkspace->StepStatusProgress = [this] { StepProgressBar(); };
     QMenu* merge = findChild<QMenu*>(QStringLiteral("mnuEditMerge"));
     const QList<QAction*> items = merge->actions();
     for (int i = 0; i < 4; ++i) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class clsCropWorkspace;
 class clsSplit;
 class frmOptions;
 class frmSplash;
@@ -38,6 +39,7 @@ public:
     clsOpenProject& OpenProject() { return *m_project; }
     clsImageEditor& ImageEditor() { return mclsImageEditor; }
     clsImageWorkspace& Workspace() { return *m_workspace; }
+    clsCropWorkspace& CropWorkspace() { return *m_cropWorkspace; }
 
     // Load and unload.
     void Form_Load();
@@ -152,6 +154,7 @@ private:
     std::unique_ptr<clsOpenProject> m_project;
     clsImageEditor mclsImageEditor;
     clsImageWorkspace* m_workspace = nullptr;
+    clsCropWorkspace* m_cropWorkspace = nullptr;
     std::unique_ptr<abiBuildDialog> mfrmGenerate;
     std::unique_ptr<frmOptions> mfrmOptions;
     QPointer<frmSplash> mfrmSplash;
