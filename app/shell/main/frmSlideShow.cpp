@@ -8,6 +8,7 @@
 #include "app/shared/modExecLog.h"
 #include "app/shell/forms/modFileDialogs.h"
 #include "app/shell/forms/modFormPlacement.h"
+#include "app/project/dialog/frmProjectDialog.h"
 #include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSplash.h"
 #include "app/shell/main/modMain.h"
@@ -1153,7 +1154,7 @@ void frmSlideShow::ShowMRUList(const QStringList& paths)
 
 std::unique_ptr<abiProjectDialog> frmSlideShow::CreateProjectDialog()
 {
-    return std::make_unique<frmInterimProjectDialog>();
+    return CreateMainProjectDialog();
 }
 
 abiBuildDialog* frmSlideShow::BuildDialog()
