@@ -95,6 +95,7 @@ void frmCustomCrop::Form_Load()
         imxPrimaryImage->hide();
         SelectionRect1->hide();
         SelectionRect1->setUseRubberBand(true);
+        SelectionRect1->setAnimate(true); // the border's two colours march
         PlaceControls();
         if (!m_image || !m_editor)
             RaiseError(91, QStringLiteral("frmCustomCrop"));

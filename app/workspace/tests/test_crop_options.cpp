@@ -1,6 +1,7 @@
 // The crop options dialog offscreen and the nine options in the user-defaults file;
 // the input-images warning in its two modes.
 #include "fixture_crop.h"
+#include "testenv.h"
 
 #include "app/project/frmCopyInputFiles.h"
 #include "app/shell/modIniFiles.h"
@@ -244,7 +245,7 @@ TEST_F(InputImagesWarning, ModesButtonsAndHelp)
 
 TEST(CropHelpPages, EachTopicOfTheseWindowsHasAPage)
 {
-    const QString root = QString::fromLocal8Bit(qgetenv("TESSALY_TEST_SOURCE_DIR"));
+    const QString root = testenv::sourceDir();
     for (int topic : {frmCustomCrop::kHelpContextId, frmCropOptions::kHelpContextId, 5010, 5011}) {
         QFile page(root + QStringLiteral("/help/%1.html").arg(topic));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << topic;
