@@ -2,7 +2,9 @@
 // strip's menu and what's-this help; and the open form's sort menus.
 #include "controls/buttonbox/ctlButtonBox.h"
 #include "dialogfixture.h"
+#include "dialogs/frmCustomFolderButton.h"
 #include "dialogs/frmFileForm.h"
+#include "dialogs/frmSaveDialog.h"
 #include "dialogs/frmOpenDialog.h"
 #include "filecontrols/FolderView.h"
 #include "filecontrols/PathView.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -225,6 +228,59 @@ TEST_F(FileFormTest, HelpKeyAndWithoutClientHelp)
     QTest::keyClick(helped.txtFileName(), Qt::Key_F1);
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_EQ(ui.ui.shown[0].title, "Html Help");
+}
+
+
+TEST_F(FileFormTest, CustomFolderCommandStoresPerForm)
+{
+    open();
+    WhenModal([&](QWidget* w) {
+        auto* editor = qobject_cast<frmCustomFolderButton*>(w);
+        ASSERT_NE(editor, nullptr);
+        editor->txtButtonCaption()->setText("Cards");
+        editor->txtCustomFolderPath()->setText(root + "Sub/");
+        QTest::mouseClick(editor->cmdOk(), Qt::LeftButton);
+        if (editor->isVisible())
+            editor->cmdCancel()->click();
+    });
+    form.menuCustomFolder()->trigger();
+    EXPECT_TRUE(form.buttonBox()->ButtonVisible("MyFolder"));
+    EXPECT_EQ(form.buttonBox()->ButtonCaption(4), "Cards");
+    EXPECT_TRUE(form.menuInitialFolderOpt(4)->isVisible());
+    EXPECT_EQ(form.menuInitialFolderOpt(4)->text(), "Cards");
+    EXPECT_EQ(form.pathView()->MyFolder(), root + "Sub/");
+    EXPECT_EQ(platform::GetSetting("Quorrin", "OpenDialog", "ShowMyFolder1"), "True");
+    EXPECT_EQ(platform::GetSetting("Quorrin", "OpenDialog", "MyFolderCaption1"), "Cards");
+    // The save form's button is its own.
+    platform::SaveSetting("Quorrin", "SaveDialog", "ShowMyFolder2", "False");
+    frmSaveDialog save;
+    save.setInitialFolder(root);
+    save.Load();
+    EXPECT_FALSE(save.buttonBox()->ButtonVisible("MyFolder"));
+    // Cancelling the editor changes nothing.
+    WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    form.menuCustomFolder()->trigger();
+    EXPECT_EQ(form.buttonBox()->ButtonCaption(4), "Cards");
+}
+
+TEST_F(FileFormTest, DeleteKeyActsOnTheListOnlyWhenItCounts)
+{
+    open();
+    FolderView* fv = form.folderView();
+    QListView* lv = fv->iconView();
+    for (int i = 0; i < fv->itemCount(); ++i)
+        if (fv->itemText(i) == "a.jpg")
+            QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualRect(lv->model()->index(i, 0)).center());
+    ASSERT_TRUE(form.FolderViewHasFocus());
+    ui.ui.answers.push_back(vbNo);
+    QTest::keyClick(lv, Qt::Key_Delete);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].title.startsWith("Confirm")) << ui.ui.shown[0].title.toStdString();
+    EXPECT_TRUE(QFile::exists(root + "a.jpg"));
+    QTest::mouseClick(form.txtFileName(), Qt::LeftButton);
+    EXPECT_FALSE(form.FolderViewHasFocus());
+    QTest::keyClick(lv, Qt::Key_Delete);
+    EXPECT_EQ(ui.ui.shown.size(), 1u);
 }
 
 } // namespace
