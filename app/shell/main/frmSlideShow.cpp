@@ -136,6 +136,11 @@ frmSlideShow::~frmSlideShow()
     // The splitters go before the panes they watch.
     delete mclsSplitList;
     delete mclsSplitPanes;
+    // The caption editor unhooks the caption boxes, so it goes while they still exist.
+    delete m_captions;
+    m_captions = nullptr;
+    delete m_cropWorkspace;
+    m_cropWorkspace = nullptr;
 }
 
 // ---- construction ----
