@@ -19,7 +19,6 @@
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
 #include "app/workspace/clsCropWorkspace.h"
-#include "controls/misc/ControlSupport.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
@@ -28,6 +27,7 @@
 #include "model/clsStartUp.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 #include "visualtools/clsSplit.h"
 
