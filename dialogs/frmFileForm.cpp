@@ -24,9 +24,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTextStream>
 #include <QWhatsThis>
+#include <algorithm>
 
 const std::array<const char*, 5> kShortcutKeys = {"MostRecent", "MyPictures", "MyDocuments", "Desktop", "MyFolder"};
 
@@ -249,6 +252,55 @@ QString frmFileForm::key(const QString& name, const QString& def) const
 void frmFileForm::setKey(const QString& name, const QString& value) const
 {
     platform::SaveSetting(kApp, m_section, name + m_suffix, value);
+}
+
+void frmFileForm::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // The path bar's list may reach down to 75 twips above the form's bottom edge.
+    const int bottomTw = (m_pathView->geometry().bottom() + 1) * ctl::kTwipsPerPixel;
+    m_pathView->setListHeightMax(std::max(0, height() * ctl::kTwipsPerPixel - bottomTw - 75));
+}
+
+bool frmFileForm::TakeChoice(QString& folder, QString& file, QString& ext, bool& typed, const ChoiceStep& step)
+{
+    typed = !m_folderViewHasFocus;
+    if (!typed) {
+        SetFolderViewFocus(false, false);
+        folder = m_folderView->SelectedFolder();
+        file = m_folderView->SelectedFile();
+        ext = FT().GetFileExt(file);
+        if (!folder.isEmpty() && file.isEmpty()) {
+            try {
+                m_folderView->setCurrFolder(FT().PreparePath(folder), m_captionText);
+            } catch (const NumberedError&) {}
+            return false;
+        }
+        if (folder.isEmpty() && file.isEmpty())
+            return false;
+        return step(folder, file, [&] { FT().SetAndTestCurrDriveAndDir(folder, true); });
+    }
+    QString text = m_txtFileName->text();
+    if (text.trimmed().isEmpty()) {
+        m_txtFileName->setText(text.trimmed());
+        return false;
+    }
+    folder = text;
+    if (!step(folder, {}, [&] {
+            if (FT().DirExists(text))
+                text = FT().PreparePath(text);
+            else if (text.endsWith('/'))
+                RaiseError(enuvbePathNotFound);
+            const TPath_Spec p = FT().parsePath(text);
+            ext = p.FExt;
+            file = p.FName;
+            if (!p.Dir.trimmed().isEmpty())
+                m_folderView->setCurrFolder(p.Dir, m_captionText, false, true, false);
+            folder = m_folderView->CurrFolder();
+        }))
+        return false;
+    // A typed folder is now shown in the list.
+    return !file.trimmed().isEmpty();
 }
 
 void frmFileForm::clearResults()

@@ -136,7 +136,14 @@ protected:
     void setKey(const QString& key, const QString& value) const;
     QString key(const QString& key, const QString& def) const;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void clearResults();
+    // The choice of the Open or Save button, up to a named file: the list's selected
+    // item while the list counts as focused, else the typed text (a typed folder is
+    // opened in the list). False when the click ends here: a folder was opened,
+    // nothing was chosen or a step's error was reported. `typed` tells which it was.
+    using ChoiceStep = std::function<bool(const QString& folder, const QString& file, const std::function<void()>&)>;
+    bool TakeChoice(QString& folder, QString& file, QString& ext, bool& typed, const ChoiceStep& step);
 
     QString m_section, m_suffix;
     FolderView* m_folderView = nullptr;

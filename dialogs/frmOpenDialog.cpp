@@ -740,66 +740,19 @@ void frmOpenDialog::OpenClicked()
         several();
         return;
     }
-    if (m_folderViewHasFocus) {
-        SetFolderViewFocus(false, false);
-        folder = m_folderView->SelectedFolder();
-        file = m_folderView->SelectedFile();
-        ext = FT().GetFileExt(file);
-        if (!folder.isEmpty() && file.isEmpty()) {
-            try {
-                m_folderView->setCurrFolder(FT().PreparePath(folder), m_captionText);
-            } catch (const NumberedError&) {}
-            end();
-            return;
-        }
-        if (folder.isEmpty() && file.isEmpty()) {
-            end();
-            return;
-        }
-        if (!openStep(folder, file, [&] { FT().SetAndTestCurrDriveAndDir(folder, true); })) {
-            end();
-            return;
-        }
-    } else {
-        QString text = m_txtFileName->text();
-        if (text.trimmed().isEmpty()) {
-            m_txtFileName->setText(text.trimmed());
-            end();
-            return;
-        }
-        folder = text;
-        bool done = false;
-        if (!openStep(folder, {}, [&] {
-                if (FT().DirExists(text))
-                    text = FT().PreparePath(text);
-                else if (text.endsWith('/'))
-                    RaiseError(enuvbePathNotFound);
-                const TPath_Spec p = FT().parsePath(text);
-                ext = p.FExt;
-                file = p.FName;
-                QString target = p.Dir;
-                if (!target.trimmed().isEmpty())
-                    m_folderView->setCurrFolder(target, m_captionText, false, true, false);
-                folder = m_folderView->CurrFolder();
-                if (file.trimmed().isEmpty()) {
-                    done = true;
-                    return;
-                }
-            })) {
-            end();
-            return;
-        }
-        if (done) {
-            end();
-            return;
-        }
-        if (!openStep(folder, file, [&] {
-                if (!FT().FileExists(folder + file))
-                    RaiseError(enuvbeFileNotFound);
-            })) {
-            end();
-            return;
-        }
+    bool typed = false;
+    if (!TakeChoice(
+            folder, file, ext, typed,
+            [this](const QString& f, const QString& n, const std::function<void()>& s) { return openStep(f, n, s); })) {
+        end();
+        return;
+    }
+    if (typed && !openStep(folder, file, [&] {
+            if (!FT().FileExists(folder + file))
+                RaiseError(enuvbeFileNotFound);
+        })) {
+        end();
+        return;
     }
     if (!openStep(folder, file, [&] {
             if (!supported(ext))

@@ -239,69 +239,19 @@ void frmSaveDialog::SaveClicked()
     auto step = [&](const std::function<void()>& s) {
         return RunRetryingStep(s, folder, name, m_captionText, AllChoices_zqk, true, true);
     };
-    if (m_folderViewHasFocus) {
-        SetFolderViewFocus(false, false);
-        folder = m_folderView->SelectedFolder();
-        name = m_folderView->SelectedFile();
-        ext = FT().GetFileExt(name);
-        if (!folder.isEmpty() && name.isEmpty()) {
-            try {
-                m_folderView->setCurrFolder(FT().PreparePath(folder), m_captionText);
-            } catch (const NumberedError&) {}
-            end();
-            return;
-        }
-        if (folder.isEmpty() && name.isEmpty()) {
-            end();
-            return;
-        }
-        if (!step([&] { FT().SetAndTestCurrDriveAndDir(folder, true); })) {
-            end();
-            return;
-        }
-    } else {
-        QString text = m_txtFileName->text();
-        if (text.trimmed().isEmpty()) {
-            m_txtFileName->setText(text.trimmed());
-            end();
-            return;
-        }
-        folder = text;
-        bool stop = false;
-        if (!step([&] {
-                if (FT().DirExists(text))
-                    text = FT().PreparePath(text);
-                else if (text.endsWith('/'))
-                    RaiseError(enuvbePathNotFound);
-            })) {
-            end();
-            return;
-        }
-        const TPath_Spec p = FT().parsePath(text);
-        name = p.FName;
-        ext = p.FExt;
-        // A folder the list cannot show is reported by the list itself.
-        try {
-            if (!p.Dir.isEmpty())
-                m_folderView->setCurrFolder(p.Dir, m_captionText, false, true, false);
-        } catch (const NumberedError&) {
-            end();
-            return;
-        }
-        folder = m_folderView->CurrFolder();
-        if (name.trimmed().isEmpty())
-            stop = true;
-        if (stop) {
-            end();
-            return;
-        }
-        if (!step([&] {
-                if (!FT().PathNameIsValid(name, true, false))
-                    RaiseError(enuvbeBadFileNameOrNumber);
-            })) {
-            end();
-            return;
-        }
+    bool typed = false;
+    if (!TakeChoice(folder, name, ext, typed, [&](const QString& f, const QString& n, const std::function<void()>& s) {
+            return RunRetryingStep(s, f, n, m_captionText, AllChoices_zqk, true, true);
+        })) {
+        end();
+        return;
+    }
+    if (typed && !step([&] {
+            if (!FT().PathNameIsValid(name, true, false))
+                RaiseError(enuvbeBadFileNameOrNumber);
+        })) {
+        end();
+        return;
     }
     if (ext.isEmpty()) {
         ext = m_filterView->SelSaveType();
