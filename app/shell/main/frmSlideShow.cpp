@@ -18,7 +18,6 @@
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
-#include "controls/misc/ControlSupport.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
@@ -27,6 +26,7 @@
 #include "model/clsStartUp.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 #include "visualtools/clsSplit.h"
 
