@@ -24,6 +24,16 @@ int32_t LeadingNumber(const QString& s)
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*(\\d+)")).match(s);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
+// Puts the value, or the fallback when it lies outside lo to hi, on a bar that runs
+// upside down (moving it up raises the value).
+int32_t SetOnInvertedBar(QScrollBar* bar, int32_t lo, int32_t hi, int32_t fallback, int32_t v)
+{
+    bar->setRange(lo, hi);
+    if (v < lo || v > hi)
+        v = fallback;
+    bar->setValue(hi + lo - v);
+    return v;
+}
 bool IsNumeric(const QString& s)
 {
     bool ok = false;
@@ -227,30 +237,14 @@ void frmCropOptions::Form_Load()
 
 void frmCropOptions::SetPercentSize(int32_t v)
 {
-    try {
-        VScroll1->setRange(25, 100);
-        if (v < 25 || v > 100)
-            v = 90;
-        m_percentSize = v;
-        VScroll1->setValue(VScroll1->maximum() + VScroll1->minimum() - v);
-        ShowPercentText(v);
-    } catch (const std::exception&) {
-        Ui().MsgBox(QStringLiteral("Error assigning PercentSize."), vbExclamation, QStringLiteral("Crop Options"));
-    }
+    m_percentSize = SetOnInvertedBar(VScroll1, 25, 100, 90, v);
+    ShowPercentText(m_percentSize);
 }
 
 void frmCropOptions::SetAddPercent(int32_t v)
 {
-    try {
-        VScroll2->setRange(0, 50);
-        if (v < 0 || v > 50)
-            v = 10;
-        m_addPercent = v;
-        VScroll2->setValue(VScroll2->maximum() + VScroll2->minimum() - v);
-        ShowAddPercentText(v);
-    } catch (const std::exception&) {
-        Ui().MsgBox(QStringLiteral("Error assigning Add Percentage."), vbExclamation, QStringLiteral("Crop Options"));
-    }
+    m_addPercent = SetOnInvertedBar(VScroll2, 0, 50, 10, v);
+    ShowAddPercentText(m_addPercent);
 }
 
 void frmCropOptions::ShowPercentText(int32_t v)
