@@ -14,6 +14,7 @@
 #include "platform/core/UiServices.h"
 #include "platform/core/Variant.h"
 #include "platform/imaging/PictureView.h"
+#include "testenv.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -453,4 +454,16 @@ TEST(AspectWindow, EmptyAndEscapeCloses)
     dlg.ListView1->setFocus();
     QTest::keyClick(dlg.ListView1, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// The sliders' scroll option and the project properties editor have their pages.
+TEST(ToolsHelpPages, EachTopicHasAPage)
+{
+    for (int topic : {3010, 2003}) {
+        QFile page(testenv::sourceDir() + QStringLiteral("/help/%1.html").arg(topic));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << topic;
+        const QByteArray html = page.readAll();
+        EXPECT_TRUE(html.contains("<h1>")) << topic;
+        EXPECT_TRUE(html.contains("charset=\"utf-8\"")) << topic;
+    }
 }
