@@ -17,6 +17,7 @@
 #include "controls/misc/ToggleButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
+#include "app/workspace/undo/clsUndoStack.h"
 #include "model/clsStartUp.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
@@ -224,6 +225,8 @@ frmProjectDialog::frmProjectDialog(ProjectDialogVariant variant, QWidget* parent
     BuildControls();
     BuildWizardPages();
     ConnectMainModes();
+    if (m_variant.hasEditButtons)
+        BuildEditMenu();
 }
 
 frmProjectDialog::~frmProjectDialog() = default;
@@ -612,6 +615,8 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
         m_sLoadErrText = QString::fromUtf8(e.what());
     }
     m_bLoading = false;
+    if (m_lLoadErr == 0 && tmrClipBoard)
+        tmrClipBoard->start();
     Ui().SetMousePointer(vbDefault);
     if (m_lLoadErr == 0)
         Ui().DoEvents();
@@ -1055,6 +1060,8 @@ bool frmProjectDialog::CheckChosenProject()
 
 void frmProjectDialog::Unload(bool bCancelled)
 {
+    if (tmrClipBoard)
+        tmrClipBoard->stop();
     m_bCancelled = bCancelled;
     m_bOwnUnload = true;
     m_owner = nullptr;
@@ -1125,9 +1132,16 @@ bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
                            [this] { step([&] { clsUtilityTool::instance().SelectText(txtPreparedBy); }); });
         return false;
     }
+    if (e->type() == QEvent::FocusIn && o == txtProjectName && m_iMode != pdmOpen) {
+        QTimer::singleShot(0, txtProjectName,
+                           [this] { step([&] { clsUtilityTool::instance().SelectText(txtProjectName); }); });
+        return false;
+    }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
         return false;
     auto* ke = static_cast<QKeyEvent*>(e);
+    if (mclsUndoStack)
+        return MainDialogKey(o, ke);
     QWidget* box = qobject_cast<QWidget*>(o);
     if (box && box->parentWidget() && qobject_cast<QPlainTextEdit*>(box->parentWidget()))
         box = box->parentWidget();

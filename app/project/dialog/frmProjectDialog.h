@@ -32,6 +32,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class ToggleButton;
 class clsProject;
+class clsUndoStack;
+class QKeyEvent;
+class QTimer;
 
 // Who reads project files for the dialog: the owning program's reader.
 class abiProjectDialogOwner {
@@ -203,6 +206,30 @@ public:
     // The Open dialog of the file choice: when set, answers instead of showing it.
     std::function<bool(QString& sFile)> openFileHook;
 
+    // Text editing of the main program's dialog: commands 1 cut, 2 copy, 3 paste,
+    // 4 select all, 5 undo, 6 redo on the active control.
+    void DoEditCommand(int iCommand);
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void mnuEditCut_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuEditSelectAll_Click();
+    // The Edit menu opens: its items' states.
+    void mnuEdit_Click();
+    void ShowEditMenu(const QPoint& globalPos);
+    void tmrClipBoard_Timer();
+    // The spelling check of the title and description, and the dictionary editor.
+    void SpellCheckProject();
+    void EditDictionary();
+    bool CanSpellCheck(QWidget* ctl, bool bFocusRequired) const;
+    bool SpellFieldsReady() const;
+    bool DictionaryCommandAllowed() const;
+    bool SpellRunning() const { return m_bSpellRunning; }
+    clsUndoStack* UndoStack() const;
+    // The control the editing commands act on.
+    QWidget* ActiveControl() const;
+
     // Controls (design names).
     QWidget* picFocus = nullptr;
     QLabel* lblProjectName = nullptr;
@@ -255,6 +282,16 @@ public:
     QLabel* Label14 = nullptr;
     QFrame* fraProgress = nullptr;
     QProgressBar* pgbProgress = nullptr;
+    QMenu* mnuTextEdit = nullptr; // the Edit menu of the title and description ("mnuEdit")
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditSelectAll = nullptr;
+    QAction* mnuEditSpellCheck = nullptr;
+    QAction* mnuEditDictionary = nullptr;
+    QTimer* tmrClipBoard = nullptr;
 
     // Twips at 15 a pixel.
     static int Tw(int twips) { return twips / 15; }
@@ -287,8 +324,18 @@ private:
     void BuildWizardPages();
     void ConnectMainModes();
     void LoadMainMode();
-    // Where the text boxes' undo and editing hooks are set up.
+    // The title and description boxes' undo stack and hooks.
     void HookTextBoxes();
+    void BuildEditMenu();
+    bool MainDialogKey(QObject* o, QKeyEvent* ke);
+    bool IsTitleOrDescBox(const QWidget* ctl) const;
+    bool EditCommandAllowed(const QWidget* ctl) const;
+    void GetUndoState(QWidget* ctl, bool bOwnUndo, bool& bCanUndo, bool& bCanRedo) const;
+    void CutText(QWidget* box, const QString& RefId, int32_t RefNo, bool bNoCopy);
+    void CopyText();
+    void PasteText(QWidget* box, const QString& text, const QString& RefId, int32_t RefNo);
+    void AddSpellingUndoStep(QWidget* box, const QString& sNewWord, const QString& sOldWord, int32_t lSelStart,
+                             const QString& RefId, int32_t RefNo);
     std::shared_ptr<clsProject> CreateDummyProject() const;
     void ShowError(const std::exception& e, bool bWithNumber) const;
     QString CheckedDeleteTarget(const QString& sTag) const;
@@ -325,6 +372,9 @@ private:
     QString m_sHomePagePath;
     QString m_sRememberedTitle;
     int32_t m_lHelpTopic = 0;
+    std::unique_ptr<clsUndoStack> mclsUndoStack;
+    bool m_bEditing = false;
+    bool m_bSpellRunning = false;
     bool m_bTextButtonsShown = false;
     int m_iWizardPage = -1;
     QString m_sRecoveryFile;

@@ -101,6 +101,8 @@ void frmProjectDialog::ProjectNameChange()
     const QString text = m_sShortProjectsFolder + name + QLatin1Char('/') + name + QStringLiteral(".qxz");
     txtProjectFolderDisplay->setText(text);
     txtProjectFolderDisplay->setCursorPosition(int(text.size()));
+    if (chkUseProjectName->isChecked())
+        txtProjectTitle->setText(name);
 }
 
 void frmProjectDialog::ConnectMainModes()
@@ -125,12 +127,6 @@ void frmProjectDialog::ConnectMainModes()
     connect(bubAppendType, &BuddyBox::MouseUp, this,
             [this](int16_t&, int16_t&, float&, float&, int32_t&) { AppendTypeToggle(); });
     connect(bubFileName1, &BuddyBox::Click, this, [this](int32_t& area) { ChooseRecoveryFile(area); });
-}
-
-void frmProjectDialog::HookTextBoxes()
-{
-    // The title and description boxes take their edits through the dialog's own
-    // key handling; nothing further is set up here yet.
 }
 
 // The mode's set-up and the properties panel of modes 1 to 3 (loading runs it).
