@@ -628,20 +628,20 @@ void frmEditProject::EditRedo()
     mbEditRunning = false;
 }
 
-void frmEditProject::CutText(QWidget* box, bool bDeleteOnly)
+void frmEditProject::ReplaceSelection(QWidget* box, const QString& sNewText, bool bCopyFirst)
 {
     clsUndoTextBox* hook = clsUndoTextBox::Of(box);
     if (mbEditRunning || !hook)
         return;
     mbEditRunning = true;
     try {
-        if (!bDeleteOnly)
+        if (bCopyFirst)
             EditCopy();
         auto item = std::make_shared<clsUndoItem>();
         item->setTextCtl(hook);
         item->setSelStart(hook->SelStart());
         item->setOldText(hook->SelText());
-        item->setNewText(QString());
+        item->setNewText(sNewText);
         item->setRefId(kRefId);
         item->setRefNo(kRefNo);
         item->Apply();
@@ -651,32 +651,25 @@ void frmEditProject::CutText(QWidget* box, bool bDeleteOnly)
     mbEditRunning = false;
 }
 
+void frmEditProject::CutText(QWidget* box, bool bDeleteOnly)
+{
+    ReplaceSelection(box, QString(), !bDeleteOnly);
+}
+
 void frmEditProject::PasteText(QWidget* box, const QString& sText)
 {
     clsUndoTextBox* hook = clsUndoTextBox::Of(box);
-    if (mbEditRunning || !hook)
+    if (!hook)
         return;
-    mbEditRunning = true;
-    try {
-        QString text = sText;
-        text.replace(kCrLf, QStringLiteral("\n"));
-        if (box != txtProjectDesc) {
-            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            if (box == txtProjectTitle)
-                text = text.left(std::max<qsizetype>(0, 75 - (txtProjectTitle->text().size() - hook->SelLength())));
-        }
-        auto item = std::make_shared<clsUndoItem>();
-        item->setTextCtl(hook);
-        item->setSelStart(hook->SelStart());
-        item->setOldText(hook->SelText());
-        item->setNewText(text);
-        item->setRefId(kRefId);
-        item->setRefNo(kRefNo);
-        item->Apply();
-        mclsUndoStack->AddItem(item);
-        setDataChanged(true);
-    } catch (const std::exception&) {}
-    mbEditRunning = false;
+    QString text = sText;
+    text.replace(kCrLf, QStringLiteral("\n"));
+    if (box != txtProjectDesc) {
+        // One line in a one-line box, and no more than the title holds.
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (box == txtProjectTitle)
+            text = text.left(std::max<qsizetype>(0, 75 - (txtProjectTitle->text().size() - hook->SelLength())));
+    }
+    ReplaceSelection(box, text, false);
 }
 
 void frmEditProject::EditCut()

@@ -119,6 +119,8 @@ private:
     void chkUseProjectName_Click();
     void CutText(QWidget* box, bool bDeleteOnly);
     void PasteText(QWidget* box, const QString& sText);
+    // One undo step that puts sNewText in place of the box's selection.
+    void ReplaceSelection(QWidget* box, const QString& sNewText, bool bCopyFirst);
     QWidget* ActiveTextBox() const;
     bool HandleFormKey(QKeyEvent* e);
     bool DictionaryUsable() const;
