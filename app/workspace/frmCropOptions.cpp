@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 // The whole number the text starts with (after blanks); 0 when none.
@@ -23,6 +24,16 @@ int32_t LeadingNumber(const QString& s)
 {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*(\\d+)")).match(s);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+// Puts the value, or the fallback when it lies outside lo to hi, on a bar that runs
+// upside down (moving it up raises the value).
+int32_t SetOnInvertedBar(QScrollBar* bar, int32_t lo, int32_t hi, int32_t fallback, int32_t v)
+{
+    bar->setRange(lo, hi);
+    if (v < lo || v > hi)
+        v = fallback;
+    bar->setValue(hi + lo - v);
+    return v;
 }
 bool IsNumeric(const QString& s)
 {
@@ -43,7 +54,7 @@ frmCropOptions::frmCropOptions(QWidget* parent) : QDialog(parent)
     txtPercentSize->setObjectName(QStringLiteral("txtPercentSize"));
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    VScroll1->setFixedHeight(txtPercentSize->sizeHint().height());
+    VScroll1->setFixedSize(18, std::max(34, txtPercentSize->sizeHint().height()));
     auto* pct = new QHBoxLayout;
     pct->addWidget(txtPercentSize);
     pct->addWidget(VScroll1);
@@ -59,7 +70,7 @@ frmCropOptions::frmCropOptions(QWidget* parent) : QDialog(parent)
     txtAddOnPercentage->setObjectName(QStringLiteral("txtAddOnPercentage"));
     VScroll2 = new QScrollBar(Qt::Vertical, this);
     VScroll2->setObjectName(QStringLiteral("VScroll2"));
-    VScroll2->setFixedHeight(txtAddOnPercentage->sizeHint().height());
+    VScroll2->setFixedSize(18, std::max(34, txtAddOnPercentage->sizeHint().height()));
     auto* add = new QHBoxLayout;
     add->addWidget(txtAddOnPercentage);
     add->addWidget(VScroll2);
@@ -106,6 +117,7 @@ frmCropOptions::frmCropOptions(QWidget* parent) : QDialog(parent)
         buttons->addWidget(b);
     }
     g->addLayout(buttons, row++, 0, 1, 2);
+    g->setSizeConstraint(QLayout::SetFixedSize);
 
     // The scroll bars run upside down: moving one up raises its value.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int pos) {
@@ -227,30 +239,14 @@ void frmCropOptions::Form_Load()
 
 void frmCropOptions::SetPercentSize(int32_t v)
 {
-    try {
-        VScroll1->setRange(25, 100);
-        if (v < 25 || v > 100)
-            v = 90;
-        m_percentSize = v;
-        VScroll1->setValue(VScroll1->maximum() + VScroll1->minimum() - v);
-        ShowPercentText(v);
-    } catch (const std::exception&) {
-        Ui().MsgBox(QStringLiteral("Error assigning PercentSize."), vbExclamation, QStringLiteral("Crop Options"));
-    }
+    m_percentSize = SetOnInvertedBar(VScroll1, 25, 100, 90, v);
+    ShowPercentText(m_percentSize);
 }
 
 void frmCropOptions::SetAddPercent(int32_t v)
 {
-    try {
-        VScroll2->setRange(0, 50);
-        if (v < 0 || v > 50)
-            v = 10;
-        m_addPercent = v;
-        VScroll2->setValue(VScroll2->maximum() + VScroll2->minimum() - v);
-        ShowAddPercentText(v);
-    } catch (const std::exception&) {
-        Ui().MsgBox(QStringLiteral("Error assigning Add Percentage."), vbExclamation, QStringLiteral("Crop Options"));
-    }
+    m_addPercent = SetOnInvertedBar(VScroll2, 0, 50, 10, v);
+    ShowAddPercentText(m_addPercent);
 }
 
 void frmCropOptions::ShowPercentText(int32_t v)
