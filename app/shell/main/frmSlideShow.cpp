@@ -1,5 +1,6 @@
 #include "app/shell/main/frmSlideShow.h"
 
+#include "app/build/frmGenerate.h"
 #include "app/build/frmLogDisplay.h"
 #include "app/build/frmProjectStats.h"
 #include "app/project/clsOptions.h"
@@ -1158,7 +1159,7 @@ std::unique_ptr<abiProjectDialog> frmSlideShow::CreateProjectDialog()
 abiBuildDialog* frmSlideShow::BuildDialog()
 {
     if (!mfrmGenerate)
-        mfrmGenerate = std::make_unique<frmInterimBuild>([this] { return m_project->SaveProjectCallBack(); }, this);
+        mfrmGenerate = std::make_unique<frmGenerate>([this] { return m_project->SaveProjectCallBack(); }, this);
     return mfrmGenerate.get();
 }
 
