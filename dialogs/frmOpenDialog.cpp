@@ -1,6 +1,9 @@
 #include "frmOpenDialog.h"
 
+#include "controls/buttonbox/ctlButtonBox.h"
+#include "controls/misc/ToggleButton.h"
 #include "dialogs/QuorrinTypes.h"
+#include "dialogs/frmPreview.h"
 #include "dialogs/modFormHelpers.h"
 #include "filecontrols/FilterView.h"
 #include "filecontrols/FolderView.h"
@@ -8,6 +11,7 @@
 #include "filecontrols/PelloryTypes.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "platform/imaging/PictureView.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 #include "tools/modFormat.h"
@@ -20,12 +24,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,16 +43,26 @@ clsFileTool& FT()
 {
     return clsFileTool::instance();
 }
+// The thumbnail box inside its frame, in twips.
+const QRect kBox(60, 60, 2400, 1800);
 
 } // namespace
 
-frmOpenDialog::frmOpenDialog(QWidget* parent) : QDialog(parent)
+QStringList GetImageFormatNames()
 {
-    m_pathView = new PathView(this);
-    m_folderView = new FolderView(this);
-    m_filterView = new FilterView(this);
-    m_txtFileName = new QLineEdit(this);
-    m_txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    static const QString names = QStringLiteral(
+        "Unknown Format|TGA-TrueVision Targa|PCX-ZSoft|GIF|TIF (Uncompressed)|BMP-Windows Bitmap|"
+        "WPG-WordPerfect Bitmap|WMF-Windows Metafile|JPEG|Unknown Format|PNG-Portable Net Graphics|"
+        "JPEG-Progressive JPEG|RLE-Run Length Encoded|TIF-CCITT RLE|TIF-CCITT Grp 3 Fax 1 Dim|TIF-CCITT Grp 4 Fax|"
+        "TIF-LZW Compressed|TIF-Pack Bits Compressed|TIF-JPEG Compressed|TIF-Deflate Compressed|ICO-Windows Icon|"
+        "PPM-Portable PixMap|PGM-Portable GrayMap|PBM-Portable Bitmap|DCX-ZSoft Multi Page|"
+        "EPIC-Pagasus Enhanced Pic|TIF-CCITT Grp 3 Fax 2 Dim|EXIF-JPEG EXIF|EXIF-JPEG EXIF Progressive|"
+        "LJP-Lossless JPEG");
+    return names.split('|');
+}
+
+frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("OpenDialog"), QStringLiteral("1"), parent)
+{
     m_cmdOpen = new QPushButton(QStringLiteral("Open"), this);
     m_cmdOpen->setDefault(true);
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -53,94 +70,189 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : QDialog(parent)
     m_cmdSelectAll = new QPushButton(QStringLiteral("All"), this);
     m_cmdSelectAll->setToolTip(QStringLiteral("Select (Deselect) All Files"));
     m_cmdSelectAll->setAutoDefault(false);
-    m_cmdUpOneLevel = new QPushButton(QIcon::fromTheme(QStringLiteral("go-up")), QString(), this);
-    m_cmdUpOneLevel->setToolTip(QStringLiteral("Up One Level"));
-    m_cmdUpOneLevel->setAutoDefault(false);
-    m_cmdNewFolder = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-new")), QString(), this);
-    m_cmdNewFolder->setToolTip(QStringLiteral("Create New Folder"));
-    m_cmdNewFolder->setAutoDefault(false);
-    m_cmdRefresh = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")), QString(), this);
-    m_cmdRefresh->setToolTip(QStringLiteral("Refresh File List"));
-    m_cmdRefresh->setAutoDefault(false);
-    m_chkView = new QCheckBox(this);
-    m_chkView->setToolTip(QStringLiteral("View Style"));
-    m_cmdView = new QPushButton(QStringLiteral("View"), this);
-    m_cmdView->setToolTip(QStringLiteral("View Options"));
-    m_cmdView->setAutoDefault(false);
+    m_tglSortOptions = new ToggleButton(this);
+    m_tglSortOptions->setCaption(QStringLiteral("Sort"));
+    m_tglSortOptions->setToolTipText(QStringLiteral("Sort Options"));
+    m_tglSortOptions->setFixedSize(ctl::TwipsToPixelsRounded(900), ctl::TwipsToPixelsRounded(345));
     m_lblSelectionCnt = new QLabel(QStringLiteral("0 Items Selected"), this);
     m_lblAllowDupes = new QLabel(QStringLiteral("(Allow Duplicates)"), this);
 
-    m_mnuView = new QMenu(this);
-    m_mnuViewStyle[0] = m_mnuView->addAction(QStringLiteral("List View"));
-    m_mnuViewStyle[1] = m_mnuView->addAction(QStringLiteral("Detail View"));
-    for (int i = 0; i < 2; ++i) {
-        m_mnuViewStyle[i]->setCheckable(true);
-        connect(m_mnuViewStyle[i], &QAction::triggered, this, [this, i] { ViewStyle(i); });
-    }
-    m_mnuView->addSeparator();
-    m_mnuViewCheckBoxes = m_mnuView->addAction(QStringLiteral("Check Boxes"));
+    // The View menu's entries of this form.
+    m_mnuViewCheckBoxes = new QAction(QStringLiteral("Check Boxes"), m_mnuView);
     m_mnuViewCheckBoxes->setCheckable(true);
+    m_mnuView->insertAction(m_mnuViewInitialFolder, m_mnuViewCheckBoxes);
+    m_sepView2 = m_mnuView->insertSeparator(m_mnuViewInitialFolder);
     connect(m_mnuViewCheckBoxes, &QAction::triggered, this, [this] { ToggleCheckBoxes(); });
-    m_cmdView->setMenu(m_mnuView);
+    m_sepView4 = m_mnuView->addSeparator();
+    auto* viewSort = new QMenu(QStringLiteral("File Sort"), m_mnuView);
+    const char* sortCaptions[5] = {"By Filename", "By File Size", "By File Type", "By File Date", "By File Attr"};
+    for (int i = 0; i < 5; ++i) {
+        m_mnuViewSortOpt[i] = viewSort->addAction(QString::fromLatin1(sortCaptions[i]));
+        m_mnuViewSortOpt[i]->setCheckable(true);
+        connect(m_mnuViewSortOpt[i], &QAction::triggered, this, [this, i] { viewSortOpt(i); });
+    }
+    viewSort->addSeparator();
+    const char* orderCaptions[2] = {"Ascending", "Decending"};
+    for (int i = 0; i < 2; ++i) {
+        m_mnuViewSortOrder[i] = viewSort->addAction(QString::fromLatin1(orderCaptions[i]));
+        m_mnuViewSortOrder[i]->setCheckable(true);
+        connect(m_mnuViewSortOrder[i], &QAction::triggered, this, [this, i] { viewSortOrder(i); });
+    }
+    m_mnuViewSort = m_mnuView->addMenu(viewSort);
 
+    // The "Sort Batch" choice handed back to the caller.
+    m_mnuSort = new QMenu(this);
+    const char* keyCaptions[3] = {"Sort Batch by File Name", "Sort Batch by File Date", "Sort Batch by Date && Name"};
+    for (int i = 0; i < 3; ++i) {
+        m_menuSortKeyOpt[i] = m_mnuSort->addAction(QString::fromLatin1(keyCaptions[i]));
+        m_menuSortKeyOpt[i]->setCheckable(true);
+        connect(m_menuSortKeyOpt[i], &QAction::triggered, this, [this, i] {
+            m_sortKeyOpt = i;
+            for (int k = 0; k < 3; ++k)
+                m_menuSortKeyOpt[k]->setChecked(k == i);
+            updateSelectionStatus();
+        });
+    }
+    m_mnuSort->addSeparator();
+    const char* batchOrder[2] = {"Ascending", "Descending"};
+    for (int i = 0; i < 2; ++i) {
+        m_menuSortOrderOpt[i] = m_mnuSort->addAction(QString::fromLatin1(batchOrder[i]));
+        m_menuSortOrderOpt[i]->setCheckable(true);
+        connect(m_menuSortOrderOpt[i], &QAction::triggered, this, [this, i] {
+            m_sortDescending = i == 1;
+            for (int k = 0; k < 2; ++k)
+                m_menuSortOrderOpt[k]->setChecked(k == i);
+            updateSelectionStatus();
+        });
+    }
+    connect(m_tglSortOptions, &PictureButtonBase::Click, this, [this] {
+        Ui().SetMousePointer(vbDefault);
+        popupRightAligned(m_mnuSort, m_tglSortOptions, 15);
+        m_tglSortOptions->setValue(false);
+    });
+
+    // The thumbnail panel.
+    for (int i = 0; i < 2; ++i) {
+        m_frames[i] = new QFrame(this);
+        m_frames[i]->setFrameShape(QFrame::StyledPanel);
+        m_frames[i]->installEventFilter(this);
+        m_lblWarningMsg[i] = new QLabel(m_frames[i]);
+        m_lblWarningMsg[i]->hide();
+    }
+    m_frames[1]->setFixedSize(ctl::TwipsToPixelsRounded(kBox.width() + 2 * kBox.left()),
+                              ctl::TwipsToPixelsRounded(kBox.height() + 2 * kBox.top()));
+    m_viewer = new imaging::PictureView(m_frames[1]);
+    m_viewer->SetScrollBars(false);
+    m_viewer->MoveTw(kBox.left(), kBox.top(), kBox.width(), kBox.height());
+    m_viewer->SetMousePointer(20);
+    m_viewer->hide();
+    connect(m_viewer, &imaging::PictureView::DblClick, this, &frmOpenDialog::EnlargeThumbNail);
+    m_imgTNZoom = new QToolButton(this);
+    m_imgTNZoom->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+    if (m_imgTNZoom->icon().isNull())
+        m_imgTNZoom->setText(QStringLiteral("+"));
+    m_imgTNZoom->setToolTip(QStringLiteral("Enlarge Preview"));
+    m_imgTNZoom->hide();
+    connect(m_imgTNZoom, &QToolButton::clicked, this, &frmOpenDialog::EnlargeThumbNail);
+    m_cmdOrientation = new QToolButton(this);
+    m_cmdOrientation->setIcon(QIcon::fromTheme(QStringLiteral("object-rotate-left")));
+    if (m_cmdOrientation->icon().isNull())
+        m_cmdOrientation->setText(QStringLiteral("Turn"));
+    m_cmdOrientation->setToolTip(QStringLiteral("Rotate Picture"));
+    m_cmdOrientation->setEnabled(false);
+    m_mnuPopup = new QMenu(this);
+    m_mnuOrientation[0] = m_mnuPopup->addAction(QStringLiteral("&Mirror"));
+    m_mnuOrientation[0]->setCheckable(true);
+    m_mnuOrientation[0]->setData(QStringLiteral("MIRROR"));
+    m_mnuPopup->addSeparator();
+    m_mnuOrientation[1] = m_mnuPopup->addAction(QStringLiteral("&Rotate 90 degrees"));
+    m_mnuOrientation[1]->setData(QStringLiteral("ROTATE90DEGREES"));
+    connect(m_mnuOrientation[0], &QAction::triggered, this, [this] { Orientation(0); });
+    connect(m_mnuOrientation[1], &QAction::triggered, this, [this] { Orientation(2); });
+    connect(m_cmdOrientation, &QToolButton::clicked, this, [this] {
+        const QPoint br = m_cmdOrientation->mapToGlobal(QPoint(m_cmdOrientation->width(), m_cmdOrientation->height()));
+        m_mnuPopup->exec(QPoint(br.x() - m_mnuPopup->sizeHint().width(), br.y()));
+        SetFolderViewFocus(false, false);
+    });
+    auto* props = new QGridLayout(m_frames[0]);
+    props->addWidget(new QLabel(QStringLiteral("Properties:"), m_frames[0]), 0, 0, 1, 2);
+    const char* captionTexts[5] = {"Image Size:", "File Size:", "Color Depth:", "Format:", "Resolution:"};
+    QLabel** values[5] = {&m_lblImageSize, &m_lblFileSize, &m_lblColorDepth, &m_lblImageFormat, &m_lblResX};
+    for (int i = 0; i < 5; ++i) {
+        m_captions[i] = new QLabel(QString::fromLatin1(captionTexts[i]), m_frames[0]);
+        *values[i] = new QLabel(m_frames[0]);
+        props->addWidget(m_captions[i], i + 1, 0);
+        props->addWidget(*values[i], i + 1, 1);
+    }
+    // Nothing here reads a resolution.
+    m_captions[4]->hide();
+    m_lblResX->hide();
+    props->setRowStretch(6, 1);
+    m_frames[0]->setMinimumWidth(m_frames[1]->width());
+    m_frames[0]->setMinimumHeight(ctl::TwipsToPixelsRounded(1800));
+
+    auto* lblLookIn = new QLabel(QStringLiteral("Look in:"), this);
+    auto* lblFileName = new QLabel(QStringLiteral("File name:"), this);
+    auto* lblFileOfType = new QLabel(QStringLiteral("Files of Type:"), this);
     auto* grid = new QGridLayout(this);
+    grid->addWidget(m_buttonBox, 0, 0, 5, 1);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Look in:"), this));
+    top->addWidget(lblLookIn);
     top->addWidget(m_pathView, 1);
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_cmdUpOneLevel), static_cast<QWidget*>(m_cmdNewFolder),
-          static_cast<QWidget*>(m_cmdRefresh), static_cast<QWidget*>(m_chkView), static_cast<QWidget*>(m_cmdView)})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdUpOneLevel, m_cmdNewFolder, m_cmdRefresh, m_chkView,
+                                                      m_tglViewOptions, m_cmdWhatsThisHelp})
         top->addWidget(w);
-    grid->addLayout(top, 0, 0, 1, 3);
-    grid->addWidget(m_folderView, 1, 0, 1, 3);
+    grid->addLayout(top, 0, 1, 1, 3);
+    grid->addWidget(m_folderView, 1, 1, 1, 3);
     auto* status = new QHBoxLayout;
     status->addWidget(m_cmdSelectAll);
+    status->addWidget(m_tglSortOptions);
     status->addWidget(m_lblSelectionCnt, 1);
     status->addWidget(m_lblAllowDupes);
-    grid->addLayout(status, 2, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("File name:"), this), 3, 0);
-    grid->addWidget(m_txtFileName, 3, 1);
-    grid->addWidget(m_cmdOpen, 3, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Files of Type:"), this), 4, 0);
-    grid->addWidget(m_filterView, 4, 1);
-    grid->addWidget(m_cmdCancel, 4, 2);
+    grid->addLayout(status, 2, 1, 1, 3);
+    grid->addWidget(lblFileName, 3, 1);
+    grid->addWidget(m_txtFileName, 3, 2);
+    grid->addWidget(m_cmdOpen, 3, 3);
+    grid->addWidget(lblFileOfType, 4, 1);
+    grid->addWidget(m_filterView, 4, 2);
+    grid->addWidget(m_cmdCancel, 4, 3);
+    auto* panel = new QVBoxLayout;
+    panel->addWidget(m_frames[1]);
+    auto* tools = new QHBoxLayout;
+    tools->addStretch(1);
+    tools->addWidget(m_imgTNZoom);
+    tools->addWidget(m_cmdOrientation);
+    panel->addLayout(tools);
+    panel->addWidget(m_frames[0], 1);
+    grid->addLayout(panel, 0, 4, 5, 1);
     grid->setRowStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     m_folderView->setMinimumSize(ctl::TwipsToPixelsRounded(7000), ctl::TwipsToPixelsRounded(3500));
     m_filterView->setMinimumHeight(m_filterView->combo()->sizeHint().height());
     m_pathView->setMinimumHeight(m_pathView->combo()->sizeHint().height());
 
-    // The three controls keep in step.
-    connect(m_pathView, &PathView::PathChange, this, [this](bool) {
-        try {
-            m_folderView->setCurrFolder(m_pathView->CurrPath(), m_captionText, false, false, false);
-        } catch (const NumberedError&) {
-            m_pathView->setCurrPath(m_folderView->CurrFolder());
-        }
-    });
-    connect(m_folderView, &FolderView::FolderChange, this, [this](bool, bool bError) {
-        if (!bError)
-            m_pathView->setCurrPath(m_folderView->CurrFolder());
-    });
-    connect(m_filterView, &FilterView::Change, this, [this] {
-        try {
-            m_folderView->setFilter(m_filterView->Filter());
-        } catch (const NumberedError&) {}
-    });
+    // What's-this topics, given only when the caller's help is in use.
+    lblLookIn->setObjectName(QStringLiteral("lblLookIn"));
+    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    lblFileOfType->setObjectName(QStringLiteral("lblFileOfType"));
+    m_lblImageFormat->setObjectName(QStringLiteral("lblImageFormat"));
+
     connect(m_folderView, &FolderView::ItemSelected, this,
-            [this](const QString& folder, const QString& file, bool, bool) {
-                m_folderViewHasFocus = true;
-                if (!file.trimmed().isEmpty() || (folder + file).trimmed().isEmpty())
-                    m_txtFileName->setText(file);
+            [this](const QString& folder, const QString& file, bool, bool bDirError) {
+                onItemSelected(folder, file, bDirError);
             });
     connect(m_folderView, &FolderView::SelectionCount, this, &frmOpenDialog::onSelectionCount);
-    connect(m_folderView, &FolderView::ListSorted, this, [this](int32_t, bool) { updateSelectionStatus(); });
+    connect(m_folderView, &FolderView::ListSorted, this, [this](int32_t, bool) {
+        updateViewSortMenus();
+        updateSelectionStatus();
+    });
     connect(m_folderView, &FolderView::Click, this, [this](bool hit) {
         if (!hit)
-            m_folderViewHasFocus = false;
+            SetFolderViewFocus(false, false);
     });
     connect(m_folderView, &FolderView::DblClick, this, [this](bool isFile, bool hit) {
         if (isFile && hit) {
-            m_folderViewHasFocus = true;
+            SetFolderViewFocus(false, true);
             OpenClicked();
         }
     });
@@ -154,17 +266,7 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : QDialog(parent)
     connect(m_cmdOpen, &QPushButton::clicked, this, &frmOpenDialog::OpenClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmOpenDialog::reject);
     connect(m_cmdSelectAll, &QPushButton::clicked, this, &frmOpenDialog::onSelectAll);
-    connect(m_cmdUpOneLevel, &QPushButton::clicked, this, [this] {
-        try {
-            m_folderView->UpOneLevel();
-        } catch (const NumberedError&) {}
-    });
-    connect(m_cmdNewFolder, &QPushButton::clicked, this, [this] { m_folderView->CreateNewFolder(); });
-    connect(m_cmdRefresh, &QPushButton::clicked, this, [this] { m_folderView->RefreshFileList(); });
-    connect(m_chkView, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_guard)
-            ViewStyle(on ? 1 : 0);
-    });
+    previewKeys();
 }
 
 frmOpenDialog::~frmOpenDialog()
@@ -176,18 +278,63 @@ frmOpenDialog::~frmOpenDialog()
 
 void frmOpenDialog::Load()
 {
+    m_preferMostRecent = true;
     m_lblAllowDupes->setVisible(m_allowDupes);
+    // The "Sort Batch" choice, and the list's sort in the View menu and the status line.
+    for (int i = 0; i < 3; ++i)
+        m_menuSortKeyOpt[i]->setChecked(i == (m_sortKeyOpt >= 0 && m_sortKeyOpt <= 2 ? m_sortKeyOpt : 0));
+    for (int i = 0; i < 2; ++i)
+        m_menuSortOrderOpt[i]->setChecked(i == (m_sortDescending ? 1 : 0));
+    updateViewSortMenus();
     m_folderView->setIncludeZeroLenFiles(m_includeZero);
     m_pathView->setListHeightMax(ctl::TwipsToPixelsRounded(6000) * ctl::kTwipsPerPixel);
+    if (m_flags & UseClientHelpFile) {
+        auto w = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
+        InitHelp(10100, 10101, 10103,
+                 {{w("lblLookIn"), 10100},
+                  {m_txtFileName, 10102},
+                  {w("lblFileName"), 10102},
+                  {w("lblFileOfType"), 10103},
+                  {m_cmdOpen, 10104},
+                  {m_cmdCancel, 10105},
+                  {m_frames[0], 0},
+                  {m_frames[1], 10106},
+                  {m_viewer, 10106},
+                  {m_lblSelectionCnt, 10107},
+                  {m_cmdNewFolder, 10110},
+                  {m_cmdUpOneLevel, 10111},
+                  {m_captions[3], 10112},
+                  {m_lblImageFormat, 10112},
+                  {m_captions[1], 10113},
+                  {m_lblFileSize, 10113},
+                  {m_captions[0], 10114},
+                  {m_lblImageSize, 10114},
+                  {m_captions[2], 10115},
+                  {m_lblColorDepth, 10115},
+                  {m_captions[4], 10116},
+                  {m_lblResX, 10116},
+                  {m_lblWarningMsg[0], 10117},
+                  {m_lblWarningMsg[1], 10117},
+                  {m_cmdRefresh, 10119},
+                  {m_cmdSelectAll, 10120},
+                  {m_buttonBox, 10121},
+                  {m_chkView, 10122},
+                  {m_tglViewOptions, 10123}});
+    }
+    StartShortcutStrip();
+    m_initialFolder = GetInitialFolder();
     m_viewStyle = int16_t(
         platform::GetSetting(kApp, kSection, QStringLiteral("FileListViewOpt1"), QStringLiteral("0")).toShort());
     m_useCheckBoxes = platform::GetSetting(kApp, kSection, QStringLiteral("UseCheckBoxes"), QStringLiteral("False"))
                           .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     m_mnuViewCheckBoxes->setChecked(m_useCheckBoxes);
     ViewStyle(m_viewStyle);
+    m_cmdWhatsThisHelp->setVisible(m_flags & UseClientHelpFile);
     const bool single = m_flags & UseSingleSelectMode_ofd;
     m_mnuViewCheckBoxes->setVisible(!single);
+    m_sepView2->setVisible(!single);
     m_cmdSelectAll->setVisible(!single);
+    m_tglSortOptions->setVisible(!single);
     m_folderView->setInitSelectionStyle(single ? SingleSelectWv : (m_useCheckBoxes ? CheckBoxesWv : MultiSelectWv));
     m_folderView->setAttrExclusionMask(m_mask);
     m_folderView->setHideSelection(true);
@@ -231,18 +378,52 @@ void frmOpenDialog::Unload()
     m_loaded = false;
 }
 
-void frmOpenDialog::ViewStyle(int index)
+void frmOpenDialog::viewMenuForStrip(bool stripOnly)
 {
-    if (index < 0 || index > 1)
+    frmFileForm::viewMenuForStrip(stripOnly);
+    const bool single = m_flags & UseSingleSelectMode_ofd;
+    m_mnuViewCheckBoxes->setVisible(!stripOnly && !single);
+    m_sepView2->setVisible(!stripOnly && !single);
+}
+
+void frmOpenDialog::updateViewSortMenus()
+{
+    m_guard = true;
+    const bool asc = m_folderView->SortAscending();
+    m_mnuViewSortOrder[0]->setChecked(asc);
+    m_mnuViewSortOrder[1]->setChecked(!asc);
+    const int32_t column = m_folderView->SortColumn();
+    for (int i = 0; i < 5; ++i)
+        m_mnuViewSortOpt[i]->setChecked(i == column);
+    m_guard = false;
+}
+
+void frmOpenDialog::viewSortOpt(int index)
+{
+    if (m_guard)
+        return;
+    for (int i = 0; i < 5; ++i)
+        m_mnuViewSortOpt[i]->setChecked(i == index);
+    try {
+        m_folderView->SortFilesEx(index, m_mnuViewSortOrder[0]->isChecked());
+    } catch (const NumberedError&) {}
+}
+
+void frmOpenDialog::viewSortOrder(int index)
+{
+    if (m_guard)
         return;
     for (int i = 0; i < 2; ++i)
-        m_mnuViewStyle[i]->setChecked(i == index);
-    m_folderView->setView(index == 0 ? 2 : 3);
-    m_guard = true;
-    m_chkView->setChecked(index != 0);
-    m_guard = false;
-    m_viewStyle = int16_t(index);
-    SafeSetFocus(m_folderView->activeView());
+        m_mnuViewSortOrder[i]->setChecked(i == index);
+    int column = 0;
+    for (int i = 0; i < 5; ++i)
+        if (m_mnuViewSortOpt[i]->isChecked()) {
+            column = i;
+            break;
+        }
+    try {
+        m_folderView->SortFilesEx(column, m_mnuViewSortOrder[0]->isChecked());
+    } catch (const NumberedError&) {}
 }
 
 void frmOpenDialog::ToggleCheckBoxes()
@@ -263,10 +444,10 @@ void frmOpenDialog::onSelectAll()
     if (m_cmdOpen->isEnabled()) {
         // The second press clears check marks too, so the button always deselects.
         m_folderView->AllClear(true, false);
-        m_folderViewHasFocus = false;
+        SetFolderViewFocus(false, false);
     } else {
         m_folderView->AllSelect();
-        m_folderViewHasFocus = true;
+        SetFolderViewFocus(false, true);
     }
     SafeSetFocus(m_folderView->activeView());
 }
@@ -287,6 +468,204 @@ void frmOpenDialog::onSelectionCount(int16_t iCount, int32_t SelFileSizeInK, int
     updateSelectionStatus();
 }
 
+// ---- The thumbnail panel ------------------------------------------------------------
+
+QRect frmOpenDialog::ThumbNailBox() const
+{
+    return kBox;
+}
+
+void frmOpenDialog::onItemSelected(const QString& sFolder, const QString& sFile, bool bDirError)
+{
+    SetFolderViewFocus(false, !(sFolder + sFile).trimmed().isEmpty());
+    if (m_folderViewHasFocus)
+        SafeSetFocus(m_folderView->activeView());
+    // Names compare exactly: "a.jpg" and "A.jpg" are two files here.
+    if (sFolder + sFile == m_lastItem && !bDirError)
+        return;
+    Ui().SetMousePointer(vbHourglass);
+    m_lastItem = sFolder + sFile;
+    if (!sFile.trimmed().isEmpty() || (sFolder + sFile).trimmed().isEmpty())
+        m_txtFileName->setText(sFile);
+    HideThumbNail();
+    ResetImageOrientation();
+    bool shown = false;
+    if (bDirError || sFolder.trimmed().isEmpty() || sFile.trimmed().isEmpty()) {
+        ResetThumbNailPanel();
+    } else {
+        const QString ext = FT().GetFileExt(sFile);
+        const QString all = m_filterView->AllSupportedFmts();
+        if (!all.contains('*') && !FolderView::FmtIsSupported(ext, all)) {
+            ShowImageWarning(1, 0);
+        } else {
+            ClearImageInfo();
+            m_viewer->LoadFile(sFolder + sFile);
+            if (m_viewer->LoadResult() != 0) {
+                ShowImageWarning(2, 0);
+            } else {
+                const int32_t fmt = m_viewer->ImageFormat();
+                const int32_t w = m_viewer->IWidth(), h = m_viewer->IHeight();
+                if (fmt >= 1 && w >= 1 && h >= 1) {
+                    fitThumbNail();
+                    ShowImageInfo(w, h, m_viewer->FileSize(), int16_t(m_viewer->ColorDepth()), int16_t(fmt));
+                    ShowImageInfoLabels(true);
+                    m_viewer->show();
+                    m_cmdOrientation->setEnabled(true);
+                    shown = true;
+                } else if (fmt >= 1) {
+                    ShowImageInfo(w, h, m_viewer->FileSize(), int16_t(m_viewer->ColorDepth()), int16_t(fmt));
+                    ShowImageInfoLabels(true);
+                    ShowImageWarning(2, 1);
+                } else {
+                    ShowImageWarning(1, 0);
+                }
+            }
+        }
+    }
+    m_imgTNZoom->setVisible(shown);
+    if (!shown)
+        m_cmdOrientation->setEnabled(false);
+    Ui().SetMousePointer(vbDefault);
+}
+
+void frmOpenDialog::fitThumbNail()
+{
+    const int32_t w = m_viewer->IWidth() * ctl::kTwipsPerPixel;
+    const int32_t h = m_viewer->IHeight() * ctl::kTwipsPerPixel;
+    if (w >= kBox.width() || h >= kBox.height()) {
+        m_viewer->MoveTw(kBox.left(), kBox.top(), kBox.width(), kBox.height());
+        m_viewer->SetDisplayMode(imaging::kitDisplayFit);
+    } else {
+        // A small picture stands at its own size in the middle of the box.
+        m_viewer->MoveTw(kBox.left() + (kBox.width() - w) / 2, kBox.top() + (kBox.height() - h) / 2, w, h);
+        m_viewer->SetDisplayMode(imaging::kitDisplayActualSize);
+        m_viewer->SetZoom(1.0);
+    }
+}
+
+QString frmOpenDialog::GetImageFormatName(int16_t format)
+{
+    static const QStringList names = GetImageFormatNames();
+    return format >= 0 && format < names.size() ? names[format] : QString();
+}
+
+void frmOpenDialog::ShowImageInfo(int32_t width, int32_t height, int64_t size, int16_t colorDepth, int16_t format)
+{
+    m_lblImageSize->setText(FormatNumber(width, QStringLiteral("###,##0")) + QStringLiteral("w x ") +
+                            FormatNumber(height, QStringLiteral("###,##0")) + QStringLiteral("h Pixels"));
+    m_lblFileSize->setText(FormatNumber(double(size), QStringLiteral("###,###,###,##0")) + QStringLiteral(" Bytes"));
+    m_lblColorDepth->setText(QString::number(colorDepth) + QStringLiteral(" Colors"));
+    m_lblImageFormat->setText(GetImageFormatName(format));
+}
+
+void frmOpenDialog::ClearImageInfo()
+{
+    for (QLabel* l : {m_lblImageSize, m_lblFileSize, m_lblColorDepth, m_lblImageFormat, m_lblResX})
+        l->clear();
+}
+
+void frmOpenDialog::ShowImageInfoLabels(bool show)
+{
+    m_lblWarningMsg[0]->hide();
+    m_lblWarningMsg[1]->hide();
+    for (QLabel* l : {m_lblImageSize, m_lblFileSize, m_lblColorDepth, m_lblImageFormat})
+        l->setVisible(show);
+    for (int i = 0; i < 4; ++i)
+        m_captions[i]->setVisible(show);
+}
+
+void frmOpenDialog::HideThumbNail()
+{
+    m_viewer->hide();
+    m_viewer->ReleaseDib();
+}
+
+void frmOpenDialog::ClearThumbNail()
+{
+    m_viewer->ReleaseDib();
+}
+
+void frmOpenDialog::ResetThumbNailPanel()
+{
+    m_cmdOrientation->setEnabled(false);
+    ShowImageInfoLabels(false);
+    m_lastItem.clear();
+}
+
+void frmOpenDialog::ShowImageWarning(int32_t reason, int16_t frame)
+{
+    if (frame == 0)
+        ResetThumbNailPanel();
+    else
+        m_viewer->hide();
+    QLabel* l = m_lblWarningMsg[frame];
+    l->setText(reason == 1 ? QStringLiteral("Unknown Format.") : QStringLiteral("Error In Image."));
+    const QFontMetrics fm(font());
+    const int tw = fm.horizontalAdvance(l->text()), th = fm.height();
+    l->setGeometry((m_frames[frame]->width() - tw) / 2, (m_frames[frame]->height() - th) / 2, tw, th);
+    l->show();
+    l->raise();
+}
+
+void frmOpenDialog::ResetImageOrientation()
+{
+    m_mirror = false;
+    m_quarterTurns = 0;
+    m_mnuOrientation[0]->setChecked(false);
+}
+
+void frmOpenDialog::Orientation(int index)
+{
+    if (index == 0) {
+        // The image itself is mirrored left to right, whatever the turns.
+        if (m_quarterTurns % 2 == 0)
+            m_viewer->Pic().Mirror();
+        else
+            m_viewer->Pic().Flip();
+        m_mirror = !m_mirror;
+        m_mnuOrientation[0]->setChecked(m_mirror);
+    } else if (index == 2) {
+        m_viewer->Pic().Rotate(90);
+        m_quarterTurns = (m_quarterTurns + 1) % 4;
+        if (m_viewer->HasDib())
+            fitThumbNail();
+    }
+}
+
+void frmOpenDialog::EnlargeThumbNail()
+{
+    if (m_viewer->HasDib()) {
+        m_viewer->SetMousePointer(11);
+        Ui().SetMousePointer(vbHourglass);
+        frmPreview preview(this);
+        const TPath_Spec p = FT().parsePath(m_lastItem);
+        preview.setCaptionText(p.FName);
+        preview.setImageFormat(p.FExt);
+        preview.setHelpContextId2(m_previewHelpId);
+        preview.setHelpFile(m_helpFile);
+        preview.sethDib(m_viewer->CopyDib());
+        preview.Load();
+        if (onPreview)
+            onPreview(preview);
+        else
+            preview.exec();
+        Ui().DoEvents();
+    }
+    m_viewer->SetMousePointer(20);
+    Ui().SetMousePointer(vbDefault);
+}
+
+bool frmOpenDialog::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick && o == m_frames[1]) {
+        EnlargeThumbNail();
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonPress && o == m_txtFileName)
+        SetFolderViewFocus(true, false);
+    return frmFileForm::eventFilter(o, e);
+}
+
 QString frmOpenDialog::SelectionStatus(int32_t count, int32_t style, const QString& sizeText, int32_t sortColumn,
                                        bool ascending)
 {
@@ -304,14 +683,6 @@ void frmOpenDialog::updateSelectionStatus()
                                                m_folderView->SortAscending()));
 }
 
-void frmOpenDialog::clearResults()
-{
-    m_returnFileName.clear();
-    m_returnFileNames.clear();
-    m_returnFileExt.clear();
-    m_returnFolder.clear();
-}
-
 bool frmOpenDialog::openStep(const QString& folder, const QString& file, const std::function<void()>& step)
 {
     return RunRetryingStep(step, folder, file, m_captionText, AllChoices_zqk, true);
@@ -322,6 +693,7 @@ void frmOpenDialog::OpenClicked()
     Ui().SetMousePointer(vbHourglass);
     m_cancel = false;
     clearResults();
+    m_returnFileNames.clear();
     QString folder = m_folderView->CurrFolder();
     QString file, ext;
     const int32_t n = m_folderView->GetSelectionCnt();
@@ -369,7 +741,7 @@ void frmOpenDialog::OpenClicked()
         return;
     }
     if (m_folderViewHasFocus) {
-        m_folderViewHasFocus = false;
+        SetFolderViewFocus(false, false);
         folder = m_folderView->SelectedFolder();
         file = m_folderView->SelectedFile();
         ext = FT().GetFileExt(file);
@@ -446,6 +818,7 @@ void frmOpenDialog::OpenClicked()
 void frmOpenDialog::finish()
 {
     Ui().SetMousePointer(vbDefault);
+    ClearThumbNail();
     m_closingByCode = true;
     accept();
 }
@@ -454,6 +827,8 @@ void frmOpenDialog::reject()
 {
     m_cancel = true;
     clearResults();
+    m_returnFileNames.clear();
+    ClearThumbNail();
     m_closingByCode = true;
     QDialog::reject();
 }
@@ -463,66 +838,9 @@ void frmOpenDialog::closeEvent(QCloseEvent* e)
     if (!m_closingByCode) {
         m_cancel = true;
         clearResults();
+        m_returnFileNames.clear();
+        ClearThumbNail();
     }
     Ui().SetMousePointer(vbDefault);
     QDialog::closeEvent(e);
-}
-
-FileDialog::FileDialog() = default;
-
-FileDialog::~FileDialog()
-{
-    delete m_form;
-}
-
-void FileDialog::ShowOpen()
-{
-    if (!m_form)
-        m_form = new frmOpenDialog;
-    frmOpenDialog& f = *m_form;
-    f.setAllowDupes(m_allowDupes);
-    f.setIncludeZeroLenFiles(m_includeZero);
-    f.setHelpContextId2(m_helpId);
-    if (m_flags & UseClientHelpFile)
-        f.setHelpFile(m_helpFile);
-    f.setMaxMultiSelect(m_maxMultiSelect);
-    f.setCaptionText(m_caption);
-    f.setFilterIndex(m_filterIndex);
-    f.setFilter(m_filter);
-    f.setSortKeyOpt(m_sortKeyOpt);
-    f.setSortDescending(m_sortDescending);
-    m_initialFolder = clsOrviFileTool::instance().GetValidDefaultFolder(m_initialFolder, true, {}, 0, 0);
-    if (!m_initialFolder.isEmpty()) {
-        f.setInitialFolder(m_initialFolder);
-        f.setInitialOpenFileName(m_initialFile);
-        f.setFileDialogFlags(m_flags);
-        f.setAttrExclusionMask(m_mask);
-        if (f.Loaded())
-            f.Reapply();
-        else
-            f.Load();
-        f.exec();
-        m_cancel = f.Cancel();
-    } else {
-        m_cancel = true;
-    }
-    m_sortKeyOpt = f.SortKeyOpt();
-    m_sortDescending = f.SortDescending();
-    if (m_cancel) {
-        m_returnFolder.clear();
-        m_returnFileName.clear();
-        m_returnFileNames.clear();
-        m_returnFileExt.clear();
-    } else {
-        m_returnFolder = f.ReturnFolder();
-        m_returnFileName = f.ReturnFileName();
-        m_returnFileNames = f.ReturnFileNames();
-        m_returnFileExt = f.ReturnFileExt();
-        clsFileTool::instance().LockFolder(m_returnFolder);
-    }
-    if (!(m_flags & HideDoNotUnload_ofd)) {
-        f.Unload();
-        delete m_form;
-        m_form = nullptr;
-    }
 }

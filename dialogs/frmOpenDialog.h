@@ -1,60 +1,39 @@
 #pragma once
 // The open form of the file dialog: one folder's list with sorting and check boxes,
-// the path bar, the filter box and the file-name box; Open checks the choice and
-// hands back one file or several, Cancel and the close box hand back nothing.
-#include <QDialog>
+// the path bar, the filter box, the shortcut strip and the file-name box; a thumbnail
+// of the selected image with its facts, which can be mirrored, turned and enlarged;
+// Open checks the choice and hands back one file or several, Cancel and the close box
+// hand back nothing.
+#include "dialogs/frmFileForm.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 
-class FilterView;
-class FolderView;
-class PathView;
-class QAction;
-class QCheckBox;
+class QFrame;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class NumberedError;
+class QToolButton;
+class frmPreview;
+namespace imaging {
+class PictureView;
+}
 
-// The flags of FileDialog.
-enum EFileDialogFlagConstants : int32_t {
-    HideDoNotUnload_ofd = 1,
-    HideThumbNailCtls_ofd = 2,
-    DoNotDisplayGifs_ofd = 4,
-    UseClientHelpFile = 8,
-    UseSingleSelectMode_ofd = 16,
-    ShowSkipButton_ofd = 32,
-    ShowSkipButtonDisabled_ofd = 64,
-};
+// The names of the viewer's format codes 0 to 29.
+QStringList GetImageFormatNames();
 
-class frmOpenDialog : public QDialog {
+class frmOpenDialog : public frmFileForm {
     Q_OBJECT
 public:
     explicit frmOpenDialog(QWidget* parent = nullptr);
     ~frmOpenDialog() override;
 
-    bool Cancel() const { return m_cancel; }
-    void setCaptionText(const QString& s) { m_captionText = s; }
-    void setFilterIndex(int16_t i) { m_filterIndex = i; }
-    void setFilter(const QString& s) { m_filter = s; }
-    QString InitialFolder() const { return m_initialFolder; }
-    void setInitialFolder(const QString& s) { m_initialFolder = s; }
     void setInitialOpenFileName(const QString& s) { m_initialFile = s; }
-    QString ReturnFileName() const { return m_returnFileName; }
     // The chosen names as a list (a name may hold "|").
     QStringList ReturnFileNames() const { return m_returnFileNames; }
-    QString ReturnFileExt() const { return m_returnFileExt; }
-    QString ReturnFolder() const { return m_returnFolder; }
-    void setFileDialogFlags(int32_t f) { m_flags = f; }
-    int32_t AttrExclusionMask() const { return m_mask; }
-    void setAttrExclusionMask(int32_t m) { m_mask = m; }
     int32_t MaxMultiSelect() const { return m_maxMultiSelect; }
     void setMaxMultiSelect(int32_t n) { m_maxMultiSelect = n; }
-    void setHelpFile(const QString& s) { m_helpFile = s; }
-    void setHelpContextId2(int32_t id) { m_helpId = id; }
+    void setHelpContextIdPreviewDialog2(int32_t id) { m_previewHelpId = id; }
     bool IncludeZeroLenFiles() const { return m_includeZero; }
     void setIncludeZeroLenFiles(bool b) { m_includeZero = b; }
     int32_t SortKeyOpt() const { return m_sortKeyOpt; }
@@ -62,6 +41,10 @@ public:
     bool SortDescending() const { return m_sortDescending; }
     void setSortDescending(bool b) { m_sortDescending = b; }
     void setAllowDupes(bool b) { m_allowDupes = b; }
+    // The user's orientation of the thumbnail handled last.
+    bool Mirror() const { return m_mirror; }
+    int16_t RotationAngle() const { return int16_t(m_quarterTurns * 90); }
+    void ResetImageOrientation();
 
     // What loading the form does; the stored settings are written by Unload.
     void Load();
@@ -70,142 +53,123 @@ public:
     // Applies the call's caption, folder, filter and file to a form kept loaded.
     void Reapply();
 
-    FolderView* folderView() const { return m_folderView; }
-    PathView* pathView() const { return m_pathView; }
-    FilterView* filterView() const { return m_filterView; }
-    QLineEdit* txtFileName() const { return m_txtFileName; }
     QPushButton* cmdOpen() const { return m_cmdOpen; }
     QPushButton* cmdCancel() const { return m_cmdCancel; }
     QPushButton* cmdSelectAll() const { return m_cmdSelectAll; }
+    ToggleButton* tglSortOptions() const { return m_tglSortOptions; }
     QAction* menuCheckBoxes() const { return m_mnuViewCheckBoxes; }
-    QAction* menuViewStyle(int i) const { return m_mnuViewStyle[i]; }
-    QCheckBox* chkView() const { return m_chkView; }
+    QAction* menuViewSort() const { return m_mnuViewSort; }
+    QAction* menuSortKeyOpt(int i) const { return m_menuSortKeyOpt[i]; }
+    QAction* menuSortOrderOpt(int i) const { return m_menuSortOrderOpt[i]; }
+    QAction* menuViewSortOpt(int i) const { return m_mnuViewSortOpt[i]; }
+    QAction* menuViewSortOrder(int i) const { return m_mnuViewSortOrder[i]; }
+    QMenu* sortMenu() const { return m_mnuSort; }
     QLabel* lblSelectionCnt() const { return m_lblSelectionCnt; }
     QLabel* lblAllowDupes() const { return m_lblAllowDupes; }
+    // The thumbnail panel.
+    imaging::PictureView* thumbnail() const { return m_viewer; }
+    QFrame* thumbnailFrame() const { return m_frames[1]; }
+    QFrame* propertiesFrame() const { return m_frames[0]; }
+    QToolButton* imgTNZoom() const { return m_imgTNZoom; }
+    QToolButton* cmdOrientation() const { return m_cmdOrientation; }
+    QMenu* orientationMenu() const { return m_mnuPopup; }
+    // 0 "&Mirror", 2 "&Rotate 90 degrees".
+    QAction* menuOrientation(int i) const { return m_mnuOrientation[i == 0 ? 0 : 1]; }
+    QLabel* lblImageSize() const { return m_lblImageSize; }
+    QLabel* lblFileSize() const { return m_lblFileSize; }
+    QLabel* lblColorDepth() const { return m_lblColorDepth; }
+    QLabel* lblImageFormat() const { return m_lblImageFormat; }
+    QLabel* lblWarningMsg(int i) const { return m_lblWarningMsg[i]; }
     // "3 Checked  (1,234k)  --  Sorted: File Date (Decending)".
     static QString SelectionStatus(int32_t count, int32_t style, const QString& sizeText, int32_t sortColumn,
                                    bool ascending);
+    void ShowImageInfo(int32_t width, int32_t height, int64_t size, int16_t colorDepth, int16_t format);
+    static QString GetImageFormatName(int16_t format);
+    // The thumbnail box: the viewer's place as laid out, in twips.
+    QRect ThumbNailBox() const;
 
     void OpenClicked();
-    void ViewStyle(int index);
     void ToggleCheckBoxes();
+    // The orientation menu's entries by their index (0 mirror, 2 rotate).
+    void Orientation(int index);
+    // Opens the thumbnail's picture in the preview window (the viewer's double click,
+    // the zoom picture and a double click on the thumbnail frame).
+    void EnlargeThumbNail();
+    // Set by a test: called with the preview window instead of showing it.
+    std::function<void(frmPreview&)> onPreview;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    void viewMenuForStrip(bool stripOnly) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void finish();
-    void clearResults();
     void onSelectionCount(int16_t iCount, int32_t SelFileSizeInK, int32_t SelStyle);
     void updateSelectionStatus();
+    void updateViewSortMenus();
+    void viewSortOpt(int index);
+    void viewSortOrder(int index);
     void onSelectAll();
+    void onItemSelected(const QString& sFolder, const QString& sFile, bool bDirError);
+    void ClearThumbNail();
+    void HideThumbNail();
+    void ResetThumbNailPanel();
+    void ClearImageInfo();
+    void ShowImageInfoLabels(bool show);
+    void ShowImageWarning(int32_t reason, int16_t frame);
+    void fitThumbNail();
     // A step of Open; false when the click ends (the error has been reported).
     bool openStep(const QString& folder, const QString& file, const std::function<void()>& step);
 
-    FolderView* m_folderView = nullptr;
-    PathView* m_pathView = nullptr;
-    FilterView* m_filterView = nullptr;
-    QLineEdit* m_txtFileName = nullptr;
     QPushButton* m_cmdOpen = nullptr;
     QPushButton* m_cmdCancel = nullptr;
     QPushButton* m_cmdSelectAll = nullptr;
-    QPushButton* m_cmdUpOneLevel = nullptr;
-    QPushButton* m_cmdNewFolder = nullptr;
-    QPushButton* m_cmdRefresh = nullptr;
-    QCheckBox* m_chkView = nullptr;
-    QPushButton* m_cmdView = nullptr;
-    QMenu* m_mnuView = nullptr;
-    QAction* m_mnuViewStyle[2] = {};
+    ToggleButton* m_tglSortOptions = nullptr;
     QAction* m_mnuViewCheckBoxes = nullptr;
+    QAction* m_sepView2 = nullptr;
+    QAction* m_sepView4 = nullptr;
+    QAction* m_mnuViewSort = nullptr;
+    QAction* m_mnuViewSortOpt[5] = {};
+    QAction* m_mnuViewSortOrder[2] = {};
+    QMenu* m_mnuSort = nullptr;
+    QAction* m_menuSortKeyOpt[3] = {};
+    QAction* m_menuSortOrderOpt[2] = {};
     QLabel* m_lblSelectionCnt = nullptr;
     QLabel* m_lblAllowDupes = nullptr;
 
-    bool m_cancel = false;
-    QString m_captionText;
-    int16_t m_filterIndex = 0;
-    QString m_filter;
-    QString m_initialFolder;
+    imaging::PictureView* m_viewer = nullptr;
+    QFrame* m_frames[2] = {};
+    QToolButton* m_imgTNZoom = nullptr;
+    QToolButton* m_cmdOrientation = nullptr;
+    QMenu* m_mnuPopup = nullptr;
+    QAction* m_mnuOrientation[2] = {};
+    QLabel* m_lblImageSize = nullptr;
+    QLabel* m_lblFileSize = nullptr;
+    QLabel* m_lblColorDepth = nullptr;
+    QLabel* m_lblImageFormat = nullptr;
+    QLabel* m_lblResX = nullptr;
+    QLabel* m_captions[5] = {};
+    QLabel* m_lblWarningMsg[2] = {};
+
     QString m_initialFile;
-    QString m_returnFileName;
     QStringList m_returnFileNames;
-    QString m_returnFileExt;
-    QString m_returnFolder;
-    int32_t m_flags = 0;
-    int32_t m_mask = 0;
     int32_t m_maxMultiSelect = 0;
-    QString m_helpFile;
-    int32_t m_helpId = 0;
+    int32_t m_previewHelpId = 0;
     bool m_includeZero = false;
     int32_t m_sortKeyOpt = 0;
     bool m_sortDescending = false;
     bool m_allowDupes = false;
-    int16_t m_viewStyle = 0;
     bool m_useCheckBoxes = false;
-    bool m_folderViewHasFocus = false;
-    bool m_guard = false;
     bool m_loaded = false;
     bool m_closingByCode = false;
     int32_t m_selCount = 0;
     QString m_selSizeText;
     int32_t m_selStyle = 1;
+    QString m_lastItem;
+    bool m_mirror = false;
+    int m_quarterTurns = 0;
 };
 
-// The public file dialog: settings in, ShowOpen, results out.
-class FileDialog {
-public:
-    FileDialog();
-    ~FileDialog();
-
-    void ShowOpen();
-    bool Cancel() const { return m_cancel; }
-    void setFilterIndex(int16_t i) { m_filterIndex = i; }
-    void setFilter(const QString& s) { m_filter = s; }
-    QString ReturnFileName() const { return m_returnFileName; }
-    QStringList ReturnFileNames() const { return m_returnFileNames; }
-    QString ReturnFileExt() const { return m_returnFileExt; }
-    QString ReturnFolder() const { return m_returnFolder; }
-    void setInitialOpenFileName(const QString& s) { m_initialFile = s; }
-    QString InitialFolder() const { return m_initialFolder; }
-    void setInitialFolder(const QString& s) { m_initialFolder = s; }
-    QString Caption() const { return m_caption; }
-    void setCaption(const QString& s) { m_caption = s; }
-    void setFileDialogFlags(int32_t f) { m_flags = f; }
-    int32_t AttrExclusionMask() const { return m_mask; }
-    void setAttrExclusionMask(int32_t m) { m_mask = m; }
-    int32_t MaxMultiSelect() const { return m_maxMultiSelect; }
-    void setMaxMultiSelect(int32_t n) { m_maxMultiSelect = n; }
-    void setHelpContextId(int32_t id) { m_helpId = id; }
-    void setHelpFile(const QString& s) { m_helpFile = s; }
-    int32_t SortKeyOpt() const { return m_sortKeyOpt; }
-    void setSortKeyOpt(int32_t v) { m_sortKeyOpt = v; }
-    bool SortDescending() const { return m_sortDescending; }
-    void setSortDescending(bool b) { m_sortDescending = b; }
-    bool IncludeZeroLenFiles() const { return m_includeZero; }
-    void setIncludeZeroLenFiles(bool b) { m_includeZero = b; }
-    void setAllowDupes(bool b) { m_allowDupes = b; }
-    // The open form (tests and a caller that keeps it).
-    frmOpenDialog* openForm() const { return m_form; }
-
-private:
-    frmOpenDialog* m_form = nullptr;
-    bool m_cancel = false;
-    int16_t m_filterIndex = 0;
-    QString m_filter;
-    QString m_returnFileName;
-    QStringList m_returnFileNames;
-    QString m_returnFileExt;
-    QString m_returnFolder;
-    QString m_initialFile;
-    QString m_initialFolder;
-    QString m_caption;
-    int32_t m_flags = 0;
-    int32_t m_mask = 0;
-    int32_t m_maxMultiSelect = 0;
-    int32_t m_helpId = 0;
-    QString m_helpFile;
-    int32_t m_sortKeyOpt = 0;
-    bool m_sortDescending = false;
-    bool m_includeZero = false;
-    bool m_allowDupes = false;
-};
+#include "dialogs/FileDialog.h"

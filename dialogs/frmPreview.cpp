@@ -24,7 +24,6 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
-#include <sys/stat.h>
 
 namespace {
 
@@ -46,15 +45,12 @@ double ToPx(double twips)
 class ViewerTarget : public PanTarget {
 public:
     explicit ViewerTarget(imaging::PictureView& v) : m_v(v) {}
-    float CropX() const override { return float(m_v.Pan().x() / zoom()); }
-    float CropY() const override { return float(m_v.Pan().y() / zoom()); }
-    void SetCrop(float x, float y) override
-    {
-        m_v.SetPan(QPoint(int(std::lround(x * zoom())), int(std::lround(y * zoom()))));
-    }
+    float CropX() const override { return m_v.CropX(); }
+    float CropY() const override { return m_v.CropY(); }
+    void SetCrop(float x, float y) override { m_v.SetCrop(x, y); }
     float ZoomF() const override { return float(zoom()); }
-    float IWidth() const override { return float(m_v.Pic().Width()); }
-    float IHeight() const override { return float(m_v.Pic().Height()); }
+    float IWidth() const override { return float(m_v.IWidth()); }
+    float IHeight() const override { return float(m_v.IHeight()); }
     float WidthTw() const override { return float(m_v.WidthTw()); }
     float HeightTw() const override { return float(m_v.HeightTw()); }
 
@@ -62,23 +58,6 @@ private:
     double zoom() const { return std::max(1e-6, m_v.ZoomFactor()); }
     imaging::PictureView& m_v;
 };
-
-void SetViewerPointer(QWidget* w, int32_t pointer)
-{
-    switch (pointer) {
-    case 0: w->unsetCursor(); break;
-    case 11: w->setCursor(Qt::WaitCursor); break;
-    case 20: w->setCursor(Qt::WhatsThisCursor); break;
-    case 43: w->setCursor(Qt::SizeAllCursor); break;
-    default: w->setCursor(Qt::ArrowCursor); break;
-    }
-}
-
-bool IsRegularFile(const QString& path)
-{
-    struct stat st;
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 } // namespace
 
@@ -252,17 +231,17 @@ void frmPreview::Load()
         setProperty("HelpContextID", m_helpId);
     m_viewer->SetScrollBars(false);
     m_viewer->SetHostPictureOn(false);
-    m_viewer->SetDisplayMode(imaging::kitDisplayActualSize);
+    m_viewer->SetDisplayMode(imaging::kitDisplayNormal);
     m_toolbarH = R(m_toolbar->sizeHint().height() * kTpp);
     m_barH = R(m_toolbarH + m_status->sizeHint().height() * kTpp);
     qint64 bytes = 0;
     if (!m_dib.isNull()) {
-        m_viewer->Pic().SetHandle(m_dib);
+        m_viewer->SetDib(m_dib);
         bytes = m_dib.sizeInBytes();
-    } else if (IsRegularFile(m_fileName)) {
-        // A pipe or device would block the program's one thread: only files are read.
-        m_viewer->Pic().SetFileName(m_fileName);
-        bytes = QFileInfo(m_fileName).size();
+    } else if (!m_fileName.isEmpty()) {
+        // Only regular files are read: a pipe or device would block the program's one thread.
+        m_viewer->LoadFile(m_fileName);
+        bytes = m_viewer->FileSize();
     }
     const int32_t opt = PreviewZoomFromText(platform::GetSetting(kApp, kSection, kKey, QStringLiteral("3")));
     m_zoomOpt[opt]->setChecked(true);
@@ -284,14 +263,12 @@ void frmPreview::Load()
 
 QPoint frmPreview::ViewOffset() const
 {
-    const double z = std::max(1e-6, m_viewer->ZoomFactor());
-    return QPoint(int(std::lround(m_viewer->Pan().x() / z)), int(std::lround(m_viewer->Pan().y() / z)));
+    return QPoint(int(std::lround(m_viewer->CropX())), int(std::lround(m_viewer->CropY())));
 }
 
 void frmPreview::SetViewOffset(QPoint p)
 {
-    const double z = m_viewer->ZoomFactor();
-    m_viewer->SetPan(QPoint(int(std::lround(p.x() * z)), int(std::lround(p.y() * z))));
+    m_viewer->SetCrop(float(p.x()), float(p.y()));
 }
 
 void frmPreview::ZoomImage(int32_t ZoomOpt)
@@ -358,7 +335,7 @@ bool frmPreview::eventFilter(QObject* o, QEvent* e)
         if (e->type() == QEvent::MouseMove) {
             const ctl::MouseArgs a = ctl::MouseArgsOf(*static_cast<QMouseEvent*>(e));
             ViewerTarget target(*m_viewer);
-            SetViewerPointer(m_viewer, m_pan.MouseMove2(target, a.Button, a.x, a.y));
+            m_viewer->SetMousePointer(m_pan.MouseMove2(target, a.Button, a.x, a.y));
             return true;
         }
         if (e->type() == QEvent::MouseButtonRelease)
@@ -393,7 +370,7 @@ void frmPreview::done(int r)
         if (m_zoomOpt[i]->isChecked())
             checked = i;
     platform::SaveSetting(kApp, kSection, kKey, QString::number(checked));
-    m_viewer->Pic().SetHandle(QImage()); // let go of the caller's picture
+    m_viewer->ReleaseDib(); // let go of the caller's picture
     QDialog::done(r);
 }
 

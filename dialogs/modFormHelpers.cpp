@@ -80,17 +80,19 @@ int32_t ReportFileDialogError(const NumberedError& err, const QString& folder, c
 }
 
 bool RunRetryingStep(const std::function<void()>& step, const QString& folder, const QString& file,
-                     const QString& title, int32_t choices, bool reportOwnErrors)
+                     const QString& title, int32_t choices, bool reportOwnErrors, bool allowGoOn)
 {
     auto handler = [&](const NumberedError& e) {
         Ui().SetMousePointer(vbDefault);
-        if (reportOwnErrors && modErrors::IsObjError(e.Number())) {
+        const bool writeProtected = allowGoOn && e.Number() == modErrors::ApiError(19);
+        if (reportOwnErrors && modErrors::IsObjError(e.Number()) && !writeProtected) {
             ReportFileDialogError(e, folder, file, title);
             return retrysteps::Next::Abort;
         }
-        return gclZqkOrviToolErrors::instance().DirErrors(e, folder, file, title, choices) == Resume_fop
-                   ? retrysteps::Next::Retry
-                   : retrysteps::Next::Abort;
+        const int32_t answer = gclZqkOrviToolErrors::instance().DirErrors(e, folder, file, title, choices);
+        if (answer == Resume_fop)
+            return retrysteps::Next::Retry;
+        return allowGoOn && answer == ResumeNext_fop ? retrysteps::Next::Skip : retrysteps::Next::Abort;
     };
     try {
         retrysteps::RunStep(step, handler);

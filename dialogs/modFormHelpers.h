@@ -31,6 +31,8 @@ int32_t ReportFileDialogError(const NumberedError& err, const QString& folder, c
 
 // Runs one step of a form's command. A failure is shown by DirErrors with the given
 // choices (or, with reportOwnErrors, a library's own error by ReportFileDialogError),
-// and Retry runs the step again. False when the user gave up.
+// and Retry runs the step again. False when the user gave up. With allowGoOn, an
+// answer to go on (Yes to replacing a file) skips the step, and a write-protected disk
+// goes to DirErrors even though its number is a library's.
 bool RunRetryingStep(const std::function<void()>& step, const QString& folder, const QString& file,
-                     const QString& title, int32_t choices, bool reportOwnErrors);
+                     const QString& title, int32_t choices, bool reportOwnErrors, bool allowGoOn = false);

@@ -426,6 +426,8 @@ void clsImageWorkspace::ShowImageSettings(QTreeWidgetItem* item, bool bForceRelo
                 quiet.push_back(std::make_unique<QSignalBlocker>(o));
             m_w.txtImageDesc->setPlainText(QString(img->Description()).replace(kCrLf, QStringLiteral("\n")));
             m_w.txtImageTitle->setText(img->Title());
+            // A reloaded caption box has its caret at the start.
+            m_w.txtImageTitle->setCursorPosition(0);
             chkMirrorHoriz->setChecked(img->MirrorHoriz());
             chkNegative->setChecked(img->Negative());
             chkBlackAndWhite->setChecked(img->BlackAndWhite());

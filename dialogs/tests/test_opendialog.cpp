@@ -1,10 +1,12 @@
 #include "dialogfixture.h"
 #include "dialogs/frmOpenDialog.h"
+#include "dialogs/frmPreview.h"
 #include "filecontrols/FilterView.h"
 #include "filecontrols/FolderView.h"
 #include "filecontrols/PelloryTypes.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "platform/imaging/PictureView.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace quorrintest;
@@ -310,6 +314,187 @@ TEST_F(OpenDialogTest, KeptFormTakesEachCallsFolder)
     });
     dlg.ShowOpen();
     EXPECT_EQ(shownFolder, root + "Other/");
+}
+
+TEST(OpenDialogTexts, ImageInfoAndFormatNames)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmOpenDialog f;
+    f.ShowImageInfo(1024, 768, 123456, 24, 8);
+    EXPECT_EQ(f.lblImageSize()->text(), "1,024w x 768h Pixels");
+    EXPECT_EQ(f.lblFileSize()->text(), "123,456 Bytes");
+    EXPECT_EQ(f.lblColorDepth()->text(), "24 Colors");
+    EXPECT_EQ(f.lblImageFormat()->text(), "JPEG");
+    const QStringList names = GetImageFormatNames();
+    ASSERT_EQ(names.size(), 30);
+    EXPECT_EQ(names[9], "Unknown Format");
+    EXPECT_EQ(names[25], "EPIC-Pagasus Enhanced Pic");
+    EXPECT_EQ(frmOpenDialog::GetImageFormatName(30), QString());
+}
+
+class ThumbnailTest : public OpenDialogTest {
+public:
+    ThumbnailTest()
+    {
+        picture(100, 80).save(root + "small.png");
+        picture(2000, 1500).save(root + "big.png");
+        picture(160, 10).save(root + "edge.png");
+        picture(30, 20).save(root + "c.png");
+        picture(40, 20).save(root + "C.png");
+        QFile broken(root + "broken.jpg");
+        broken.open(QIODevice::WriteOnly);
+        broken.write("\xFF\xD8\xFF\xE0 not really a picture");
+    }
+    static QImage picture(int w, int h)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        img.setPixel(0, 0, qRgb(255, 0, 0)); // one marked corner
+        return img;
+    }
+    // The all-files entry lists every file; the supported ones are still the pictures.
+    void openPictures()
+    {
+        form.setFilterIndex(2);
+        open(QStringLiteral("Pictures (*.jpg;*.png)|.JPG.JPEG.PNG|All Files (*.*)|*.*"));
+    }
+};
+
+TEST_F(ThumbnailTest, SelectionShowsThumbnailOrWarning)
+{
+    openPictures();
+    const QRect box = form.ThumbNailBox();
+    struct Row {
+        const char* file;
+        bool shown;
+        QRect placeTw; // the viewer's place when shown
+        int mode;
+        int warningFrame; // -1 none
+        QString warning;
+    } rows[] = {
+        {"small.png", true, QRect(box.left() + 450, box.top() + 300, 1500, 1200), imaging::kitDisplayActualSize, -1,
+         ""},
+        {"big.png", true, box, imaging::kitDisplayFit, -1, ""},
+        {"edge.png", true, box, imaging::kitDisplayFit, -1, ""},
+        {"notes.txt", false, {}, 0, 0, "Unknown Format."},
+        {"broken.jpg", false, {}, 0, 0, "Error In Image."},
+        {" Sub", false, {}, 0, -1, ""},
+    };
+    for (const Row& r : rows) {
+        click(r.file);
+        imaging::PictureView* v = form.thumbnail();
+        EXPECT_EQ(v->isVisible(), r.shown) << r.file;
+        EXPECT_EQ(form.imgTNZoom()->isVisible(), r.shown) << r.file;
+        EXPECT_EQ(form.cmdOrientation()->isEnabled(), r.shown) << r.file;
+        EXPECT_EQ(form.lblImageFormat()->isVisible(), r.shown) << r.file;
+        if (r.shown) {
+            EXPECT_EQ(QRect(v->LeftTw(), v->TopTw(), v->WidthTw(), v->HeightTw()), r.placeTw) << r.file;
+            EXPECT_EQ(v->DisplayMode(), r.mode) << r.file;
+            EXPECT_EQ(form.lblImageFormat()->text(), "PNG-Portable Net Graphics") << r.file;
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            const bool expected = frame == r.warningFrame;
+            EXPECT_EQ(form.lblWarningMsg(frame)->isVisible(), expected) << r.file << " frame " << frame;
+            if (expected)
+                EXPECT_EQ(form.lblWarningMsg(frame)->text(), r.warning) << r.file;
+        }
+    }
+    EXPECT_EQ(form.txtFileName()->text(), "broken.jpg") << "selecting a folder leaves the name";
+    // Names compare exactly: another letter case is another file.
+    click("c.png");
+    EXPECT_EQ(form.thumbnail()->IWidth(), 30);
+    click("C.png");
+    EXPECT_EQ(form.thumbnail()->IWidth(), 40);
+}
+
+TEST_F(ThumbnailTest, OrientationFollowsTheMenuAndResetsPerSelection)
+{
+    openPictures();
+    click("small.png");
+    imaging::Picture expected;
+    expected.SetHandle(form.thumbnail()->Pic().Handle());
+    struct Step {
+        int entry;
+        bool mirror;
+        int angle;
+    } steps[] = {{2, false, 90}, {0, true, 90}, {2, true, 180}, {2, true, 270}, {0, false, 270}, {2, false, 0}};
+    int turns = 0;
+    for (const Step& s : steps) {
+        form.Orientation(s.entry);
+        if (s.entry == 2) {
+            expected.Rotate(90);
+            ++turns;
+        } else if (turns % 2 == 0) {
+            expected.Mirror();
+        } else {
+            expected.Flip(); // after a quarter turn, mirroring the image is a flip on screen
+        }
+        EXPECT_EQ(form.Mirror(), s.mirror);
+        EXPECT_EQ(form.RotationAngle(), s.angle);
+        EXPECT_EQ(form.menuOrientation(0)->isChecked(), s.mirror);
+        EXPECT_TRUE(form.thumbnail()->Pic().Handle() == expected.Handle()) << "after entry " << s.entry;
+    }
+    form.Orientation(0);
+    form.Orientation(2);
+    click("big.png");
+    EXPECT_FALSE(form.Mirror());
+    EXPECT_EQ(form.RotationAngle(), 0);
+    // The same item again keeps the orientation.
+    form.Orientation(2);
+    click("big.png");
+    EXPECT_EQ(form.RotationAngle(), 90);
+}
+
+TEST_F(ThumbnailTest, EnlargeOpensThePreview)
+{
+    openPictures();
+    int previews = 0;
+    form.onPreview = [&](frmPreview& p) {
+        ++previews;
+        EXPECT_TRUE(p.windowTitle().startsWith("small.png")) << p.windowTitle().toStdString();
+        EXPECT_EQ(p.panel(0)->text(), " PNG");
+        EXPECT_EQ(p.viewer()->Pic().Width(), 100);
+    };
+    click("small.png");
+    QTest::mouseDClick(form.thumbnail(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(previews, 1);
+    form.imgTNZoom()->click();
+    EXPECT_EQ(previews, 2);
+    QTest::mouseDClick(form.thumbnailFrame(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(previews, 3);
+    QTest::mouseDClick(form.propertiesFrame(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(previews, 3);
+    click("notes.txt");
+    QTest::mouseDClick(form.thumbnailFrame(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(previews, 3) << "nothing to enlarge";
+    EXPECT_EQ(form.thumbnail()->MousePointer(), 20);
+}
+
+TEST_F(OpenDialogTest, OrientationComesBackFromShowOpen)
+{
+    ThumbnailTest::picture(50, 40).save(root + "p.png");
+    FileDialog dlg;
+    dlg.setFilter(QStringLiteral("Pictures|.PNG"));
+    dlg.setMaxMultiSelect(32767);
+    dlg.setInitialFolder(root);
+    WhenModal([](QWidget* w) {
+        auto* f = qobject_cast<frmOpenDialog*>(w);
+        FolderView* fv = f->folderView();
+        QListView* lv = fv->iconView();
+        for (int i = 0; i < fv->itemCount(); ++i)
+            if (fv->itemText(i) == "p.png")
+                QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
+                                  lv->visualRect(lv->model()->index(i, 0)).center());
+        f->Orientation(2);
+        f->Orientation(0);
+        f->cmdOpen()->click();
+        if (f->isVisible())
+            f->cmdCancel()->click();
+    });
+    dlg.ShowOpen();
+    EXPECT_EQ(dlg.ReturnFileName(), "p.png");
+    EXPECT_TRUE(dlg.Mirror());
+    EXPECT_EQ(dlg.RotationAngle(), 90);
 }
 
 } // namespace

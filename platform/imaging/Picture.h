@@ -84,6 +84,7 @@ enum EKitFileType : int32_t {
 
 // Display modes of a view.
 enum EKitDisplayMode : int32_t {
+    kitDisplayNormal = 0, // as actual size, the view keeping the size its host gives it
     kitDisplayActualSize = 1,
     kitDisplayFit = 4,
 };

@@ -21,7 +21,7 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent)
 
 void PictureView::SetDisplayMode(int32_t mode)
 {
-    m_mode = mode == kitDisplayFit ? kitDisplayFit : kitDisplayActualSize;
+    m_mode = mode == kitDisplayFit || mode == kitDisplayNormal ? mode : kitDisplayActualSize;
     m_scaled = QImage();
     clampPan();
     update();
@@ -161,6 +161,7 @@ void PictureView::paintEvent(QPaintEvent*)
 
 void PictureView::mousePressEvent(QMouseEvent* e)
 {
+    emitMouse(*e, &PictureView::MouseDown);
     const QSize s = shownSize();
     if (m_scrollBars && e->button() == Qt::LeftButton && (s.width() > width() || s.height() > height())) {
         m_dragging = true;
@@ -174,6 +175,7 @@ void PictureView::mousePressEvent(QMouseEvent* e)
 
 void PictureView::mouseMoveEvent(QMouseEvent* e)
 {
+    emitMouse(*e, &PictureView::MouseMove);
     if (m_dragging) {
         SetPan(m_panStart - (e->position().toPoint() - m_dragStart));
         e->accept();

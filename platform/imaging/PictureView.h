@@ -4,6 +4,7 @@
 // into the widget, with an optional crop frame drawn over it. The picture is drawn
 // from the widget's top-left corner. Lengths named ...Tw are twips (15 per pixel).
 #include "platform/core/Twips.h"
+#include "platform/imaging/ImageFormat.h"
 #include "platform/imaging/Picture.h"
 
 #include <QPixmap>
@@ -22,7 +23,7 @@ public:
     Picture& Pic() { return m_pic; }
     const Picture& Pic() const { return m_pic; }
 
-    // Display mode: kitDisplayActualSize or kitDisplayFit.
+    // Display mode: kitDisplayNormal, kitDisplayActualSize or kitDisplayFit.
     void SetDisplayMode(int32_t mode);
     int32_t DisplayMode() const { return m_mode; }
     // Zoom of the actual-size mode (1.0 = one image pixel per screen pixel).
@@ -60,15 +61,52 @@ public:
     void MoveTw(int32_t left, int32_t top, int32_t width, int32_t height);
     void MoveTw(int32_t left, int32_t top);
 
+    // --- the viewer's members as the dialogs use them ----------------------
+    // Loads a file (regular files only) and reads its facts from its header.
+    void LoadFile(const QString& path);
+    // 0 after a good load, else the toolkit's failure code.
+    int32_t LoadResult() const { return m_pic.ResultCode(); }
+    // The facts of the loaded file: format code (0 to 29), colour depth in bits per
+    // pixel and the file's length in bytes; 0 while no file is loaded.
+    int32_t ImageFormat() const { return m_facts.format; }
+    int32_t ColorDepth() const { return m_facts.colorDepth; }
+    int64_t FileSize() const { return m_facts.fileSize; }
+    int32_t IWidth() const { return m_pic.Width(); }
+    int32_t IHeight() const { return m_pic.Height(); }
+    // A picture shown without being owned: the image is shared, never copied, and
+    // ReleaseDib lets go of it. CopyDib is a picture of its own for another window.
+    void SetDib(const QImage& image);
+    void ReleaseDib();
+    bool HasDib() const { return m_pic.HasImage(); }
+    QImage CopyDib() const;
+    // The view offset: the image point at the view's top-left corner, image pixels.
+    float CropX() const;
+    float CropY() const;
+    void SetCrop(float x, float y);
+    void SetCropX(float x) { SetCrop(x, CropY()); }
+    void SetCropY(float y) { SetCrop(CropX(), y); }
+    // Pointer numbers: 0 default, 11 hourglass, 20 pointing hand, 43 move.
+    void SetMousePointer(int32_t pointer);
+    int32_t MousePointer() const { return m_pointer; }
+
+signals:
+    // Buttons 1 left, 2 right, 4 middle; shift state 1 Shift, 2 Ctrl, 4 Alt;
+    // positions in twips from the view's top-left corner.
+    void MouseDown(int16_t Button, int16_t Shift, float x, float y);
+    void MouseMove(int16_t Button, int16_t Shift, float x, float y);
+    void DblClick();
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
     QSize shownSize() const;
     void clampPan();
+    void emitMouse(const QMouseEvent& e, void (PictureView::*signal)(int16_t, int16_t, float, float));
 
     Picture m_pic;
     int32_t m_mode = kitDisplayActualSize;
@@ -84,6 +122,8 @@ private:
     // The shown picture scaled for the screen, kept until the picture or size changes.
     QImage m_scaled;
     qint64 m_scaledKey = 0;
+    ImageFileFacts m_facts;
+    int32_t m_pointer = 0;
 };
 
 } // namespace imaging

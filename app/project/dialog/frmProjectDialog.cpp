@@ -1,5 +1,6 @@
 #include "app/project/dialog/frmProjectDialog.h"
 
+#include "app/project/dialog/modDialogSteps.h"
 #include "app/controls/BuddyBox.h"
 #include "app/shared/modProjectStats.h"
 #include "app/shared/modSortListView.h"
@@ -16,6 +17,8 @@
 #include "controls/misc/ToggleButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
+#include "app/workspace/undo/clsUndoStack.h"
+#include "model/clsStartUp.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
@@ -82,14 +85,7 @@ QString BoolText(bool b)
     return b ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// Runs one step; a failure is passed over, as the handlers do.
-template <typename F>
-void step(F&& f)
-{
-    try {
-        f();
-    } catch (...) {}
-}
+using dialogsteps::step;
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
@@ -180,6 +176,7 @@ ProjectDialogVariant DiscWriterProjectDialogVariant()
     v.preparedByLeft = 4185;
     v.ownAppTitle = [] { return QCoreApplication::applicationName(); };
     v.createProjectOutFolder = [](clsProject&) { return true; };
+    v.helpTopic = 3002;
     return v;
 }
 
@@ -226,6 +223,10 @@ frmProjectDialog::frmProjectDialog(ProjectDialogVariant variant, QWidget* parent
         m_variant.ownAppTitle = [] { return QCoreApplication::applicationName(); };
     setObjectName(QStringLiteral("frmProjectDialog"));
     BuildControls();
+    BuildWizardPages();
+    ConnectMainModes();
+    if (m_variant.hasEditButtons)
+        BuildEditMenu();
 }
 
 frmProjectDialog::~frmProjectDialog() = default;
@@ -288,7 +289,7 @@ void frmProjectDialog::BuildControls()
         if (m_iMode == pdmOpen)
             CheckChosenProject();
         else
-            emit OkRequested();
+            step([&] { emit OkRequested(); });
     });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int section) { ColumnClick(section + 1); });
 
@@ -361,7 +362,7 @@ void frmProjectDialog::BuildControls()
     connect(cmdOk, &QPushButton::clicked, this, [this] { emit OkRequested(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Unload(true); });
     connect(cmdHelp, &QPushButton::clicked, this,
-            [this] { step([&] { ShowHelpTopic(0, helpFile.isEmpty() ? GetHelpFilePath() : helpFile, 3002); }); });
+            [this] { step([&] { ShowHelpTopic(0, helpFile.isEmpty() ? GetHelpFilePath() : helpFile, m_lHelpTopic); }); });
 
     fraProjectProperties = new QFrame(this);
     fraProjectProperties->setObjectName(m_variant.propertiesFrameName);
@@ -550,7 +551,10 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
     m_sLoadErrText.clear();
     Ui().SetMousePointer(vbHourglass);
     m_bLoading = true;
+    // Whatever happens below, the program-wide choice of defaults is as it was.
+    ScopedOriginalDefaults keepDefaults(clsStartUp().UseOriginalDefaults());
     try {
+        HookTextBoxes();
         m_sOpenProjectPath = m_sProjectFullPath;
         FillProjectList();
         m_sShortProjectsFolder = ShortFolderDisplay(m_sProjectsFolder);
@@ -561,15 +565,16 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
         cmdOpen->hide();
         lblImageCnt->clear();
         cmdDisplayHomePage->hide();
+        ShowTextButtons(false);
         switch (m_iMode) {
         case pdmCreateNew: m_sDialogTitle = QStringLiteral("Create New Project"); break;
         case pdmSaveAs: m_sDialogTitle = QStringLiteral("Save Project As"); break;
-        case pdmRecover:
-            m_sDialogTitle = QStringLiteral("Project Recovery");
-            chkShowProperties->setChecked(false);
-            break;
+        case pdmRecover: m_sDialogTitle = WizardTexts().dialogTitle; break;
         default: m_sDialogTitle = m_bSelect ? QStringLiteral("Select Project") : QStringLiteral("Open Project"); break;
         }
+        static const int32_t topics[] = {0, 2007, 2015, 3015, 2023};
+        m_lHelpTopic = m_variant.helpTopic != 0 ? m_variant.helpTopic
+                                                : (m_iMode >= 1 && m_iMode <= 4 ? topics[m_iMode] : 2023);
         if (m_iMode == pdmOpen) {
             if (m_bSelect)
                 cmdOpen->setText(QStringLiteral("Select"));
@@ -590,8 +595,10 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
             chkUseProjectName->setEnabled(false);
             dtpProjectDate->setEnabled(false);
             dtpDatePrepared->setEnabled(false);
+            setWindowTitle(m_sDialogTitle);
+        } else {
+            LoadMainMode();
         }
-        setWindowTitle(m_sDialogTitle);
         ApplyPropertiesWidth();
         m_bOptionsChanged = false;
         for (NoFocButton* b : cmdSpellCheck)
@@ -608,6 +615,8 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
         m_sLoadErrText = QString::fromUtf8(e.what());
     }
     m_bLoading = false;
+    if (m_lLoadErr == 0 && tmrClipBoard)
+        tmrClipBoard->start();
     Ui().SetMousePointer(vbDefault);
     if (m_lLoadErr == 0)
         Ui().DoEvents();
@@ -675,7 +684,7 @@ void frmProjectDialog::ReadSettings()
     step([&] { SetupTextBuddyBox(bubAppendType, m_variant.appendTypeDefault); });
     bubAppendType->SetText(get(kDialogSection, QStringLiteral("AppendType"), m_variant.appendTypeDefault), false);
     txtAppendText->setText(get(kDialogSection, QStringLiteral("AppendText"), m_variant.appendTextDefault));
-    step([&] { EnableControl(txtAppendText, chkAppend->isChecked()); });
+    AppendClick();
     chkShowProperties->setChecked(
         ToBool(get(kDialogSection, QStringLiteral("ShowProperties"), QStringLiteral("False")), false));
 }
@@ -733,6 +742,9 @@ void frmProjectDialog::DialogLayout()
                 chkView->setParent(page);
                 chkView->move(ListView1->x() - page->x(), line - page->y());
                 chkView->show();
+                chkShowProperties->setParent(page);
+                chkShowProperties->move(chkView->x() + Tw(405), chkView->y());
+                chkShowProperties->show();
             } else {
                 page->setGeometry(0, -Tw(30), clientW, clientH + Tw(30));
             }
@@ -1048,6 +1060,8 @@ bool frmProjectDialog::CheckChosenProject()
 
 void frmProjectDialog::Unload(bool bCancelled)
 {
+    if (tmrClipBoard)
+        tmrClipBoard->stop();
     m_bCancelled = bCancelled;
     m_bOwnUnload = true;
     m_owner = nullptr;
@@ -1118,9 +1132,16 @@ bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
                            [this] { step([&] { clsUtilityTool::instance().SelectText(txtPreparedBy); }); });
         return false;
     }
+    if (e->type() == QEvent::FocusIn && o == txtProjectName && m_iMode != pdmOpen) {
+        QTimer::singleShot(0, txtProjectName,
+                           [this] { step([&] { clsUtilityTool::instance().SelectText(txtProjectName); }); });
+        return false;
+    }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
         return false;
     auto* ke = static_cast<QKeyEvent*>(e);
+    if (mclsUndoStack)
+        return MainDialogKey(o, ke);
     QWidget* box = qobject_cast<QWidget*>(o);
     if (box && box->parentWidget() && qobject_cast<QPlainTextEdit*>(box->parentWidget()))
         box = box->parentWidget();

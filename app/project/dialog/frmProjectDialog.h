@@ -32,6 +32,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class ToggleButton;
 class clsProject;
+class clsUndoStack;
+class QKeyEvent;
+class QTimer;
 
 // Who reads project files for the dialog: the owning program's reader.
 class abiProjectDialogOwner {
@@ -63,6 +66,8 @@ struct ProjectDialogVariant {
     std::function<QString()> ownAppTitle;
     // The output-folder step of the main program's modes; the chooser's does nothing.
     std::function<bool(clsProject& cProject)> createProjectOutFolder;
+    // The help topic of every mode when not 0 (the chooser's); else the mode's own.
+    int32_t helpTopic = 0;
 };
 
 ProjectDialogVariant MainProjectDialogVariant();
@@ -82,6 +87,28 @@ int16_t ReadStatusForError(int32_t lErrNumber, bool bFromDropList);
 QString ReadStatusText(int16_t iStatus);
 // "/../<parent name>/<folder name>/", or the folder itself when its parent is the root.
 QString ShortFolderDisplay(const QString& sFolder);
+// Why a project name cannot be the name of a project's folder and file (empty when it can):
+// one folder name, without "/", "\\", ":", the reserved characters and control
+// characters, not "." or "..", not ending in a point or a blank.
+QString ProjectNameProblem(const QString& sName);
+// The name with the text added at its end or in front, unless it already ends or
+// starts so (without regard to case); room is made for the text within iMaxLen.
+// True when the folder is the path or one of the folders above it (exact comparison,
+// as the file system resolves both).
+bool FolderIsOrContains(const QString& sFolder, const QString& sPath);
+// The path as the file system resolves it: canonical when it exists, else cleaned.
+QString ResolvedPath(const QString& sPath);
+QString ApplyAppendText(const QString& sName, const QString& sText, bool bAtEnd, int iMaxLen = 32);
+// The wizard's texts, in one place.
+struct RecoveryWizardTexts {
+    QString dialogTitle, pageTitle[3], copyingTitle;
+    QString intro1, intro2, skipIntro, hint[3], mastHead;
+    QString appendCaption, appendTypeLabel, makeUnique, namingNote;
+    QString back, next, finish;
+    QString noFileChosen, operationWord, homePageWord, continueWord, folderWord, completionWord;
+    QString appendTypeWord[2];
+};
+const RecoveryWizardTexts& WizardTexts();
 
 class frmProjectDialog : public QDialog, public abiProjectDialog {
     Q_OBJECT
@@ -143,6 +170,65 @@ public:
     std::function<bool(QMenu*)> menuHook;
     // The help file the Help button opens (empty: the program's).
     QString helpFile;
+    int32_t HelpTopic() const { return m_lHelpTopic; }
+
+    // The main program's modes: confirming New, Save As and the wizard's Finish.
+    void cmdOk_Click();
+    bool ApplyDialogFields();
+    bool PrepareProjectFolder();
+    void CopyCachedAndRecoveredFiles();
+    // The name box's change: the folder display shows "<prefix><name>/<name>.qxz".
+    void ProjectNameChange();
+    void ShowTextButtons(bool bShow);
+    bool TextButtonsShown() const { return m_bTextButtonsShown; }
+
+    // The recovery wizard.
+    void WizardForward(int iPage);
+    void WizardPrior(int iPage);
+    void WizardCancel(int iPage);
+    void ShowWizardPage(int iPage);
+    int WizardPage() const { return m_iWizardPage; }
+    void ChooseRecoveryFile(int32_t lArea);
+    void ShowWizardFileName(const QString& sPath);
+    void AppendTypeToggle();
+    void AppendClick();
+    bool AppendAtEnd() const;
+    QString GetRecoveredProjectName(const QString& sName) const;
+    QString MakeUniqueProjectName(const QString& sName, int iMaxLen = 32) const;
+    bool OptionsChanged() const { return m_bOptionsChanged; }
+    void setChosenFile(const QString& sFile) { m_sRecoveryFile = sFile; }
+    QString RecoveryFile() const { return m_sRecoveryFile; }
+    QString LastReadFile() const { return m_sLastReadFile; }
+    QString OutputRoot() const { return m_sOutRoot; }
+    QString FullSizeFolder() const { return m_sFullSizeFolder; }
+    std::shared_ptr<clsProject> GetRDObj();
+    bool GetRDLoad(const QString& sTitle, bool bQuiet);
+    // The Open dialog of the file choice: when set, answers instead of showing it.
+    std::function<bool(QString& sFile)> openFileHook;
+
+    // Text editing of the main program's dialog: commands 1 cut, 2 copy, 3 paste,
+    // 4 select all, 5 undo, 6 redo on the active control.
+    void DoEditCommand(int iCommand);
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void mnuEditCut_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuEditSelectAll_Click();
+    // The Edit menu opens: its items' states.
+    void mnuEdit_Click();
+    void ShowEditMenu(const QPoint& globalPos);
+    void tmrClipBoard_Timer();
+    // The spelling check of the title and description, and the dictionary editor.
+    void SpellCheckProject();
+    void EditDictionary();
+    bool CanSpellCheck(QWidget* ctl, bool bFocusRequired) const;
+    bool SpellFieldsReady() const;
+    bool DictionaryCommandAllowed() const;
+    bool SpellRunning() const { return m_bSpellRunning; }
+    clsUndoStack* UndoStack() const;
+    // The control the editing commands act on.
+    QWidget* ActiveControl() const;
 
     // Controls (design names).
     QWidget* picFocus = nullptr;
@@ -187,8 +273,25 @@ public:
     QCheckBox* chkAppend = nullptr;
     BuddyBox* bubAppendType = nullptr;
     QLineEdit* txtAppendText = nullptr;
+    BuddyBox* bubFileName1 = nullptr;
+    QLabel* lblHint[2] = {};
+    QLabel* lblMastHead[2] = {};
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* lblAOption = nullptr;
+    QLabel* Label14 = nullptr;
     QFrame* fraProgress = nullptr;
     QProgressBar* pgbProgress = nullptr;
+    QMenu* mnuTextEdit = nullptr; // the Edit menu of the title and description ("mnuEdit")
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditSelectAll = nullptr;
+    QAction* mnuEditSpellCheck = nullptr;
+    QAction* mnuEditDictionary = nullptr;
+    QTimer* tmrClipBoard = nullptr;
 
     // Twips at 15 a pixel.
     static int Tw(int twips) { return twips / 15; }
@@ -218,6 +321,23 @@ private:
     void DialogLayout();
     void Unload(bool bCancelled);
     bool IsOpenProjectFolder(const QString& sTag) const;
+    void BuildWizardPages();
+    void ConnectMainModes();
+    void LoadMainMode();
+    // The title and description boxes' undo stack and hooks.
+    void HookTextBoxes();
+    void BuildEditMenu();
+    bool MainDialogKey(QObject* o, QKeyEvent* ke);
+    bool IsTitleOrDescBox(const QWidget* ctl) const;
+    bool EditCommandAllowed(const QWidget* ctl) const;
+    void GetUndoState(QWidget* ctl, bool bOwnUndo, bool& bCanUndo, bool& bCanRedo) const;
+    void CutText(QWidget* box, const QString& RefId, int32_t RefNo, bool bNoCopy);
+    void CopyText();
+    void PasteText(QWidget* box, const QString& text, const QString& RefId, int32_t RefNo);
+    void AddSpellingUndoStep(QWidget* box, const QString& sNewWord, const QString& sOldWord, int32_t lSelStart,
+                             const QString& RefId, int32_t RefNo);
+    std::shared_ptr<clsProject> CreateDummyProject() const;
+    void ShowError(const std::exception& e, bool bWithNumber) const;
     QString CheckedDeleteTarget(const QString& sTag) const;
     void SetBusy(bool b) { m_bBusy = b; }
 
@@ -251,6 +371,18 @@ private:
     int16_t m_iImageCnt = 0;
     QString m_sHomePagePath;
     QString m_sRememberedTitle;
+    int32_t m_lHelpTopic = 0;
+    std::unique_ptr<clsUndoStack> mclsUndoStack;
+    bool m_bEditing = false;
+    bool m_bSpellRunning = false;
+    bool m_bTextButtonsShown = false;
+    int m_iWizardPage = -1;
+    QString m_sRecoveryFile;
+    QString m_sLastReadFile;
+    QString m_sOutRoot;
+    QString m_sFullSizeFolder;
+    QString m_sProjectFilesName;
+    QString m_sRecoveryFileName;
     QHash<QString, QTreeWidgetItem*> m_rows; // the list's keys: path -> row
 };
 

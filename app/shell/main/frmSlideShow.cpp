@@ -9,12 +9,13 @@
 #include "app/shared/modExecLog.h"
 #include "app/shell/forms/modFileDialogs.h"
 #include "app/shell/forms/modFormPlacement.h"
-#include "app/shell/main/frmInterimDialogs.h"
+#include "app/project/dialog/frmProjectDialog.h"
 #include "app/shell/main/frmSplash.h"
 #include "app/shell/main/modMain.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
 #include "controls/misc/ControlSupport.h"
@@ -35,6 +36,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -114,6 +116,7 @@ frmSlideShow::frmSlideShow(QWidget* parent, const abiClock* clock) : QMainWindow
     CreateToolbar();
     CreateStatusBar();
     CreateWorkspace();
+    CreateCaptionEditor();
     OpenHtmlPage.setSingleShot(true);
     OpenHtmlPage.setInterval(25);
     connect(&OpenHtmlPage, &QTimer::timeout, this, [this] {
@@ -196,13 +199,18 @@ void frmSlideShow::CreateMenus()
     AddMenuItem(edit, QStringLiteral("mnuEditUndo"), QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     AddMenuItem(edit, QStringLiteral("mnuEditRedo"), QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
     edit->addSeparator();
-    AddMenuItem(edit, QStringLiteral("mnuEditCut"), QStringLiteral("Cu&t"));
-    AddMenuItem(edit, QStringLiteral("mnuEditCopy"), QStringLiteral("&Copy"));
-    AddMenuItem(edit, QStringLiteral("mnuEditPaste"), QStringLiteral("&Paste"));
+    AddMenuItem(edit, QStringLiteral("mnuEditCut"), QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    AddMenuItem(edit, QStringLiteral("mnuEditCopy"), QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    AddMenuItem(edit, QStringLiteral("mnuEditPaste"), QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    AddMenuItem(edit, QStringLiteral("mnuEditDelete"), QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete))
+        ->setVisible(false);
     edit->addSeparator();
-    AddMenuItem(edit, QStringLiteral("mnuEditSelectAll"), QStringLiteral("Select &All"));
+    AddMenuItem(edit, QStringLiteral("mnuEditSelectAll"), QStringLiteral("Select &All"),
+                QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
     AddMenuItem(edit, QStringLiteral("mnuEditFind"), QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    AddMenuItem(edit, QStringLiteral("mnuEditFindNext"), QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3))
+        ->setVisible(false);
     AddMenuItem(edit, QStringLiteral("mnuEditReplace"), QStringLiteral("&Replace..."),
                 QKeySequence(Qt::CTRL | Qt::Key_H));
     AddMenuItem(edit, QStringLiteral("mnuEditGoto"), QStringLiteral("&Goto"), QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -256,9 +264,11 @@ void frmSlideShow::CreateMenus()
 
     // Tools
     QMenu* tools = top(QStringLiteral("mnuTool"), QStringLiteral("&Tools"));
-    AddMenuItem(tools, QStringLiteral("mnuToolOpts0"), QStringLiteral("&Spell Check"), QKeySequence(Qt::Key_F7));
-    AddMenuItem(tools, QStringLiteral("mnuToolOpts1"), QStringLiteral("&Edit Dictionary"),
-                QKeySequence(Qt::CTRL | Qt::Key_F7));
+    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts0"), QStringLiteral("&Spell Check"), QKeySequence(Qt::Key_F7)),
+            &QAction::triggered, this, [this] { m_captions->SpellCheckAllImages(); });
+    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts1"), QStringLiteral("&Edit Dictionary"),
+                        QKeySequence(Qt::CTRL | Qt::Key_F7)),
+            &QAction::triggered, this, [this] { m_captions->EditCustomDictionary(); });
     tools->addSeparator();
     connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts3"), QStringLiteral("Project S&tats..."),
                         QKeySequence(Qt::Key_F5)),
@@ -464,40 +474,29 @@ void frmSlideShow::CreatePanes()
     auto* lblDesc = new QLabel(QStringLiteral("Description:"), fraImageTitle);
     lblDesc->setGeometry(0, 52, 100, 16);
     int x = 110;
-    for (const char* name : {"cmdSpellCheck", "cmdCut", "cmdCopy", "cmdPaste", "cmdUndo", "cmdRedo"}) {
+    const std::pair<const char*, const char*> textButtons[] = {
+        {"cmdSpellCheck", "tools-check-spelling"}, {"cmdCutText", "edit-cut"},   {"cmdCopyText", "edit-copy"},
+        {"cmdPasteText", "edit-paste"},            {"cmdDeleteText", "edit-delete"}, {"cmdUndoText", "edit-undo"},
+        {"cmdRedoText", "edit-redo"},
+    };
+    const char* tips[] = {"Spell Check Title && Description", "Cut", "Copy", "Paste", "Delete", "Undo", "Redo"};
+    int t = 0;
+    for (const auto& [name, icon] : textButtons) {
         auto* b = new NoFocButton(fraImageTitle);
         b->setObjectName(QString::fromUtf8(name));
         b->setGeometry(x, 48, 22, 22);
+        const QIcon theme = QIcon::fromTheme(QString::fromUtf8(icon));
+        if (!theme.isNull())
+            b->setIconUp(theme.pixmap(16, 16));
+        else
+            b->setCaption(QString::fromUtf8(tips[t]).left(1));
+        b->setToolTipText(QString::fromUtf8(tips[t++]).replace(QStringLiteral("&&"), QStringLiteral("&")));
         b->setEnabled(false);
         x += 24;
     }
     txtImageDesc = new QPlainTextEdit(fraImageTitle);
     txtImageDesc->setObjectName(QStringLiteral("txtImageDesc"));
     txtImageDesc->setGeometry(0, 74, 200, 100);
-    connect(txtImageDesc, &QPlainTextEdit::textChanged, this, [this] {
-        const auto p = m_project->Project();
-        QTreeWidgetItem* item = ListView1->currentItem();
-        if (mbQuietUpdate || !p || !item)
-            return;
-        try {
-            // The model keeps CR LF line ends.
-            const QString text = txtImageDesc->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            p->clsImages()->Item(item->data(0, Qt::UserRole).toString())->setDescription(text);
-            item->setText(3, txtImageDesc->toPlainText().section(QLatin1Char('\n'), 0, 0));
-            m_project->SetDirty(true);
-        } catch (const std::exception&) {}
-    });
-    connect(txtImageTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const auto p = m_project->Project();
-        QTreeWidgetItem* item = ListView1->currentItem();
-        if (!p || !item)
-            return;
-        try {
-            p->clsImages()->Item(item->data(0, Qt::UserRole).toString())->setTitle(text);
-            item->setText(2, text);
-            m_project->SetDirty(true);
-        } catch (const std::exception&) {}
-    });
     fraImageTitle->installEventFilter(this);
 
     picPreview = new QFrame(picRight);
@@ -812,6 +811,7 @@ void frmSlideShow::Form_Unload()
         return;
     mbUnloaded = true;
     mfrmGenerate.reset();
+    m_captions->CloseFindDialog(true);
     SaveAppSetting(QStringLiteral("ProjectFullPath"), m_project->ProjectFullPath());
     int checked = 1;
     for (size_t i = 0; i < mnuAdjBCCScrollActionOpt.size(); ++i)
@@ -939,6 +939,10 @@ void frmSlideShow::Toolbar1_ButtonClick(const QString& sKey)
         ShowHelpTopic(1001);
     else if (sKey == QStringLiteral("Disc"))
         OpenOmbrell(true);
+    else if (sKey == QStringLiteral("Find"))
+        m_captions->EditFind(false);
+    else if (sKey == QStringLiteral("SpellCheck"))
+        m_captions->SpellCheckAllImages();
 }
 
 void frmSlideShow::Toolbar1_ButtonDropDown()
@@ -1006,7 +1010,8 @@ void frmSlideShow::RefreshMenuStates()
     set("mnuToolOpts0", images && SpellingAvailable());
     set("mnuToolOpts3", open);
     set("mnuToolOpts4", images);
-    set("mnuToolOpts1", false);
+    const auto dict = ProgramDictionaryFile();
+    set("mnuToolOpts1", images && dict && !dict->ErrorOnLoad() && clsOptions::instance().SpellUseCustDict());
     set("mnuEditProjectProperties", open);
 }
 
@@ -1016,7 +1021,7 @@ void frmSlideShow::UpdateImageCommands()
     m_buttons[QStringLiteral("SpellCheck")]->setEnabled(images && SpellingAvailable());
     m_buttons[QStringLiteral("BuildDialog")]->setEnabled(images);
     m_buttons[QStringLiteral("Analysis")]->setEnabled(images);
-    m_buttons[QStringLiteral("Find")]->setEnabled(false);
+    m_buttons[QStringLiteral("Find")]->setEnabled(images && m_captions && m_captions->FindAvailable());
     m_buttons[QStringLiteral("Zoom")]->setEnabled(images && !ImagXpress1->Pic().Handle().isNull());
     RefreshMenuStates();
 }
@@ -1153,7 +1158,7 @@ void frmSlideShow::ShowMRUList(const QStringList& paths)
 
 std::unique_ptr<abiProjectDialog> frmSlideShow::CreateProjectDialog()
 {
-    return std::make_unique<frmInterimProjectDialog>();
+    return CreateMainProjectDialog();
 }
 
 abiBuildDialog* frmSlideShow::BuildDialog()
@@ -1206,6 +1211,28 @@ void frmSlideShow::CreateWorkspace()
     for (size_t i = 0; i < mnuAdjBCCScrollActionOpt.size(); ++i)
         connect(mnuAdjBCCScrollActionOpt[i], &QAction::triggered, this,
                 [this, i] { m_workspace->SetSliderMode(i == 0); });
+}
+
+void frmSlideShow::CreateCaptionEditor()
+{
+    auto button = [this](const char* name) { return fraImageTitle->findChild<NoFocButton*>(QString::fromUtf8(name)); };
+    m_captions = new clsCaptionEditor(*this, *this, *m_workspace,
+                                      {this, ListView1, txtImageTitle, txtImageDesc, button("cmdUndoText"),
+                                       button("cmdRedoText"), button("cmdCutText"), button("cmdCopyText"),
+                                       button("cmdPasteText"), button("cmdDeleteText"), button("cmdSpellCheck"),
+                                       Menu(QStringLiteral("mnuEdit")), ImagXpress1});
+}
+
+void frmSlideShow::CloseFindDialog(bool bClear)
+{
+    if (m_captions)
+        m_captions->CloseFindDialog(bClear);
+}
+
+void frmSlideShow::ResetUndoStack()
+{
+    if (m_captions)
+        m_captions->ResetUndoStack();
 }
 
 void frmSlideShow::EnableZoomButton(bool bEnable)

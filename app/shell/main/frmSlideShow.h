@@ -4,6 +4,7 @@
 // whose host it is.
 #include "app/imaging/clsImageEditor.h"
 #include "app/shell/main/clsOpenProject.h"
+#include "app/workspace/clsCaptionEditor.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "platform/imaging/PictureView.h"
 
@@ -29,7 +30,10 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
-class frmSlideShow : public QMainWindow, public abiOpenProjectHost, public abiWorkspaceWindow {
+class frmSlideShow : public QMainWindow,
+                     public abiOpenProjectHost,
+                     public abiWorkspaceWindow,
+                     public abiCaptionWindow {
     Q_OBJECT
 public:
     explicit frmSlideShow(QWidget* parent = nullptr, const abiClock* clock = nullptr);
@@ -38,6 +42,7 @@ public:
     clsOpenProject& OpenProject() { return *m_project; }
     clsImageEditor& ImageEditor() { return mclsImageEditor; }
     clsImageWorkspace& Workspace() { return *m_workspace; }
+    clsCaptionEditor& Captions() { return *m_captions; }
 
     // Load and unload.
     void Form_Load();
@@ -66,8 +71,8 @@ public:
     void UpdateImageCommands();
     void RefreshMenuStates();
     void ShowStatusPanels(bool bVisible);
-    void ShowProgressBar(bool bShow, int32_t lMin, int32_t lMax, int32_t lValue);
-    void StepProgressBar();
+    void ShowProgressBar(bool bShow, int32_t lMin, int32_t lMax, int32_t lValue) override;
+    void StepProgressBar() override;
     bool Busy() const { return m_busyDepth > 0; }
 
     // The widgets, for the workspace and for tests.
@@ -112,7 +117,7 @@ public:
     void SetStatusPanelText(const QString& sKey, const QString& sText) override;
     void UpdateProjectCommands() override;
     void EnableWindowCommands(bool bEnable) override;
-    void CloseFindDialog(bool) override {}
+    void CloseFindDialog(bool bClear) override;
     void ResetImageWorkspace() override;
     void ClearImageList() override;
     bool PreviewSize(int32_t& lWidth, int32_t& lHeight) override;
@@ -128,7 +133,7 @@ public:
     void EnableAutoBackupTimer(bool bEnable) override { m_project->EnableAutoBackupTimer(bEnable); }
     void UpdateWindowCaption() override { m_project->UpdateWindowCaption(); }
     void EnableZoomButton(bool bEnable) override;
-    void ResetUndoStack() override {}
+    void ResetUndoStack() override;
     QString HelpFile() const override;
     QString ImageFilter() const override;
 
@@ -142,6 +147,7 @@ private:
     void CreateStatusBar();
     void CreatePanes();
     void CreateWorkspace();
+    void CreateCaptionEditor();
     void PaintGrabHandles(QWidget* on);
     void SetHelpContextIds();
     void ReopenAtStartUp(int32_t lFlag);
@@ -152,6 +158,7 @@ private:
     std::unique_ptr<clsOpenProject> m_project;
     clsImageEditor mclsImageEditor;
     clsImageWorkspace* m_workspace = nullptr;
+    clsCaptionEditor* m_captions = nullptr;
     std::unique_ptr<abiBuildDialog> mfrmGenerate;
     std::unique_ptr<frmOptions> mfrmOptions;
     QPointer<frmSplash> mfrmSplash;

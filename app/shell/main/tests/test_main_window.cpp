@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, EnableStates)
         for (const char* key : {"BuildDialog", "Analysis"})
             EXPECT_EQ(w.ToolButton(QString::fromUtf8(key))->isEnabled(), images) << key << " " << r.what;
         EXPECT_EQ(w.ToolButton(QStringLiteral("SpellCheck"))->isEnabled(), images) << r.what;
-        EXPECT_FALSE(w.ToolButton(QStringLiteral("Find"))->isEnabled()) << r.what;
+        EXPECT_EQ(w.ToolButton(QStringLiteral("Find"))->isEnabled(), images) << r.what;
         w.BuildDropDown()->aboutToShow();
         for (QAction* a : w.BuildDropDown()->actions())
             if (a->data().toString() == QStringLiteral("OpenHomePage") ||

@@ -3,8 +3,10 @@
 #include "app/build/ctlGenerate.h"
 #include "app/build/frmGenerate.h"
 #include "app/project/clsOptions.h"
-#include "app/shell/main/frmInterimDialogs.h"
+#include "app/controls/BuddyBox.h"
+#include "app/project/dialog/frmProjectDialog.h"
 #include "app/shell/main/frmSlideShow.h"
+#include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
 #include "fixture_lifecycle.h"
@@ -53,6 +55,14 @@ void OnModal(std::function<void(T*)> fn)
     });
 }
 
+// Types the name into the project dialog and confirms with OK.
+void NameNewProject(frmProjectDialog* dlg, const QString& name)
+{
+    dlg->txtProjectName->selectAll();
+    QTest::keyClicks(dlg->txtProjectName, name);
+    QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+}
+
 void WritePhoto(const QString& path, int seed)
 {
     QImage img(120, 80, QImage::Format_RGB32);
@@ -98,16 +108,18 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 
-    // New Project, named in the small name dialog.
-    OnModal<frmNewProjectName>([](frmNewProjectName* dlg) {
-        QTest::keyClicks(dlg->txtName, QStringLiteral("Trip"));
-        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
-    });
+    // New Project, named in the project dialog.
+    OnModal<frmProjectDialog>([](frmProjectDialog* dlg) { NameNewProject(dlg, QStringLiteral("Trip")); });
     w.Action(QStringLiteral("mnuFileNewProject"))->trigger();
     ASSERT_TRUE(w.OpenProject().HasProject());
     const QString projectFile = w.OpenProject().ProjectFullPath();
     EXPECT_TRUE(projectFile.endsWith(QStringLiteral("/Trip/Trip.qxz"))) << projectFile.toStdString();
     EXPECT_TRUE(QFileInfo::exists(projectFile));
+    const QString tripFolder = QFileInfo(projectFile).absolutePath();
+    EXPECT_TRUE(QFileInfo(tripFolder + QStringLiteral("/WebRoot/Images/FullSize")).isDir());
+    EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), GetProjectIniPath(tripFolder),
+                           QStringLiteral("0")),
+              QStringLiteral("1"));
 
     // Three photos through Add Images.
     ScriptOpenDialog(w, photos.path(), {"p1.jpg", "p2.jpg", "p3.jpg"});
@@ -179,15 +191,23 @@ TEST(MainWindowUserPath, SaveAsGivesTheProjectTheNewFilesName)
     ScopedScriptedUi scripted;
     const QString original = WriteTestProject(QStringLiteral("Original"), 2);
     const QString folder = CreateProjectsFolder(0, true) + QStringLiteral("Copy/");
-    QDir().mkpath(folder);
+    // The project's own source material, which goes along.
+    const QString old = QFileInfo(original).absolutePath() + QLatin1Char('/');
+    for (const char* file : {"CachedSourceImages/c.jpg", "CroppedSourceImages/k.jpg", "RecoveredHomePage/index.html",
+                             "RecoveredHomePage/WebSite/s.css"}) {
+        QDir().mkpath(QFileInfo(old + QString::fromLatin1(file)).absolutePath());
+        QFile f(old + QString::fromLatin1(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
     frmSlideShow w;
     w.Form_Load();
     w.show();
     ASSERT_TRUE(w.OpenProject().OpenProjectByPath(original, true));
-    OnModal<QFileDialog>([&folder](QFileDialog* dlg) {
-        dlg->setDirectory(folder);
-        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Copy"));
-        QMetaObject::invokeMethod(dlg, "accept");
+    OnModal<frmProjectDialog>([](frmProjectDialog* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Save Project As"));
+        EXPECT_EQ(dlg->txtProjectName->text(), QStringLiteral("Original"));
+        NameNewProject(dlg, QStringLiteral("Copy"));
     });
     w.Action(QStringLiteral("mnuFileSaveProjectAs"))->trigger();
     EXPECT_EQ(w.OpenProject().ProjectFullPath(), folder + QStringLiteral("Copy.qxz"));
@@ -196,6 +216,10 @@ TEST(MainWindowUserPath, SaveAsGivesTheProjectTheNewFilesName)
     EXPECT_EQ(w.OpenProject().Project()->clsHomePage()->OutFolder(), folder + QStringLiteral("WebRoot/"));
     EXPECT_FALSE(w.OpenProject().GetDirty());
     EXPECT_EQ(w.mnuFileMRU.front()->text(), QStringLiteral("Copy.qxz"));
+    for (const char* file : {"CachedSourceImages/c.jpg", "CroppedSourceImages/k.jpg", "RecoveredHomePage/index.html",
+                             "RecoveredHomePage/WebSite/s.css"})
+        EXPECT_TRUE(QFileInfo::exists(folder + QString::fromLatin1(file))) << file;
+    EXPECT_TRUE(QFileInfo::exists(old + QStringLiteral("CachedSourceImages/c.jpg")));
     w.close();
 }
 
@@ -215,10 +239,7 @@ TEST(MainWindowUserPath, ImagesReorderedEditedAndDeletedSurviveSaveAndReopen)
     frmSlideShow w;
     w.Form_Load();
     w.show();
-    OnModal<frmNewProjectName>([](frmNewProjectName* dlg) {
-        QTest::keyClicks(dlg->txtName, QStringLiteral("Dozen"));
-        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
-    });
+    OnModal<frmProjectDialog>([](frmProjectDialog* dlg) { NameNewProject(dlg, QStringLiteral("Dozen")); });
     w.Action(QStringLiteral("mnuFileNewProject"))->trigger();
     ASSERT_TRUE(w.OpenProject().HasProject());
     ScriptOpenDialog(w, photos.path(), names);
@@ -295,4 +316,56 @@ TEST(MainWindowUserPath, ImagesReorderedEditedAndDeletedSurviveSaveAndReopen)
     EXPECT_TRUE(ws.chkMirrorHoriz->isChecked());
     EXPECT_EQ(ws.sldBrightnessLevel->value(), -30);
     w.OpenProject().SetDirty(false);
+}
+
+TEST(MainWindowUserPath, RecoveryMakesANewProjectFromABuiltOutput)
+{
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    ScopedScriptedUi scripted;
+    const QString original = WriteTestProject(QStringLiteral("Lost"), 2);
+    const QString folder = QFileInfo(original).absolutePath();
+    // What a build left: the full-size images and the project file's copy.
+    QDir().mkpath(folder + QStringLiteral("/WebRoot/Images/FullSize"));
+    QDir().mkpath(folder + QStringLiteral("/WebRoot/ProjectFiles"));
+    for (int i = 1; i <= 2; ++i)
+        WritePhoto(folder + QStringLiteral("/WebRoot/Images/FullSize/p%1.jpg").arg(i), i);
+    ASSERT_TRUE(QFile::copy(original, folder + QStringLiteral("/WebRoot/ProjectFiles/Lost.qxz")));
+    QFile::remove(original);
+
+    frmSlideShow w;
+    w.Form_Load();
+    w.show();
+    bool finished = false;
+    OnModal<frmProjectDialog>([&](frmProjectDialog* dlg) {
+        if (dlg->WizardPage() == 0)
+            QTest::mouseClick(dlg->cmdForward[0], Qt::LeftButton);
+        OnModal<QFileDialog>([&](QFileDialog* files) {
+            files->setDirectory(folder + QStringLiteral("/WebRoot/ProjectFiles"));
+            files->selectFile(QStringLiteral("Lost.qxz"));
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        QTest::mouseClick(dlg->bubFileName1->Text1(), Qt::LeftButton);
+        QTest::mouseClick(dlg->cmdForward[1], Qt::LeftButton);
+        EXPECT_EQ(dlg->txtProjectName->text(), QStringLiteral("Lost_R"));
+        finished = true;
+        QTest::mouseClick(dlg->cmdForward[2], Qt::LeftButton);
+    });
+    w.Action(QStringLiteral("mnuFileProject"))->trigger();
+    ASSERT_TRUE(finished);
+    const QString recovered = CreateProjectsFolder(0, true) + QStringLiteral("Lost_R/");
+    EXPECT_EQ(w.OpenProject().ProjectFullPath(), recovered + QStringLiteral("Lost_R.qxz"));
+    ASSERT_TRUE(QFileInfo::exists(recovered + QStringLiteral("Lost_R.qxz")));
+    int32_t err = 0;
+    QString version;
+    int16_t count = -1;
+    const auto reread = OpenProject2New(recovered + QStringLiteral("Lost_R.qxz"), true, true, err, version, count);
+    ASSERT_TRUE(reread);
+    ASSERT_EQ(reread->clsImages()->Count(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(reread->clsImages()->Item(i)->InFullPathRaw(),
+                  QStringLiteral("./RecoveredSourceImages/p%1.jpg").arg(i));
+        EXPECT_TRUE(QFileInfo::exists(recovered + QStringLiteral("RecoveredSourceImages/p%1.jpg").arg(i)));
+    }
+    w.close();
 }

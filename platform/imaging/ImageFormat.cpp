@@ -1,0 +1,270 @@
+#include "platform/imaging/ImageFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace imaging {
+
+namespace {
+
+struct Bytes {
+    const uint8_t* d;
+    size_t n;
+    bool has(size_t off, size_t len) const { return off <= n && len <= n - off; }
+    uint32_t u8(size_t o) const { return has(o, 1) ? d[o] : 0; }
+    uint32_t le16(size_t o) const { return has(o, 2) ? uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 : 0; }
+    uint32_t be16(size_t o) const { return has(o, 2) ? uint32_t(d[o]) << 8 | uint32_t(d[o + 1]) : 0; }
+    uint32_t le32(size_t o) const { return has(o, 4) ? le16(o) | le16(o + 2) << 16 : 0; }
+    uint32_t be32(size_t o) const { return has(o, 4) ? be16(o) << 16 | be16(o + 2) : 0; }
+    bool starts(const char* magic, size_t len, size_t off = 0) const
+    {
+        return has(off, len) && std::memcmp(d + off, magic, len) == 0;
+    }
+};
+
+ImageFileFacts jpeg(const Bytes& b)
+{
+    ImageFileFacts f;
+    bool exif = false;
+    size_t o = 2;
+    while (b.has(o, 4)) {
+        if (b.u8(o) != 0xFF) {
+            ++o; // stray fill between segments
+            continue;
+        }
+        const uint32_t m = b.u8(o + 1);
+        if (m == 0xFF) {
+            ++o;
+            continue;
+        }
+        if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            o += 2;
+            continue;
+        }
+        if (m == 0xD9 || m == 0xDA)
+            break; // the picture data starts before any frame header: not one we know
+        const uint32_t len = b.be16(o + 2);
+        if (len < 2)
+            break;
+        if (m == 0xE1 && b.starts("Exif\0\0", 6, o + 4))
+            exif = true;
+        const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (sof) {
+            if (!b.has(o + 2, 8))
+                break;
+            const int32_t precision = int32_t(b.u8(o + 4));
+            f.height = int32_t(b.be16(o + 5));
+            f.width = int32_t(b.be16(o + 7));
+            f.colorDepth = precision * int32_t(b.u8(o + 9));
+            const uint32_t process = m & 0x03; // 0 baseline or extended, 2 progressive, 3 lossless
+            if (process == 3)
+                f.format = kitFmtLosslessJpeg;
+            else if (process == 2)
+                f.format = exif ? kitFmtExifProgressive : kitFmtJpegProgressive;
+            else
+                f.format = exif ? kitFmtExif : kitFmtJpeg;
+            return f;
+        }
+        o += 2 + len;
+    }
+    return f;
+}
+
+ImageFileFacts tiff(const Bytes& b)
+{
+    ImageFileFacts f;
+    const bool le = b.u8(0) == 'I';
+    auto u16 = [&](size_t o) { return le ? b.le16(o) : b.be16(o); };
+    auto u32 = [&](size_t o) { return le ? b.le32(o) : b.be32(o); };
+    const size_t ifd = u32(4);
+    const uint32_t count = u16(ifd);
+    if (!b.has(ifd + 2, size_t(count) * 12))
+        return f;
+    uint32_t bits = 1, samples = 1, compression = 1, t4 = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t e = ifd + 2 + size_t(i) * 12;
+        const uint32_t tag = u16(e), type = u16(e + 2), n = u32(e + 4);
+        // A short or long value sits in the entry itself; several shorts may lie elsewhere.
+        auto value = [&]() -> uint32_t {
+            if (type == 3)
+                return (n > 2) ? u16(u32(e + 8)) : u16(e + 8);
+            return u32(e + 8);
+        };
+        switch (tag) {
+        case 256: f.width = int32_t(value()); break;
+        case 257: f.height = int32_t(value()); break;
+        case 258: bits = value(); break;
+        case 259: compression = value(); break;
+        case 277: samples = value(); break;
+        case 292: t4 = value(); break;
+        default: break;
+        }
+    }
+    f.colorDepth = int32_t(bits * samples);
+    switch (compression) {
+    case 1: f.format = kitFmtTif; break;
+    case 2: f.format = kitFmtTifCcittRle; break;
+    case 3: f.format = (t4 & 1) ? kitFmtTifG3TwoDim : kitFmtTifG3; break;
+    case 4: f.format = kitFmtTifG4; break;
+    case 5: f.format = kitFmtTifLzw; break;
+    case 6:
+    case 7: f.format = kitFmtTifJpeg; break;
+    case 8:
+    case 32946: f.format = kitFmtTifDeflate; break;
+    case 32773: f.format = kitFmtTifPackBits; break;
+    default: f.format = kitFmtTif; break;
+    }
+    return f;
+}
+
+// The portable any-maps: "P1" to "P6", then width, height and (but for bitmaps) the
+// largest value, separated by blanks and comments.
+ImageFileFacts pnm(const Bytes& b)
+{
+    ImageFileFacts f;
+    const int kind = int(b.u8(1)) - '0';
+    size_t o = 2;
+    auto number = [&]() -> int64_t {
+        for (;;) {
+            while (o < b.n && (b.d[o] == ' ' || b.d[o] == '\t' || b.d[o] == '\r' || b.d[o] == '\n'))
+                ++o;
+            if (o < b.n && b.d[o] == '#') {
+                while (o < b.n && b.d[o] != '\n')
+                    ++o;
+                continue;
+            }
+            break;
+        }
+        int64_t v = 0;
+        const size_t start = o;
+        while (o < b.n && b.d[o] >= '0' && b.d[o] <= '9' && v < (int64_t(1) << 31))
+            v = v * 10 + (b.d[o++] - '0');
+        return o == start ? -1 : v;
+    };
+    const int64_t w = number(), h = number();
+    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+        return f;
+    f.width = int32_t(w);
+    f.height = int32_t(h);
+    const bool bitmap = kind == 1 || kind == 4;
+    const int64_t maxval = bitmap ? 1 : number();
+    const int32_t channelBits = maxval > 255 ? 16 : 8;
+    if (bitmap) {
+        f.format = kitFmtPbm;
+        f.colorDepth = 1;
+    } else if (kind == 2 || kind == 5) {
+        f.format = kitFmtPgm;
+        f.colorDepth = channelBits;
+    } else {
+        f.format = kitFmtPpm;
+        f.colorDepth = 3 * channelBits;
+    }
+    return f;
+}
+
+// Targa files carry no signature: the header's fields must all make sense.
+bool looksLikeTga(const Bytes& b)
+{
+    if (!b.has(0, 18))
+        return false;
+    const uint32_t mapType = b.u8(1), type = b.u8(2), depth = b.u8(16);
+    const bool typeOk = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+    const bool mapped = type == 1 || type == 9;
+    const bool depthOk = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    return typeOk && depthOk && mapType == (mapped ? 1u : 0u) && b.le16(12) > 0 && b.le16(14) > 0 &&
+           (b.u8(17) & 0xC0) == 0;
+}
+
+} // namespace
+
+ImageFileFacts SniffImageHeader(const uint8_t* data, size_t len, int64_t fileSize)
+{
+    const Bytes b{data, data ? len : 0};
+    ImageFileFacts f;
+    if (b.starts("\xFF\xD8\xFF", 3)) {
+        f = jpeg(b);
+    } else if (b.starts("\x89PNG\r\n\x1A\n", 8) && b.starts("IHDR", 4, 12)) {
+        f.format = kitFmtPng;
+        f.width = int32_t(b.be32(16));
+        f.height = int32_t(b.be32(20));
+        static const int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+        const uint32_t type = b.u8(25);
+        f.colorDepth = int32_t(b.u8(24)) * (type < 7 ? channels[type] : 0);
+    } else if (b.starts("GIF87a", 6) || b.starts("GIF89a", 6)) {
+        f.format = kitFmtGif;
+        f.width = int32_t(b.le16(6));
+        f.height = int32_t(b.le16(8));
+        const uint32_t packed = b.u8(10);
+        f.colorDepth = (packed & 0x80) ? int32_t(packed & 7) + 1 : 8;
+    } else if (b.starts("BM", 2) && b.has(0, 26)) {
+        const uint32_t header = b.le32(14);
+        if (header == 12) {
+            f.width = int32_t(b.le16(18));
+            f.height = int32_t(b.le16(20));
+            f.colorDepth = int32_t(b.le16(24));
+            f.format = kitFmtBmp;
+        } else if (header >= 40 && b.has(0, 34)) {
+            f.width = int32_t(b.le32(18));
+            const int32_t h = int32_t(b.le32(22));
+            f.height = h < 0 ? -h : h;
+            f.colorDepth = int32_t(b.le16(28));
+            const uint32_t compression = b.le32(30);
+            f.format = (compression == 1 || compression == 2) ? kitFmtRle : kitFmtBmp;
+        }
+    } else if (b.starts("II*\0", 4) || b.starts("MM\0*", 4)) {
+        f = tiff(b);
+    } else if (b.u8(0) == 'P' && b.u8(1) >= '1' && b.u8(1) <= '6' && b.has(0, 3) &&
+               (b.u8(2) == ' ' || b.u8(2) == '\n' || b.u8(2) == '\r' || b.u8(2) == '\t')) {
+        f = pnm(b);
+    } else if (b.le32(0) == 0x3ADE68B1u) {
+        f.format = kitFmtDcx;
+    } else if (b.starts("\xD7\xCD\xC6\x9A", 4) || b.starts("\x01\x00\x09\x00\x00\x03", 6)) {
+        f.format = kitFmtWmf;
+    } else if (b.starts("\xFFWPC", 4)) {
+        f.format = kitFmtWpg;
+    } else if (b.starts("\0\0\1\0", 4) && b.le16(4) > 0 && b.has(0, 22)) {
+        f.format = kitFmtIco;
+        f.width = b.u8(6) ? int32_t(b.u8(6)) : 256;
+        f.height = b.u8(7) ? int32_t(b.u8(7)) : 256;
+        f.colorDepth = int32_t(b.le16(12));
+    } else if (b.u8(0) == 0x0A && b.u8(1) <= 5 && b.u8(2) == 1 && b.has(0, 128)) {
+        const uint32_t bpp = b.u8(3);
+        if (bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8) {
+            f.format = kitFmtPcx;
+            f.width = int32_t(b.le16(8)) - int32_t(b.le16(4)) + 1;
+            f.height = int32_t(b.le16(10)) - int32_t(b.le16(6)) + 1;
+            f.colorDepth = int32_t(bpp * b.u8(65));
+        }
+    } else if (looksLikeTga(b)) {
+        f.format = kitFmtTga;
+        f.width = int32_t(b.le16(12));
+        f.height = int32_t(b.le16(14));
+        f.colorDepth = int32_t(b.u8(16));
+    }
+    if (f.width < 0 || f.height < 0)
+        f.width = f.height = 0;
+    f.fileSize = fileSize;
+    return f;
+}
+
+ImageFileFacts SniffImageFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    if (size <= 0)
+        return {};
+    if (const uchar* data = file.map(0, size))
+        return SniffImageHeader(data, size_t(size), size);
+    // Not mappable: the first megabyte holds any header worth reading.
+    const QByteArray head = file.read(std::min<qint64>(size, 1 << 20));
+    return SniffImageHeader(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()), size);
+}
+
+} // namespace imaging
