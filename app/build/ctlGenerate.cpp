@@ -27,14 +27,6 @@
 
 namespace {
 
-template <class F>
-void step(F f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {}
-}
-
 constexpr int32_t kCheckTops[11] = {330, 631, 932, 1233, 1534, 1835, 2136, 2437, 2738, 3039, 3345};
 
 } // namespace
@@ -77,7 +69,7 @@ ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&La
         QAction* a = mnuHiddenDisplay->addAction(caption);
         connect(a, &QAction::triggered, this, [this, pick, name] {
             if (m_project)
-                step([&] { OpenOutputFile(pick(*m_project), 0, name); });
+                IgnoreErrors([&] { OpenOutputFile(pick(*m_project), 0, name); });
         });
         return a;
     };
@@ -108,12 +100,12 @@ ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&La
         QAction* a = mnuHiddenDisplay->addAction(QString::fromLatin1(folders[i]));
         connect(a, &QAction::triggered, this, [this, i] {
             QString folder;
-            step([&] {
+            IgnoreErrors([&] {
                 if (m_project)
                     folder = m_project->clsImageSizes()->Item(i + 1)->OutFolder();
             });
             Focus();
-            step([&] { OpenFolder(folder, 0, true); });
+            IgnoreErrors([&] { OpenFolder(folder, 0, true); });
         });
         mnuOpenImagesFolderItem[size_t(i)] = a;
     }
@@ -122,12 +114,12 @@ ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&La
     connect(cmdDisplayHomePage, &QPushButton::clicked, this, [this] {
         Focus();
         if (m_project)
-            step([&] { OpenOutputFile(m_project->clsHomePage()->OutFullPath(), 0, QStringLiteral("Home Page")); });
+            IgnoreErrors([&] { OpenOutputFile(m_project->clsHomePage()->OutFullPath(), 0, QStringLiteral("Home Page")); });
     });
     connect(cmdOpenWebRootFolder, &QPushButton::clicked, this, [this] {
         Focus();
         if (m_project)
-            step([&] { OpenFolder(m_project->clsHomePage()->OutFolder(), 0, true); });
+            IgnoreErrors([&] { OpenFolder(m_project->clsHomePage()->OutFolder(), 0, true); });
     });
     connect(cmdDisplayOtherFormats, &QPushButton::clicked, this, [this] { ShowOutputMenu(cmdDisplayOtherFormats); });
     connect(optDropMenus, &QToolButton::clicked, this, [this] {
@@ -196,14 +188,14 @@ void ctlGenerate::LoadFromProject(clsProject& project)
     // The marks in the page's own order: sizes, slide show, trip report, home page,
     // then the galleries high to low and the index.
     for (int i : {1, 2, 3, 4, 5, 6, 11, 9, 8, 7, 10})
-        step([&] { SetCheckValue(Check1[size_t(i)], OutputGenerate(project, *OutputOfCheck(i))); });
+        IgnoreErrors([&] { SetCheckValue(Check1[size_t(i)], OutputGenerate(project, *OutputOfCheck(i))); });
     for (const BuildOutput& o : BuildOutputs()) {
         if (OutputHasSwitch(o))
-            step([&] { m_enabled[size_t(o.iCheck)] = OutputSwitchedOn(project, o); });
-        step([&] { m_changed[size_t(o.iCheck)] = OutputChanged(project, o); });
+            IgnoreErrors([&] { m_enabled[size_t(o.iCheck)] = OutputSwitchedOn(project, o); });
+        IgnoreErrors([&] { m_changed[size_t(o.iCheck)] = OutputChanged(project, o); });
     }
-    step([&] { UpdateOutputButtons(); });
-    step([&] { UpdateView(); });
+    IgnoreErrors([&] { UpdateOutputButtons(); });
+    IgnoreErrors([&] { UpdateView(); });
     m_busy = false;
 }
 
@@ -212,7 +204,7 @@ void ctlGenerate::SaveData()
     if (m_busy || !m_project)
         return;
     for (const BuildOutput& o : BuildOutputs())
-        step([&] { SetOutputGenerate(*m_project, o, CheckValue(o.iCheck)); });
+        IgnoreErrors([&] { SetOutputGenerate(*m_project, o, CheckValue(o.iCheck)); });
 }
 
 void ctlGenerate::SetDefaults(std::shared_ptr<clsProject>& project)
@@ -221,7 +213,7 @@ void ctlGenerate::SetDefaults(std::shared_ptr<clsProject>& project)
         return;
     // What was marked changed stays marked: the reset gives fresh changed flags.
     for (const BuildOutput& o : BuildOutputs())
-        step([&] { SetOutputChanged(*project, o, m_changed[size_t(o.iCheck)]); });
+        IgnoreErrors([&] { SetOutputChanged(*project, o, m_changed[size_t(o.iCheck)]); });
     LoadFromProject(*project);
     SelectionChanged();
 }
@@ -230,18 +222,18 @@ void ctlGenerate::SelectionChanged()
 {
     if (m_busy)
         return;
-    step([&] { UpdateOutputButtons(); });
+    IgnoreErrors([&] { UpdateOutputButtons(); });
     if (m_directSave)
         SaveData();
     if (m_hub)
-        step([&] { m_hub->DataChanged(); });
-    step([&] { UpdateView(); });
+        IgnoreErrors([&] { m_hub->DataChanged(); });
+    IgnoreErrors([&] { UpdateView(); });
 }
 
 void ctlGenerate::UpdateView()
 {
     // The same test as the build's own save step: anything but 0 saves.
-    step([&] {
+    IgnoreErrors([&] {
         Command1->setToolTip(QStringLiteral("Apply Changes and Build Project ") +
                              (clsOptions::instance().ProjectSaveOptions() != 0 ? QStringLiteral("(AutoSave)")
                                                                                : QStringLiteral("(PromptToSave)")));
@@ -251,7 +243,7 @@ void ctlGenerate::UpdateView()
     for (const BuildOutput& o : BuildOutputs())
         Check1[size_t(o.iCheck)]->setText(QString::fromLatin1(o.sLabel) +
                                           (m_changed[size_t(o.iCheck)] ? QStringLiteral("*") : QString()));
-    step([&] { UpdateOutputButtons(); });
+    IgnoreErrors([&] { UpdateOutputButtons(); });
 }
 
 void ctlGenerate::ViewEnabled(int32_t eViewType, bool bEnabled)
@@ -270,16 +262,16 @@ void ctlGenerate::ViewChanged(int32_t ViewIndex)
 void ctlGenerate::UpdateOutputButtons()
 {
     bool hr = false, mr = false, lr = false, show = false, trip = false, index = false;
-    step([&] { GetBuiltOutputs(m_project.get(), hr, mr, lr, show, trip, index); });
+    IgnoreErrors([&] { GetBuiltOutputs(m_project.get(), hr, mr, lr, show, trip, index); });
     const bool any = hr || mr || lr || show || trip || index;
     cmdDisplayOtherFormats->setEnabled(any);
     bool home = false;
-    step([&] {
+    IgnoreErrors([&] {
         home = m_project && clsFileTool::instance().FileExists(m_project->clsHomePage()->OutFullPath());
     });
     cmdDisplayHomePage->setEnabled(home);
     bool built = false;
-    step([&] {
+    IgnoreErrors([&] {
         built = m_project && clsFileTool::instance().FileExists(m_project->OutProjectRecoveryFileFullPath());
     });
     cmdOpenOmbrell->setEnabled(built && DiscRecorderIsAvailable());
@@ -294,7 +286,7 @@ void ctlGenerate::Build()
     m_building = true;
     Ui().SetMousePointer(vbHourglass);
     if (m_hub)
-        step([&] { m_hub->Generate(); });
+        IgnoreErrors([&] { m_hub->Generate(); });
     Ui().SetMousePointer(vbDefault);
     m_building = false;
 }
@@ -302,7 +294,7 @@ void ctlGenerate::Build()
 void ctlGenerate::UpdateMenuItems()
 {
     bool hr = false, mr = false, lr = false, show = false, trip = false, index = false;
-    step([&] { GetBuiltOutputs(m_project.get(), hr, mr, lr, show, trip, index); });
+    IgnoreErrors([&] { GetBuiltOutputs(m_project.get(), hr, mr, lr, show, trip, index); });
     mnuHiddenDisplayHRGallery->setEnabled(hr);
     mnuHiddenDisplayMRGallery->setEnabled(mr);
     mnuHiddenDisplayLRGallery->setEnabled(lr);
@@ -331,9 +323,9 @@ void ctlGenerate::OpenOmbrell()
     if (!m_project)
         return;
     bool unbuilt = true;
-    step([&] { unbuilt = m_project->ProjectIsUnBuilt(QStringLiteral("Open Ombrell")); });
+    IgnoreErrors([&] { unbuilt = m_project->ProjectIsUnBuilt(QStringLiteral("Open Ombrell")); });
     if (!unbuilt && m_launchOmbrell)
-        step([&] { m_launchOmbrell(m_projectFullPath); });
+        IgnoreErrors([&] { m_launchOmbrell(m_projectFullPath); });
 }
 
 bool ctlGenerate::OmbrellButtonIsVisible() const

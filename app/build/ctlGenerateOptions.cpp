@@ -1,11 +1,11 @@
 #include "app/build/ctlGenerateOptions.h"
 
+#include "app/build/modBuildOutputs.h"
 #include "app/controls/BuddyBox.h"
 #include "app/shell/forms/modControlHelpers.h"
 #include "app/shell/forms/modViewFields.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsProject.h"
-#include "model/clsStartUp.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
@@ -17,14 +17,6 @@
 #include <exception>
 
 namespace {
-
-template <class F>
-void step(F f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {}
-}
 
 const QString kCaption = QStringLiteral("Build Options");
 
@@ -102,11 +94,11 @@ void ctlGenerateOptions::InitControls()
     if (m_busy)
         return;
     m_busy = true;
-    step([&] {
+    IgnoreErrors([&] {
         SetupBuddyBox(bubFileName1, 2, 0, 0);
         bubFileName1->SetText(QStringLiteral("No Name Selected"), false);
     });
-    step([&] { SetupBuddyBox(bubUpDown1, 1, 100, 1000); });
+    IgnoreErrors([&] { SetupBuddyBox(bubUpDown1, 1, 100, 1000); });
     Combo1[1]->clear();
     const char* targets[] = {"AutoRunTarget: Home-Page",     "AutoRunTarget: Slide-Show",
                              "AutoRunTarget: Trip-Report",   "AutoRunTarget: HiRes-Gallery",
@@ -130,26 +122,26 @@ void ctlGenerateOptions::OptionsChanged()
     if (m_directSave)
         SaveData();
     if (m_hub)
-        step([&] { m_hub->DataChanged(); });
+        IgnoreErrors([&] { m_hub->DataChanged(); });
     UpdateView();
 }
 
 void ctlGenerateOptions::UpdateEnabledStates()
 {
-    step([&] {
+    IgnoreErrors([&] {
         EnableControl(Combo1[1], GetCheckValue(Check1[5]));
         ComboBoxLabel[1]->setEnabled(GetCheckValue(Check1[5]));
     });
-    step([&] {
+    IgnoreErrors([&] {
         EnableControl(bubUpDown1, GetCheckValue(Check1[6]));
         bubUpDownLabel->setEnabled(GetCheckValue(Check1[6]));
     });
-    step([&] {
+    IgnoreErrors([&] {
         EnableControl(Combo1[2], GetCheckValue(Check1[7]));
         ComboBoxLabel[2]->setEnabled(GetCheckValue(Check1[7]));
     });
-    step([&] { Check1[8]->setEnabled(GetCheckValue(Check1[7])); });
-    step([&] { EnableControl(bubFileName1, GetCheckValue(Check1[9])); });
+    IgnoreErrors([&] { Check1[8]->setEnabled(GetCheckValue(Check1[7])); });
+    IgnoreErrors([&] { EnableControl(bubFileName1, GetCheckValue(Check1[9])); });
 }
 
 void ctlGenerateOptions::SaveData()
@@ -178,22 +170,22 @@ void ctlGenerateOptions::LoadData(std::shared_ptr<clsProject>& project)
 
 void ctlGenerateOptions::WriteToProject(clsProject& p)
 {
-    step([&] { p.setDeleteUnusedOutput(GetCheckValue(Check1[1])); });
-    step([&] { p.setConvertToJpg(GetCheckValue(Check1[2])); });
-    step([&] { p.setCopyProjectFilesToOutFolder(GetCheckValue(Check1[3])); });
-    step([&] { p.setWriteReadMeTextToProjectOutFolder(GetCheckValue(Check1[4])); });
-    step([&] { p.setWriteAutoRunInfToProjectOutFolder(GetCheckValue(Check1[5])); });
-    step([&] { p.setAutoRunTarget(GetComboItemData(Combo1[1])); });
-    step([&] { p.setLimitScaling(GetCheckValue(Check1[6])); });
-    step([&] {
+    IgnoreErrors([&] { p.setDeleteUnusedOutput(GetCheckValue(Check1[1])); });
+    IgnoreErrors([&] { p.setConvertToJpg(GetCheckValue(Check1[2])); });
+    IgnoreErrors([&] { p.setCopyProjectFilesToOutFolder(GetCheckValue(Check1[3])); });
+    IgnoreErrors([&] { p.setWriteReadMeTextToProjectOutFolder(GetCheckValue(Check1[4])); });
+    IgnoreErrors([&] { p.setWriteAutoRunInfToProjectOutFolder(GetCheckValue(Check1[5])); });
+    IgnoreErrors([&] { p.setAutoRunTarget(GetComboItemData(Combo1[1])); });
+    IgnoreErrors([&] { p.setLimitScaling(GetCheckValue(Check1[6])); });
+    IgnoreErrors([&] {
         bool ok = false;
         const double percent = bubUpDown1->Text().trimmed().toDouble(&ok);
         if (ok)
             p.setScalingLimitPercent(percent / 100.0);
     });
-    step([&] { p.setOverRideTitleCaps(GetCheckValue(Check1[7])); });
-    step([&] { p.setTitleCaps(GetComboItemData(Combo1[2])); });
-    step([&] { p.setLeaveExistingCaps(GetCheckValue(Check1[8])); });
+    IgnoreErrors([&] { p.setOverRideTitleCaps(GetCheckValue(Check1[7])); });
+    IgnoreErrors([&] { p.setTitleCaps(GetComboItemData(Combo1[2])); });
+    IgnoreErrors([&] { p.setLeaveExistingCaps(GetCheckValue(Check1[8])); });
 }
 
 void ctlGenerateOptions::LoadFromProject(clsProject& p)
@@ -201,18 +193,18 @@ void ctlGenerateOptions::LoadFromProject(clsProject& p)
     if (m_busy)
         return;
     m_busy = true;
-    step([&] { SetCheckValue(Check1[1], p.DeleteUnusedOutput()); });
-    step([&] { SetCheckValue(Check1[2], p.ConvertToJpg()); });
-    step([&] { SetCheckValue(Check1[3], p.CopyProjectFilesToOutFolder()); });
-    step([&] { SetCheckValue(Check1[4], p.WriteReadMeTextToProjectOutFolder()); });
-    step([&] { SetCheckValue(Check1[5], p.WriteAutoRunInfToProjectOutFolder()); });
-    step([&] { SetComboByItemData(Combo1[1], p.AutoRunTarget(), true); });
-    step([&] { SetCheckValue(Check1[6], p.LimitScaling()); });
+    IgnoreErrors([&] { SetCheckValue(Check1[1], p.DeleteUnusedOutput()); });
+    IgnoreErrors([&] { SetCheckValue(Check1[2], p.ConvertToJpg()); });
+    IgnoreErrors([&] { SetCheckValue(Check1[3], p.CopyProjectFilesToOutFolder()); });
+    IgnoreErrors([&] { SetCheckValue(Check1[4], p.WriteReadMeTextToProjectOutFolder()); });
+    IgnoreErrors([&] { SetCheckValue(Check1[5], p.WriteAutoRunInfToProjectOutFolder()); });
+    IgnoreErrors([&] { SetComboByItemData(Combo1[1], p.AutoRunTarget(), true); });
+    IgnoreErrors([&] { SetCheckValue(Check1[6], p.LimitScaling()); });
     // A whole number: 1.15 × 100 is a hair below 115 in binary.
-    step([&] { bubUpDown1->SetText(QString::number(std::lround(p.ScalingLimitPercent() * 100.0)), false); });
-    step([&] { SetCheckValue(Check1[7], p.OverRideTitleCaps()); });
-    step([&] { SetComboByItemData(Combo1[2], p.TitleCaps(), true); });
-    step([&] { SetCheckValue(Check1[8], p.LeaveExistingCaps()); });
+    IgnoreErrors([&] { bubUpDown1->SetText(QString::number(std::lround(p.ScalingLimitPercent() * 100.0)), false); });
+    IgnoreErrors([&] { SetCheckValue(Check1[7], p.OverRideTitleCaps()); });
+    IgnoreErrors([&] { SetComboByItemData(Combo1[2], p.TitleCaps(), true); });
+    IgnoreErrors([&] { SetCheckValue(Check1[8], p.LeaveExistingCaps()); });
     UpdateEnabledStates();
     UpdateView();
     m_busy = false;
@@ -256,16 +248,9 @@ void ctlGenerateOptions::SaveAsUserDefaults()
 
 void ctlGenerateOptions::ResetToDefaults(bool bUser)
 {
-    QString q = QStringLiteral("Are you sure you want to reset the 'Build Options' to @ Defaults?");
-    q.replace(QLatin1Char('@'), bUser ? QStringLiteral("[User]") : QStringLiteral("Original"));
-    if (Ui().MsgBox(q, vbYesNo + vbExclamation, kCaption) == vbNo)
-        return;
-    std::unique_ptr<clsProject> fresh;
-    {
-        ScopedOriginalDefaults original(!bUser);
-        fresh = std::make_unique<clsProject>();
-    }
-    SetDefaults(*fresh);
+    if (const auto fresh = AskForDefaultsProject(
+            QStringLiteral("Are you sure you want to reset the 'Build Options' to @ Defaults?"), bUser, kCaption))
+        SetDefaults(*fresh);
 }
 
 void ctlGenerateOptions::resizeEvent(QResizeEvent* e)

@@ -21,7 +21,6 @@
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "model/clsSlideShow.h"
-#include "model/clsStartUp.h"
 #include "model/clsTripReport.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
@@ -47,14 +46,6 @@ namespace {
 const QString kCaption = QStringLiteral("Build Dialog");
 const QString kSection = QStringLiteral("BuildDialog");
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
-
-template <class F>
-void step(F f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {}
-}
 
 int32_t numberOf(const std::exception& e)
 {
@@ -176,7 +167,7 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { SelectTab(i); });
     connect(ctlLinkViews1, &ctlLinkViews::LinkSelected, this, [this](int32_t& view) {
-        step([&] { ctlSettingViews1->SelectView(view); });
+        IgnoreErrors([&] { ctlSettingViews1->SelectView(view); });
     });
     connect(ctlSettingViews1, &ctlSettingViews::ViewSelectedBySettingViews, this,
             [this](int32_t& view) { ctlLinkViews1->setSelected(view); });
@@ -323,19 +314,19 @@ void frmGenerate::LoadDialog()
 
 void frmGenerate::LoadPages()
 {
-    step([&] { ctlSettingViews1->LoadSettingViews(m_project); });
-    step([&] { ctlGenerate1->LoadData(m_project); });
-    step([&] { ctlGenerate1->setProjectFullPath(m_projectFullPath); });
-    step([&] { ctlGenerateOptions1->LoadData(m_project); });
+    IgnoreErrors([&] { ctlSettingViews1->LoadSettingViews(m_project); });
+    IgnoreErrors([&] { ctlGenerate1->LoadData(m_project); });
+    IgnoreErrors([&] { ctlGenerate1->setProjectFullPath(m_projectFullPath); });
+    IgnoreErrors([&] { ctlGenerateOptions1->LoadData(m_project); });
 }
 
 void frmGenerate::UpdateShownPage()
 {
     if (miCurrentTab == 0) {
-        step([&] { ctlGenerate1->UpdateView(); });
-        step([&] { ctlGenerateOptions1->UpdateView(); });
+        IgnoreErrors([&] { ctlGenerate1->UpdateView(); });
+        IgnoreErrors([&] { ctlGenerateOptions1->UpdateView(); });
     } else {
-        step([&] { ctlSettingViews1->UpdateCurrentView(); });
+        IgnoreErrors([&] { ctlSettingViews1->UpdateCurrentView(); });
     }
 }
 
@@ -378,7 +369,7 @@ int32_t frmGenerate::HelpTopic() const
 
 void frmGenerate::ShowHelp()
 {
-    step([&] { ShowHelpTopic(0, GetHelpFilePath(), HelpTopic()); });
+    IgnoreErrors([&] { ShowHelpTopic(0, GetHelpFilePath(), HelpTopic()); });
 }
 
 void frmGenerate::Focus()
@@ -398,13 +389,13 @@ void frmGenerate::MarkProjectChanged()
 void frmGenerate::PreviewSize(int32_t& lWidth, int32_t& lHeight, bool& bSuccess)
 {
     if (m_host)
-        step([&] { bSuccess = m_host->PreviewSize(lWidth, lHeight); });
+        IgnoreErrors([&] { bSuccess = m_host->PreviewSize(lWidth, lHeight); });
 }
 
 void frmGenerate::SpellCheck(QString& sTargetText, bool& bCancel)
 {
     if (m_host)
-        step([&] { m_host->SpellCheck(sTargetText, bCancel); });
+        IgnoreErrors([&] { m_host->SpellCheck(sTargetText, bCancel); });
 }
 
 void frmGenerate::TransitionsDlgClosed()
@@ -430,7 +421,7 @@ void frmGenerate::DataChanged()
 void frmGenerate::ShowDefaultsMenu(int32_t X, int32_t Y, int32_t& SelectedMenu)
 {
     SelectedMenu = 0;
-    step([&] {
+    IgnoreErrors([&] {
         const QSize size = mnuDefaults->sizeHint();
         QAction* chosen = mnuDefaults->exec(QPoint(X - size.width(), Y));
         if (chosen == mnuDefaultOpts[0])
@@ -476,15 +467,10 @@ void frmGenerate::SaveAllAsUserDefaults()
 
 void frmGenerate::ResetAllSettings(bool bUser)
 {
-    QString q = QStringLiteral("Are you sure you want to reset the 'All Setting' to @ Defaults?");
-    q.replace(QLatin1Char('@'), bUser ? QStringLiteral("[User]") : QStringLiteral("Original"));
-    if (Ui().MsgBox(q, vbYesNo + vbExclamation, kCaption) == vbNo)
+    auto fresh = AskForDefaultsProject(QStringLiteral("Are you sure you want to reset the 'All Setting' to @ Defaults?"),
+                                       bUser, kCaption);
+    if (!fresh)
         return;
-    std::shared_ptr<clsProject> fresh;
-    {
-        ScopedOriginalDefaults original(!bUser);
-        fresh = std::make_shared<clsProject>();
-    }
     ctlSettingViews1->SetDefaults(*fresh);
     ctlGenerate1->SetDefaults(fresh);
     ctlGenerateOptions1->SetDefaults(*fresh);
@@ -682,7 +668,7 @@ void frmGenerate::BuildProject()
         m_host->EnableAutoBackupTimer(false);
     auto restartTimer = [this] {
         if (m_host)
-            step([&] { m_host->EnableAutoBackupTimer(true); });
+            IgnoreErrors([&] { m_host->EnableAutoBackupTimer(true); });
     };
     int16_t steps = 0;
     try {
@@ -728,18 +714,18 @@ void frmGenerate::BuildProject()
     }
     // The wrap-up runs whatever happened above.
     if (m_host)
-        step([&] { m_host->ShowProjectStats(); });
-    step([&] { LoadPages(); });
-    step([&] { UpdateShownPage(); });
-    step([&] { ShowProgressPanel(false); });
+        IgnoreErrors([&] { m_host->ShowProjectStats(); });
+    IgnoreErrors([&] { LoadPages(); });
+    IgnoreErrors([&] { UpdateShownPage(); });
+    IgnoreErrors([&] { ShowProgressPanel(false); });
     restartTimer();
     if (m_host)
-        step([&] { m_host->ReloadPreviewImage(); });
+        IgnoreErrors([&] { m_host->ReloadPreviewImage(); });
     // What the build changed in the model and did not save stays unsaved.
     if (generatorDirty)
-        step([&] { MarkProjectChanged(); });
+        IgnoreErrors([&] { MarkProjectChanged(); });
     if (m_host)
-        step([&] {
+        IgnoreErrors([&] {
             const bool hostDirty = m_host->IsProjectDirty();
             setProjectIsDirty(generatorDirty || hostDirty);
         });
@@ -794,11 +780,11 @@ bool frmGenerate::QueryClose(CloseBy by)
                 return false;
         }
     }
-    step([&] {
+    IgnoreErrors([&] {
         platform::SaveSetting(ShellAppTitle(), kSection, QStringLiteral("InitialView"),
                               QString::number(ctlSettingViews1->GetCurrentViewIdx()));
     });
-    step([&] {
+    IgnoreErrors([&] {
         platform::SaveSetting(ShellAppTitle(), kSection, QStringLiteral("ShowOmbrell"),
                               mnuDefaultsShowOmbrell->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
     });

@@ -8,8 +8,10 @@
 #include "model/clsImageSizes.h"
 #include "model/clsProject.h"
 #include "model/clsSlideShow.h"
+#include "model/clsStartUp.h"
 #include "model/clsTripReport.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
 
 #include <cstring>
 
@@ -177,4 +179,13 @@ const std::array<AutoRunTarget, 7>& AutoRunTargets()
         {eProjectIndex, "Project Index", [](clsProject& p) { return need(p.clsCatalog()).UseTemplate(); }},
     }};
     return targets;
+}
+
+std::shared_ptr<clsProject> AskForDefaultsProject(QString sQuestion, bool bUser, const QString& sCaption)
+{
+    sQuestion.replace(QLatin1Char('@'), bUser ? QStringLiteral("[User]") : QStringLiteral("Original"));
+    if (Ui().MsgBox(sQuestion, vbYesNo + vbExclamation, sCaption) == vbNo)
+        return nullptr;
+    ScopedOriginalDefaults original(!bUser);
+    return std::make_shared<clsProject>();
 }

@@ -7,8 +7,23 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <memory>
 
 class clsProject;
+
+// Runs one step of a procedure that goes on after a failing step.
+template <class F>
+void IgnoreErrors(F f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {}
+}
+
+// Asks sQuestion (its "@" replaced by "[User]" or "Original") and, unless the
+// answer is No, returns a new project made from the user's or the built-in defaults.
+std::shared_ptr<clsProject> AskForDefaultsProject(QString sQuestion, bool bUser, const QString& sCaption);
 
 struct BuildOutput {
     int16_t iCheck;       // the page's check box (1 to 11)

@@ -1,5 +1,6 @@
 #include "fixture_build.h"
 
+#include "app/build/frmGenerate.h"
 #include "app/generator/tests/EveryOutputOn.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
@@ -116,6 +117,29 @@ QString BuildProjectFixture::photo(int i) const
 {
     return dir.filePath(QStringLiteral("Photos/photo %1.%2").arg(i).arg(i % 2 ? QStringLiteral("jpg")
                                                                                 : QStringLiteral("png")));
+}
+
+DialogOverProject::DialogOverProject(BuildProjectFixture& f)
+    : owned(std::make_unique<frmGenerate>([this] {
+          host.calls << QStringLiteral("SaveProjectCallBack");
+          host.dirty = false;
+          return false;
+      })),
+      dlg(*owned)
+{
+    dlg.setHost(&host);
+    dlg.setProjectIsDirty(false);
+    dlg.setProjectFullPath(f.projectFile);
+    dlg.setProject(f.project);
+    dlg.setImageEditor(&f.editor);
+}
+
+DialogOverProject::~DialogOverProject() = default;
+
+void DialogOverProject::show(const std::function<void(frmGenerate*)>& act)
+{
+    OnModal<frmGenerate>(act);
+    dlg.ShowForm(nullptr);
 }
 
 void OnNextModal(const char* className, std::function<void(QWidget*)> fn)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QMenu;
+class frmGenerate;
 class QWidget;
 
 struct RecordingHost : abiBuildDialogHost {
@@ -57,6 +58,18 @@ struct BuildProjectFixture {
     std::shared_ptr<clsProject> project;
     imaging::PictureView input, cache, background;
     clsImageEditor editor;
+};
+
+// The real build dialog over a fixture's project; the generator's save is recorded
+// by the host as "SaveProjectCallBack".
+struct DialogOverProject {
+    explicit DialogOverProject(BuildProjectFixture& f);
+    ~DialogOverProject();
+    // Shows the dialog and runs act in it; act must close it.
+    void show(const std::function<void(frmGenerate*)>& act);
+    RecordingHost host;
+    std::unique_ptr<frmGenerate> owned;
+    frmGenerate& dlg;
 };
 
 // Runs fn on the next modal dialog of type T once it shows (from the event loop).

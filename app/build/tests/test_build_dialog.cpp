@@ -40,30 +40,7 @@ struct SaveOptions {
     ~SaveOptions() { clsOptions::instance().setProjectSaveOptions(old); }
 };
 
-// A dialog over the fixture's project whose generator save is recorded by the host.
-struct Dialog {
-    explicit Dialog(BuildProjectFixture& f)
-        : dlg([this] {
-              host.calls << QStringLiteral("SaveProjectCallBack");
-              host.dirty = false;
-              return false;
-          })
-    {
-        dlg.setHost(&host);
-        dlg.setProjectIsDirty(false);
-        dlg.setProjectFullPath(f.projectFile);
-        dlg.setProject(f.project);
-        dlg.setImageEditor(&f.editor);
-    }
-    // Shows the dialog and runs act in it; act must close it.
-    void show(const std::function<void(frmGenerate*)>& act)
-    {
-        OnModal<frmGenerate>(act);
-        dlg.ShowForm(nullptr);
-    }
-    RecordingHost host;
-    frmGenerate dlg;
-};
+using Dialog = DialogOverProject;
 
 void click(QWidget* w)
 {

@@ -62,22 +62,7 @@ int filesIn(const QString& folder)
     return int(QDir(folder).entryList(QDir::Files).size());
 }
 
-struct BuildRunner {
-    explicit BuildRunner(BuildProjectFixture& f)
-        : dlg([this] {
-              host.calls << QStringLiteral("SaveProjectCallBack");
-              host.dirty = false;
-              return false;
-          })
-    {
-        dlg.setHost(&host);
-        dlg.setProjectFullPath(f.projectFile);
-        dlg.setProject(f.project);
-        dlg.setImageEditor(&f.editor);
-    }
-    RecordingHost host;
-    frmGenerate dlg;
-};
+using BuildRunner = DialogOverProject;
 
 } // namespace
 
