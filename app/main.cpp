@@ -1,5 +1,7 @@
-// The main program: one instance per user, the Qt message boxes, the file
-// operation windows, then the start-up and the main window's message loop.
+// The main program: one instance per user, the Qt message boxes (their Help button
+// opens the topic's help page), the file operation windows, then the start-up and
+// the main window's message loop.
+#include "app/shared/modMsgBoxHelp.h"
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/main/modMain.h"
 #include "app/shell/modLaunch.h"
@@ -25,6 +27,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QtUiServices ui;
     SetUi(&ui);
+    InstallMsgBoxHelp(ui);
     QLockFile lock(SingleInstanceLockPath());
     if (!AcquireSingleInstanceLock(lock)) {
         SetUi(nullptr);

@@ -67,7 +67,9 @@ install(FILES ${CMAKE_BINARY_DIR}/desktop/org.tessaly.Tessaly.metainfo.xml DESTI
 # xdg-utils to open pages and folders.
 set(CPACK_PACKAGE_NAME tessaly)
 set(CPACK_PACKAGE_VENDOR "The Tessaly developers")
-set(CPACK_PACKAGE_CONTACT "The Tessaly developers <tessaly@localhost>")
+# The package's maintainer: whoever makes and hands out the build (the support
+# help page sends problem reports to them), e.g. -DCPACK_PACKAGE_CONTACT="Name <address>".
+set(CPACK_PACKAGE_CONTACT "The Tessaly developers" CACHE STRING "The Debian package's maintainer")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turns a folder of photographs into a self-contained web site")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -82,6 +84,14 @@ set(CPACK_GENERATOR DEB)
 include(CPack)
 
 if(TESSALY_BUILD_TESTS AND TARGET Tessaly)
+  # Builds a small site with an installed program folder and with the build tree's,
+  # and compares them; the install test runs it on each installed tree.
+  add_executable(TessalyInstalledSiteTests ${_desktop}/tests/test_installed_site.cpp
+    ${PROJECT_SOURCE_DIR}/app/generator/tests/fixture_driver.cpp)
+  target_link_libraries(TessalyInstalledSiteTests PRIVATE TestMainGui TessalyGenerator GTest::gtest)
+  target_compile_definitions(TessalyInstalledSiteTests PRIVATE TESSALY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set_target_properties(TessalyInstalledSiteTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME TessalyInstall
-    COMMAND bash ${_desktop}/tests/test_install.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+    COMMAND bash ${_desktop}/tests/test_install.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}
+            $<TARGET_FILE:TessalyInstalledSiteTests>)
 endif()

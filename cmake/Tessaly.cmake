@@ -17,8 +17,11 @@ function(tessaly_add_test)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_TIMEOUT 60
+    # One value for each property: the discovered tests' property list is flat, so a
+    # list of variables in ENVIRONMENT would lose all but its first and the rest.
     # The watchdog: a test that hangs fails instead of holding up the run.
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "TESSALY_TEST_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}" TIMEOUT 300)
 endfunction()
 include(GoogleTest)
 

@@ -1,7 +1,7 @@
 #include "frmColorDialog.h"
 
-#include "controls/misc/ControlSupport.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -16,17 +16,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTextStream>
 #include <QWhatsThis>
+#include <algorithm>
 
 const std::array<const char*, 5> kShortcutKeys = {"MostRecent", "MyPictures", "MyDocuments", "Desktop", "MyFolder"};
 
@@ -249,6 +256,86 @@ QString frmFileForm::key(const QString& name, const QString& def) const
 void frmFileForm::setKey(const QString& name, const QString& value) const
 {
     platform::SaveSetting(kApp, m_section, name + m_suffix, value);
+}
+
+QGridLayout* frmFileForm::layoutCommon(const QString& lookIn, const QString& fileName, const QString& type,
+                                       const char* lookInName, const char* typeName)
+{
+    auto* lblLookIn = new QLabel(lookIn, this);
+    auto* lblFileName = new QLabel(fileName, this);
+    auto* lblType = new QLabel(type, this);
+    lblLookIn->setObjectName(QString::fromLatin1(lookInName));
+    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    lblType->setObjectName(QString::fromLatin1(typeName));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_buttonBox, 0, 0, 5, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblLookIn);
+    top->addWidget(m_pathView, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdUpOneLevel, m_cmdNewFolder, m_cmdRefresh, m_chkView,
+                                                      m_tglViewOptions, m_cmdWhatsThisHelp})
+        top->addWidget(w);
+    grid->addLayout(top, 0, 1, 1, 3);
+    grid->addWidget(m_folderView, 1, 1, 1, 3);
+    grid->addWidget(lblFileName, 3, 1);
+    grid->addWidget(m_txtFileName, 3, 2);
+    grid->addWidget(lblType, 4, 1);
+    grid->addWidget(m_filterView, 4, 2);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    m_folderView->setMinimumSize(ctl::TwipsToPixelsRounded(7000), ctl::TwipsToPixelsRounded(3500));
+    m_filterView->setMinimumHeight(m_filterView->combo()->sizeHint().height());
+    m_pathView->setMinimumHeight(m_pathView->combo()->sizeHint().height());
+    return grid;
+}
+
+void frmFileForm::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // The path bar's list may reach down to 75 twips above the form's bottom edge.
+    const int bottomTw = (m_pathView->geometry().bottom() + 1) * ctl::kTwipsPerPixel;
+    m_pathView->setListHeightMax(std::max(0, height() * ctl::kTwipsPerPixel - bottomTw - 75));
+}
+
+bool frmFileForm::TakeChoice(QString& folder, QString& file, QString& ext, bool& typed, const ChoiceStep& step)
+{
+    typed = !m_folderViewHasFocus;
+    if (!typed) {
+        SetFolderViewFocus(false, false);
+        folder = m_folderView->SelectedFolder();
+        file = m_folderView->SelectedFile();
+        ext = FT().GetFileExt(file);
+        if (!folder.isEmpty() && file.isEmpty()) {
+            try {
+                m_folderView->setCurrFolder(FT().PreparePath(folder), m_captionText);
+            } catch (const NumberedError&) {}
+            return false;
+        }
+        if (folder.isEmpty() && file.isEmpty())
+            return false;
+        return step(folder, file, [&] { FT().SetAndTestCurrDriveAndDir(folder, true); });
+    }
+    QString text = m_txtFileName->text();
+    if (text.trimmed().isEmpty()) {
+        m_txtFileName->setText(text.trimmed());
+        return false;
+    }
+    folder = text;
+    if (!step(folder, {}, [&] {
+            if (FT().DirExists(text))
+                text = FT().PreparePath(text);
+            else if (text.endsWith('/'))
+                RaiseError(enuvbePathNotFound);
+            const TPath_Spec p = FT().parsePath(text);
+            ext = p.FExt;
+            file = p.FName;
+            if (!p.Dir.trimmed().isEmpty())
+                m_folderView->setCurrFolder(p.Dir, m_captionText, false, true, false);
+            folder = m_folderView->CurrFolder();
+        }))
+        return false;
+    // A typed folder is now shown in the list.
+    return !file.trimmed().isEmpty();
 }
 
 void frmFileForm::clearResults()

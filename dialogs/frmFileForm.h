@@ -19,6 +19,7 @@ class FolderView;
 class PathView;
 class QAction;
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -128,6 +129,11 @@ protected:
     void SetWhatsThisHelpMode(bool on);
     // Called once the derived form has made its controls.
     void previewKeys();
+    // The layout both forms share: the strip on the left; the path bar with the
+    // buttons beside it, the list, the name and type rows on the right. The caller
+    // puts its own row 2 and its buttons in column 3.
+    QGridLayout* layoutCommon(const QString& lookIn, const QString& fileName, const QString& type,
+                              const char* lookInName, const char* typeName);
     // The View menu as the strip's right-click shows it (stripOnly) or complete.
     virtual void viewMenuForStrip(bool stripOnly);
     // F1 released (the save form's Help); F1 pressed is handled here.
@@ -136,7 +142,14 @@ protected:
     void setKey(const QString& key, const QString& value) const;
     QString key(const QString& key, const QString& def) const;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void clearResults();
+    // The choice of the Open or Save button, up to a named file: the list's selected
+    // item while the list counts as focused, else the typed text (a typed folder is
+    // opened in the list). False when the click ends here: a folder was opened,
+    // nothing was chosen or a step's error was reported. `typed` tells which it was.
+    using ChoiceStep = std::function<bool(const QString& folder, const QString& file, const std::function<void()>&)>;
+    bool TakeChoice(QString& folder, QString& file, QString& ext, bool& typed, const ChoiceStep& step);
 
     QString m_section, m_suffix;
     FolderView* m_folderView = nullptr;

@@ -191,30 +191,15 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("Open
     m_frames[0]->setMinimumWidth(m_frames[1]->width());
     m_frames[0]->setMinimumHeight(ctl::TwipsToPixelsRounded(1800));
 
-    auto* lblLookIn = new QLabel(QStringLiteral("Look in:"), this);
-    auto* lblFileName = new QLabel(QStringLiteral("File name:"), this);
-    auto* lblFileOfType = new QLabel(QStringLiteral("Files of Type:"), this);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(m_buttonBox, 0, 0, 5, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(lblLookIn);
-    top->addWidget(m_pathView, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdUpOneLevel, m_cmdNewFolder, m_cmdRefresh, m_chkView,
-                                                      m_tglViewOptions, m_cmdWhatsThisHelp})
-        top->addWidget(w);
-    grid->addLayout(top, 0, 1, 1, 3);
-    grid->addWidget(m_folderView, 1, 1, 1, 3);
+    QGridLayout* grid = layoutCommon(QStringLiteral("Look in:"), QStringLiteral("File name:"),
+                                     QStringLiteral("Files of Type:"), "lblLookIn", "lblFileOfType");
     auto* status = new QHBoxLayout;
     status->addWidget(m_cmdSelectAll);
     status->addWidget(m_tglSortOptions);
     status->addWidget(m_lblSelectionCnt, 1);
     status->addWidget(m_lblAllowDupes);
     grid->addLayout(status, 2, 1, 1, 3);
-    grid->addWidget(lblFileName, 3, 1);
-    grid->addWidget(m_txtFileName, 3, 2);
     grid->addWidget(m_cmdOpen, 3, 3);
-    grid->addWidget(lblFileOfType, 4, 1);
-    grid->addWidget(m_filterView, 4, 2);
     grid->addWidget(m_cmdCancel, 4, 3);
     auto* panel = new QVBoxLayout;
     panel->addWidget(m_frames[1]);
@@ -225,16 +210,6 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("Open
     panel->addLayout(tools);
     panel->addWidget(m_frames[0], 1);
     grid->addLayout(panel, 0, 4, 5, 1);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    m_folderView->setMinimumSize(ctl::TwipsToPixelsRounded(7000), ctl::TwipsToPixelsRounded(3500));
-    m_filterView->setMinimumHeight(m_filterView->combo()->sizeHint().height());
-    m_pathView->setMinimumHeight(m_pathView->combo()->sizeHint().height());
-
-    // What's-this topics, given only when the caller's help is in use.
-    lblLookIn->setObjectName(QStringLiteral("lblLookIn"));
-    lblFileName->setObjectName(QStringLiteral("lblFileName"));
-    lblFileOfType->setObjectName(QStringLiteral("lblFileOfType"));
     m_lblImageFormat->setObjectName(QStringLiteral("lblImageFormat"));
 
     connect(m_folderView, &FolderView::ItemSelected, this,
@@ -740,66 +715,19 @@ void frmOpenDialog::OpenClicked()
         several();
         return;
     }
-    if (m_folderViewHasFocus) {
-        SetFolderViewFocus(false, false);
-        folder = m_folderView->SelectedFolder();
-        file = m_folderView->SelectedFile();
-        ext = FT().GetFileExt(file);
-        if (!folder.isEmpty() && file.isEmpty()) {
-            try {
-                m_folderView->setCurrFolder(FT().PreparePath(folder), m_captionText);
-            } catch (const NumberedError&) {}
-            end();
-            return;
-        }
-        if (folder.isEmpty() && file.isEmpty()) {
-            end();
-            return;
-        }
-        if (!openStep(folder, file, [&] { FT().SetAndTestCurrDriveAndDir(folder, true); })) {
-            end();
-            return;
-        }
-    } else {
-        QString text = m_txtFileName->text();
-        if (text.trimmed().isEmpty()) {
-            m_txtFileName->setText(text.trimmed());
-            end();
-            return;
-        }
-        folder = text;
-        bool done = false;
-        if (!openStep(folder, {}, [&] {
-                if (FT().DirExists(text))
-                    text = FT().PreparePath(text);
-                else if (text.endsWith('/'))
-                    RaiseError(enuvbePathNotFound);
-                const TPath_Spec p = FT().parsePath(text);
-                ext = p.FExt;
-                file = p.FName;
-                QString target = p.Dir;
-                if (!target.trimmed().isEmpty())
-                    m_folderView->setCurrFolder(target, m_captionText, false, true, false);
-                folder = m_folderView->CurrFolder();
-                if (file.trimmed().isEmpty()) {
-                    done = true;
-                    return;
-                }
-            })) {
-            end();
-            return;
-        }
-        if (done) {
-            end();
-            return;
-        }
-        if (!openStep(folder, file, [&] {
-                if (!FT().FileExists(folder + file))
-                    RaiseError(enuvbeFileNotFound);
-            })) {
-            end();
-            return;
-        }
+    bool typed = false;
+    if (!TakeChoice(
+            folder, file, ext, typed,
+            [this](const QString& f, const QString& n, const std::function<void()>& s) { return openStep(f, n, s); })) {
+        end();
+        return;
+    }
+    if (typed && !openStep(folder, file, [&] {
+            if (!FT().FileExists(folder + file))
+                RaiseError(enuvbeFileNotFound);
+        })) {
+        end();
+        return;
     }
     if (!openStep(folder, file, [&] {
             if (!supported(ext))

@@ -58,33 +58,15 @@ frmSaveDialog::frmSaveDialog(QWidget* parent) : frmFileForm(QStringLiteral("Save
     m_cmdSave->setFixedWidth(ctl::TwipsToPixelsRounded(kSaveWidthTw));
     m_cmdCancel->setFixedWidth(m_cmdSave->width());
 
-    auto* lblSaveIn = new QLabel(QStringLiteral("Save in:"), this);
-    auto* lblFileName = new QLabel(QStringLiteral("File Name:"), this);
-    auto* lblSaveAsType = new QLabel(QStringLiteral("Save as type"), this);
-    lblSaveIn->setObjectName(QStringLiteral("lblSaveIn"));
-    lblFileName->setObjectName(QStringLiteral("lblFileName"));
-    lblSaveAsType->setObjectName(QStringLiteral("lblSaveAsType"));
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(m_buttonBox, 0, 0, 5, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(lblSaveIn);
-    top->addWidget(m_pathView, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdUpOneLevel, m_cmdNewFolder, m_cmdRefresh, m_chkView,
-                                                      m_tglViewOptions, m_cmdWhatsThisHelp})
-        top->addWidget(w);
-    grid->addLayout(top, 0, 1, 1, 3);
-    grid->addWidget(m_folderView, 1, 1, 1, 3);
+    QGridLayout* grid = layoutCommon(QStringLiteral("Save in:"), QStringLiteral("File Name:"),
+                                     QStringLiteral("Save as type"), "lblSaveIn", "lblSaveAsType");
     auto* status = new QHBoxLayout;
     status->addWidget(m_chkCreateThumbNail);
     status->addWidget(m_cmdThumbNailProperties);
     status->addStretch(1);
     status->addWidget(m_lblFreeDiskSpace);
     grid->addLayout(status, 2, 1, 1, 3);
-    grid->addWidget(lblFileName, 3, 1);
-    grid->addWidget(m_txtFileName, 3, 2);
     grid->addWidget(m_cmdSave, 3, 3);
-    grid->addWidget(lblSaveAsType, 4, 1);
-    grid->addWidget(m_filterView, 4, 2);
     auto* ends = new QHBoxLayout;
     ends->setSpacing(0);
     ends->addWidget(m_cmdCancel);
@@ -92,11 +74,6 @@ frmSaveDialog::frmSaveDialog(QWidget* parent) : frmFileForm(QStringLiteral("Save
     ends->addStretch(1);
     grid->addLayout(ends, 4, 3);
     grid->addWidget(m_cmdHelp, 5, 3);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    m_folderView->setMinimumSize(ctl::TwipsToPixelsRounded(7000), ctl::TwipsToPixelsRounded(3500));
-    m_filterView->setMinimumHeight(m_filterView->combo()->sizeHint().height());
-    m_pathView->setMinimumHeight(m_pathView->combo()->sizeHint().height());
 
     connect(m_folderView, &FolderView::ItemSelected, this,
             [this](const QString& folder, const QString& file, bool, bool) {
@@ -239,69 +216,19 @@ void frmSaveDialog::SaveClicked()
     auto step = [&](const std::function<void()>& s) {
         return RunRetryingStep(s, folder, name, m_captionText, AllChoices_zqk, true, true);
     };
-    if (m_folderViewHasFocus) {
-        SetFolderViewFocus(false, false);
-        folder = m_folderView->SelectedFolder();
-        name = m_folderView->SelectedFile();
-        ext = FT().GetFileExt(name);
-        if (!folder.isEmpty() && name.isEmpty()) {
-            try {
-                m_folderView->setCurrFolder(FT().PreparePath(folder), m_captionText);
-            } catch (const NumberedError&) {}
-            end();
-            return;
-        }
-        if (folder.isEmpty() && name.isEmpty()) {
-            end();
-            return;
-        }
-        if (!step([&] { FT().SetAndTestCurrDriveAndDir(folder, true); })) {
-            end();
-            return;
-        }
-    } else {
-        QString text = m_txtFileName->text();
-        if (text.trimmed().isEmpty()) {
-            m_txtFileName->setText(text.trimmed());
-            end();
-            return;
-        }
-        folder = text;
-        bool stop = false;
-        if (!step([&] {
-                if (FT().DirExists(text))
-                    text = FT().PreparePath(text);
-                else if (text.endsWith('/'))
-                    RaiseError(enuvbePathNotFound);
-            })) {
-            end();
-            return;
-        }
-        const TPath_Spec p = FT().parsePath(text);
-        name = p.FName;
-        ext = p.FExt;
-        // A folder the list cannot show is reported by the list itself.
-        try {
-            if (!p.Dir.isEmpty())
-                m_folderView->setCurrFolder(p.Dir, m_captionText, false, true, false);
-        } catch (const NumberedError&) {
-            end();
-            return;
-        }
-        folder = m_folderView->CurrFolder();
-        if (name.trimmed().isEmpty())
-            stop = true;
-        if (stop) {
-            end();
-            return;
-        }
-        if (!step([&] {
-                if (!FT().PathNameIsValid(name, true, false))
-                    RaiseError(enuvbeBadFileNameOrNumber);
-            })) {
-            end();
-            return;
-        }
+    bool typed = false;
+    if (!TakeChoice(folder, name, ext, typed, [&](const QString& f, const QString& n, const std::function<void()>& s) {
+            return RunRetryingStep(s, f, n, m_captionText, AllChoices_zqk, true, true);
+        })) {
+        end();
+        return;
+    }
+    if (typed && !step([&] {
+            if (!FT().PathNameIsValid(name, true, false))
+                RaiseError(enuvbeBadFileNameOrNumber);
+        })) {
+        end();
+        return;
     }
     if (ext.isEmpty()) {
         ext = m_filterView->SelSaveType();

@@ -1,9 +1,9 @@
 #include "modFormHelpers.h"
 
-#include "controls/misc/ControlSupport.h"
 #include "dialogs/QuorrinTypes.h"
 #include "filecontrols/PelloryTypes.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 #include "visualtools/RetrySteps.h"

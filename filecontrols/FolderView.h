@@ -4,8 +4,8 @@
 // item the user picked, sorts by any column, and deletes, creates and renames items
 // from its pop-up menu. The report view is a tree widget; the list and icon views
 // show the same model and selection.
-#include "controls/misc/ControlSupport.h"
 #include "filecontrols/PelloryTypes.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QPointer>
 #include <QString>

@@ -4,7 +4,7 @@
 // (indented by depth) and the "Goto -> " shortcut entries. Choosing an entry makes
 // its folder the current path and raises PathChange (and DriveChange first when the
 // new path lies on another volume).
-#include "controls/misc/ControlSupport.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/filetool_volumes.h"
 
 #include <QString>

@@ -3,8 +3,8 @@
 // corner that keeps an on/off Value. A press switches it on, or toggles it in the
 // on-and-off style; the frame is drawn raised when off and pressed in when on.
 // Lengths are twips (15 per pixel).
-#include "controls/misc/ControlSupport.h"
 #include "filecontrols/PelloryTypes.h"
+#include "platform/widgets/ControlSupport.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -11,7 +11,7 @@ packages=(
   libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
   libburn-dev libisofs-dev genisoimage
   fonts-liberation2 fonts-comic-neue xvfb xdg-utils
-  desktop-file-utils appstream
+  desktop-file-utils appstream file
   chromium nodejs
   gcc-mingw-w64-i686-win32
 )

@@ -48,6 +48,8 @@ public:
     int32_t LoadImage(const EditorImage& cImage, bool& bForce);
     int32_t RotateMirrorFlip(const EditorImage& cImage);
     int32_t LoadCropImage(Control*& imxTarget, const EditorImage& cImage);
+    // The next load reads the source again (the crop window opening on an image whose settings changed).
+    void ResetPreparedImage() { ClearOpFlags(); }
     int32_t MirrorPreview(const EditorImage& cImage);
     int32_t FlipPreview(const EditorImage& cImage);
     int32_t AdjBrightnessContrastAndColor(const EditorImage& cImage);

@@ -680,6 +680,9 @@ public:
         FileDialog dlg;
         dlg.setAllowDupes(req.AllowDupes);
         dlg.setHelpContextId(2011);
+        dlg.setHelpContextIdCustomFolderButton(2012);
+        dlg.setHelpContextIdBrowseForFolder(2013);
+        dlg.setHelpContextIdPreviewDialog2(2014);
         dlg.setHelpFile(req.HelpFile);
         dlg.setFileDialogFlags(8);
         dlg.setMaxMultiSelect(req.MaxMultiSelect);

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR, and unpacks the Debian package
 # into another folder; checks each tree (the folders beside the programs,
-# relative run paths, the launchers, the desktop entries and metadata) and starts
-# its Tessaly through the launcher.
+# relative run paths, the launchers, the desktop entries and metadata), starts
+# its Tessaly through the launcher and builds a small site with its templates,
+# which must match the build tree's.
+#
+#   test_install.sh BUILD_DIR SOURCE_DIR SITE_TEST_PROGRAM
 set -euo pipefail
 build=$1
 source=$2
+site_test=$3
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 fail() { echo "$*"; exit 1; }
@@ -20,6 +24,10 @@ done
 [ -n "$(ls "$app"/lib*.so 2>/dev/null)" ] || fail "no shared libraries installed"
 [ ! -d "$build/bin/AutoRun" ] || [ -d "$app/AutoRun" ] || fail "not installed: lib/tessaly/AutoRun"
 [ ! -x "$build/bin/Ombrell" ] || [ -x "$app/Ombrell" ] || fail "not installed: lib/tessaly/Ombrell"
+# The folders beside the programs hold what the build tree's hold.
+for folder in Templates help AutoRun; do
+  [ ! -d "$build/bin/$folder" ] || diff -r "$build/bin/$folder" "$app/$folder" || fail "lib/tessaly/$folder differs"
+done
 
 # Every program and library finds its libraries from the installed folder alone.
 for f in "$app"/Tessaly "$app"/Ombrell "$app"/lib*.so; do
@@ -47,10 +55,26 @@ appstreamcli validate --no-net "$root/share/metainfo/org.tessaly.Tessaly.metainf
 
 # Nothing of the build tree is needed: start the installed program through its launcher.
 bash "$source/app/shell/main/tests/smoke_tessaly.sh" "$root/bin/tessaly"
+build_site "$app" || fail "the installed program folder does not build the build tree's site"
+}
+
+# The site test (in a private home of its own) with the given program folder.
+build_site() {
+  local out
+  out=$(TESSALY_INSTALLED_FOLDER=$1 "$site_test" 2>&1) || { echo "$out"; return 1; }
 }
 
 DESTDIR=$dest/installed cmake --install "$build" --prefix /usr >"$dest/install.log"
 check_tree "$dest/installed/usr"
+
+# The site test itself notices an install without one of its templates, resources
+# or the disc start program.
+for missing in Templates/IndexPageTmpHR.html Templates/Resources/next.png AutoRun/AutoRun.exe; do
+  [ -e "$build/bin/$missing" ] || continue
+  rm -rf "$dest/partial" && cp -a "$dest/installed/usr/lib/tessaly" "$dest/partial"
+  rm "$dest/partial/$missing"
+  if build_site "$dest/partial" >/dev/null; then fail "the site test passed without $missing"; fi
+done
 
 (cd "$build" && cpack -G DEB -B "$dest/package" >"$dest/cpack.log") || { cat "$dest/cpack.log"; fail "cpack failed"; }
 dpkg-deb -x "$dest"/package/tessaly_*.deb "$dest/unpacked"

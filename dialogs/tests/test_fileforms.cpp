@@ -4,8 +4,8 @@
 #include "dialogfixture.h"
 #include "dialogs/frmCustomFolderButton.h"
 #include "dialogs/frmFileForm.h"
-#include "dialogs/frmSaveDialog.h"
 #include "dialogs/frmOpenDialog.h"
+#include "dialogs/frmSaveDialog.h"
 #include "filecontrols/FolderView.h"
 #include "filecontrols/PathView.h"
 #include "filecontrols/PelloryTypes.h"
@@ -229,7 +229,6 @@ TEST_F(FileFormTest, HelpKeyAndWithoutClientHelp)
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_EQ(ui.ui.shown[0].title, "Html Help");
 }
-
 
 TEST_F(FileFormTest, CustomFolderCommandStoresPerForm)
 {

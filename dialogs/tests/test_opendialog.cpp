@@ -163,9 +163,7 @@ TEST_F(OpenDialogTest, TypedNames)
         f.setInitialFolder(root);
         f.Load();
         f.show();
-        QTest::mouseClick(f.txtFileName(), Qt::LeftButton);
-        f.txtFileName()->clear();
-        QTest::keyClicks(f.txtFileName(), r.typed);
+        TypeInto(f.txtFileName(), r.typed);
         f.cmdOpen()->click();
         EXPECT_EQ(!f.isVisible(), r.closes) << r.name;
         EXPECT_EQ(f.ReturnFolder(), r.folder) << r.name;
@@ -395,8 +393,9 @@ TEST_F(ThumbnailTest, SelectionShowsThumbnailOrWarning)
         for (int frame = 0; frame < 2; ++frame) {
             const bool expected = frame == r.warningFrame;
             EXPECT_EQ(form.lblWarningMsg(frame)->isVisible(), expected) << r.file << " frame " << frame;
-            if (expected)
+            if (expected) {
                 EXPECT_EQ(form.lblWarningMsg(frame)->text(), r.warning) << r.file;
+            }
         }
     }
     EXPECT_EQ(form.txtFileName()->text(), "broken.jpg") << "selecting a folder leaves the name";

@@ -84,9 +84,7 @@ TEST_F(SaveDialogTest, SaveOutcomes)
         f.setInitialFolder(root);
         f.Load();
         f.show();
-        QTest::mouseClick(f.txtFileName(), Qt::LeftButton);
-        f.txtFileName()->clear();
-        QTest::keyClicks(f.txtFileName(), r.typed);
+        TypeInto(f.txtFileName(), r.typed);
         f.cmdSave()->click();
         EXPECT_EQ(!f.isVisible(), r.closes) << r.name;
         EXPECT_EQ(f.ReturnFileName(), r.file) << r.name;
@@ -100,8 +98,9 @@ TEST_F(SaveDialogTest, SaveOutcomes)
         } else if (!r.closes) {
             EXPECT_EQ(ui.ui.shown.size(), r.answers.empty() && QString(r.name) == "a folder" ? 0u : 1u) << r.name;
         }
-        if (QString(r.name) == "a folder")
+        if (QString(r.name) == "a folder") {
             EXPECT_EQ(f.folderView()->CurrFolder(), root + "Sub/");
+        }
     }
 }
 

@@ -248,7 +248,7 @@ void frmProjectDialog::BuildControls()
         place(l, left, top, width, height);
         return l;
     };
-    lblProjectName = label(QStringLiteral("Project Name:"), 60, 75, 1005, 195);
+    lblProjectName = label(QStringLiteral("Project Name:"), 60, 75, 2400, 210);
     txtProjectName = new QLineEdit(this);
     txtProjectName->setObjectName(QStringLiteral("txtProjectName"));
     txtProjectName->setMaxLength(32);
@@ -258,12 +258,12 @@ void frmProjectDialog::BuildControls()
     txtDisplayProjectName->setReadOnly(true);
     txtDisplayProjectName->setGeometry(0, 0, Tw(4035), Tw(315));
     txtDisplayProjectName->hide();
-    lblPreparedBy = label(QStringLiteral("Prepared By:"), m_variant.preparedByLeft + 15, 75, 1005, 195);
+    lblPreparedBy = label(QStringLiteral("Prepared By:"), m_variant.preparedByLeft + 15, 75, 2400, 210);
     txtPreparedBy = new QLineEdit(this);
     txtPreparedBy->setObjectName(QStringLiteral("txtPreparedBy"));
     place(txtPreparedBy, m_variant.preparedByLeft, 300, 2535, 315);
 
-    label(QStringLiteral("Project Folder and Filename:"), 60, 675, 2010, 195);
+    label(QStringLiteral("Project Folder and Filename:"), 60, 675, 4500, 210);
     cmbProjectFiles = new QComboBox(this);
     cmbProjectFiles->setObjectName(QStringLiteral("cmbProjectFiles"));
     place(cmbProjectFiles, 60, 900, 6660, 315);
@@ -273,7 +273,7 @@ void frmProjectDialog::BuildControls()
     txtProjectFolderDisplay->setReadOnly(true);
     place(txtProjectFolderDisplay, 60, 900, 6660, 315);
 
-    label(QStringLiteral("Existing Projects:"), 60, 1275, 1200, 195);
+    label(QStringLiteral("Existing Projects:"), 60, 1275, 1650, 210);
     lblImageCnt = label(QString(), 1740, 1350, 1290, 180);
     lblImageCnt->setObjectName(QStringLiteral("lblImageCnt"));
 
@@ -379,10 +379,10 @@ void frmProjectDialog::BuildControls()
     dtpDatePrepared->setObjectName(QStringLiteral("dtpDatePrepared"));
     dtpDatePrepared->setCalendarPopup(true);
     place(dtpDatePrepared, 1965, 360, 1770, 315);
-    label(QStringLiteral("Project Title:"), 120, 735, 1005, 195, fr);
+    label(QStringLiteral("Project Title:"), 120, 735, 1400, 210, fr);
     chkUseProjectName = new QCheckBox(QStringLiteral("Use Project Name"), fr);
     chkUseProjectName->setObjectName(QStringLiteral("chkUseProjectName"));
-    place(chkUseProjectName, 1170, 705, 2000, 255);
+    place(chkUseProjectName, 1560, 705, 2175, 255);
     connect(chkUseProjectName, &QCheckBox::toggled, this, [this] { UseProjectNameClick(); });
     txtProjectTitle = new QLineEdit(fr);
     txtProjectTitle->setObjectName(QStringLiteral("txtProjectTitle"));
@@ -1184,12 +1184,9 @@ bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() != QEvent::KeyPress)
         return false;
-    const QString text = ke->text();
-    if (text.isEmpty())
+    const int32_t code = dialogsteps::TypedCode(ke->text());
+    if (code == 0)
         return false;
-    const int32_t code = text.at(0).isHighSurrogate() && text.size() > 1
-                             ? int32_t(QChar::surrogateToUcs4(text[0], text[1]))
-                             : int32_t(text.at(0).unicode());
     if (code < 32 && code != 8)
         return false; // Enter, Tab and Escape belong to the dialog
     if (box == txtPreparedBy) {

@@ -122,6 +122,20 @@ void SetCaret(QWidget* box, int32_t pos)
     }
 }
 
+// One step of a hooked box: at lSelStart, sOld becomes sNew.
+std::shared_ptr<clsUndoItem> MakeStep(clsUndoTextBox* hook, int32_t lSelStart, const QString& sOld,
+                                      const QString& sNew, const QString& RefId, int32_t RefNo)
+{
+    auto item = std::make_shared<clsUndoItem>();
+    item->setTextCtl(hook);
+    item->setSelStart(lSelStart);
+    item->setOldText(sOld);
+    item->setNewText(sNew);
+    item->setRefId(RefId);
+    item->setRefNo(RefNo);
+    return item;
+}
+
 } // namespace
 
 clsUndoStack* frmProjectDialog::UndoStack() const
@@ -171,7 +185,17 @@ void frmProjectDialog::BuildEditMenu()
             continue;
         b->setToolTip(QString::fromLatin1(tips[i]));
         b->setToolTipText(QString::fromLatin1(tips[i]));
-        step([&] { b->setIconUp(EditFace(i)); });
+        step([&] {
+            const QPixmap face = EditFace(i);
+            b->setIconUp(face);
+            QPixmap faded(face.size());
+            faded.fill(Qt::transparent);
+            QPainter p(&faded);
+            p.setOpacity(0.35);
+            p.drawPixmap(0, 0, face);
+            p.end();
+            b->setIconDisabled(faded);
+        });
         if (i < 5)
             b->setEnabled(false);
     }
@@ -392,13 +416,7 @@ void frmProjectDialog::CutText(QWidget* box, const QString& RefId, int32_t RefNo
     step([&] {
         if (!bNoCopy)
             CopyText();
-        auto item = std::make_shared<clsUndoItem>();
-        item->setTextCtl(hook);
-        item->setSelStart(hook->SelStart());
-        item->setOldText(hook->SelText());
-        item->setNewText(QString());
-        item->setRefId(RefId);
-        item->setRefNo(RefNo);
+        auto item = MakeStep(hook, hook->SelStart(), hook->SelText(), QString(), RefId, RefNo);
         item->Apply();
         mclsUndoStack->AddItem(item);
     });
@@ -439,13 +457,7 @@ void frmProjectDialog::PasteText(QWidget* box, const QString& text, const QStrin
         } else {
             pasted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         }
-        auto item = std::make_shared<clsUndoItem>();
-        item->setTextCtl(hook);
-        item->setSelStart(hook->SelStart());
-        item->setOldText(hook->SelText());
-        item->setNewText(pasted);
-        item->setRefId(RefId);
-        item->setRefNo(RefNo);
+        auto item = MakeStep(hook, hook->SelStart(), hook->SelText(), pasted, RefId, RefNo);
         item->Apply();
         mclsUndoStack->AddItem(item);
     });
@@ -523,14 +535,7 @@ void frmProjectDialog::AddSpellingUndoStep(QWidget* box, const QString& sNewWord
         clsUndoTextBox* hook = clsUndoTextBox::Of(box);
         if (!hook || !mclsUndoStack)
             return;
-        auto item = std::make_shared<clsUndoItem>();
-        item->setTextCtl(hook);
-        item->setSelStart(lSelStart);
-        item->setOldText(sOldWord);
-        item->setNewText(sNewWord);
-        item->setRefId(RefId);
-        item->setRefNo(RefNo);
-        mclsUndoStack->AddItem(item);
+        mclsUndoStack->AddItem(MakeStep(hook, lSelStart, sOldWord, sNewWord, RefId, RefNo));
     });
 }
 
@@ -670,12 +675,9 @@ bool frmProjectDialog::MainDialogKey(QObject* o, QKeyEvent* ke)
         return true;
     }
     // Typed characters; keys that type nothing are left to the control.
-    const QString text = ke->text();
-    if (text.isEmpty())
+    const int32_t code = dialogsteps::TypedCode(ke->text());
+    if (code == 0)
         return false;
-    const int32_t code = text.at(0).isHighSurrogate() && text.size() > 1
-                             ? int32_t(QChar::surrogateToUcs4(text[0], text[1]))
-                             : int32_t(text.at(0).unicode());
     if (box == txtProjectTitle && (code == 13 || code == 10)) {
         Ui().Beep();
         return true;

@@ -27,6 +27,15 @@ inline QString ErrorText(const std::exception& e, bool bWithNumber)
     return QString::fromUtf8(e.what());
 }
 
+// The character a key types (a code point), 0 when it types none.
+inline int32_t TypedCode(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    return text.at(0).isHighSurrogate() && text.size() > 1 ? int32_t(QChar::surrogateToUcs4(text[0], text[1]))
+                                                           : int32_t(text.at(0).unicode());
+}
+
 inline int32_t ErrorNumber(const std::exception& e)
 {
     const auto* ne = dynamic_cast<const NumberedError*>(&e);

@@ -195,9 +195,15 @@ void onTextBox(QWidget* w, Command command)
 }
 } // namespace
 
+// A locked box keeps its text: Cut only copies, Paste does nothing.
 void TextBoxCut(QWidget* textBox)
 {
-    onTextBox(textBox, [](auto* e) { e->cut(); });
+    onTextBox(textBox, [](auto* e) {
+        if (e->isReadOnly())
+            e->copy();
+        else
+            e->cut();
+    });
 }
 
 void TextBoxCopy(QWidget* textBox)
@@ -207,7 +213,10 @@ void TextBoxCopy(QWidget* textBox)
 
 void TextBoxPaste(QWidget* textBox)
 {
-    onTextBox(textBox, [](auto* e) { e->paste(); });
+    onTextBox(textBox, [](auto* e) {
+        if (!e->isReadOnly())
+            e->paste();
+    });
 }
 
 void GetTextBoxEditState(const QWidget* ctl, bool& bCanCut, bool& bCanCopy, bool& bCanPaste, bool& bCanSelectAll)

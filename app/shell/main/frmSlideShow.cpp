@@ -18,7 +18,7 @@
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
-#include "controls/misc/ControlSupport.h"
+#include "app/workspace/clsCropWorkspace.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
@@ -27,6 +27,7 @@
 #include "model/clsStartUp.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 #include "visualtools/clsSplit.h"
 
@@ -135,6 +136,11 @@ frmSlideShow::~frmSlideShow()
     // The splitters go before the panes they watch.
     delete mclsSplitList;
     delete mclsSplitPanes;
+    // The caption editor unhooks the caption boxes, so it goes while they still exist.
+    delete m_captions;
+    m_captions = nullptr;
+    delete m_cropWorkspace;
+    m_cropWorkspace = nullptr;
 }
 
 // ---- construction ----
@@ -1188,6 +1194,11 @@ void frmSlideShow::CreateWorkspace()
 {
     m_workspace = new clsImageWorkspace(
         *this, {ListView1, txtImageTitle, txtImageDesc, picPreview, fraImageSettings, ImagXpress1}, mclsImageEditor);
+    m_cropWorkspace = new clsCropWorkspace(*this, *m_workspace, mclsImageEditor, ListView1, this);
+    m_cropWorkspace->ShowStatusProgress = [this](bool b, int32_t lo, int32_t hi, int32_t v) {
+        ShowProgressBar(b, lo, hi, v);
+    };
+    m_cropWorkspace->StepStatusProgress = [this] { StepProgressBar(); };
     QMenu* merge = findChild<QMenu*>(QStringLiteral("mnuEditMerge"));
     const QList<QAction*> items = merge->actions();
     for (int i = 0; i < 4; ++i) {

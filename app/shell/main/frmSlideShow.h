@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class clsCropWorkspace;
 class clsSplit;
 class frmOptions;
 class frmSplash;
@@ -42,6 +43,7 @@ public:
     clsOpenProject& OpenProject() { return *m_project; }
     clsImageEditor& ImageEditor() { return mclsImageEditor; }
     clsImageWorkspace& Workspace() { return *m_workspace; }
+    clsCropWorkspace& CropWorkspace() { return *m_cropWorkspace; }
     clsCaptionEditor& Captions() { return *m_captions; }
 
     // Load and unload.
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<clsOpenProject> m_project;
     clsImageEditor mclsImageEditor;
     clsImageWorkspace* m_workspace = nullptr;
+    clsCropWorkspace* m_cropWorkspace = nullptr;
     clsCaptionEditor* m_captions = nullptr;
     std::unique_ptr<abiBuildDialog> mfrmGenerate;
     std::unique_ptr<frmOptions> mfrmOptions;

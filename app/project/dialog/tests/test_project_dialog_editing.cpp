@@ -3,6 +3,7 @@
 // buttons, and the spelling and dictionary commands, on real widgets offscreen.
 #include "app/project/clsOptions.h"
 #include "app/project/dialog/frmProjectDialog.h"
+#include "app/project/dialog/tests/modal_window.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmDictionaryEdit.h"
@@ -34,21 +35,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename T>
-void OnModal(std::function<void(T*)> fn)
-{
-    QTimer::singleShot(0, [fn] {
-        for (int i = 0; i < 300; ++i) {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                fn(w);
-                return;
-            }
-            QTest::qWait(10);
-        }
-        ADD_FAILURE() << "no modal window appeared";
-    });
-}
 
 // Types the text key by key; a character off the keyboard's ASCII keys comes as a key
 // that only carries its text, as an input of another script does.

@@ -3,6 +3,7 @@
 // wizard and the recovery from a built output.
 #include "app/controls/BuddyBox.h"
 #include "app/project/dialog/frmProjectDialog.h"
+#include "app/project/dialog/tests/modal_window.h"
 #include "app/shared/frmExecLog.h"
 #include "app/shared/modExecLog.h"
 #include "app/shell/modIniFiles.h"
@@ -39,22 +40,6 @@
 #include <utime.h>
 
 namespace {
-
-// Runs `fn` on the next modal window of type T once it is up.
-template <typename T>
-void OnModal(std::function<void(T*)> fn)
-{
-    QTimer::singleShot(0, [fn] {
-        for (int i = 0; i < 300; ++i) {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                fn(w);
-                return;
-            }
-            QTest::qWait(10);
-        }
-        ADD_FAILURE() << "no modal window appeared";
-    });
-}
 
 void WriteFile(const QString& path, const QByteArray& data)
 {

@@ -139,3 +139,44 @@ TEST(TextHelpers, SecondUndoTakesTheFirstBack)
         EXPECT_NE(current(), QStringLiteral("abcd"));
     }
 }
+
+TEST(TextHelpers, CutAndPasteLeaveALockedBoxAlone)
+{
+    struct Case {
+        const char* name;
+        bool plain, locked, cut;
+        const char* text;
+        const char* clipboard;
+    };
+    const Case cases[] = {
+        {"cut from a line box", false, false, true, " text", "some"},
+        {"paste into a line box", false, false, false, "clip text", "clip"},
+        {"cut from a locked line box copies", false, true, true, "some text", "some"},
+        {"paste into a locked line box", false, true, false, "some text", "clip"},
+        {"cut from a text box", true, false, true, " text", "some"},
+        {"paste into a text box", true, false, false, "clip text", "clip"},
+        {"cut from a locked text box copies", true, true, true, "some text", "some"},
+        {"paste into a locked text box", true, true, false, "some text", "clip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        QLineEdit line(QStringLiteral("some text"));
+        QPlainTextEdit text(QStringLiteral("some text"));
+        QWidget* box = c.plain ? static_cast<QWidget*>(&text) : &line;
+        box->show();
+        box->setFocus();
+        // The first word selected with the keyboard, as a user would.
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+        line.setReadOnly(c.locked);
+        text.setReadOnly(c.locked);
+        if (c.cut)
+            TextBoxCut(box);
+        else
+            TextBoxPaste(box);
+        EXPECT_EQ(c.plain ? text.toPlainText() : line.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(c.clipboard));
+    }
+}

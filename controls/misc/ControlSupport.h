@@ -1,1 +1,0 @@
-#include "platform/widgets/ControlSupport.h" // moved; include it from its new place
