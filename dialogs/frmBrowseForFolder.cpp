@@ -255,10 +255,7 @@ void frmBrowseForFolder::ChangeFolder(const QString& folder)
 
 void frmBrowseForFolder::ShowFreeSpace(const QString& path)
 {
-    const QString s = FT().DiskSpaceStr(path);
-    m_lblFreeDiskSpace->setVisible(!s.isEmpty());
-    if (!s.isEmpty())
-        m_lblFreeDiskSpace->setText(QStringLiteral("(Free Disk Space:") + s + ')');
+    ShowFreeDiskSpace(m_lblFreeDiskSpace, path);
 }
 
 void frmBrowseForFolder::ArrangeFileList(bool show)

@@ -124,7 +124,7 @@ frmFileForm::frmFileForm(const QString& section, const QString& suffix, QWidget*
     m_txtFileName->setObjectName(QStringLiteral("txtFileName"));
     m_buttonBox = new ctlButtonBox(this);
     m_buttonBox->setButtonCount(lcFiveButtons);
-    m_buttonBox->setMinimumWidth(ctl::TwipsToPixelsRounded(1300));
+    m_buttonBox->setMinimumWidth(ctl::TwipsToPixelsRounded(1650));
     m_cmdUpOneLevel = new QPushButton(QIcon::fromTheme(QStringLiteral("go-up")), QString(), this);
     m_cmdUpOneLevel->setToolTip(QStringLiteral("Up One Level"));
     m_cmdNewFolder = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-new")), QString(), this);
@@ -133,8 +133,10 @@ frmFileForm::frmFileForm(const QString& section, const QString& suffix, QWidget*
     m_cmdRefresh->setToolTip(QStringLiteral("Refresh File List"));
     m_cmdWhatsThisHelp = new QPushButton(QStringLiteral("?"), this);
     m_cmdWhatsThisHelp->setToolTip(QStringLiteral("Whats This Help"));
-    for (QPushButton* b : {m_cmdUpOneLevel, m_cmdNewFolder, m_cmdRefresh, m_cmdWhatsThisHelp})
+    for (QPushButton* b : {m_cmdUpOneLevel, m_cmdNewFolder, m_cmdRefresh, m_cmdWhatsThisHelp}) {
         b->setAutoDefault(false);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     if (m_cmdUpOneLevel->icon().isNull())
         m_cmdUpOneLevel->setText(QStringLiteral("Up"));
     if (m_cmdNewFolder->icon().isNull())
@@ -286,6 +288,7 @@ QGridLayout* frmFileForm::layoutCommon(const QString& lookIn, const QString& fil
     m_folderView->setMinimumSize(ctl::TwipsToPixelsRounded(7000), ctl::TwipsToPixelsRounded(3500));
     m_filterView->setMinimumHeight(m_filterView->combo()->sizeHint().height());
     m_pathView->setMinimumHeight(m_pathView->combo()->sizeHint().height());
+    m_pathView->setMinimumWidth(ctl::TwipsToPixelsRounded(3600));
     return grid;
 }
 

@@ -181,14 +181,17 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("Open
     for (int i = 0; i < 5; ++i) {
         m_captions[i] = new QLabel(QString::fromLatin1(captionTexts[i]), m_frames[0]);
         *values[i] = new QLabel(m_frames[0]);
-        props->addWidget(m_captions[i], i + 1, 0);
-        props->addWidget(*values[i], i + 1, 1);
+        (*values[i])->setIndent(ctl::TwipsToPixelsRounded(150));
+        // Each value under its caption: the longest format names fit the panel.
+        props->addWidget(m_captions[i], 2 * i + 1, 0);
+        props->addWidget(*values[i], 2 * i + 2, 0);
     }
     // Nothing here reads a resolution.
     m_captions[4]->hide();
     m_lblResX->hide();
-    props->setRowStretch(6, 1);
-    m_frames[0]->setMinimumWidth(m_frames[1]->width());
+    props->setVerticalSpacing(0);
+    props->setRowStretch(11, 1);
+    m_frames[0]->setMinimumWidth(ctl::TwipsToPixelsRounded(3300));
     m_frames[0]->setMinimumHeight(ctl::TwipsToPixelsRounded(1800));
 
     QGridLayout* grid = layoutCommon(QStringLiteral("Look in:"), QStringLiteral("File name:"),

@@ -95,7 +95,8 @@ frmSaveDialog::frmSaveDialog(QWidget* parent) : frmFileForm(QStringLiteral("Save
             SaveClicked();
         }
     });
-    connect(m_pathView, &PathView::DriveChange, this, &frmSaveDialog::showFreeSpace);
+    connect(m_pathView, &PathView::DriveChange, this,
+            [this](const QString& drive) { ShowFreeDiskSpace(m_lblFreeDiskSpace, drive); });
     connect(m_cmdSave, &QPushButton::clicked, this, &frmSaveDialog::SaveClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmSaveDialog::reject);
     connect(m_cmdSkip, &QPushButton::clicked, this, [this] {
@@ -119,18 +120,6 @@ frmSaveDialog::~frmSaveDialog()
 {
     if (m_loaded)
         Unload();
-}
-
-QString frmSaveDialog::FreeSpaceCaption(const QString& spaceText)
-{
-    return spaceText.isEmpty() ? QString() : QStringLiteral("(Free Disk Space:") + spaceText + ')';
-}
-
-void frmSaveDialog::showFreeSpace(const QString& drive)
-{
-    const QString caption = FreeSpaceCaption(FT().DiskSpaceStr(drive));
-    m_lblFreeDiskSpace->setText(caption);
-    m_lblFreeDiskSpace->setVisible(!caption.isEmpty());
 }
 
 void frmSaveDialog::ArrangeSkipButton()

@@ -31,8 +31,6 @@ public:
     QLabel* lblFreeDiskSpace() const { return m_lblFreeDiskSpace; }
 
     void SaveClicked();
-    // "(Free Disk Space:1.50GB)" for the drive's free space text, empty when unknown.
-    static QString FreeSpaceCaption(const QString& spaceText);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -44,7 +42,6 @@ protected:
 private:
     void ArrangeSkipButton();
     void endWithoutResult();
-    void showFreeSpace(const QString& drive);
 
     QPushButton* m_cmdSave = nullptr;
     QPushButton* m_cmdCancel = nullptr;

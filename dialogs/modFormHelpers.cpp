@@ -1,5 +1,8 @@
 #include "modFormHelpers.h"
 
+#include <QLabel>
+#include <QLayout>
+
 #include "dialogs/QuorrinTypes.h"
 #include "filecontrols/PelloryTypes.h"
 #include "platform/core/UiServices.h"
@@ -77,6 +80,16 @@ int32_t ReportFileDialogError(const NumberedError& err, const QString& folder, c
     }
     Ui().MsgBox(text, vbExclamation | vbOKOnly, title);
     return 2;
+}
+
+void ShowFreeDiskSpace(QLabel* label, const QString& path)
+{
+    const QString s = clsFileTool::instance().DiskSpaceStr(path);
+    if (!s.isEmpty())
+        label->setText(QStringLiteral("(Free Disk Space:") + s + ')');
+    label->setVisible(!s.isEmpty());
+    if (QWidget* w = label->parentWidget(); w && w->layout())
+        w->layout()->activate();
 }
 
 bool RunRetryingStep(const std::function<void()>& step, const QString& folder, const QString& file,

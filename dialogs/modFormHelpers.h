@@ -8,6 +8,7 @@
 #include <functional>
 
 class NumberedError;
+class QLabel;
 class QWidget;
 
 // Gives a control the focus; a hidden or disabled control (or none) is left alone.
@@ -23,6 +24,10 @@ struct WorkArea {
 WorkArea WorkAreaOf(const QRect& available, const QSize& screen);
 // The primary screen's work area, in twips.
 void GetWorkArea(int32_t& left, int32_t& top, int32_t& width, int32_t& height);
+
+// Shows the free space of the volume of a path in a label, "(Free Disk Space:1.50GB)";
+// the label is hidden when the free space cannot be read.
+void ShowFreeDiskSpace(QLabel* label, const QString& path);
 
 // Shows the message for an error of the Open or Save button under the title; 2 for a
 // known library error, 3 for any other.

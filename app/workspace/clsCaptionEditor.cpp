@@ -73,7 +73,9 @@ clsCaptionEditor::clsCaptionEditor(abiWorkspaceWindow& host, abiCaptionWindow& w
     if (m_w.cmdSpellCheck)
         connect(m_w.cmdSpellCheck, &NoFocButton::MouseUp, this, &clsCaptionEditor::cmdSpellCheck_MouseUp);
     CreateCellMenu();
-    m_w.ListView1->viewport()->installEventFilter(this);
+    m_listViewport = m_w.ListView1->viewport();
+    m_descViewport = m_w.txtImageDesc->viewport();
+    m_listViewport->installEventFilter(this);
     connect(m_w.ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
         if (mlListButton != Qt::RightButton && mfrmFindText && mfrmFindText->IsActive())
             mfrmFindText->UpdateImageNo(m_w.ListView1->indexOfTopLevelItem(row) + 1);
@@ -86,11 +88,9 @@ clsCaptionEditor::clsCaptionEditor(abiWorkspaceWindow& host, abiCaptionWindow& w
 
 clsCaptionEditor::~clsCaptionEditor()
 {
+    // The window's widgets may be gone already; the boxes' hooks follow the stack themselves.
     if (mfrmFindText)
         delete mfrmFindText.data();
-    for (QWidget* box : {static_cast<QWidget*>(m_w.txtImageTitle), static_cast<QWidget*>(m_w.txtImageDesc)})
-        if (clsUndoTextBox* hook = clsUndoTextBox::Of(box))
-            hook->setUndoStack(nullptr);
 }
 
 QAction* clsCaptionEditor::EditAction(const QString& sName) const
@@ -321,10 +321,11 @@ bool clsCaptionEditor::BoxKeyPress(QWidget* box, int key, Qt::KeyboardModifiers 
 
 bool clsCaptionEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // Compared, never followed: the widgets may be on their way out.
     QWidget* box = nullptr;
     if (watched == m_w.txtImageTitle || watched == m_w.txtImageDesc)
         box = static_cast<QWidget*>(watched);
-    else if (watched == m_w.txtImageDesc->viewport())
+    else if (watched == m_descViewport)
         box = m_w.txtImageDesc;
     if (box) {
         switch (event->type()) {
@@ -367,7 +368,7 @@ bool clsCaptionEditor::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == m_w.ListView1->viewport()) {
+    if (watched == m_listViewport) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* e = static_cast<QMouseEvent*>(event);
             ListView1_MouseDown(e->button(), e->position().toPoint());

@@ -190,6 +190,8 @@ private:
     abiCaptionWindow& m_window;
     clsImageWorkspace& m_ws;
     Widgets m_w;
+    QObject* m_listViewport = nullptr;
+    QObject* m_descViewport = nullptr;
     std::unique_ptr<clsUndoStack> mclsUndoStack;
     bool mbEditBusy = false;
     bool mbSpellBusy = false;

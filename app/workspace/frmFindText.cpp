@@ -61,11 +61,11 @@ frmFindText::frmFindText(QWidget* parent) : QDialog(parent)
     setFixedWidth(Px(6300));
 
     Label1 = new QLabel(QStringLiteral("Find What:"), this);
-    Label1->setGeometry(Px(120), Px(150), Px(1200), Px(285));
+    Label1->setGeometry(Px(120), Px(150), Px(1320), Px(285));
     cmbSearch = new QComboBox(this);
     cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
     Label5 = new QLabel(QStringLiteral("Replace With:"), this);
-    Label5->setGeometry(Px(120), Px(585), Px(1200), Px(285));
+    Label5->setGeometry(Px(120), Px(585), Px(1320), Px(285));
     cmbReplace = new QComboBox(this);
     cmbReplace->setObjectName(QStringLiteral("cmbReplace"));
     for (QComboBox* c : {cmbSearch, cmbReplace}) {
@@ -74,31 +74,31 @@ frmFindText::frmFindText(QWidget* parent) : QDialog(parent)
         c->setMaxVisibleItems(8);
         c->lineEdit()->installEventFilter(this);
     }
-    cmbSearch->setGeometry(Px(1320), Px(120), Px(3300), Px(315));
-    cmbReplace->setGeometry(Px(1320), Px(555), Px(3300), Px(315));
+    cmbSearch->setGeometry(Px(1440), Px(120), Px(3180), Px(315));
+    cmbReplace->setGeometry(Px(1440), Px(555), Px(3180), Px(315));
     Label1->setBuddy(cmbSearch);
     Label5->setBuddy(cmbReplace);
 
     fraSearchOptions = new QFrame(this);
     fraSearchOptions->setObjectName(QStringLiteral("fraSearchOptions"));
     fraSearchOptions->setFrameShape(QFrame::NoFrame);
-    fraSearchOptions->setGeometry(0, Px(495), Px(4700), Px(2500));
+    fraSearchOptions->setGeometry(0, Px(495), Px(4700), Px(2300));
     auto* loc = new QGroupBox(QStringLiteral("Search Location:"), fraSearchOptions);
-    loc->setGeometry(Px(120), 0, Px(2000), Px(1300));
+    loc->setGeometry(Px(120), 0, Px(2000), Px(1260));
     const char* locs[] = {"Titles", "Descriptions", "All"};
     for (int i = 1; i <= 3; ++i) {
         optLocation[i] = new QRadioButton(QString::fromUtf8(locs[i - 1]), loc);
         optLocation[i]->setObjectName(QStringLiteral("optLocation%1").arg(i));
-        optLocation[i]->setGeometry(Px(120), Px(60 + 330 * i), Px(1800), Px(300));
+        optLocation[i]->setGeometry(Px(120), Px(300 * i), Px(1800), Px(300));
         optLocation[i]->installEventFilter(this);
     }
     auto* scope = new QGroupBox(QStringLiteral("Search Scope:"), fraSearchOptions);
-    scope->setGeometry(Px(120), Px(1380), Px(2000), Px(1000));
+    scope->setGeometry(Px(120), Px(1320), Px(2000), Px(960));
     const char* scopes[] = {"Current Image", "All Images"};
     for (int i = 1; i <= 2; ++i) {
         optScope[i] = new QRadioButton(QString::fromUtf8(scopes[i - 1]), scope);
         optScope[i]->setObjectName(QStringLiteral("optScope%1").arg(i));
-        optScope[i]->setGeometry(Px(120), Px(60 + 330 * i), Px(1800), Px(300));
+        optScope[i]->setGeometry(Px(120), Px(300 * i), Px(1800), Px(300));
         optScope[i]->installEventFilter(this);
     }
     const char* opts[] = {"Find Whole Words Only", "Match Case", "Use Pattern Matching"};
@@ -110,10 +110,10 @@ frmFindText::frmFindText(QWidget* parent) : QDialog(parent)
     }
     chkReturnToStart = new QCheckBox(QStringLiteral("Return After Search"), fraSearchOptions);
     chkReturnToStart->setObjectName(QStringLiteral("chkReturnToStart"));
-    chkReturnToStart->setGeometry(Px(2280), Px(1470), Px(2400), Px(300));
+    chkReturnToStart->setGeometry(Px(2280), Px(1500), Px(2400), Px(300));
     chkAutoDetectLocation = new QCheckBox(QStringLiteral("Auto Detect Location"), fraSearchOptions);
     chkAutoDetectLocation->setObjectName(QStringLiteral("chkAutoDetectLocation"));
-    chkAutoDetectLocation->setGeometry(Px(2280), Px(1830), Px(2400), Px(300));
+    chkAutoDetectLocation->setGeometry(Px(2280), Px(1860), Px(2400), Px(300));
     connect(chkReturnToStart, &QCheckBox::clicked, this, [this] {
         if (!mbLoading)
             m_engine.Options.ReturnToStart = GetCheckValue(chkReturnToStart);
@@ -277,7 +277,7 @@ void frmFindText::SetDialogMode()
 {
     const bool replace = mbShowReplace;
     msModeCaption = replace ? QStringLiteral("Replace") : QStringLiteral("Find");
-    setFixedHeight(Px(replace ? 3525 : 3090) - Px(450));
+    setFixedHeight(Px(replace ? 3525 : 3090));
     fraSearchOptions->move(0, Px(replace ? 930 : 495));
     cmdSearch[2]->setText(replace ? QStringLiteral("Replace") : QStringLiteral("Replace..."));
     Label5->setVisible(replace);

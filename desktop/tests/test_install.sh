@@ -11,7 +11,7 @@ build=$1
 source=$2
 site_test=$3
 dest=$(mktemp -d)
-trap 'rm -rf "$dest"' EXIT
+trap 'chmod -R u+w "$dest"; rm -rf "$dest"' EXIT
 fail() { echo "$*"; exit 1; }
 
 check_tree() {
@@ -53,9 +53,16 @@ grep -q '^Exec=ombrell %f$' "$root/share/applications/org.tessaly.Ombrell.deskto
   [ ! -e "$app/Ombrell" ] || fail "Ombrell's entry does not pass the project file"
 appstreamcli validate --no-net "$root/share/metainfo/org.tessaly.Tessaly.metainfo.xml" || fail "AppStream metadata is not valid"
 
-# Nothing of the build tree is needed: start the installed program through its launcher.
+# Nothing of the build tree is needed: start the installed program through its
+# launcher, and build a site with its folder. Both only read the installed folder,
+# as a user who may not write there: it is left as it was.
+listing() { find "$app" -printf '%P %s %T@\n' | sort; }
+before=$(listing)
+chmod -R a-w "$app"
 bash "$source/app/shell/main/tests/smoke_tessaly.sh" "$root/bin/tessaly"
 build_site "$app" || fail "the installed program folder does not build the build tree's site"
+chmod -R u+w "$app"
+[ "$(listing)" = "$before" ] || fail "something was written below lib/tessaly"
 }
 
 # The site test (in a private home of its own) with the given program folder.

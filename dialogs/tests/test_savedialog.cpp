@@ -5,6 +5,7 @@
 #include "dialogs/frmSaveDialog.h"
 #include "filecontrols/FilterView.h"
 #include "filecontrols/FolderView.h"
+#include "filecontrols/PathView.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 
@@ -212,8 +213,12 @@ TEST_F(SaveDialogTest, ListSelectionAndFreeSpace)
     f.cmdSave()->click();
     ASSERT_EQ(ui.ui.shown.size(), 1u) << "the replace question";
     EXPECT_EQ(f.ReturnFileName(), "a.jpg");
-    EXPECT_EQ(frmSaveDialog::FreeSpaceCaption("1.50GB"), "(Free Disk Space:1.50GB)");
-    EXPECT_EQ(frmSaveDialog::FreeSpaceCaption(""), QString());
+    // The free space of the volume shown, from a fake volume with 1.5 GB free.
+    ScopedVolumes volumes;
+    volumes.fake.add("/", filetool::EDriveKind::Fixed);
+    emit f.pathView()->DriveChange("/");
+    EXPECT_FALSE(f.lblFreeDiskSpace()->isHidden());
+    EXPECT_EQ(f.lblFreeDiskSpace()->text(), "(Free Disk Space:1.50GB)");
 }
 
 } // namespace

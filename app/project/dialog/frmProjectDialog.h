@@ -333,6 +333,7 @@ private:
     void GetUndoState(QWidget* ctl, bool bOwnUndo, bool& bCanUndo, bool& bCanRedo) const;
     void CutText(QWidget* box, const QString& RefId, int32_t RefNo, bool bNoCopy);
     void CopyText();
+    void StackStep(bool bUndo);
     void PasteText(QWidget* box, const QString& text, const QString& RefId, int32_t RefNo);
     void AddSpellingUndoStep(QWidget* box, const QString& sNewWord, const QString& sOldWord, int32_t lSelStart,
                              const QString& RefId, int32_t RefNo);

@@ -365,19 +365,21 @@ void frmProjectDialog::DoEditCommand(int iCommand)
 
 void frmProjectDialog::mnuEditUndo_Click()
 {
-    if (m_bEditing || !mclsUndoStack)
-        return;
-    m_bEditing = true;
-    step([&] { mclsUndoStack->Undo(); });
-    m_bEditing = false;
+    StackStep(true);
 }
 
 void frmProjectDialog::mnuEditRedo_Click()
 {
+    StackStep(false);
+}
+
+// Undo or redo on the stack, unless another edit is being applied.
+void frmProjectDialog::StackStep(bool bUndo)
+{
     if (m_bEditing || !mclsUndoStack)
         return;
     m_bEditing = true;
-    step([&] { mclsUndoStack->ReDo(); });
+    step([&] { bUndo ? mclsUndoStack->Undo() : mclsUndoStack->ReDo(); });
     m_bEditing = false;
 }
 

@@ -685,3 +685,19 @@ TEST(ProjectDialogHelp, EveryModeHasItsPage)
         EXPECT_TRUE(html.contains("index.html")) << topic;
     }
 }
+
+TEST_F(ProjectDialogModes, TheWizardCancelsFromEveryPage)
+{
+    for (int page : {0, 1, 2}) {
+        auto d = CreateMainProjectDialog();
+        d->setProjectsFolder(m_projects);
+        QTimer::singleShot(0, d.get(), [&d, page] {
+            d->ShowWizardPage(page);
+            QTest::mouseClick(d->cmdCancelWiz[page], Qt::LeftButton);
+        });
+        EXPECT_FALSE(d->ShowForm(nullptr, pdmRecover, m_app)) << page;
+        EXPECT_TRUE(d->Cancel()) << page;
+        EXPECT_FALSE(d->Project()) << page;
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_projects + QStringLiteral("DummyProject"))) << "the scratch project stays in memory";
+}
