@@ -43,7 +43,7 @@ frmCopyInputFiles::frmCopyInputFiles(QWidget* parent) : QDialog(parent)
     }
     g->addLayout(buttons, 1, 0, 1, 2);
     setLayout(g);
-    setSizeGripEnabled(false);
+    g->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdContinue, &QPushButton::clicked, this, [this] { Choose(1); });
     connect(cmdCopy, &QPushButton::clicked, this, [this] { Choose(2); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Choose(3); });

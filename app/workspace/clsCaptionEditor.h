@@ -183,7 +183,8 @@ private:
     // A spelling command: one field's check and what it changed.
     bool CheckField(abiCaptionSpeller& speller, int32_t iImage, int32_t iField, bool bSelected, bool& bChanged);
     void BeginSpellRun(QWidget*& active, int32_t& selStart, QCursor& previewCursor);
-    void EndSpellRun(QWidget* active, int32_t selStart, const QCursor& previewCursor);
+    // Releases the checker and gives the window back.
+    void EndSpellRun(QWidget* active, int32_t selStart, const QCursor& previewCursor, bool bChanged);
     std::unique_ptr<abiCaptionSpeller> StartSpeller();
 
     abiWorkspaceWindow& m_host;

@@ -62,6 +62,15 @@ QString ErrorText(const std::exception& e, int32_t& number)
     return ne ? ne->Description() : QString::fromUtf8(e.what());
 }
 
+void ShowSpellCheckError(const std::exception& e)
+{
+    int32_t number = 0;
+    const QString desc = ErrorText(e, number);
+    Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.") + kCrLf + kCrLf + desc + QStringLiteral("- (") +
+                    QString::number(number) + QStringLiteral(")"),
+                vbExclamation, QStringLiteral("Spell Check"));
+}
+
 // The window's busy state for the length of a run over all images.
 class BusyScope {
 public:
@@ -135,8 +144,12 @@ void clsCaptionEditor::BeginSpellRun(QWidget*& active, int32_t& selStart, QCurso
     selStart = t ? t->SelStart() : 0;
 }
 
-void clsCaptionEditor::EndSpellRun(QWidget* active, int32_t selStart, const QCursor& previewCursor)
+void clsCaptionEditor::EndSpellRun(QWidget* active, int32_t selStart, const QCursor& previewCursor, bool bChanged)
 {
+    mclsSpell.reset();
+    mbSpellBusy = false;
+    if (bChanged)
+        m_host.SetDirty(true);
     if (m_w.ImagXpress1)
         m_w.ImagXpress1->setCursor(previewCursor);
     Ui().SetMousePointer(vbDefault);
@@ -221,19 +234,11 @@ void clsCaptionEditor::SpellCheckAllImages()
                 }
             }
         } catch (const std::exception& e) {
-            int32_t number = 0;
-            const QString desc = ErrorText(e, number);
-            Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.") + kCrLf + kCrLf + desc +
-                            QStringLiteral("- (") + QString::number(number) + QStringLiteral(")"),
-                        vbExclamation, QStringLiteral("Spell Check"));
+            ShowSpellCheckError(e);
         }
     }
-    mclsSpell.reset();
-    mbSpellBusy = false;
-    if (changed)
-        m_host.SetDirty(true);
     m_window.ShowProgressBar(false, 0, 1, 0);
-    EndSpellRun(active, selStart, previewCursor);
+    EndSpellRun(active, selStart, previewCursor, changed);
 }
 
 void clsCaptionEditor::cmdSpellCheck_MouseUp()
@@ -258,17 +263,9 @@ void clsCaptionEditor::cmdSpellCheck_MouseUp()
         if (goOn && !m_w.txtImageDesc->toPlainText().trimmed().isEmpty())
             CheckField(*mclsSpell, image, 1, true, changed);
     } catch (const std::exception& e) {
-        int32_t number = 0;
-        const QString desc = ErrorText(e, number);
-        Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.") + kCrLf + kCrLf + desc +
-                        QStringLiteral("- (") + QString::number(number) + QStringLiteral(")"),
-                    vbExclamation, QStringLiteral("Spell Check"));
+        ShowSpellCheckError(e);
     }
-    mclsSpell.reset();
-    mbSpellBusy = false;
-    if (changed)
-        m_host.SetDirty(true);
-    EndSpellRun(active, selStart, previewCursor);
+    EndSpellRun(active, selStart, previewCursor, changed);
 }
 
 void clsCaptionEditor::EditCustomDictionary()

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 // The whole number the text starts with (after blanks); 0 when none.
@@ -53,7 +54,7 @@ frmCropOptions::frmCropOptions(QWidget* parent) : QDialog(parent)
     txtPercentSize->setObjectName(QStringLiteral("txtPercentSize"));
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    VScroll1->setFixedHeight(txtPercentSize->sizeHint().height());
+    VScroll1->setFixedSize(18, std::max(34, txtPercentSize->sizeHint().height()));
     auto* pct = new QHBoxLayout;
     pct->addWidget(txtPercentSize);
     pct->addWidget(VScroll1);
@@ -69,7 +70,7 @@ frmCropOptions::frmCropOptions(QWidget* parent) : QDialog(parent)
     txtAddOnPercentage->setObjectName(QStringLiteral("txtAddOnPercentage"));
     VScroll2 = new QScrollBar(Qt::Vertical, this);
     VScroll2->setObjectName(QStringLiteral("VScroll2"));
-    VScroll2->setFixedHeight(txtAddOnPercentage->sizeHint().height());
+    VScroll2->setFixedSize(18, std::max(34, txtAddOnPercentage->sizeHint().height()));
     auto* add = new QHBoxLayout;
     add->addWidget(txtAddOnPercentage);
     add->addWidget(VScroll2);
@@ -116,6 +117,7 @@ frmCropOptions::frmCropOptions(QWidget* parent) : QDialog(parent)
         buttons->addWidget(b);
     }
     g->addLayout(buttons, row++, 0, 1, 2);
+    g->setSizeConstraint(QLayout::SetFixedSize);
 
     // The scroll bars run upside down: moving one up raises its value.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int pos) {
