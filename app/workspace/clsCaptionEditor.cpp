@@ -121,6 +121,14 @@ void clsCaptionEditor::ResetUndoStack()
             m_w.cmdUndoText->setEnabled(bCanUndo);
         if (m_w.cmdRedoText)
             m_w.cmdRedoText->setEnabled(bCanRedo);
+        // Ctrl+Z and Ctrl+Y from anywhere in the window follow the stack too; a busy
+        // window keeps its menus off.
+        if (m_w.mnuEdit && m_w.mnuEdit->isEnabled()) {
+            if (QAction* a = EditAction(QStringLiteral("mnuEditUndo")))
+                a->setEnabled(bCanUndo && HasImages());
+            if (QAction* a = EditAction(QStringLiteral("mnuEditRedo")))
+                a->setEnabled(bCanRedo && HasImages());
+        }
     });
     mclsUndoStack = std::move(stack);
     AttachBoxes();

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace {
 const QString kSection = QStringLiteral("FindText");
@@ -146,6 +147,9 @@ frmFindText::frmFindText(QWidget* parent) : QDialog(parent)
     cmdSearch[2]->setAutoDefault(false);
     connect(cmdHelp[0], &QPushButton::clicked, this,
             [this] { ::ShowHelpTopic(int32_t(winId()), GetHelpFilePath(), 2017); });
+    // F1 anywhere in the dialog opens its topic too.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, cmdHelp[0], &QPushButton::click);
     connect(cmdHelp[1], &QPushButton::clicked, this,
             [] { Ui().MsgBox(PatternHelpText(), vbInformation, QStringLiteral("Pattern Matching Help")); });
     connect(cmbSearch, &QComboBox::editTextChanged, this, [this] { UpdateFindButton(); });

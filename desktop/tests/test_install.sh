@@ -60,9 +60,25 @@ listing() { find "$app" -printf '%P %s %T@\n' | sort; }
 before=$(listing)
 chmod -R a-w "$app"
 bash "$source/app/shell/main/tests/smoke_tessaly.sh" "$root/bin/tessaly"
+[ ! -e "$app/Ombrell" ] || stays_up "$root/bin/ombrell" || fail "the installed Ombrell did not stay up"
 build_site "$app" || fail "the installed program folder does not build the build tree's site"
 chmod -R u+w "$app"
 [ "$(listing)" = "$before" ] || fail "something was written below lib/tessaly"
+}
+
+# Starts a program offscreen in a private home: it must still run after three seconds.
+stays_up() {
+  (
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+    mkdir -m 700 "$home/run"
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+      XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=offscreen "$1" >"$home/out.txt" 2>&1 &
+    pid=$!
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || { cat "$home/out.txt"; exit 1; }
+    kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
+  )
 }
 
 # The site test (in a private home of its own) with the given program folder.

@@ -486,19 +486,22 @@ void frmSlideShow::CreatePanes()
         {"cmdRedoText", "edit-redo"},
     };
     const char* tips[] = {"Spell Check Title && Description", "Cut", "Copy", "Paste", "Delete", "Undo", "Redo"};
+    const char* captions[] = {"Spell", "Cut", "Copy", "Paste", "Del", "Undo", "Redo"};
     int t = 0;
     for (const auto& [name, icon] : textButtons) {
         auto* b = new NoFocButton(fraImageTitle);
         b->setObjectName(QString::fromUtf8(name));
-        b->setGeometry(x, 48, 22, 22);
+        // The desktop's icon where it has one, else the command's short name.
         const QIcon theme = QIcon::fromTheme(QString::fromUtf8(icon));
+        const int width = theme.isNull() ? 40 : 24;
+        b->setGeometry(x, 48, width, 22);
         if (!theme.isNull())
             b->setIconUp(theme.pixmap(16, 16));
         else
-            b->setCaption(QString::fromUtf8(tips[t]).left(1));
+            b->setCaption(QString::fromUtf8(captions[t]));
         b->setToolTipText(QString::fromUtf8(tips[t++]).replace(QStringLiteral("&&"), QStringLiteral("&")));
         b->setEnabled(false);
-        x += 24;
+        x += width + 2;
     }
     txtImageDesc = new QPlainTextEdit(fraImageTitle);
     txtImageDesc->setObjectName(QStringLiteral("txtImageDesc"));

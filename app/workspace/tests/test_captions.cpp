@@ -399,13 +399,15 @@ TEST_F(Captions, EditMenuAndTextButtonsFollowTheBox)
         {"no selection", true, true, false, false, true, false, false, true, true},
         {"locked", true, true, true, true, true, false, true, false, true},
         {"nothing on the clipboard", true, true, false, true, false, true, true, false, true},
+        {"an empty box", true, true, false, false, true, false, false, true, false},
         {"no images", false, true, false, true, true, false, false, false, false},
     };
     for (const auto& c : cases) {
+        const QString text = c.selectAll || c.copy ? QStringLiteral("red fox") : QString();
         if (c.images)
-            AddImages({"red fox"});
+            AddImages({text});
         else
-            title->setText(QStringLiteral("red fox"));
+            title->setText(text);
         title->setEnabled(true);
         title->setFocus();
         title->setEnabled(c.enabled);

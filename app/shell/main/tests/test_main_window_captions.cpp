@@ -4,6 +4,7 @@
 #include "app/project/clsOptions.h"
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/spelling/clsSpell.h"
 #include "app/workspace/frmFindText.h"
 #include "controls/misc/NoFocButton.h"
 #include "fixture_lifecycle.h"
@@ -106,4 +107,54 @@ TEST_F(MainWindowCaptions, ShortcutsButtonsAndFindWorkOnTheCaptions)
     w.Action(QStringLiteral("mnuFileCloseProject"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(w.Captions().FindDialog(), nullptr);
+}
+
+namespace {
+// Answers every unknown word with Replace by the word it is given.
+class ReplacingDialog : public abiSpellingDialog {
+public:
+    explicit ReplacingDialog(QString word) : m_word(std::move(word)) {}
+    void setWordApplication(std::shared_ptr<platform::WordApplication>) override {}
+    void setCustDictWordObj(std::shared_ptr<platform::WordDictionary> d) override { m_dict = std::move(d); }
+    std::shared_ptr<platform::WordDictionary> CustDictWordObj() const override { return m_dict; }
+    void setNotInDictionaryTheWord(const QString&) override {}
+    void setNotInDictionaryText(const QString&) override {}
+    void setAddEnabled(bool) override {}
+    void setSelStart(int32_t) override {}
+    void setSelLength(int32_t) override {}
+    void setSuggestions(const QStringList&) override {}
+    void ShowModal(QWidget*) override {}
+    int32_t ReturnValue() const override { return clsSpell::rvReplace; }
+    QString ReplacementWord() const override { return m_word; }
+
+private:
+    QString m_word;
+    std::shared_ptr<platform::WordDictionary> m_dict;
+};
+} // namespace
+
+TEST_F(MainWindowCaptions, SpellCheckCorrectsEveryImageAndUndoesWordByWord)
+{
+    const QString project = WriteTestProject(QStringLiteral("Spelling"), 2);
+    frmSlideShow w(nullptr, &clock);
+    w.Form_Load();
+    ASSERT_TRUE(w.SpellingAvailable());
+    ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+    w.show();
+    const auto images = w.OpenProject().Project()->clsImages();
+    images->Item(2)->setTitle(QStringLiteral("Photo xqzv"));
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    SetSpellingDialogFactory([] { return std::make_unique<ReplacingDialog>(QStringLiteral("two")); });
+    w.Action(QStringLiteral("mnuToolOpts0"))->trigger();
+    SetSpellingDialogFactory({});
+    EXPECT_FALSE(w.Busy());
+    EXPECT_EQ(images->Item(2)->Title(), QStringLiteral("Photo two"));
+    EXPECT_EQ(w.ListView1->topLevelItem(1)->text(2), QStringLiteral("Photo two"));
+    EXPECT_TRUE(w.OpenProject().GetDirty());
+    // Undo brings the second image into view and puts the word back.
+    w.Captions().mnuEditUndo_Click();
+    EXPECT_EQ(w.ListView1->currentItem(), w.ListView1->topLevelItem(1));
+    EXPECT_EQ(w.txtImageTitle->text(), QStringLiteral("Photo xqzv"));
+    EXPECT_EQ(images->Item(2)->Title(), QStringLiteral("Photo xqzv"));
+    w.OpenProject().SetDirty(false);
 }
