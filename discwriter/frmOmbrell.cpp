@@ -116,6 +116,7 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     grid->addWidget(new QLabel(QStringLiteral("Volume Label:"), left), row, 0);
     txtVolumeName = new QLineEdit(left);
     txtVolumeName->setObjectName(QStringLiteral("txtVolumeName"));
+    bubSelectedProject->setFixedHeight(txtVolumeName->sizeHint().height());
     grid->addWidget(txtVolumeName, row++, 1, 1, 2);
 
     chkEjectWhenDone = new QCheckBox(QStringLiteral("Eject when Done"), left);
@@ -123,13 +124,8 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     grid->addWidget(chkEjectWhenDone, row, 0, 1, 2);
     grid->addWidget(chkDisableAutoPlay, row++, 2);
 
-    lblMediaStatus = new QLabel(left);
-    lblMediaStatus->setObjectName(QStringLiteral("lblMediaStatus"));
-    picUpdateButton = new QWidget(left);
-    picUpdateButton->setObjectName(QStringLiteral("picUpdateButton"));
-    picUpdateButton->setFixedSize(48, 20);
-    grid->addWidget(lblMediaStatus, row, 0, 1, 2);
-    grid->addWidget(picUpdateButton, row++, 2, Qt::AlignRight);
+    BuildGauge(left);
+    grid->addWidget(picGauge, row++, 0, 1, 3);
 
     lblCurrentAction = new QLabel(left);
     grid->addWidget(lblCurrentAction, row++, 0, 1, 3);
@@ -192,6 +188,7 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     propButtons->addWidget(cmdOpenWebRoot);
     propButtons->addStretch();
     props->addLayout(propButtons);
+    BuildSummaryPanel();
     props->addStretch();
 
     outer->addWidget(left);
@@ -217,10 +214,22 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
     connect(cmdShowSupportedMedia, &QPushButton::clicked, this, [this] { cmdShowSupportedMedia_Click(); });
-    connect(optOptions, &QToolButton::clicked, this,
-            [this] { mnuOptions->popup(optOptions->mapToGlobal(QPoint(0, optOptions->height()))); });
+    connect(optOptions, &QToolButton::pressed, this, [this] { optOptions_MouseDown(); });
+    connect(mnuOptions, &QMenu::aboutToShow, this, [this] { mnuOptions_Click(); });
+    for (size_t i = 0; i < mnuOptionsOpts.size(); ++i)
+        connect(mnuOptionsOpts[i], &QAction::triggered, this, [this, i] { mnuOptionsOpts_Click(int(i)); });
+    connect(mnuOptionsAbout, &QAction::triggered, this, [this] { mnuOptionsAbout_Click(); });
+    connect(bubSelectedProject, &BuddyBox::Click, this, [this](int32_t& part) { bubSelectedProject_Click(part); });
+    connect(cmdDisplayHomePage, &QToolButton::clicked, this, [this] { cmdDisplayHomePage_Click(); });
+    connect(cmdOpenWebRoot, &QPushButton::clicked, this, [this] { cmdOpenWebRoot_Click(); });
+    connect(picUpdateButton, &clsUpdateButton::Click, this, [this] { picUpdateButton_Click(); });
+    tmrUpdateButton = new QTimer(this);
+    tmrUpdateButton->setInterval(100);
+    connect(tmrUpdateButton, &QTimer::timeout, this, [this] { tmrUpdateButton_Timer(); });
+    txtVolumeName->installEventFilter(this);
 
     Form_Load();
+    tmrUpdateButton->start();
 }
 
 frmOmbrell::~frmOmbrell()
@@ -790,16 +799,3 @@ void frmOmbrell::CheckMenuOption(std::vector<QAction*>& group, int32_t iIndex)
         group[size_t(iIndex)]->setChecked(true);
 }
 
-void frmOmbrell::LayoutUpdateButton()
-{}
-
-void frmOmbrell::DrawCapacityGauge(double, int32_t lFreeSectors, bool bReset)
-{
-    ++m_gaugeCalls;
-    m.mdDiscCapacityMB = bReset ? 0.0 : double(lFreeSectors) * 2048.0 / (1024.0 * 1024.0);
-}
-
-void frmOmbrell::ShowProjectSummary(const QString& sProjectPath)
-{
-    bubSelectedProject->SetText(sProjectPath, false);
-}

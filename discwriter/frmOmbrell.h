@@ -2,14 +2,22 @@
 // The disc writer's main window: the drive list, the project box, the volume
 // label and options, the status of the chosen drive and disc, and the drive and
 // medium check that every command runs first.
+#include "app/project/dialog/frmProjectDialog.h"
+#include "app/shell/modProjectFile.h"
 #include "platform/burning/DiscBurning.h"
 
+#include <QColor>
+#include <QDate>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class BuddyBox;
+class clsProject;
 class QAction;
+class QPlainTextEdit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -46,7 +54,47 @@ struct OmbrellState {
     QString msHelpFile;
 };
 
-class frmOmbrell : public QWidget {
+// The drawn Update button: a dark-grey outlined box with its caption, lit (a white
+// face with a raised edge) while the pointer is over it. shpUpdateButton, a child
+// without a look of its own, gives its size and the area that reacts to the pointer.
+class clsUpdateButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit clsUpdateButton(QWidget* parent = nullptr);
+    QWidget* shpUpdateButton = nullptr;
+    bool Lit() const { return m_lit; }
+    void setLit(bool b) { m_lit = b; }
+    // Paint events so far (tests).
+    int PaintCount() const { return m_paints; }
+
+signals:
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool m_lit = false;
+    int m_paints = 0;
+};
+
+// The gauge's frame and bar (the end labels and the warning are labels above them).
+class clsCapacityFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit clsCapacityFrame(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+class frmOmbrell;
+
+// The chooser the window opens (tests put a stand-in in its place).
+using ProjectChooserFactory = std::function<std::unique_ptr<abiProjectDialog>(frmOmbrell& owner)>;
+
+class frmOmbrell : public QWidget, public abiProjectDialogOwner {
     Q_OBJECT
 public:
     explicit frmOmbrell(QWidget* parent = nullptr);
@@ -68,11 +116,29 @@ public:
     QToolButton* cmdDisplayHomePage = nullptr;
     QPushButton* cmdOpenWebRoot = nullptr;
     QPushButton* cmdShowSupportedMedia = nullptr;
-    QWidget* picUpdateButton = nullptr;
+    clsUpdateButton* picUpdateButton = nullptr;
+    QWidget* shpUpdateButton = nullptr;
+    QTimer* tmrUpdateButton = nullptr;
     QLabel* lblMediaStatus = nullptr;
     QLabel* lblCurrentAction = nullptr;
     QWidget* picFocus = nullptr;
     QWidget* fraProperties = nullptr;
+    // The summary panel.
+    QLineEdit* txtProjectName = nullptr;
+    QLineEdit* txtProjectTitle = nullptr;
+    QLineEdit* txtPreparedBy = nullptr;
+    QLineEdit* txtProjectDate = nullptr;
+    QLineEdit* txtDatePrepared = nullptr;
+    QLineEdit* txtProjectOutputSize = nullptr;
+    QPlainTextEdit* txtProjectDesc = nullptr;
+    QLabel* lblImageCnt = nullptr;
+    // The capacity gauge.
+    QWidget* picGauge = nullptr;
+    clsCapacityFrame* shpProgressFrame = nullptr;
+    QWidget* shpProgressBar = nullptr;
+    QLabel* lblMediaGaugeLowValue = nullptr;
+    QLabel* lblDiscCapacity = nullptr;
+    QLabel* lblDiscFullMsg = nullptr;
     QProgressBar* prgBurn = nullptr;
     QLabel* lblItemsRemaining = nullptr;
     QLabel* lblItemsRemainingLabel = nullptr;
@@ -129,10 +195,47 @@ public:
     QLabel* lblEstimatedTime = nullptr;
     QLabel* lblTimeRemaining = nullptr;
 
-    // Hooks of the capacity display, the summary and the Update button.
-    void LayoutUpdateButton();
+    // Reading a project file and the summary panel.
+    std::shared_ptr<clsProject> OpenProject2New(const QString& sFilename, bool bQuiet, bool bReadImages,
+                                                int32_t& lErrorRetVal, QString& sFileVersionInfo,
+                                                int16_t& iImageCnt) override;
+    std::shared_ptr<clsProject> ShowProjectSummary(const QString& sFilename);
+    // What reads the file under OpenProject2New (tests).
+    void setProjectFileReader(ProjectFileReader reader) { m_reader = std::move(reader); }
+
+    // The capacity gauge and the project's size.
+    void UpdateProjectStats(const QString& sFolder, double& dSizeMB, bool bQuiet);
     void DrawCapacityGauge(double dProjectSizeMB, int32_t lFreeSectors, bool bReset);
-    void ShowProjectSummary(const QString& sProjectPath);
+    // "700MB", "4.4GB", "1.5TB"; with bSetLowLabel the gauge's low label takes the unit.
+    QString FormatCapacity(double dMB, int16_t iDigits, bool bSetLowLabel = true);
+    void PlaceMediaStatus();
+    // The bar's colours.
+    static constexpr QRgb kBarFits = 0x80FF80;
+    static constexpr QRgb kBarFull = 0xFF0000;
+    QColor BarColor() const;
+
+    // The Update button and the volume label.
+    void LayoutUpdateButton();
+    void tmrUpdateButton_Timer();
+    void picUpdateButton_Click();
+    // The label box's key filter: the key as it goes in, or 0 when refused.
+    static int16_t txtVolumeName_KeyPress(int16_t KeyAscii);
+    QString DefaultVolumeLabel(const clsProject& project);
+    // "mmm_dd_yyyy" with the locale's month abbreviation.
+    static QString VolumeDate(const QDate& date);
+
+    // The commands.
+    void bubSelectedProject_Click(int32_t part);
+    void SelectProject();
+    void cmdDisplayHomePage_Click();
+    void cmdOpenWebRoot_Click();
+    void optOptions_MouseDown();
+    void mnuOptions_Click();
+    void mnuOptionsOpts_Click(int index);
+    void mnuOptionsAbout_Click();
+    void setProjectChooserFactory(ProjectChooserFactory factory) { m_chooserFactory = std::move(factory); }
+    // Today for the "Current Date" label (tests pin it).
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
     // Whether a check or a burn runs (the window refuses to close meanwhile).
     bool Busy() const { return m_busy > 0; }
@@ -145,8 +248,16 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildSummaryPanel();
+    void BuildGauge(QWidget* parent);
+    int MarkedLabelSource() const;
+    QDate Today() const { return m_today ? m_today() : QDate::currentDate(); }
+    ProjectFileReader m_reader;
+    ProjectChooserFactory m_chooserFactory;
+    std::function<QDate()> m_today;
     QString EntryId(int index) const;
     int m_busy = 0;
     int m_gaugeCalls = 0;

@@ -1,6 +1,5 @@
 // The burn of frmOmbrell: the image of the WebRoot folder written to the disc,
 // with the phase captions, the progress bar and the remaining items.
-#include "app/shell/ProjectFileCore.h"
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modImapi2.h"
 #include "discwriter/modOmbrell.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
+#include "tools/modFormat.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ QString frmOmbrell::CleanVolumeLabel(const QString& sText)
 
 void frmOmbrell::ShowItemsRemaining(double dCount, const QString& sUnit, bool bShow)
 {
-    const QString count = QLocale().toString(qlonglong(platform::BankersRound(dCount)));
+    const QString count = FormatNumber(platform::BankersRound(dCount), QStringLiteral("###,###,###,###,##0"));
     lblItemsRemaining->setText(count + QLatin1Char(' ') + sUnit);
     if (lblItemsRemaining->isVisible() != bShow)
         lblItemsRemaining->setVisible(bShow);
@@ -236,6 +236,10 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorder, WriterPtr& writer, const QStrin
             root.AddTree(sFolder, false);
         } catch (const NumberedError& e) {
             Ui().SetMousePointer(vbDefault);
+            if (burning::TerminationRequested()) {
+                failed(e);
+                return;
+            }
             switch (uint32_t(e.Number())) {
             case 0xC0AAB120u:
             case 0xC0AAB121u:
@@ -302,17 +306,16 @@ void frmOmbrell::cmdBurn_Click()
                         kOmbrellWindowTitle);
             return;
         }
-        const projectfile::ReadResult read =
-            projectfile::ReadProject(m.msProjectFullPath, OmbrellProjectFilePolicy(App().HostAppTitle()), false);
-        if (!read.project) {
-            Ui().MsgBox(read.description + QStringLiteral(" -- (") + QString::number(read.errNumber) +
-                            QStringLiteral(")") + kCrLf2 + m.msProjectFullPath,
-                        vbExclamation, QStringLiteral("Select Project"));
+        int32_t err = 0;
+        QString version;
+        int16_t images = -1;
+        const std::shared_ptr<clsProject> project =
+            OpenProject2New(m.msProjectFullPath, false, false, err, version, images);
+        if (!project)
             return;
-        }
         const TPath_Spec spec = clsFileTool::instance().parsePath(m.msProjectFullPath);
-        read.project->InitOutFolders(spec.Dir);
-        const QString webRoot = read.project->clsHomePage()->OutFolder();
+        project->InitOutFolders(spec.Dir);
+        const QString webRoot = project->clsHomePage()->OutFolder();
         if (!clsFileTool::instance().DirExists(webRoot)) {
             Ui().MsgBox(
                 QStringLiteral("Cannot burn the selected project to disc. The project's WebRoot (output) folder "
@@ -328,15 +331,16 @@ void frmOmbrell::cmdBurn_Click()
             BurnDisc(recorder, m.mobjWriter, webRoot);
             return;
         }
-        const auto mb = [](double v, int digits) { return QString::number(v, 'f', digits) + QStringLiteral("MB"); };
-        Ui().MsgBox(QStringLiteral("The project size ") + mb(m.mdProjectSizeMB, 3) +
-                        QStringLiteral(" exceeds the disc capacity ") + mb(m.mdDiscCapacityMB, 3) +
-                        QStringLiteral(" by ") + mb(m.mdProjectSizeMB - m.mdDiscCapacityMB, 4) +
+        // The figures of the message leave the gauge's low label as the gauge set it.
+        const auto size = [this](double v, int16_t digits) { return FormatCapacity(v, digits, false); };
+        Ui().MsgBox(QStringLiteral("The project size ") + size(m.mdProjectSizeMB, 3) +
+                        QStringLiteral(" exceeds the disc capacity ") + size(m.mdDiscCapacityMB, 3) +
+                        QStringLiteral(" by ") + size(m.mdProjectSizeMB - m.mdDiscCapacityMB, 4) +
                         QStringLiteral(". Please use a higher capacity disc or reduce the project size."),
                     vbExclamation, kOmbrellWindowTitle);
     } catch (const NumberedError& e) {
         Ui().SetMousePointer(vbDefault);
         Ui().MsgBox(e.Description() + QStringLiteral(" -- (") + QString::number(e.Number()) + QStringLiteral(")"),
-                    vbExclamation, kOmbrellWindowTitle);
+                    vbOKOnly, kOmbrellTitle);
     }
 }

@@ -4,6 +4,7 @@
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modIniFiles.h"
 #include "model/clsProject.h"
+#include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
@@ -76,32 +77,31 @@ int32_t WriteProjectFile(clsProject& project, const QString& sPath, bool bBackup
     return enuProjectWritten;
 }
 
-std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool bLoadImages, int32_t& lErrNumber,
-                                            QString& sVersionText, int16_t& iImageCnt, bool bBackupCopy)
+std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, const ProjectFilePolicy& policy,
+                                                        const QString& sTitle, bool bQuiet, bool bLoadImages,
+                                                        int32_t& lErrNumber, QString& sVersionText,
+                                                        int16_t& iImageCnt, const ProjectFileReader& reader)
 {
     lErrNumber = 0;
     iImageCnt = -1;
     sVersionText.clear();
-    const ProjectFilePolicy policy = TessalyProjectFilePolicy();
     const TPath_Spec spec = clsFileTool::instance().parsePath(sPath);
-    const QString title = QStringLiteral("Open Project");
     if (!projectfile::HasProjectExtension(sPath, policy)) {
         if (!bQuiet)
             Ui().MsgBox(QStringLiteral("The selected file is not a ") + policy.appTitle + QStringLiteral(" (*") +
                             policy.messageExtension + QStringLiteral(") project file.") + kCrLf2 + spec.FName,
-                        vbOKOnly + vbExclamation, title);
+                        vbOKOnly + vbExclamation, sTitle);
         return nullptr;
     }
     PointerGuard pointer;
+    ScopedOriginalDefaults originals(true);
     for (;;) {
-        const projectfile::ReadResult r = projectfile::ReadProject(sPath, policy, bLoadImages);
+        const projectfile::ReadResult r =
+            reader ? reader(sPath, policy, bLoadImages) : projectfile::ReadProject(sPath, policy, bLoadImages);
         sVersionText = r.versionText;
         iImageCnt = static_cast<int16_t>(std::clamp<int32_t>(r.imageCnt, -32768, 32767));
-        if (r.project) {
-            if (bLoadImages && policy.writeFolderIni && !bBackupCopy)
-                writeFolderEntry(spec.Dir);
+        if (r.project)
             return r.project;
-        }
         lErrNumber = r.errNumber;
         if (bQuiet)
             return nullptr;
@@ -109,12 +109,12 @@ std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, b
         const NumberedError err(r.errNumber, QString(), r.description);
         const auto& dirErrors = gclZqkOrviToolErrors::instance();
         if (isDriveError(r.errNumber)) {
-            if (dirErrors.DirErrors(err, spec.Dir, spec.FName, title, RetryCancel_zqk) == Resume_fop) {
+            if (dirErrors.DirErrors(err, spec.Dir, spec.FName, sTitle, RetryCancel_zqk) == Resume_fop) {
                 Ui().SetMousePointer(vbHourglass);
                 continue;
             }
         } else if (r.errNumber == 53) {
-            dirErrors.DirErrors(err, spec.Dir, spec.FName, title, OkOnly_zqk);
+            dirErrors.DirErrors(err, spec.Dir, spec.FName, sTitle, OkOnly_zqk);
         }
         const QString head = QStringLiteral("Cannot read the project file: '") + spec.FName + QLatin1Char('\'');
         QString text;
@@ -125,7 +125,18 @@ std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, b
                    QStringLiteral(". You will need to upgrade to open this project.") + kCrLf2 + r.versionText;
         else
             text = head + QLatin1Char('.') + kCrLf2 + err.Description();
-        Ui().MsgBox(text, vbOKOnly + vbExclamation, title);
+        Ui().MsgBox(text, vbOKOnly + vbExclamation, sTitle);
         return nullptr;
     }
+}
+
+std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool bLoadImages, int32_t& lErrNumber,
+                                            QString& sVersionText, int16_t& iImageCnt, bool bBackupCopy)
+{
+    const ProjectFilePolicy policy = TessalyProjectFilePolicy();
+    std::shared_ptr<clsProject> project = ReadProjectFileWithMessages(
+        sPath, policy, QStringLiteral("Open Project"), bQuiet, bLoadImages, lErrNumber, sVersionText, iImageCnt);
+    if (project && bLoadImages && policy.writeFolderIni && !bBackupCopy)
+        writeFolderEntry(clsFileTool::instance().parsePath(sPath).Dir);
+    return project;
 }

@@ -2,8 +2,11 @@
 // The main program's two operations on project files, over the one reader and
 // writer of ProjectFileCore.h: they add the messages, Retry, the hourglass, the
 // project folder's times and its settings entry.
+#include "app/shell/ProjectFileCore.h"
+
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class clsProject;
@@ -29,3 +32,17 @@ int32_t WriteProjectFile(clsProject& project, const QString& sPath, bool bBackup
 // copy, whose folder gets no settings entry.
 std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool bLoadImages, int32_t& lErrNumber,
                                             QString& sVersionText, int16_t& iImageCnt, bool bBackupCopy = false);
+
+// What reads the file for the front end below (the one reader of ProjectFileCore.h
+// unless a test puts another in its place).
+using ProjectFileReader =
+    std::function<projectfile::ReadResult(const QString& sPath, const ProjectFilePolicy& policy, bool bLoadImages)>;
+
+// The front end that both programs' OpenProject2New share: the kind check, the
+// hourglass, UseOriginalDefaults held for the read, and (unless bQuiet) the
+// messages under sTitle, with Retry for a drive or device error (the read runs
+// again) and the file-error message before the final one for a missing file.
+std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, const ProjectFilePolicy& policy,
+                                                        const QString& sTitle, bool bQuiet, bool bLoadImages,
+                                                        int32_t& lErrNumber, QString& sVersionText,
+                                                        int16_t& iImageCnt, const ProjectFileReader& reader = {});

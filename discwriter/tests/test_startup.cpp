@@ -138,3 +138,17 @@ TEST(OmbrellStartUp, SecondStartActivatesTheFirstAndEndsSilently)
     first.terminate();
     EXPECT_TRUE(first.waitForFinished(10000));
 }
+
+TEST(OmbrellStartUp, LinksNoImagingLibraries)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(OMBRELL_BINARY)});
+    if (!ldd.waitForFinished(20000) || ldd.exitCode() != 0)
+        GTEST_SKIP() << "ldd is not available";
+    const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
+    EXPECT_TRUE(linked.contains(QStringLiteral("libburn"))) << linked.toStdString();
+    // The imaging libraries stay out. (The project chooser's library brings the
+    // main program's spelling code, and with it Hunspell, along.)
+    for (const char* lib : {"libjpeg", "libgif", "libexif"})
+        EXPECT_FALSE(linked.contains(QLatin1String(lib))) << lib;
+}

@@ -21,8 +21,6 @@
 namespace {
 constexpr int32_t kHelpTopic = 3038;
 constexpr int32_t kAttributionsTopic = 2016;
-// The copyright text of the program's version information.
-constexpr const char* kCopyright = "Copyright \u00A9 2003-2026 The Tessaly developers";
 
 // The page a click on the link opens: the help index beside the help file.
 QString HelpIndexPath(const QString& helpFile)
@@ -75,7 +73,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     lblVersion->setPalette(grey);
 
     lblCopyright = MakeLabel(this, 240, 1080, 4800, 300);
-    lblCopyright->setText(QString::fromUtf8(kCopyright));
+    lblCopyright->setText(QString::fromUtf8(tessalyversion::kCopyright));
     Label2 = MakeLabel(this, 240, 1380, 4800, 540);
     Label2->setWordWrap(true);
     Label2->setText(QStringLiteral("Free software built on free components; see Attributions for their licences."));

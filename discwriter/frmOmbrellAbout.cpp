@@ -1,0 +1,80 @@
+#include "discwriter/frmOmbrellAbout.h"
+
+#include "TessalyVersion.h"
+#include "app/shared/modSysInfo.h"
+#include "discwriter/modOmbrell.h"
+#include "platform/core/Twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height)
+{
+    auto* l = new QLabel(parent);
+    l->setGeometry(platform::TwipsToPixelsRounded(left), platform::TwipsToPixelsRounded(top),
+                   platform::TwipsToPixelsRounded(width), platform::TwipsToPixelsRounded(height));
+    return l;
+}
+} // namespace
+
+frmOmbrellAbout::frmOmbrellAbout(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    const QString title = kOmbrellProductName + QLatin1Char(' ') + kOmbrellTitle;
+    setWindowTitle(QStringLiteral("About ") + title);
+
+    QFont titleFont;
+    titleFont.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
+    titleFont.setPointSizeF(20.25);
+    titleFont.setBold(true);
+    lblTitle[1] = MakeLabel(this, 240, 180, 4200, 600);
+    lblTitle[0] = MakeLabel(this, 240 + 25, 180 + 25, 4200, 600);
+    const QColor colours[2] = {QColor(192, 192, 192), QColor(64, 64, 64)};
+    for (size_t i = 0; i < 2; ++i) {
+        lblTitle[i]->setFont(titleFont);
+        lblTitle[i]->setText(title);
+        QPalette pal = lblTitle[i]->palette();
+        pal.setColor(QPalette::WindowText, colours[i]);
+        lblTitle[i]->setPalette(pal);
+    }
+    lblTitle[1]->raise();
+
+    lblVersion = MakeLabel(this, 240, 840, 2400, 300);
+    lblVersion->setText(QStringLiteral("v%1.%2.%3")
+                            .arg(tessalyversion::kMajor)
+                            .arg(tessalyversion::kMinor)
+                            .arg(tessalyversion::kPatch));
+    lblCopyright = MakeLabel(this, 240, 1200, 4800, 300);
+    lblCopyright->setText(QString::fromUtf8(tessalyversion::kCopyright));
+    lblMaker = MakeLabel(this, 240, 1500, 4800, 540);
+    lblMaker->setWordWrap(true);
+    lblMaker->setText(QStringLiteral("Writes a built Tessaly site to a recordable CD, DVD or BD."));
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    const auto place = [](QWidget* w, int left, int top) {
+        w->setGeometry(platform::TwipsToPixelsRounded(left), platform::TwipsToPixelsRounded(top),
+                       platform::TwipsToPixelsRounded(1500), platform::TwipsToPixelsRounded(375));
+    };
+    place(cmdOK, 5280, 240);
+    place(cmdSysInfo, 5280, 1680);
+    cmdOK->setDefault(true);
+    cmdSysInfo->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSysInfo, &QPushButton::clicked, this, [] { StartSysInfo(); });
+
+    shpBorder = new QFrame(this);
+    shpBorder->setFrameShape(QFrame::Box);
+    shpBorder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    shpBorder->lower();
+
+    setFixedSize(platform::TwipsToPixelsRounded(7020), platform::TwipsToPixelsRounded(2340));
+}
+
+void frmOmbrellAbout::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    shpBorder->setGeometry(rect());
+}
