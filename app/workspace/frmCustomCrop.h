@@ -177,6 +177,8 @@ private:
     void SelectionRect1_SelectedArea(const AreaRect& r, bool bIsSelected);
     void SelectionRect1_SetCursor(int32_t direction);
     void ShowContextMenu(const QPoint& global);
+    // The "Position" panel: the pointer at (x, y), twips of the picture area, in picture pixels.
+    void ShowPointerPosition(double x, double y);
     bool PictureMouse(QEvent* event);
     bool DocumentMouse(QEvent* event);
     bool Form_QueryUnload();

@@ -239,6 +239,11 @@ void frmCustomCrop::CreateControls()
             ShowContextMenu(QCursor::pos());
         }
     });
+    // The pointer's place also while it lies over the selection.
+    connect(SelectionRect1, &SelectionRect::MouseMove, this, [this](int16_t b, int16_t, float x, float y) {
+        if (b == 0 && !mbLeftButtonDown)
+            ShowPointerPosition(x, y);
+    });
     connect(SelectionRect1, &SelectionRect::MouseUp, this, [this](int16_t b, int16_t, float, float) {
         if (b == ctl::vbLeftButton)
             mbLeftButtonDown = false;

@@ -364,6 +364,17 @@ void frmCustomCrop::ShowContextMenu(const QPoint& global)
             int(std::find(mnuContextOpts.begin(), mnuContextOpts.end(), chosen) - mnuContextOpts.begin()));
 }
 
+void frmCustomCrop::ShowPointerPosition(double x, double y)
+{
+    const double z = imxPrimaryImage->ZoomFactor();
+    if (z <= 0)
+        return;
+    Panel(QStringLiteral("Position"))
+        ->setText(QStringLiteral("%1, %2")
+                      .arg(int32_t(std::floor((x - imxPrimaryImage->LeftTw()) / z / 15)))
+                      .arg(int32_t(std::floor((y - imxPrimaryImage->TopTw()) / z / 15))));
+}
+
 bool frmCustomCrop::PictureMouse(QEvent* event)
 {
     auto* me = static_cast<QMouseEvent*>(event);
@@ -385,12 +396,8 @@ bool frmCustomCrop::PictureMouse(QEvent* event)
         case QEvent::MouseMove:
             if (SelectionRect1->Active()) {
                 SelectionRect1->Draw_MouseMove(button, shift, x, y, left, top);
-                const double z = imxPrimaryImage->ZoomFactor();
-                if (!mbLeftButtonDown && z > 0)
-                    Panel(QStringLiteral("Position"))
-                        ->setText(QStringLiteral("%1, %2")
-                                      .arg(int32_t(std::floor((x - left) / z / 15)))
-                                      .arg(int32_t(std::floor((y - top) / z / 15))));
+                if (!mbLeftButtonDown)
+                    ShowPointerPosition(x, y);
             }
             return true;
         case QEvent::MouseButtonRelease:

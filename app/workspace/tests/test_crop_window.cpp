@@ -457,6 +457,11 @@ TEST_F(CropWindow, PositionPanelFollowsTheMouseWithoutAButton)
     QTest::mouseMove(f->imxPrimaryImage, QPoint(60, 30));
     EXPECT_EQ(f->Panel(QStringLiteral("Position"))->text(), QStringLiteral("120, 45"));
     QTest::mouseRelease(f->imxPrimaryImage, Qt::LeftButton, {}, QPoint(60, 30));
+    // Over the selection too.
+    f->SelectAll();
+    QTest::mouseMove(f->SelectionRect1, QPoint(40, 20));
+    const QPoint at = f->SelectionRect1->pos() + QPoint(40, 20) - f->imxPrimaryImage->pos();
+    EXPECT_EQ(f->Panel(QStringLiteral("Position"))->text(), QStringLiteral("%1, %2").arg(at.x()).arg(at.y()));
 }
 
 TEST_F(CropWindow, OptionsDialogValuesComeBackOnlyOnOk)
