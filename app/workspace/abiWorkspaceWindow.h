@@ -28,6 +28,12 @@ public:
     virtual QString HelpFile() const = 0;
     // The program-wide image filter.
     virtual QString ImageFilter() const = 0;
+    // The load check around measuring the images (1 before, 2 after).
+    virtual void SetLoadCheck(const QString& sProjectName, int32_t lFlag)
+    {
+        (void)sProjectName;
+        (void)lFlag;
+    }
 };
 
 // The open dialog through which images are added. ShowOpen answers False on Cancel;

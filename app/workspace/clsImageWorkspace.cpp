@@ -1,5 +1,7 @@
 #include "app/workspace/clsImageWorkspace.h"
 
+#include "app/workspace/modMergeImages.h"
+
 #include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/shared/modExecLog.h"
@@ -81,8 +83,10 @@ QString SafeOutputName(const QString& sName)
 clsImageWorkspace::clsImageWorkspace(abiWorkspaceWindow& host, const Widgets& widgets, clsImageEditor& editor)
     : QObject(widgets.ListView1), m_host(host), m_w(widgets), m_editor(editor)
 {
-    MergeSortImages = [this](int16_t key, bool asc) { return SortList(key, asc); };
-    UndoMergeSortImages = [this] { return UndoSortList(); };
+    MergeSortImages = [this](int16_t key, bool asc) {
+        return ::MergeSortImages(m_w.ListView1, *Project(), key, asc, DefaultImageFileTime(), m_host.HelpFile());
+    };
+    UndoMergeSortImages = [this] { return ::UndoMergeSort(m_w.ListView1, *Project()); };
     InitListColumns();
     CreatePanel();
     m_w.ListView1->installEventFilter(this);
@@ -196,21 +200,6 @@ void clsImageWorkspace::ListView1_ItemClick(QTreeWidgetItem* row)
     if (QApplication::mouseButtons() & Qt::RightButton)
         return;
     ShowImageSettings(row, false);
-}
-
-void clsImageWorkspace::UpdateReferenceImage()
-{
-    const auto p = Project();
-    const QString ref = p ? p->ReferenceImageKey() : QString();
-    for (int i = 0; i < m_w.ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = m_w.ListView1->topLevelItem(i);
-        const bool isRef = !ref.isEmpty() && RowKey(row).compare(ref, Qt::CaseInsensitive) == 0;
-        row->setText(colRef, isRef ? QStringLiteral("*") : QString());
-        QFont f = row->font(colRef);
-        f.setBold(isRef);
-        for (int c = 0; c < 4; ++c)
-            row->setFont(c, f);
-    }
 }
 
 std::shared_ptr<clsImage> clsImageWorkspace::SelectedImage() const
@@ -633,9 +622,9 @@ void clsImageWorkspace::mnuEditMergeOpts_Click(int iKey)
         return;
     try {
         const bool sorted = MergeSortImages(int16_t(iKey), mbMergeAscending);
-        // The list follows the collection whatever the sort did.
-        RebuildRows();
         if (!sorted) {
+            // The list follows the collection's order, which a failed sort leaves as it was.
+            RebuildRows();
             if (QTreeWidgetItem* first = m_w.ListView1->topLevelItem(0))
                 SelectRow(first, true);
             return;
@@ -656,8 +645,8 @@ void clsImageWorkspace::mnuEditUndoMerge_Click()
             vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Undo Image Merge")) != vbYes)
         return;
     try {
-        UndoMergeSortImages();
-        RebuildRows();
+        if (!UndoMergeSortImages())
+            RebuildRows();
         EnableMergeSort(true);
         ShowFirstRow();
         m_host.SetDirty(true);
@@ -681,60 +670,4 @@ void clsImageWorkspace::ShowFirstRow()
         clsUtilityTool::instance().SetFoc(m_w.ListView1);
         ShowImageSettings(first, false);
     }
-}
-
-bool clsImageWorkspace::SortList(int16_t iKey, bool bAscending)
-{
-    const auto p = Project();
-    const auto images = p->clsImages();
-    struct Entry {
-        QString sortKey;
-        QString key;
-    };
-    std::vector<Entry> entries;
-    std::vector<QString> before;
-    for (const auto& img : *images) {
-        before.push_back(img->Key);
-        QString k;
-        switch (iKey) {
-        case 0: {
-            const QFileInfo fi(ResolvedPath(img->InFullPath(), p->OutFolder()));
-            if (!fi.exists()) {
-                Ui().MsgBox(QStringLiteral("The image list cannot be sorted, because there are one or more source "
-                                           "images missing.") +
-                                kCrLf + kCrLf + QStringLiteral("For more information, click the help button."),
-                            vbExclamation + vbMsgBoxHelpButton, QStringLiteral("Image Sort"), m_host.HelpFile(), 9000);
-                return false;
-            }
-            k = fi.lastModified().toString(QStringLiteral("yyyyMMddHHmmss"));
-            break;
-        }
-        case 1: k = img->Filename(); break;
-        case 2: k = img->Title(); break;
-        default: k = img->Description(); break;
-        }
-        entries.push_back({k, img->Key});
-    }
-    std::stable_sort(entries.begin(), entries.end(), [bAscending](const Entry& a, const Entry& b) {
-        const int c = a.sortKey.compare(b.sortKey, Qt::CaseInsensitive);
-        return bAscending ? c < 0 : c > 0;
-    });
-    for (size_t i = 0; i < entries.size(); ++i)
-        images->Resequence(entries[i].key, i == 0, i + 1 == entries.size());
-    m_orderBeforeSort = std::move(before);
-    return true;
-}
-
-bool clsImageWorkspace::UndoSortList()
-{
-    const auto images = Project()->clsImages();
-    std::vector<QString> keys;
-    for (const QString& k : m_orderBeforeSort)
-        if (HasKey(*images, k))
-            keys.push_back(k);
-    if (keys.empty() || int(keys.size()) != images->Count())
-        return false;
-    for (size_t i = 0; i < keys.size(); ++i)
-        images->Resequence(keys[i], i == 0, i + 1 == keys.size());
-    return true;
 }

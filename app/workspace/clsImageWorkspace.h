@@ -15,6 +15,7 @@
 
 class clsImage;
 class clsImageEditor;
+class clsImageSettingSliders;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -72,6 +73,7 @@ public:
     void AddImageToProject(const QString& sKey, const QString& sFileName, const QString& sPath, int16_t iBatch);
     void ShowImageCount();
     void ListView1_ItemClick(QTreeWidgetItem* row);
+    // The reference image and its ratio into every image size, its row marked "*".
     void UpdateReferenceImage();
     std::shared_ptr<clsImage> SelectedImage() const;
     int16_t miNextAddBatch = 2;
@@ -121,6 +123,8 @@ public:
     void ClearCaptionBoxes();
     void SetSliderMode(bool bWhileScrolling);
     bool mbQuietUpdate = false;
+    // The sliders' events, Reset buttons and quiet setters.
+    clsImageSettingSliders* Sliders = nullptr;
 
     // The preview.
     void ShowPreviewError(int32_t lKind, const clsImage& image);
@@ -132,6 +136,22 @@ public:
     void ShowPreviewSize(int32_t lWidth, int32_t lHeight);
     static QString PreviewSizeText(int32_t lWidth, int32_t lHeight);
     int32_t mePreviewError = -1;
+
+    // The aspect-ratio analysis: every image measured and grouped by size; the ratio of
+    // the most common size into every image size's RecommendedAR; the first image of
+    // that size back (none without images). bShowDialog shows the groups.
+    std::shared_ptr<clsImage> AnalyzeAspectRatios(double& dAR, bool bShowDialog);
+    void SetReferenceImage(const QString& sKey);
+    void ShowCropStatus();
+    void ClearCropStatus();
+    static QString CropOptionText(int32_t lCropOption);
+    static QString AspectRatioText(double dAR);
+    // Row lImageNo (1-based) selected and shown (the go-to command).
+    void ShowImageNo(int32_t lImageNo);
+    // Preview and caption boxes cleared, the list refilled (after a project is opened).
+    void ResetImageWorkspace();
+    // How many image files the analysis has read (an unchanged file is read once).
+    int32_t mlImagesMeasured = 0;
 
     // Crop alignment, zoom and copy.
     void cmbCropAlignmentOpts_Click();
@@ -179,16 +199,14 @@ protected:
 
 private:
     void CreatePanel();
-    void ConnectSlider(QSlider* slider, QLabel* label, int iCode);
     void SelectRow(QTreeWidgetItem* row, bool bShow);
     void MoveSelected(bool bUp);
     void AfterMove(QTreeWidgetItem* row, int iNewPos, const clsImage& image);
     // The rows again from the collection, and the first one shown.
     void RebuildRows();
     void ShowFirstRow();
-    bool SortList(int16_t iKey, bool bAscending);
-    bool UndoSortList();
     std::shared_ptr<clsProject> Project() const { return m_host.WorkspaceProject(); }
+    void MeasureImage(const clsImage& image, int32_t& lWidth, int32_t& lHeight);
 
     abiWorkspaceWindow& m_host;
     Widgets m_w;
@@ -203,7 +221,7 @@ private:
     int miPreviewButton = 0;
     QMenu* m_mergeMenu = nullptr;
     QAction* m_undoMerge = nullptr;
-    std::vector<QString> m_orderBeforeSort;
+    std::shared_ptr<class clsImageSizeCache> m_sizeCache;
 };
 
 // The key and output file name a chosen file gets: blanks, backslashes and control

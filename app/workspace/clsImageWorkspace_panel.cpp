@@ -2,6 +2,8 @@
 // the copy of the preview.
 #include "app/workspace/clsImageWorkspace.h"
 
+#include "app/workspace/clsImageSettingSliders.h"
+
 #include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
 #include "dialogs/frmOpenDialog.h"
@@ -62,43 +64,48 @@ void clsImageWorkspace::CreatePanel()
     colour->setContentsMargins(0, 0, 0, 0);
     colour->setVerticalSpacing(0);
     int r = 0;
-    auto addSlider = [&](const QString& caption, const char* name, int lo, int hi, QLabel*& value, QWidget* lead,
-                         int code) {
+    std::vector<QAbstractButton*> resets;
+    auto addSlider = [&](const QString& caption, const char* name, int lo, int hi, QLabel*& value, QWidget* lead) {
         auto* s = Named(new QSlider(Qt::Horizontal, picColorCtls), name);
         s->setRange(lo, hi);
         value = new QLabel(picColorCtls);
         value->setObjectName(QString::fromUtf8(name).replace(QStringLiteral("sld"), QStringLiteral("lbl")));
         value->setMinimumWidth(34);
         auto* reset = new QToolButton(picColorCtls);
-        reset->setText(QStringLiteral("R"));
-        reset->setToolTip(QStringLiteral("Reset"));
+        reset->setText(QStringLiteral("Reset"));
         reset->setObjectName(QString::fromUtf8(name).replace(QStringLiteral("sld"), QStringLiteral("cmdReset")));
         colour->addWidget(lead ? lead : new QLabel(caption, picColorCtls), r, 0);
         colour->addWidget(s, r, 1);
         colour->addWidget(value, r, 2);
         colour->addWidget(reset, r, 3);
         ++r;
-        const int neutral = lo > 0 ? (lo == 10 ? 100 : lo) : 0;
-        connect(reset, &QToolButton::clicked, s, [s, neutral] { s->setValue(neutral); });
-        ConnectSlider(s, value, code);
+        resets.push_back(reset);
         return s;
     };
     sldBrightnessLevel =
-        addSlider(QStringLiteral("Brightness"), "sldBrightnessLevel", -100, 100, lblBrightnessLevel, nullptr, 5);
-    sldContrastLevel =
-        addSlider(QStringLiteral("Contrast"), "sldContrastLevel", -100, 100, lblContrastLevel, nullptr, 6);
+        addSlider(QStringLiteral("Brightness"), "sldBrightnessLevel", -100, 100, lblBrightnessLevel, nullptr);
+    sldContrastLevel = addSlider(QStringLiteral("Contrast"), "sldContrastLevel", -100, 100, lblContrastLevel, nullptr);
     const char* colours[] = {"Red", "Green", "Blue"};
     for (int i = 0; i < 3; ++i) {
         const QByteArray name = "sldColorLevel" + QByteArray::number(i);
         sldColorLevel[i] =
-            addSlider(QString::fromUtf8(colours[i]), name.constData(), -100, 100, lblColorLevel[i], nullptr, 7);
+            addSlider(QString::fromUtf8(colours[i]), name.constData(), -100, 100, lblColorLevel[i], nullptr);
     }
     chkGamma = Named(new QCheckBox(QStringLiteral("Gamma"), picColorCtls), "chkGamma");
-    sldGammaLevel = addSlider(QString(), "sldGammaLevel", 10, 1000, lblGammaLevel, chkGamma, 9);
+    sldGammaLevel = addSlider(QString(), "sldGammaLevel", 10, 1000, lblGammaLevel, chkGamma);
     chkSharpen = Named(new QCheckBox(QStringLiteral("Sharpen"), picColorCtls), "chkSharpen");
-    sldSharpenLevel = addSlider(QString(), "sldSharpenLevel", 1, 10, lblSharpenLevel, chkSharpen, 8);
-    connect(chkGamma, &QCheckBox::clicked, this, [this] { SettingChange(9); });
-    connect(chkSharpen, &QCheckBox::clicked, this, [this] { SettingChange(8); });
+    sldSharpenLevel = addSlider(QString(), "sldSharpenLevel", 1, 10, lblSharpenLevel, chkSharpen);
+    clsImageSettingSliders::Controls sc;
+    sc.sliders = {sldBrightnessLevel, sldContrastLevel, sldColorLevel[0], sldColorLevel[1],
+                  sldColorLevel[2],   sldGammaLevel,    sldSharpenLevel};
+    sc.labels = {lblBrightnessLevel, lblContrastLevel, lblColorLevel[0], lblColorLevel[1],
+                 lblColorLevel[2],   lblGammaLevel,    lblSharpenLevel};
+    std::copy(resets.begin(), resets.end(), sc.resets.begin());
+    sc.chkGamma = chkGamma;
+    sc.chkSharpen = chkSharpen;
+    sc.picColorCtls = picColorCtls;
+    Sliders = new clsImageSettingSliders(
+        sc, mbQuietUpdate, [this](int iCode) { SettingChange(iCode); }, this);
     chkPeekWithOutColorAdj = Named(new QToolButton(picColorCtls), "chkPeekWithOutColorAdj");
     chkPeekWithOutColorAdj->setText(QStringLiteral("Peek"));
     chkPeekWithOutColorAdj->setToolTip(QStringLiteral("Peek"));
@@ -258,19 +265,9 @@ void clsImageWorkspace::CreatePanel()
     sldSharpenLevel->setValue(1);
 }
 
-void clsImageWorkspace::ConnectSlider(QSlider* slider, QLabel* label, int iCode)
-{
-    connect(slider, &QSlider::valueChanged, this, [this, label, iCode](int v) {
-        ShowSliderValue(label, v);
-        SettingChange(iCode);
-    });
-}
-
 void clsImageWorkspace::SetSliderMode(bool bWhileScrolling)
 {
-    for (QSlider* s : {sldBrightnessLevel, sldContrastLevel, sldColorLevel[0], sldColorLevel[1], sldColorLevel[2],
-                       sldGammaLevel, sldSharpenLevel})
-        s->setTracking(bWhileScrolling);
+    Sliders->setAfterScrolling(!bWhileScrolling);
 }
 
 int32_t clsImageWorkspace::ShowSliderValue(QLabel* label, int32_t lValue)

@@ -3,12 +3,13 @@
 #include "app/build/frmLogDisplay.h"
 #include "app/build/frmProjectStats.h"
 #include "app/project/clsOptions.h"
+#include "app/project/dialog/frmProjectDialog.h"
 #include "app/project/forms/frmAbout.h"
+#include "app/project/forms/frmEditProject.h"
 #include "app/project/forms/frmOptions.h"
 #include "app/shared/modExecLog.h"
 #include "app/shell/forms/modFileDialogs.h"
 #include "app/shell/forms/modFormPlacement.h"
-#include "app/project/dialog/frmProjectDialog.h"
 #include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSplash.h"
 #include "app/shell/main/modMain.h"
@@ -19,6 +20,8 @@
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
 #include "app/workspace/clsCropWorkspace.h"
+#include "app/workspace/clsImageSettingSliders.h"
+#include "app/workspace/frmGoto.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
@@ -936,6 +939,8 @@ void frmSlideShow::Toolbar1_ButtonClick(const QString& sKey)
         m_project->SaveProject();
     else if (sKey == QStringLiteral("ProjectProps"))
         m_project->EditProjectProperties();
+    else if (sKey == QStringLiteral("Analysis"))
+        ShowAspectRatios();
     else if (sKey == QStringLiteral("AddImages"))
         AddImages(false);
     else if (sKey == QStringLiteral("Zoom"))
@@ -1121,9 +1126,7 @@ void frmSlideShow::SetStatusPanelText(const QString& sKey, const QString& sText)
 
 void frmSlideShow::ResetImageWorkspace()
 {
-    m_workspace->ClearPreview();
-    m_workspace->ClearCaptionBoxes();
-    m_workspace->RefillImageList();
+    m_workspace->ResetImageWorkspace();
     UpdateImageCommands();
     if (!m_project->Project())
         return;
@@ -1225,6 +1228,21 @@ void frmSlideShow::CreateWorkspace()
     for (size_t i = 0; i < mnuAdjBCCScrollActionOpt.size(); ++i)
         connect(mnuAdjBCCScrollActionOpt[i], &QAction::triggered, this,
                 [this, i] { m_workspace->SetSliderMode(i == 0); });
+    m_workspace->Sliders->setScrollMenu(findChild<QMenu*>(QStringLiteral("mnuAdjBCCScrollAction")));
+    connect(Action(QStringLiteral("mnuEditGoto")), &QAction::triggered, this, &frmSlideShow::GotoImage);
+    connect(Action(QStringLiteral("mnuToolOpts4")), &QAction::triggered, this, &frmSlideShow::ShowAspectRatios);
+    // The image list's menu: the row under the mouse becomes the reference image.
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QTreeWidgetItem* row = ListView1->itemAt(at);
+        if (!row)
+            return;
+        QMenu menu(this);
+        QAction* ref = menu.addAction(QStringLiteral("Set as &Reference Image"));
+        ref->setObjectName(QStringLiteral("mnuListSetReference"));
+        if (menu.exec(ListView1->viewport()->mapToGlobal(at)) == ref)
+            m_workspace->SetReferenceImage(row->data(0, Qt::UserRole).toString());
+    });
 }
 
 void frmSlideShow::CreateCaptionEditor()
@@ -1290,4 +1308,47 @@ void frmSlideShow::OpenOmbrell(bool bCheck)
         return;
     }
     LaunchOmbrell(QString());
+}
+
+// ---- the image tools of the workspace ----
+
+void frmSlideShow::GotoImage()
+{
+    if (ListView1->topLevelItemCount() == 0)
+        return;
+    frmGoto dlg(this);
+    dlg.setImageCount(ListView1->topLevelItemCount());
+    if (dlg.ShowForm(this))
+        m_workspace->ShowImageNo(dlg.ImageNo());
+}
+
+void frmSlideShow::ShowAspectRatios()
+{
+    if (!m_project->Project())
+        return;
+    double dAR = 0.0;
+    m_workspace->AnalyzeAspectRatios(dAR, true);
+}
+
+void frmSlideShow::ClearCropOptionStatus()
+{
+    m_workspace->ClearCropStatus();
+}
+
+void frmSlideShow::SetLoadCheck(const QString& sProjectName, int32_t lFlag)
+{
+    m_project->SetLoadCheck(sProjectName, lFlag);
+}
+
+bool frmSlideShow::EditProjectProperties(clsProject& cProject, bool bSpellingAvail)
+{
+    const auto project = m_project->Project();
+    if (!project || project.get() != &cProject)
+        return false;
+    frmEditProject dlg(this);
+    dlg.setSpellingAvail(bSpellingAvail);
+    dlg.setProject(project);
+    bool bResult = false;
+    dlg.ShowForm(this, bResult);
+    return dlg.ProjectIsDirty();
 }

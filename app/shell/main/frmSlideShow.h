@@ -128,6 +128,8 @@ public:
     std::unique_ptr<abiProjectDialog> CreateProjectDialog() override;
     abiBuildDialog* BuildDialog() override;
     void ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats) override;
+    void ClearCropOptionStatus() override;
+    bool EditProjectProperties(clsProject& cProject, bool bSpellingAvail) override;
 
     // abiWorkspaceWindow
     std::shared_ptr<clsProject> WorkspaceProject() const override { return m_project->Project(); }
@@ -138,6 +140,10 @@ public:
     void ResetUndoStack() override;
     QString HelpFile() const override;
     QString ImageFilter() const override;
+    void SetLoadCheck(const QString& sProjectName, int32_t lFlag) override;
+    // Edit > Goto and the image-size analysis (Tools menu, toolbar).
+    void GotoImage();
+    void ShowAspectRatios();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -506,6 +506,8 @@ TEST_F(Workspace, SettingsWriteTheImageAndFillingWritesNothing)
     EXPECT_TRUE(img->Rotate());
     ws->optRotate[0]->click();
     EXPECT_FALSE(img->Rotate());
+    // After scrolling (the program's default), a slider's change is applied once it is made.
+    ws->SetSliderMode(false);
     ws->sldBrightnessLevel->setValue(-20);
     EXPECT_EQ(img->BrightnessLevel(), -20);
     EXPECT_TRUE(img->Brightness());

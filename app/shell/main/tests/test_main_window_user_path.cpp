@@ -1,16 +1,21 @@
 // The user's path through the real main window: a new project, three photos, save,
 // close, reopen from the recent list, build, and the outputs on disc.
-#include "app/project/clsOptions.h"
 #include "app/controls/BuddyBox.h"
+#include "app/project/clsOptions.h"
 #include "app/project/dialog/frmProjectDialog.h"
+#include "app/project/forms/frmEditProject.h"
+#include "app/project/frmAspectRatio.h"
 #include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
+#include "app/workspace/frmGoto.h"
 #include "fixture_lifecycle.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "model/clsStartUp.h"
@@ -23,6 +28,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -32,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -39,19 +46,26 @@
 namespace {
 
 // Runs `fn` on the next modal window of type T once it is up.
+// The wait never blocks: a window whose loading lets pending events run comes up
+// in between.
 template <typename T>
 void OnModal(std::function<void(T*)> fn)
 {
-    QTimer::singleShot(0, [fn] {
-        for (int i = 0; i < 200; ++i) {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                fn(w);
-                return;
-            }
-            QTest::qWait(10);
+    auto* poll = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, fn, tries] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            fn(w);
+        } else if (++*tries > 200) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "no modal window appeared";
         }
-        ADD_FAILURE() << "no modal window appeared";
     });
+    poll->start();
 }
 
 // Types the name into the project dialog and confirms with OK.
@@ -366,5 +380,79 @@ TEST(MainWindowUserPath, RecoveryMakesANewProjectFromABuiltOutput)
                   QStringLiteral("./RecoveredSourceImages/p%1.jpg").arg(i));
         EXPECT_TRUE(QFileInfo::exists(recovered + QStringLiteral("RecoveredSourceImages/p%1.jpg").arg(i)));
     }
+    w.close();
+}
+
+// The image tools reached from the menus and the toolbar: go to an image, the size
+// analysis, a merge sort with its undo, a slider and the project properties.
+TEST(MainWindowUserPath, ImageToolsFromTheMenus)
+{
+    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    ScopedScriptedUi scripted;
+    QTemporaryDir photos;
+    for (int i = 1; i <= 3; ++i)
+        WritePhoto(photos.filePath(QStringLiteral("p%1.jpg").arg(i)), i);
+    frmSlideShow w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    OnModal<frmProjectDialog>([](frmProjectDialog* dlg) { NameNewProject(dlg, QStringLiteral("Tools")); });
+    w.Action(QStringLiteral("mnuFileNewProject"))->trigger();
+    ScriptOpenDialog(w, photos.path(), {"p3.jpg", "p1.jpg", "p2.jpg"});
+    w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
+    const auto project = w.OpenProject().Project();
+    ASSERT_EQ(project->clsImages()->Count(), 3);
+
+    // Edit > Goto.
+    OnModal<frmGoto>([](frmGoto* dlg) {
+        QTest::keyClicks(dlg->txtImageNo, "3");
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+    });
+    w.Action(QStringLiteral("mnuEditGoto"))->trigger();
+    EXPECT_EQ(w.ListView1->indexOfTopLevelItem(w.ListView1->currentItem()), 2);
+
+    // Tools > Project Analysis: one size, marked as the suggestion.
+    bool analysed = false;
+    OnModal<frmAspectRatio>([&](frmAspectRatio* dlg) {
+        analysed = dlg->ListView1->topLevelItemCount() == 1 && dlg->ListView1->topLevelItem(0)->text(0) == "*";
+        QTest::keyClick(dlg->ListView1, Qt::Key_Escape);
+    });
+    w.Action(QStringLiteral("mnuToolOpts4"))->trigger();
+    EXPECT_TRUE(analysed);
+    EXPECT_DOUBLE_EQ(project->clsImageSizes()->Item(1)->RecommendedAR(), 1.5);
+    EXPECT_TRUE(w.Panel(QStringLiteral("CropOption"))->text().contains(QStringLiteral("[")));
+
+    // Edit > Merge Sort > By Filename, then its undo.
+    QMenu* merge = w.findChild<QMenu*>(QStringLiteral("mnuEditMerge"));
+    scripted.ui.answers = {vbYes};
+    merge->actions()[1]->trigger();
+    EXPECT_EQ(project->clsImages()->Item(1)->Filename(), "p1.jpg");
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(1), "p1.jpg");
+    scripted.ui.answers = {vbYes};
+    w.Action(QStringLiteral("mnuEditUndoMerge"))->trigger();
+    EXPECT_EQ(project->clsImages()->Item(1)->Filename(), "p3.jpg");
+
+    // A slider's change (after scrolling, the default) and its Reset write the selected image.
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    w.Workspace().sldBrightnessLevel->setValue(30);
+    EXPECT_EQ(project->clsImages()->Item(1)->BrightnessLevel(), 30);
+    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("cmdResetBrightnessLevel")), Qt::LeftButton);
+    EXPECT_EQ(project->clsImages()->Item(1)->BrightnessLevel(), 0);
+
+    // Edit > Project Properties.
+    OnModal<frmEditProject>([](frmEditProject* dlg) {
+        dlg->txtProjectDesc->setFocus();
+        QTest::keyClicks(dlg->txtProjectDesc, "Alps");
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+    });
+    w.OpenProject().SetDirty(false);
+    w.Action(QStringLiteral("mnuEditProjectProperties"))->trigger();
+    EXPECT_TRUE(project->ProjectDesc().startsWith(QStringLiteral("Alps")));
+    EXPECT_TRUE(w.OpenProject().GetDirty());
+    w.OpenProject().SetDirty(false);
     w.close();
 }
