@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 // A tree row that orders the "Count" column as a number.
@@ -120,6 +121,11 @@ void frmAspectRatio::LoadForm()
     // Most frequent first; equal counts keep the order they came in.
     ListView1->setSortingEnabled(true);
     ListView1->sortByColumn(1, Qt::DescendingOrder);
+    // Each column as wide as its design, or as its heading and contents need.
+    for (int i = 0; i < int(std::size(cols)); ++i) {
+        ListView1->resizeColumnToContents(i);
+        ListView1->setColumnWidth(i, std::max(cols[i].twips / 15, ListView1->columnWidth(i) + 8));
+    }
     if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) {
         ListView1->scrollToItem(first);
         ListView1->setCurrentItem(first);

@@ -104,22 +104,33 @@ void ScriptOpenDialog(frmSlideShow& w, const QString& folder, const QStringList&
     w.Workspace().setFileDialog(std::move(d));
 }
 
-TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
+// The program's folders and settings as a first start has them, and three photos.
+void FreshStart(const QTemporaryDir& photos)
 {
     SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
     clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
     ResetAppSettings();
     clsOptions::instance().GetSettings();
-    ScopedScriptedUi scripted;
-    QTemporaryDir photos;
     for (int i = 1; i <= 3; ++i)
         WritePhoto(photos.filePath(QStringLiteral("p%1.jpg").arg(i)), i);
+}
 
-    frmSlideShow w;
+// The main window loaded, shown and active.
+void ShowMainWindow(frmSlideShow& w)
+{
     w.Form_Load();
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
+{
+    ScopedScriptedUi scripted;
+    QTemporaryDir photos;
+    FreshStart(photos);
+    frmSlideShow w;
+    ShowMainWindow(w);
 
     // New Project, named in the project dialog.
     OnModal<frmProjectDialog>([](frmProjectDialog* dlg) { NameNewProject(dlg, QStringLiteral("Trip")); });
@@ -387,19 +398,11 @@ TEST(MainWindowUserPath, RecoveryMakesANewProjectFromABuiltOutput)
 // analysis, a merge sort with its undo, a slider and the project properties.
 TEST(MainWindowUserPath, ImageToolsFromTheMenus)
 {
-    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
-    ResetAppSettings();
-    clsOptions::instance().GetSettings();
     ScopedScriptedUi scripted;
     QTemporaryDir photos;
-    for (int i = 1; i <= 3; ++i)
-        WritePhoto(photos.filePath(QStringLiteral("p%1.jpg").arg(i)), i);
+    FreshStart(photos);
     frmSlideShow w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ShowMainWindow(w);
     OnModal<frmProjectDialog>([](frmProjectDialog* dlg) { NameNewProject(dlg, QStringLiteral("Tools")); });
     w.Action(QStringLiteral("mnuFileNewProject"))->trigger();
     ScriptOpenDialog(w, photos.path(), {"p3.jpg", "p1.jpg", "p2.jpg"});
