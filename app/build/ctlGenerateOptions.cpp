@@ -19,6 +19,8 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Build Options");
+// The fields are as wide as the page less a small margin (the captions need the room).
+constexpr int32_t kFieldWidth = ctlGenerateOptions::kWidthTwips - 75;
 
 } // namespace
 
@@ -30,18 +32,18 @@ ctlGenerateOptions::ctlGenerateOptions(QWidget* parent) : QWidget(parent)
     ctl::Move(*Label1, 0, 60, 2400, 255);
     ToggleButton1 = new ToggleButton(this);
     ToggleButton1->setCaption(QStringLiteral("Defaults"));
-    ctl::Move(*ToggleButton1, 2505, 15, 795, 270);
+    ctl::Move(*ToggleButton1, kWidthTwips - 810, 15, 795, 270);
 
     auto check = [this](int i, const QString& caption, int32_t top) {
         auto* box = new QCheckBox(caption, this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        ctl::Move(*box, 0, top, 3225, 255);
+        ctl::Move(*box, 0, top, kFieldWidth, 255);
         Check1[size_t(i)] = box;
     };
     auto combo = [this](int i, int32_t top, const QString& label, int32_t labelLeft) {
         auto* cmb = new QComboBox(this);
         cmb->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        ctl::Move(*cmb, 240, top, 2985, 315);
+        ctl::Move(*cmb, 240, top, kFieldWidth - 240, 315);
         Combo1[size_t(i)] = cmb;
         ComboBoxLabel[size_t(i)] = new QLabel(label, this);
         ctl::Move(*ComboBoxLabel[size_t(i)], labelLeft, top, 1800, 255);
@@ -51,7 +53,7 @@ ctlGenerateOptions::ctlGenerateOptions(QWidget* parent) : QWidget(parent)
     check(3, QStringLiteral("Copy Project File to Output Folder"), 1020);
     check(4, QStringLiteral("Copy ReadMe File to Output Folder"), 1335);
     check(5, QStringLiteral("Copy AutoRun Files to Output Folder"), 1650);
-    combo(1, 1965, QStringLiteral("Hidden Auto Run Target:"), 3720);
+    combo(1, 1965, QStringLiteral("Hidden Auto Run Target:"), kWidthTwips + 420);
     check(6, QStringLiteral("Limit Image Resizing to Specified Percent"), 2385);
     bubUpDown1 = new BuddyBox(this);
     bubUpDown1->setObjectName(QStringLiteral("bubUpDown1_1"));
@@ -61,9 +63,9 @@ ctlGenerateOptions::ctlGenerateOptions(QWidget* parent) : QWidget(parent)
     check(9, QStringLiteral("Auto Rename Image Files"), 3120);
     bubFileName1 = new BuddyBox(this);
     bubFileName1->setObjectName(QStringLiteral("bubFileName1_1"));
-    ctl::Move(*bubFileName1, 240, 3435, 2985, 315);
+    ctl::Move(*bubFileName1, 240, 3435, kFieldWidth - 240, 315);
     check(7, QStringLiteral("Over-Ride Title Capitalization"), 3855);
-    combo(2, 4170, QStringLiteral("Hidden Title Cap Options:"), 3705);
+    combo(2, 4170, QStringLiteral("Hidden Title Cap Options:"), kWidthTwips + 405);
     check(8, QStringLiteral("Leave Existing Capitals \"As Is\""), 4590);
     picFocus = new QWidget(this);
     picFocus->setFocusPolicy(Qt::StrongFocus);

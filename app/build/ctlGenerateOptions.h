@@ -20,7 +20,7 @@ class clsProject;
 class ctlGenerateOptions : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int32_t kWidthTwips = 3300;
+    static constexpr int32_t kWidthTwips = 4350;
     static constexpr int32_t kHeightTwips = 5025;
 
     explicit ctlGenerateOptions(QWidget* parent = nullptr);

@@ -37,6 +37,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <exception>
@@ -222,11 +224,15 @@ void frmGenerate::LayoutPages()
     for (QWidget* page : picTabs)
         ctl::Move(*page, 60, pageTop, 8400 - 120, pageHeight);
     ctl::Move(*ctlGenerate1, 120, 120);
-    ctl::Move(*fraGenOptions, 120 + ctlGenerate::kWidthTwips + 240, 60, ctlGenerateOptions::kWidthTwips + 240,
+    ctl::Move(*fraGenOptions, 120 + ctlGenerate::kWidthTwips + 120, 60, ctlGenerateOptions::kWidthTwips + 240,
               ctlGenerateOptions::kHeightTwips + 240);
     ctl::Move(*ctlGenerateOptions1, 120, 180);
-    ctl::Move(*ctlLinkViews1, 0, 0, 2250, pageHeight);
-    ctl::Move(*ctlSettingViews1, 2250, 0, 8400 - 120 - 2250, pageHeight);
+    constexpr int32_t linksWidth = 2600;
+    ctl::Move(*ctlLinkViews1, 0, 0, linksWidth, pageHeight);
+    // The host's scroll bar as wide as the style's.
+    ctlSettingViews1->vsbViewLinks->resize(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                           ctlSettingViews1->vsbViewLinks->height());
+    ctl::Move(*ctlSettingViews1, linksWidth, 0, 8400 - 120 - linksWidth, pageHeight);
 
     ctl::Move(*fraButtonStrip, 60, 6765 - stripHeight, 8400 - 120, stripHeight - 30);
     int32_t left = 0;
