@@ -6,12 +6,25 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
+#include <sys/vfs.h>
 
 namespace {
 std::unique_ptr<QTemporaryDir>& homeHolder()
 {
     static std::unique_ptr<QTemporaryDir> dir;
     return dir;
+}
+
+// The program warns about photos on a RAM drive, and a tmpfs /tmp is one: the tests'
+// home and temporary folders then go below the working folder (the build tree).
+QString testRoot()
+{
+    constexpr long kTmpfsMagic = 0x01021994, kRamfsMagic = 0x858458f6;
+    struct statfs fs {};
+    if (statfs(QFile::encodeName(QDir::tempPath()).constData(), &fs) == 0 &&
+        (long(fs.f_type) == kTmpfsMagic || long(fs.f_type) == kRamfsMagic))
+        return QDir::currentPath();
+    return QDir::tempPath();
 }
 } // namespace
 
@@ -22,7 +35,7 @@ void isolateHome()
     auto& dir = homeHolder();
     if (dir)
         return;
-    dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tessaly-test-XXXXXX");
+    dir = std::make_unique<QTemporaryDir>(testRoot() + "/tessaly-test-XXXXXX");
     const QString home = dir->path();
     const auto set = [&](const char* name, const QString& sub) {
         const QString p = sub.isEmpty() ? home : home + "/" + sub;

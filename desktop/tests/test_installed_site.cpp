@@ -5,8 +5,10 @@
 // start program that the install left out or changed shows as a failure.
 #include "app/generator/tests/fixture_driver.h"
 #include "app/shell/modProgramFolders.h"
+#include "model/clsImage.h"
 #include "model/clsStartUp.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -24,10 +26,19 @@ struct BuiltSite {
 BuiltSite buildWith(const QString& programFolder)
 {
     SiteProject s;
-    s.addPhoto(QStringLiteral("Beach day.jpg"), 640, 480, "jpg", QStringLiteral("Beach day"),
-               QStringLiteral("Sand\r\nand sun"));
-    s.addPhoto(QStringLiteral("été.png"), 300, 400, "png", QStringLiteral("Été"));
-    s.addPhoto(QStringLiteral("more/a.bmp"), 320, 240, "bmp");
+    const std::shared_ptr<clsImage> photos[] = {
+        s.addPhoto(QStringLiteral("Beach day.jpg"), 640, 480, "jpg", QStringLiteral("Beach day"),
+                   QStringLiteral("Sand\r\nand sun")),
+        s.addPhoto(QStringLiteral("été.png"), 300, 400, "png", QStringLiteral("Été")),
+        s.addPhoto(QStringLiteral("more/a.bmp"), 320, 240, "bmp"),
+    };
+    // The index shows each photo's file time: both builds' photos get the same one.
+    const QDateTime taken(QDate(2024, 6, 1), QTime(10, 30));
+    for (const auto& photo : photos) {
+        QFile f(photo->InFullPath());
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(taken, QFileDevice::FileModificationTime);
+    }
     // As the program's start-up does: the templates are the program folder's own.
     SetAppPathOverride(programFolder);
     clsStartUp().setTemplateSrcFolderKVQ(GetTemplateSrcFolder());

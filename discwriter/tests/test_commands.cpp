@@ -34,6 +34,18 @@ struct FakeChooser : abiProjectDialog {
     QString givenPath, givenFolder, givenTitle;
     int16_t givenMode = 0;
     bool spelling = true;
+    // The window drops its chooser when done with it: what it was given is kept here.
+    FakeChooser* report = nullptr;
+    ~FakeChooser() override
+    {
+        if (report) {
+            *report = *this;
+            report->report = nullptr;
+        }
+    }
+    FakeChooser() = default;
+    FakeChooser(const FakeChooser&) = default;
+    FakeChooser& operator=(const FakeChooser&) = default;
     void setProjectFullPath(const QString& s) override { givenPath = s; }
     void setProjectsFolder(const QString& s) override { givenFolder = s; }
     void setSpellingAvail(bool b) override { spelling = b; }
@@ -70,7 +82,8 @@ protected:
         w->setProjectChooserFactory([this](frmOmbrell&) {
             auto c = std::make_unique<FakeChooser>();
             *c = chooser;
-            last = c.get();
+            c->report = &seen;
+            last = &seen;
             return std::unique_ptr<abiProjectDialog>(std::move(c));
         });
         w->cmbRecorders->setCurrentIndex(0);
@@ -85,6 +98,7 @@ protected:
     burning::FakeBurningService& fake = scoped.fake;
     FakeSleepInhibitor inhibitor;
     FakeChooser chooser;
+    FakeChooser seen;
     FakeChooser* last = nullptr;
     std::unique_ptr<frmOmbrell> w;
 };
