@@ -4,7 +4,7 @@
 #include "app/project/clsOptions.h"
 #include "app/shell/forms/modControlHelpers.h"
 #include "app/shell/forms/modViewFields.h"
-#include "app/views/abiSpellCheck.h"
+#include "app/views/modViewSpellTools.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsProject.h"
 #include "model/clsSelImageSize.h"
