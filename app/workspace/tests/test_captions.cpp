@@ -9,7 +9,7 @@
 #include "app/workspace/frmFindText.h"
 #include "app/workspace/undo/clsUndoStack.h"
 #include "controls/misc/NoFocButton.h"
-#include "fixture_workspace_host.h"
+#include "fixture_workspace.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "model/clsSlideShow.h"
@@ -97,12 +97,7 @@ protected:
         preview->setGeometry(520, 0, 300, 200);
         settings = new QFrame(&win);
         settings->setGeometry(520, 200, 380, 400);
-        view = new imaging::PictureView(preview);
-        cache = new imaging::PictureView(&win);
-        bground = new imaging::PictureView(&win);
-        cache->hide();
-        bground->hide();
-        editor.InitImageEditor(&win, view, cache, bground);
+        view = InitPreviewPictures(editor, win, preview);
         for (auto** b : {&undoB, &redoB, &cutB, &copyB, &pasteB, &deleteB, &spellB}) {
             *b = new NoFocButton(&win);
             (*b)->setGeometry(420 + 24 * int(buttons.size()), 260, 22, 22);
@@ -203,7 +198,7 @@ protected:
     QLineEdit* title = nullptr;
     QPlainTextEdit* desc = nullptr;
     QFrame *preview = nullptr, *settings = nullptr;
-    imaging::PictureView *view = nullptr, *cache = nullptr, *bground = nullptr;
+    imaging::PictureView* view = nullptr;
     NoFocButton *undoB = nullptr, *redoB = nullptr, *cutB = nullptr, *copyB = nullptr, *pasteB = nullptr,
                 *deleteB = nullptr, *spellB = nullptr;
     std::vector<NoFocButton*> buttons;

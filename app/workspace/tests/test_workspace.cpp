@@ -3,7 +3,7 @@
 #include "app/imaging/clsImageEditor.h"
 #include "app/shared/modExecLog.h"
 #include "app/workspace/clsImageWorkspace.h"
-#include "fixture_workspace_host.h"
+#include "fixture_workspace.h"
 #include "model/clsCatalog.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
@@ -80,13 +80,7 @@ protected:
         preview->setGeometry(420, 0, 400, 300);
         settings = new QFrame(&win);
         settings->setGeometry(420, 300, 480, 300);
-        view = new imaging::PictureView(preview);
-        view->setGeometry(2, 2, 396, 296);
-        cache = new imaging::PictureView(&win);
-        cache->hide();
-        bground = new imaging::PictureView(&win);
-        bground->hide();
-        editor.InitImageEditor(&win, view, cache, bground);
+        view = InitPreviewPictures(editor, win, preview, QRect(2, 2, 396, 296));
         int32_t l = 0, t = 0, w = 5900, h = 4400;
         editor.SetPreviewArea(l, t, w, h);
         host.owner = &win;
@@ -150,7 +144,7 @@ protected:
     QPlainTextEdit* desc = nullptr;
     QFrame* preview = nullptr;
     QFrame* settings = nullptr;
-    imaging::PictureView *view = nullptr, *cache = nullptr, *bground = nullptr;
+    imaging::PictureView* view = nullptr;
     clsImageEditor editor;
     WorkspaceHost host;
     FakeDialog* dlg = nullptr;

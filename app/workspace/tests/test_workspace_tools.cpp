@@ -5,7 +5,7 @@
 #include "app/workspace/clsImageWorkspace.h"
 #include "app/workspace/frmGoto.h"
 #include "app/workspace/modMergeImages.h"
-#include "fixture_workspace_host.h"
+#include "fixture_workspace.h"
 #include "model/clsImage.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
@@ -42,12 +42,7 @@ protected:
         lv = new QTreeWidget(&win);
         auto* preview = new QFrame(&win);
         auto* settings = new QFrame(&win);
-        view = new imaging::PictureView(preview);
-        cache = new imaging::PictureView(&win);
-        bground = new imaging::PictureView(&win);
-        cache->hide();
-        bground->hide();
-        editor.InitImageEditor(&win, view, cache, bground);
+        view = InitPreviewPictures(editor, win, preview);
         host.owner = &win;
         host.project = std::make_shared<clsProject>();
         host.project->setProjectName(QStringLiteral("Trip"));
@@ -103,7 +98,7 @@ protected:
     QTemporaryDir dir;
     QWidget win;
     QTreeWidget* lv = nullptr;
-    imaging::PictureView *view = nullptr, *cache = nullptr, *bground = nullptr;
+    imaging::PictureView* view = nullptr;
     clsImageEditor editor;
     WorkspaceHost host;
     std::unique_ptr<clsImageWorkspace> ws;

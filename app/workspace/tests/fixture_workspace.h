@@ -1,17 +1,21 @@
 #pragma once
-// The main window as the image workspace sees it, for the workspace's tests: it
-// lends a project and an owner window and records what the workspace told it.
+// What the workspace's tests set up around the image workspace: the main window as
+// the workspace sees it, and the preview pictures of the image editor.
+#include "app/imaging/clsImageEditor.h"
 #include "app/workspace/abiWorkspaceWindow.h"
+#include "platform/imaging/PictureView.h"
 
+#include <QRect>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
 class clsProject;
-class QWidget;
 
+// Lends a project and an owner window and records what the workspace told it.
 struct WorkspaceHost : abiWorkspaceWindow {
     QWidget* owner = nullptr;
     std::shared_ptr<clsProject> project;
@@ -39,3 +43,19 @@ struct WorkspaceHost : abiWorkspaceWindow {
     QString ImageFilter() const override { return QStringLiteral("All Files (*.*)|*.*"); }
     void SetLoadCheck(const QString&, int32_t lFlag) override { loadChecks.push_back(lFlag); }
 };
+
+// The preview picture (inside preview, at viewGeometry when that is given) and the
+// editor's two hidden pictures on win, handed to the image editor.
+inline imaging::PictureView* InitPreviewPictures(clsImageEditor& editor, QWidget& win, QWidget* preview,
+                                                 const QRect& viewGeometry = QRect())
+{
+    auto* view = new imaging::PictureView(preview);
+    if (viewGeometry.isValid())
+        view->setGeometry(viewGeometry);
+    auto* cache = new imaging::PictureView(&win);
+    auto* bground = new imaging::PictureView(&win);
+    cache->hide();
+    bground->hide();
+    editor.InitImageEditor(&win, view, cache, bground);
+    return view;
+}
