@@ -246,8 +246,10 @@ void frmFileForm::previewKeys()
 
 frmFileForm::~frmFileForm()
 {
-    if (m_whatsThisActive)
+    if (m_whatsThisActive) {
         qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 QString frmFileForm::key(const QString& name, const QString& def) const

@@ -334,6 +334,13 @@ void frmOpenDialog::Reapply()
     m_filterView->setFilterIndex(m_filterIndex);
     m_filterView->setFilter(m_filter);
     m_folderView->setFilter(m_filterView->Filter());
+    if (m_loaded) {
+        // A kept form: this call's folder is the most recent one.
+        m_targets[0] = m_initialFolder;
+        m_pathView->setMostRecentFolder(m_initialFolder);
+        m_pathView->UpdatePathList();
+        m_preferMostRecent = true;
+    }
     QString folder = m_initialFolder;
     m_folderView->InitFileAndFolder(folder, m_initialFile);
     m_pathView->setCurrPath(folder);

@@ -375,7 +375,7 @@ QString frmOmbrell::EntryId(int index) const
 void frmOmbrell::cmbRecorders_Click()
 {
     const int index = cmbRecorders->currentIndex();
-    if (index < 0)
+    if (index < 0 || Busy())
         return;
     Ui().SetMousePointer(vbHourglass);
     DrawCapacityGauge(0, 0, true);
@@ -451,8 +451,11 @@ bool frmOmbrell::RefreshMediaStatus(RecorderPtr& recorder, WriterPtr& writer, bo
         result = UpdateMediaStatus(recorder, writer, bForBurn, bQuiet);
     } catch (...) {}
     --m_busy;
-    setEnabled(true);
-    cmdBurn->setEnabled(true);
+    // A check that the burn's message pumping let through leaves the burn's window disabled.
+    if (m_busy == 0) {
+        setEnabled(true);
+        cmdBurn->setEnabled(true);
+    }
     return result;
 }
 

@@ -188,6 +188,8 @@ public:
     void EndBurn(RecorderPtr recorder, bool bResetDisplay);
     void ResetBurnDisplay();
     void ReleaseRecorder(burning::DiscRecorder* recorder);
+    // The phase caption of the burn (empty when none); each change is told by CurrentActionShown.
+    void ShowCurrentAction(const QString& sCaption);
     static QString CleanVolumeLabel(const QString& sText);
     // What keeps the computer awake during a burn (tests install a fake).
     void setSleepInhibitor(class SleepInhibitor* inhibitor) { m_inhibitor = inhibitor; }
@@ -244,6 +246,9 @@ public:
     // The window widths in twips.
     static constexpr int kWideTwips = 9360;
     static constexpr int kNarrowTwips = 5190;
+
+signals:
+    void CurrentActionShown(const QString& sCaption);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

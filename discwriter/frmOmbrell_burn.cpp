@@ -105,12 +105,20 @@ void frmOmbrell::EndBurn(RecorderPtr recorder, bool bResetDisplay)
 
 void frmOmbrell::ResetBurnDisplay()
 {
-    lblCurrentAction->clear();
+    ShowCurrentAction(QString());
     ShowProgress(0, 1, 0, false);
     ShowItemsRemaining(0, QString(), false);
     m.mobjFSI.reset();
     m.mobjWriter.reset();
     cmdBurn->setEnabled(true);
+}
+
+void frmOmbrell::ShowCurrentAction(const QString& sCaption)
+{
+    if (lblCurrentAction->text() == sCaption)
+        return;
+    lblCurrentAction->setText(sCaption);
+    emit CurrentActionShown(sCaption);
 }
 
 void frmOmbrell::mobjFSI_Update(burning::FileSystemImage& object, const QString&, int32_t, int32_t)
@@ -127,12 +135,12 @@ void frmOmbrell::mobjWriter_Update(burning::DataWriter&, const burning::WritePro
     lblEstimatedTime->setText(QString::number(p.TotalTime));
     lblTimeRemaining->setText(QString::number(p.RemainingTime));
     switch (p.CurrentAction) {
-    case 0: lblCurrentAction->setText(QStringLiteral("Vadidating Media...")); break;
-    case 1: lblCurrentAction->setText(QStringLiteral("Formatting Media...")); break;
-    case 2: lblCurrentAction->setText(QStringLiteral("Initializing Hardware...")); break;
-    case 3: lblCurrentAction->setText(QStringLiteral("Calibrating Power (OPC)...")); break;
+    case 0: ShowCurrentAction(QStringLiteral("Vadidating Media...")); break;
+    case 1: ShowCurrentAction(QStringLiteral("Formatting Media...")); break;
+    case 2: ShowCurrentAction(QStringLiteral("Initializing Hardware...")); break;
+    case 3: ShowCurrentAction(QStringLiteral("Calibrating Power (OPC)...")); break;
     case 4: {
-        lblCurrentAction->setText(QStringLiteral("Writing Data to Disc..."));
+        ShowCurrentAction(QStringLiteral("Writing Data to Disc..."));
         const double s = p.SectorCount;
         const double w = double(p.LastWrittenLba) - double(p.StartLba);
         if (s > 0)
@@ -143,20 +151,24 @@ void frmOmbrell::mobjWriter_Update(burning::DataWriter&, const burning::WritePro
         break;
     }
     case 5:
-        lblCurrentAction->setText(QStringLiteral("Finalizing..."));
+        ShowCurrentAction(QStringLiteral("Finalizing..."));
         ShowItemsRemaining(0, QStringLiteral("MB"), true);
         break;
     case 6:
-        lblCurrentAction->setText(QStringLiteral("Burn Completed"));
+        ShowCurrentAction(QStringLiteral("Burn Completed"));
         ShowItemsRemaining(0, QStringLiteral("MB"), true);
         break;
-    case 7: lblCurrentAction->setText(QStringLiteral("Verifying Data...")); break;
+    case 7: ShowCurrentAction(QStringLiteral("Verifying Data...")); break;
     default: break;
     }
 }
 
-void frmOmbrell::BurnDisc(RecorderPtr& recorder, WriterPtr& writer, const QString& sFolder)
+void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const QString& sFolder)
 {
+    // The burn keeps its own hold of both: the messages it lets through may replace
+    // the window's writer (a check that runs meanwhile), never the one writing.
+    const RecorderPtr recorder = recorderArg;
+    const WriterPtr writer = writerArg;
     Ui().SetMousePointer(vbHourglass);
     picFocus->setFocus();
     cmdBurn->setEnabled(false);
@@ -171,7 +183,7 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorder, WriterPtr& writer, const QStrin
     const QString hint = m.mbCustomHomePage
                              ? QStringLiteral(" (Check the number of sub-folders used by your custom home page.)")
                              : QString();
-    lblCurrentAction->setText(QStringLiteral("Adding Files and Folders..."));
+    ShowCurrentAction(QStringLiteral("Adding Files and Folders..."));
     const int32_t n = m.mlFileCount + m.mlFolderCount;
     ShowProgress(0, n, 0, true);
     ShowItemsRemaining(n, QStringLiteral("Files"), true);
@@ -272,7 +284,7 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorder, WriterPtr& writer, const QStrin
         }
         phase = 60;
         ShowItemsRemaining(0, QStringLiteral("Files"), true);
-        lblCurrentAction->setText(QStringLiteral("Creating File System Image..."));
+        ShowCurrentAction(QStringLiteral("Creating File System Image..."));
         auto stream = m.mobjFSI->CreateResultImage()->ImageStream();
         phase = 70;
         ShowProgress(0, 1, 0, false);
@@ -290,7 +302,7 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorder, WriterPtr& writer, const QStrin
     }
     EndBurn(recorder, false);
     if (chkEjectWhenDone->isChecked()) {
-        lblCurrentAction->setText(QStringLiteral("Ejecting Disc..."));
+        ShowCurrentAction(QStringLiteral("Ejecting Disc..."));
         EjectDisc(recorder.get());
     }
     ResetBurnDisplay();

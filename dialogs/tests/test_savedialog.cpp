@@ -221,4 +221,22 @@ TEST_F(SaveDialogTest, ListSelectionAndFreeSpace)
     EXPECT_EQ(f.lblFreeDiskSpace()->text(), "(Free Disk Space:1.50GB)");
 }
 
+
+TEST_F(SaveDialogTest, HelpKeyOpensTheTopicOnce)
+{
+    for (int32_t flags : {int32_t(UseClientHelpFile), 0}) {
+        ScopedScriptedUi ui;
+        frmSaveDialog f;
+        f.setHelpFile(tmp.path() + "/nohelp/Tessaly.chm");
+        f.setFileDialogFlags(flags);
+        f.setInitialFolder(root);
+        f.Load();
+        f.show();
+        EXPECT_EQ(f.cmdHelp()->isHidden(), flags == 0);
+        QTest::keyClick(f.txtFileName(), Qt::Key_F1);
+        ASSERT_EQ(ui.ui.shown.size(), 1u) << flags;
+        EXPECT_EQ(ui.ui.shown[0].title, "Html Help");
+    }
+}
+
 } // namespace

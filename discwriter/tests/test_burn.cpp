@@ -136,6 +136,28 @@ TEST_F(OmbrellBurn, AddTreeMessages)
     }
 }
 
+TEST_F(OmbrellBurn, ACheckLetThroughDuringTheWriteLeavesTheBurnAlone)
+{
+    bool checked = false;
+    QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& caption) {
+        if (caption != QStringLiteral("Writing Data to Disc...") || checked)
+            return;
+        checked = true;
+        // What a timer or a pending activation could run while the write pumps messages.
+        w->cmbRecorders_Click();
+        RecorderPtr other;
+        w->RefreshMediaStatus(other, w->m.mobjWriter, false, true);
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_FALSE(w->cmdBurn->isEnabled());
+        EXPECT_TRUE(w->Busy());
+    });
+    burn();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(ui.ui.shown.empty());
+    EXPECT_EQ(fake.count(QStringLiteral("Write")), 1);
+    expectEnded();
+}
+
 TEST_F(OmbrellBurn, WriteFailureHasNoNoDataNote)
 {
     fake.drives[0].writeError = int32_t(0xC0AA0003);

@@ -1,0 +1,271 @@
+// The disc writer end to end: a small site built by the generator from a project
+// the model made, with the disc extras, burnt by pressing Burn in the window
+// through the libburn layer to a file pseudo-drive, and read back.
+#include "app/build/clsBuildRun.h"
+#include "app/shell/ProjectFileCore.h"
+#include "app/shell/modProgramFolders.h"
+#include "discwriter/frmOmbrell.h"
+#include "discwriter/modOmbrell.h"
+#include "discwriter/modSleepInhibitor.h"
+#include "discwriter/tests/fixture_project.h"
+#include "model/clsHomePage.h"
+#include "model/clsImages.h"
+#include "model/clsProject.h"
+#include "platform/burning/LibburnBurning.h"
+#include "platform/burning/tests/fixture_isoread.h"
+#include "platform/core/UiServices.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using burning::LibburnService;
+
+namespace {
+
+QString Address(const QString& file)
+{
+    return QStringLiteral("stdio:") + file;
+}
+
+// Every file below the folder, by its path below it.
+std::map<QString, QByteArray> TreeOf(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        files[QDir(folder).relativeFilePath(path)] = f.readAll();
+    }
+    return files;
+}
+
+class OmbrellEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        App().setHostAppTitle(QStringLiteral("Tessaly"));
+        SetAppPathOverride(QStringLiteral(OMBRELL_E2E_APP_DIR));
+    }
+    void TearDown() override
+    {
+        burning::SetService(nullptr);
+        LibburnService::ReleaseAllGrabs();
+        SetAppPathOverride(QString());
+    }
+
+    // A project the model makes, with the disc extras on, built by the generator.
+    QString BuildSite()
+    {
+        const QString folder = dir.filePath(QStringLiteral("Reise nach Köln"));
+        const QString file = folder + QStringLiteral("/Reise nach Köln.qxz");
+        QDir().mkpath(folder);
+        const QString photo = dir.filePath(QStringLiteral("Dom am Abend é.jpg"));
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(qRgb(200, 120, 40));
+        EXPECT_TRUE(img.save(photo, "JPG"));
+        clsProject p;
+        p.setProjectName(QStringLiteral("Reise nach Köln"));
+        p.setProjectTitle(QStringLiteral("Köln 2026"));
+        p.setWriteAutoRunInfToProjectOutFolder(true);
+        p.setWriteReadMeTextToProjectOutFolder(true);
+        p.setCopyProjectFilesToOutFolder(true);
+        p.clsImages()->Add(QStringLiteral("Dom am Abend é.jpg"), photo, QStringLiteral("Der Dom"), QString(),
+                           QStringLiteral("K1"));
+        EXPECT_TRUE(projectfile::WriteProject(p, file, OmbrellProjectFilePolicy(QStringLiteral("Tessaly"))).written);
+        p.InitOutFolders(folder + QLatin1Char('/'));
+        clsBuildRun run;
+        bool dirty = false;
+        EXPECT_TRUE(run.BuildProject(nullptr, p, nullptr, file, false, nullptr, nullptr, nullptr, dirty));
+        webRoot = p.clsHomePage()->OutFolder();
+        return file;
+    }
+
+    // The window on the service, with the project shown and the drive chosen.
+    std::unique_ptr<frmOmbrell> Open(LibburnService& service, const QString& address, const QString& project)
+    {
+        burning::SetService(&service);
+        auto w = std::make_unique<frmOmbrell>();
+        w->setSleepInhibitor(&inhibitor);
+        w->tmrUpdateButton->stop();
+        w->show();
+        QCoreApplication::processEvents(); // the first activation
+        const int index = w->cmbRecorders->findData(address);
+        EXPECT_GE(index, 0);
+        w->cmbRecorders->setCurrentIndex(index);
+        w->cmbRecorders_Click();
+        w->m.msProjectFullPath = project;
+        w->ShowProjectSummary(project);
+        w->txtVolumeName->setText(QStringLiteral("Köln 2026"));
+        return w;
+    }
+
+    QTemporaryDir dir;
+    QString webRoot;
+    ScopedScriptedUi ui;
+    FakeSleepInhibitor inhibitor;
+};
+
+} // namespace
+
+TEST_F(OmbrellEndToEnd, BurnWritesTheBuiltSiteAsItIs)
+{
+    const QString project = BuildSite();
+    const auto site = TreeOf(webRoot);
+    for (const char* name : {"AUTORUN.INF", "AutoRun.exe", "ReadMe.txt"})
+        ASSERT_TRUE(site.count(QLatin1String(name))) << name;
+    ASSERT_TRUE(site.count(QStringLiteral("ProjectFiles/ProjectRecovery.dat")));
+
+    const QString target = dir.filePath(QStringLiteral("disc image.iso"));
+    LibburnService service({{Address(target), 2295104}});
+    auto w = Open(service, Address(target), project);
+    ASSERT_GT(w->m.mlFileCount, 3);
+    QStringList captions;
+    QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& s) { captions << s; });
+    ui.ui.shown.clear();
+    QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+    EXPECT_TRUE(ui.ui.shown.empty()) << (ui.ui.shown.empty() ? "" : ui.ui.shown[0].prompt.toStdString());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->cmdBurn->isEnabled());
+    EXPECT_FALSE(inhibitor.held);
+    EXPECT_EQ(inhibitor.acquired, 1);
+    // The phases in their order, ending empty.
+    const QStringList order{QStringLiteral("Adding Files and Folders..."), QStringLiteral("Creating File System Image..."),
+                            QStringLiteral("Vadidating Media..."), QStringLiteral("Burn Completed"), QString()};
+    qsizetype at = -1;
+    for (const QString& step : order) {
+        const qsizetype found = captions.indexOf(step, at + 1);
+        EXPECT_GT(found, at) << step.toStdString() << " in " << captions.join(QLatin1Char('|')).toStdString();
+        at = std::max(at, found);
+    }
+    EXPECT_EQ(captions.value(captions.size() - 1), QString());
+    w.reset();
+    LibburnService::ReleaseIdleGrabs();
+    EXPECT_EQ(LibburnService::GrabCount(), 0);
+
+    QString volume;
+    EXPECT_EQ(burningtest::ReadImage(target, true, &volume), site);
+    EXPECT_EQ(volume, QStringLiteral("KLN_2026"));
+    EXPECT_EQ(burningtest::ReadImage(target, false, nullptr), site);
+
+    QProcess p;
+    p.start(QStringLiteral("isoinfo"), {QStringLiteral("-R"), QStringLiteral("-f"), QStringLiteral("-i"), target});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        GTEST_SKIP() << "isoinfo is not installed";
+    const QStringList listing =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const auto& [name, data] : site)
+        EXPECT_TRUE(listing.contains(QLatin1Char('/') + name)) << name.toStdString();
+}
+
+TEST_F(OmbrellEndToEnd, AFullDeviceAndAnAddressThatCannotBeWritten)
+{
+    const QString project =
+        ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Small"), 64 * 1024, 0);
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        const QString full = Address(QStringLiteral("/dev/full"));
+        LibburnService service({{full, 100000}});
+        auto w = Open(service, full, project);
+        ui.ui.shown.clear();
+        QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("Error while writing data to inserted disc.")))
+            << ui.ui.shown[0].prompt.toStdString();
+        EXPECT_FALSE(ui.ui.shown[0].prompt.contains(QStringLiteral("still blank")));
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_TRUE(w->lblCurrentAction->text().isEmpty());
+        EXPECT_FALSE(inhibitor.held);
+    }
+    const QString nowhere = Address(dir.filePath(QStringLiteral("no such folder/disc.iso")));
+    LibburnService service({{nowhere, 100000}});
+    burning::SetService(&service);
+    auto w = std::make_unique<frmOmbrell>();
+    w->tmrUpdateButton->stop();
+    w->setSleepInhibitor(&inhibitor);
+    ui.ui.shown.clear();
+    ui.ui.answers = {vbNo};
+    w->Form_Activate();
+    EXPECT_LT(w->cmbRecorders->findData(nowhere), 0);
+    ASSERT_FALSE(ui.ui.shown.empty());
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QStringLiteral("Do you want to view the log?")));
+}
+
+// The child of the termination test: burns a large project from the window to the
+// FIFO named in the environment and ends with 3 when a termination request ended
+// the burn through EndBurn (drive released, inhibitor dropped, window usable).
+TEST_F(OmbrellEndToEnd, ChildBurnsToFifo)
+{
+    const QString fifo = qEnvironmentVariable("OMBRELL_E2E_CHILD_FIFO");
+    if (fifo.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the termination test";
+    const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Big"), 64LL * 1024 * 1024, 0);
+    LibburnService service({{Address(fifo), 1000000}});
+    auto w = Open(service, Address(fifo), project);
+    w->txtVolumeName->setText(QStringLiteral("BIG"));
+    QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+    const bool ended = burning::TerminationRequested() && LibburnService::GrabCount() == 0 && !inhibitor.held &&
+                       inhibitor.acquired == 1 && w->isEnabled() && ui.ui.shown.empty();
+    std::_Exit(ended ? 3 : 4);
+}
+
+TEST_F(OmbrellEndToEnd, TerminationRequestEndsTheBurnThroughEndBurn)
+{
+    const QString fifo = dir.filePath(QStringLiteral("disc.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMBRELL_E2E_CHILD_FIFO"), fifo);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=OmbrellEndToEnd.ChildBurnsToFifo")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    char buf[65536];
+    qint64 got = 0;
+    QElapsedTimer t;
+    t.start();
+    bool signalled = false;
+    while (child.state() != QProcess::NotRunning && t.elapsed() < 120000) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            got += n;
+        if (!signalled && got > 1024 * 1024) {
+            ::kill(pid_t(child.processId()), SIGTERM);
+            signalled = true;
+            t.restart();
+        }
+        child.waitForFinished(20);
+    }
+    ::close(fd);
+    ASSERT_TRUE(signalled) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 3) << child.readAllStandardOutput().toStdString();
+    EXPECT_LT(got, qint64(64) * 1024 * 1024);
+    // A fresh grab of the address works.
+    LibburnService service({{Address(fifo), 1000}});
+    auto recorder = service.CreateDiscRecorder();
+    recorder->InitializeDiscRecorder(Address(fifo));
+    recorder->AcquireExclusiveAccess(true, QStringLiteral("Ombrell"));
+    recorder->ReleaseExclusiveAccess();
+}
