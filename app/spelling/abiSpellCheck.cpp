@@ -3,6 +3,8 @@
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/clsSpell.h"
 #include "app/spelling/modSpellingTools.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
 
 namespace {
 
@@ -51,4 +53,14 @@ bool ProgramCustDictAvail()
 {
     const auto dict = ProgramDictionaryFile();
     return dict && dict->Available();
+}
+
+void ShowSpellCheckError(const std::exception& e, int32_t lUnnumbered)
+{
+    const auto* ne = dynamic_cast<const NumberedError*>(&e);
+    const QString desc = ne ? ne->Description() : QString::fromUtf8(e.what());
+    const int32_t number = ne ? ne->Number() : lUnnumbered;
+    Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.\r\n\r\n") + desc + QStringLiteral("- (") +
+                    QString::number(number) + QStringLiteral(")"),
+                vbExclamation, QStringLiteral("Spell Check"));
 }

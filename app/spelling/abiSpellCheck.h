@@ -4,6 +4,7 @@
 // text. The program's checker is clsSpell; tests put scripted ones in its place.
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -33,3 +34,6 @@ public:
 std::unique_ptr<abiSpellCheck> CreateSpellCheck();
 // True when the program's custom dictionary file is there to add words to.
 bool ProgramCustDictAvail();
+// The message of a spelling check that could not complete: the error's description
+// and number (lUnnumbered for an error that carries none).
+void ShowSpellCheckError(const std::exception& e, int32_t lUnnumbered = 0);

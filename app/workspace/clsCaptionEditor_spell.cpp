@@ -30,15 +30,6 @@ QString ErrorText(const std::exception& e, int32_t& number)
     return ne ? ne->Description() : QString::fromUtf8(e.what());
 }
 
-void ShowSpellCheckError(const std::exception& e)
-{
-    int32_t number = 0;
-    const QString desc = ErrorText(e, number);
-    Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.") + kCrLf + kCrLf + desc + QStringLiteral("- (") +
-                    QString::number(number) + QStringLiteral(")"),
-                vbExclamation, QStringLiteral("Spell Check"));
-}
-
 // The window's busy state for the length of a run over all images.
 class BusyScope {
 public:
@@ -196,7 +187,7 @@ void clsCaptionEditor::SpellCheckAllImages()
                 }
             }
         } catch (const std::exception& e) {
-            ShowSpellCheckError(e);
+            ShowSpellCheckError(e, 5);
         }
     }
     m_window.ShowProgressBar(false, 0, 1, 0);
@@ -225,7 +216,7 @@ void clsCaptionEditor::cmdSpellCheck_MouseUp()
         if (goOn && !m_w.txtImageDesc->toPlainText().trimmed().isEmpty())
             CheckField(*mclsSpell, image, 1, true, changed);
     } catch (const std::exception& e) {
-        ShowSpellCheckError(e);
+        ShowSpellCheckError(e, 5);
     }
     EndSpellRun(active, selStart, previewCursor, changed);
 }

@@ -719,11 +719,7 @@ void frmEditProject::SpellCheckFields()
     } catch (const std::exception& e) {
         putBack(checking);
         Ui().SetMousePointer(vbDefault);
-        int32_t n = 0;
-        const QString d = Describe(e, n);
-        Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.") + kCrLf + kCrLf + d +
-                        QStringLiteral("- (") + QString::number(n) + QStringLiteral(")"),
-                    vbExclamation, QStringLiteral("Spell Check"));
+        ShowSpellCheckError(e);
     }
     speller.reset();
     mbSpellRunning = false;
