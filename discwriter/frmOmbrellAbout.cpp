@@ -1,6 +1,7 @@
 #include "discwriter/frmOmbrellAbout.h"
 
 #include "TessalyVersion.h"
+#include "app/shared/modAboutBox.h"
 #include "app/shared/modSysInfo.h"
 #include "discwriter/modOmbrell.h"
 #include "platform/core/Twips.h"
@@ -25,27 +26,12 @@ frmOmbrellAbout::frmOmbrellAbout(QWidget* parent) : QDialog(parent)
     const QString title = kOmbrellProductName + QLatin1Char(' ') + kOmbrellTitle;
     setWindowTitle(QStringLiteral("About ") + title);
 
-    QFont titleFont;
-    titleFont.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
-    titleFont.setPointSizeF(20.25);
-    titleFont.setBold(true);
     lblTitle[1] = MakeLabel(this, 240, 180, 4200, 600);
     lblTitle[0] = MakeLabel(this, 240 + 25, 180 + 25, 4200, 600);
-    const QColor colours[2] = {QColor(192, 192, 192), QColor(64, 64, 64)};
-    for (size_t i = 0; i < 2; ++i) {
-        lblTitle[i]->setFont(titleFont);
-        lblTitle[i]->setText(title);
-        QPalette pal = lblTitle[i]->palette();
-        pal.setColor(QPalette::WindowText, colours[i]);
-        lblTitle[i]->setPalette(pal);
-    }
-    lblTitle[1]->raise();
+    SetupAboutTitle(lblTitle[0], lblTitle[1], title);
 
     lblVersion = MakeLabel(this, 240, 840, 2400, 300);
-    lblVersion->setText(QStringLiteral("v%1.%2.%3")
-                            .arg(tessalyversion::kMajor)
-                            .arg(tessalyversion::kMinor)
-                            .arg(tessalyversion::kPatch));
+    lblVersion->setText(AboutVersionText());
     lblCopyright = MakeLabel(this, 240, 1200, 4800, 300);
     lblCopyright->setText(QString::fromUtf8(tessalyversion::kCopyright));
     lblMaker = MakeLabel(this, 240, 1500, 4800, 540);

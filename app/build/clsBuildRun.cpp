@@ -43,19 +43,26 @@ bool clsBuildRun::BuildProject(abiGenerateParent* fOwner, clsProject& cProject, 
                                const QString& sProjectFullPath, bool bOkToAutoSave, QProgressBar* pgbInnerProgress,
                                QProgressBar* pgbOuterProgress, QLabel* lblOuterProcessLabel, bool& bProjectIsDirty)
 {
+    mbFoldersFailed = false;
     const int16_t steps = OuterStepCount(cProject);
     if (steps == 0)
         return false;
-    // A folder that cannot be made shows as an error when the build writes into it.
-    CreateOutputFolders(cProject, fOwner ? fOwner->hWnd() : 0, true);
+    // A folder that cannot be made is named to the user (with Retry), and nothing is built.
+    if (!CreateOutputFolders(cProject, fOwner ? fOwner->hWnd() : 0, false)) {
+        mbFoldersFailed = true;
+        return false;
+    }
     mclsGenerate = std::make_unique<clsGenerate>();
+    struct Release {
+        std::unique_ptr<clsGenerate>& g;
+        ~Release() { g.reset(); }
+    } release{mclsGenerate};
     mclsGenerate->InitializeGenerator(fOwner, &cProject, cImageEditor, pgbInnerProgress, pgbOuterProgress,
                                       lblOuterProcessLabel);
     mclsGenerate->setDeleteOutputForDisabledOptions(cProject.DeleteUnusedOutput());
     mclsGenerate->setProjectFullPath(sProjectFullPath);
     const bool ok = mclsGenerate->Generate(steps, bOkToAutoSave);
     bProjectIsDirty = mclsGenerate->ProjectIsDirty();
-    mclsGenerate.reset();
     return ok;
 }
 

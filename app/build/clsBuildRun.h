@@ -27,10 +27,13 @@ public:
     bool BuildProject(abiGenerateParent* fOwner, clsProject& cProject, clsImageEditor* cImageEditor,
                       const QString& sProjectFullPath, bool bOkToAutoSave, QProgressBar* pgbInnerProgress,
                       QProgressBar* pgbOuterProgress, QLabel* lblOuterProcessLabel, bool& bProjectIsDirty);
+    // Whether the last BuildProject stopped because an output folder could not be made.
+    bool FoldersFailed() const { return mbFoldersFailed; }
     // Asks the running build to stop at its next test; nothing when none runs.
     void CancelBuild();
     bool IsBuilding() const { return static_cast<bool>(mclsGenerate); }
 
 private:
     std::unique_ptr<clsGenerate> mclsGenerate;
+    bool mbFoldersFailed = false;
 };

@@ -1,6 +1,7 @@
 #include "app/project/forms/frmAbout.h"
 
 #include "TessalyVersion.h"
+#include "app/shared/modAboutBox.h"
 #include "app/shared/modSysInfo.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
@@ -46,28 +47,13 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     picIcon = MakeLabel(this, 240, 240, 480, 480);
     picIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
-    QFont titleFont;
-    titleFont.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
-    titleFont.setPointSizeF(20.25);
-    titleFont.setBold(true);
     // Index 0 is the light shadow, 30 twips right and 45 lower, behind index 1.
     lblTitle[0] = MakeLabel(this, 960 + 30, 180 + 45, 3600, 600);
     lblTitle[1] = MakeLabel(this, 960, 180, 3600, 600);
-    const QColor colours[2] = {QColor(192, 192, 192), QColor(64, 64, 64)};
-    for (size_t i = 0; i < 2; ++i) {
-        lblTitle[i]->setFont(titleFont);
-        lblTitle[i]->setText(title);
-        QPalette pal = lblTitle[i]->palette();
-        pal.setColor(QPalette::WindowText, colours[i]);
-        lblTitle[i]->setPalette(pal);
-    }
-    lblTitle[1]->raise();
+    SetupAboutTitle(lblTitle[0], lblTitle[1], title);
 
     lblVersion = MakeLabel(this, 4080, 420, 1200, 300);
-    lblVersion->setText(QStringLiteral("v%1.%2.%3")
-                            .arg(tessalyversion::kMajor)
-                            .arg(tessalyversion::kMinor)
-                            .arg(tessalyversion::kPatch));
+    lblVersion->setText(AboutVersionText());
     QPalette grey = lblVersion->palette();
     grey.setColor(QPalette::WindowText, QColor(64, 64, 64));
     lblVersion->setPalette(grey);

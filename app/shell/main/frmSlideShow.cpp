@@ -1,5 +1,6 @@
 #include "app/shell/main/frmSlideShow.h"
 
+#include "app/build/frmGenerate.h"
 #include "app/build/frmLogDisplay.h"
 #include "app/build/frmProjectStats.h"
 #include "app/project/clsOptions.h"
@@ -10,7 +11,6 @@
 #include "app/shared/modExecLog.h"
 #include "app/shell/forms/modFileDialogs.h"
 #include "app/shell/forms/modFormPlacement.h"
-#include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSplash.h"
 #include "app/shell/main/modMain.h"
 #include "app/shell/modHelpAndKeys.h"
@@ -1176,7 +1176,7 @@ std::unique_ptr<abiProjectDialog> frmSlideShow::CreateProjectDialog()
 abiBuildDialog* frmSlideShow::BuildDialog()
 {
     if (!mfrmGenerate)
-        mfrmGenerate = std::make_unique<frmInterimBuild>([this] { return m_project->SaveProjectCallBack(); }, this);
+        mfrmGenerate = std::make_unique<frmGenerate>([this] { return m_project->SaveProjectCallBack(); }, this);
     return mfrmGenerate.get();
 }
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -504,4 +505,19 @@ TEST(CropTexts, SizeAndPointTexts)
                                                     {64, 9}, {128, 9}, {256, 43}, {512, 2}, {3, 2}};
     for (const auto& [dir, ptr] : pointers)
         EXPECT_EQ(frmCustomCrop::GetImxMousePointer(dir), ptr) << dir;
+}
+
+TEST_F(CropWindow, APictureThatCannotBeLoadedIsReportedAndNothingOpens)
+{
+    QFile::remove(photo);
+    editor.ResetPreparedImage();
+    frmCustomCrop f;
+    f.setcImage(image);
+    f.setclsImageEditor(&editor);
+    EXPECT_FALSE(f.ShowForm(nullptr));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.ImageSaved());
+    ASSERT_EQ(scripted().shown.size(), 1u);
+    EXPECT_EQ(scripted().shown[0].title, QStringLiteral("Error Loading Crop Dialog"));
+    EXPECT_FALSE(scripted().shown[0].prompt.isEmpty());
 }

@@ -12,14 +12,13 @@
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "platform/burning/LibburnBurning.h"
-#include "platform/burning/tests/fixture_isoread.h"
+#include "platform/burning/tests/fixture_disc.h"
 #include "platform/core/UiServices.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,12 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using burning::LibburnService;
 
@@ -230,38 +225,14 @@ TEST_F(OmbrellEndToEnd, ChildBurnsToFifo)
 TEST_F(OmbrellEndToEnd, TerminationRequestEndsTheBurnThroughEndBurn)
 {
     const QString fifo = dir.filePath(QStringLiteral("disc.fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("OMBRELL_E2E_CHILD_FIFO"), fifo);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=OmbrellEndToEnd.ChildBurnsToFifo")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
-    char buf[65536];
-    qint64 got = 0;
-    QElapsedTimer t;
-    t.start();
-    bool signalled = false;
-    while (child.state() != QProcess::NotRunning && t.elapsed() < 120000) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0)
-            got += n;
-        if (!signalled && got > 1024 * 1024) {
-            ::kill(pid_t(child.processId()), SIGTERM);
-            signalled = true;
-            t.restart();
-        }
-        child.waitForFinished(20);
-    }
-    ::close(fd);
-    ASSERT_TRUE(signalled) << child.readAllStandardError().toStdString();
-    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 3) << child.readAllStandardOutput().toStdString();
-    EXPECT_LT(got, qint64(64) * 1024 * 1024);
+    const burningtest::TerminatedChild child = burningtest::RunChildAndTerminate(
+        fifo, QStringLiteral("OMBRELL_E2E_CHILD_FIFO"), QStringLiteral("OmbrellEndToEnd.ChildBurnsToFifo"));
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(child.signalled) << child.errors.toStdString();
+    ASSERT_TRUE(child.ended);
+    EXPECT_TRUE(child.normalExit);
+    EXPECT_EQ(child.exitCode, 3);
+    EXPECT_LT(child.bytes, qint64(64) * 1024 * 1024);
     // A fresh grab of the address works.
     LibburnService service({{Address(fifo), 1000}});
     auto recorder = service.CreateDiscRecorder();

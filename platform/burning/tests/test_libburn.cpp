@@ -1,6 +1,6 @@
 // The libburn layer on stdio: pseudo-drives: drives, media, the image and the write.
 #include "platform/burning/LibburnBurning.h"
-#include "platform/burning/tests/fixture_isoread.h"
+#include "platform/burning/tests/fixture_disc.h"
 #include "tests/expect_error.h"
 
 #include <QCoreApplication>
@@ -277,40 +277,15 @@ TEST_F(LibburnLayer, ChildWritesToFifo)
 TEST_F(LibburnLayer, TerminationRequestCancelsTheWrite)
 {
     const QString fifo = dir.filePath(QStringLiteral("disc.fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TESSALY_BURN_CHILD_FIFO"), fifo);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=LibburnLayer.ChildWritesToFifo")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
-    char buf[65536];
-    qint64 got = 0;
-    QElapsedTimer t;
-    t.start();
-    bool signalled = false;
-    // Read slowly; once data flows, ask the child to end, and keep draining.
-    while (child.state() != QProcess::NotRunning && t.elapsed() < 60000) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0)
-            got += n;
-        if (!signalled && got > 1024 * 1024) {
-            ::kill(pid_t(child.processId()), SIGTERM);
-            signalled = true;
-            t.restart();
-        }
-        child.waitForFinished(20);
-    }
-    ::close(fd);
-    ASSERT_TRUE(signalled) << child.readAllStandardError().toStdString();
-    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
-    EXPECT_LT(t.elapsed(), 15000);
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 3);
-    EXPECT_LT(got, qint64(64) * 1024 * 1024); // the write stopped before the end
+    const burningtest::TerminatedChild child = burningtest::RunChildAndTerminate(
+        fifo, QStringLiteral("TESSALY_BURN_CHILD_FIFO"), QStringLiteral("LibburnLayer.ChildWritesToFifo"));
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(child.signalled) << child.errors.toStdString();
+    ASSERT_TRUE(child.ended);
+    EXPECT_LT(child.msAfterSignal, 15000);
+    EXPECT_TRUE(child.normalExit);
+    EXPECT_EQ(child.exitCode, 3);
+    EXPECT_LT(child.bytes, qint64(64) * 1024 * 1024); // the write stopped before the end
     LibburnService service({{Address(fifo), 1000}});
     Burn b = Open(service, Address(fifo)); // a fresh grab of the address works
     EXPECT_EQ(b.writer->CurrentPhysicalMediaType(), 12);

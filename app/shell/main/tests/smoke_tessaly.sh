@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the built program offscreen in a private home for a few seconds: it must
+# Starts the built program offscreen in a private home: it must
 # stay up, and leave its per-user folders and the published title behind.
 set -u
 program=$1
@@ -10,6 +10,14 @@ export XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=off
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$program" >"$home/out.txt" 2>&1 &
 pid=$!
+# A loaded machine may take a while to show the window: wait (up to a minute) for
+# the per-user folders and the published title, then give it a few more seconds.
+started() { [ -d "$XDG_DATA_HOME/Tessaly" ] && grep -rqs "APPTITLE=Tessaly" "$XDG_CONFIG_HOME"; }
+for _ in $(seq 60); do
+  kill -0 "$pid" 2>/dev/null || break
+  started && break
+  sleep 1
+done
 sleep 3
 if ! kill -0 "$pid" 2>/dev/null; then
   echo "Tessaly ended early:"; cat "$home/out.txt"; exit 1

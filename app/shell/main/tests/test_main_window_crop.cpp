@@ -3,6 +3,7 @@
 // the project and survive save and reopen.
 #include "app/project/clsOptions.h"
 #include "app/project/dialog/frmProjectDialog.h"
+#include "app/project/dialog/tests/modal_window.h"
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/workspace/frmCustomCrop.h"
@@ -36,22 +37,6 @@ struct CropOpenDialog : abiImageFileDialog {
     QString ReturnFolder() const override { return folder; }
     QStringList ReturnFileNames() const override { return names; }
 };
-
-// Runs fn on the next modal window of type T.
-template <typename T>
-void WhenModal(std::function<void(T*)> fn)
-{
-    QTimer::singleShot(0, [fn] {
-        for (int i = 0; i < 300; ++i) {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                fn(w);
-                return;
-            }
-            QTest::qWait(10);
-        }
-        ADD_FAILURE() << "no modal window appeared";
-    });
-}
 } // namespace
 
 TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
@@ -69,7 +54,7 @@ TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
     frmSlideShow w;
     w.Form_Load();
     w.show();
-    WhenModal<frmProjectDialog>([](frmProjectDialog* dlg) {
+    OnModal<frmProjectDialog>([](frmProjectDialog* dlg) {
         dlg->txtProjectName->selectAll();
         QTest::keyClicks(dlg->txtProjectName, QStringLiteral("Cropped"));
         QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
@@ -87,7 +72,7 @@ TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
     w.OpenProject().SetDirty(false);
 
     // A cropped copy through the save menu: a new image after the source.
-    WhenModal<frmCustomCrop>([](frmCustomCrop* f) {
+    OnModal<frmCustomCrop>([](frmCustomCrop* f) {
         f->SelectArea({30, 20, 150, 100}, false, false);
         f->PopupMenu = [f](QMenu* m, const QPoint&) { return m == f->mnuSave ? f->mnuSaveOpts[1] : nullptr; };
         QTest::mouseClick(f->optSaveOptions, Qt::LeftButton);
@@ -108,7 +93,7 @@ TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
     // The source cropped in place with Save.
     w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
     w.Workspace().ShowImageSettings(w.ListView1->topLevelItem(0), true);
-    WhenModal<frmCustomCrop>([](frmCustomCrop* f) {
+    OnModal<frmCustomCrop>([](frmCustomCrop* f) {
         f->SelectArea({0, 0, 100, 100}, false, false);
         QTest::mouseClick(f->cmdOk, Qt::LeftButton);
     });

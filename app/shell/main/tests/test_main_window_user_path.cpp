@@ -1,11 +1,12 @@
 // The user's path through the real main window: a new project, three photos, save,
 // close, reopen from the recent list, build, and the outputs on disc.
+#include "app/build/ctlGenerate.h"
+#include "app/build/frmGenerate.h"
 #include "app/controls/BuddyBox.h"
 #include "app/project/clsOptions.h"
 #include "app/project/dialog/frmProjectDialog.h"
 #include "app/project/forms/frmEditProject.h"
 #include "app/project/frmAspectRatio.h"
-#include "app/shell/main/frmInterimDialogs.h"
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
@@ -176,9 +177,9 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
     EXPECT_EQ(w.OpenProject().Project()->clsImages()->Count(), 3);
 
     // Build from View > Build Dialog and its Build button.
-    OnModal<frmInterimBuild>([](frmInterimBuild* dlg) {
-        QTest::mouseClick(dlg->cmdBuild, Qt::LeftButton);
-        QTest::mouseClick(dlg->cmdClose, Qt::LeftButton);
+    OnModal<frmGenerate>([](frmGenerate* dlg) {
+        QTest::mouseClick(dlg->ctlGenerate1->Command1, Qt::LeftButton);
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
     });
     w.Menu(QStringLiteral("mnuOptions"))->aboutToShow();
     w.Action(QStringLiteral("mnuOptionsViewBuildDialog"))->trigger();

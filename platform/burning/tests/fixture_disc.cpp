@@ -1,6 +1,14 @@
-#include "platform/burning/tests/fixture_isoread.h"
+#include "platform/burning/tests/fixture_disc.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -57,6 +65,46 @@ std::map<QString, QByteArray> ReadImage(const QString& image, bool rockRidge, QS
     iso_read_opts_free(opts);
     iso_data_source_unref(src);
     return files;
+}
+
+TerminatedChild RunChildAndTerminate(const QString& fifo, const QString& envName, const QString& gtestFilter)
+{
+    TerminatedChild r;
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+        return r;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(envName, fifo);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
+    r.started = child.waitForStarted(10000);
+    if (!r.started)
+        return r;
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    char buf[65536];
+    QElapsedTimer t;
+    t.start();
+    while (fd >= 0 && child.state() != QProcess::NotRunning && t.elapsed() < 120000) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            r.bytes += n;
+        if (!r.signalled && r.bytes > 1024 * 1024) {
+            ::kill(pid_t(child.processId()), SIGTERM);
+            r.signalled = true;
+            t.restart();
+        }
+        child.waitForFinished(20);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    r.ended = child.state() == QProcess::NotRunning || child.waitForFinished(10000);
+    r.msAfterSignal = t.elapsed();
+    r.normalExit = child.exitStatus() == QProcess::NormalExit;
+    r.exitCode = child.exitCode();
+    r.errors = QString::fromLocal8Bit(child.readAllStandardError());
+    if (!r.ended)
+        child.kill();
+    return r;
 }
 
 } // namespace burningtest

@@ -1,0 +1,826 @@
+#include "app/build/frmGenerate.h"
+
+#include "app/build/ctlGenerate.h"
+#include "app/build/ctlGenerateOptions.h"
+#include "app/build/frmLogDisplay.h"
+#include "app/build/modBuildOutputs.h"
+#include "app/project/clsOptions.h"
+#include "app/shared/modExecLog.h"
+#include "app/shell/modHelpAndKeys.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/views/ctlLinkViews.h"
+#include "app/views/ctlSettingViews.h"
+#include "controls/misc/ToggleButton.h"
+#include "model/clsCatalog.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
+#include "model/clsHomePage.h"
+#include "model/clsImage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsImages.h"
+#include "model/clsProject.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTripReport.h"
+#include "platform/core/NumberedError.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
+#include "tools/clsFileTool.h"
+#include "app/shell/modSlideShow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <QPushButton>
+#include <QTabBar>
+#include <exception>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Build Dialog");
+const QString kSection = QStringLiteral("BuildDialog");
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+
+int32_t numberOf(const std::exception& e)
+{
+    const auto* ne = dynamic_cast<const NumberedError*>(&e);
+    return ne ? ne->Number() : 0;
+}
+
+QString descriptionOf(const std::exception& e)
+{
+    const auto* ne = dynamic_cast<const NumberedError*>(&e);
+    return ne ? ne->Description() : QString::fromUtf8(e.what());
+}
+
+int32_t topicOfView(int32_t view)
+{
+    if (view >= 1 && view <= 3)
+        return 1002;
+    if (view >= 6 && view <= 8)
+        return 1005;
+    switch (view) {
+    case 4: return 1003;
+    case 5: return 1004;
+    case 9: return 2021;
+    default: return 5014;
+    }
+}
+
+} // namespace
+
+// What the generator asks of the window that starts a build: the main window's save,
+// and the build log window.
+class frmGenerate::GenerateParent : public abiGenerateParent {
+public:
+    GenerateParent(frmGenerate& dlg, std::function<bool()> save) : m_dlg(dlg), m_save(std::move(save)) {}
+    bool SaveProjectCallBack() override { return m_save ? m_save() : true; }
+    bool ShowLogForm(bool bAllowContinue, int16_t iShowTab) override
+    {
+        frmLogDisplay log(&m_dlg);
+        return log.ShowForm(bAllowContinue, iShowTab);
+    }
+
+private:
+    frmGenerate& m_dlg;
+    std::function<bool()> m_save;
+};
+
+frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
+    : QDialog(parent), m_parent(std::make_unique<GenerateParent>(*this, std::move(saveCallBack)))
+{
+    setObjectName(QStringLiteral("frmGenerate"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ctl::TwipsToPixelsRounded(8400), ctl::TwipsToPixelsRounded(6765));
+    UpdateCaption(false);
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->addTab(QStringLiteral("Build"));
+    TabStrip1->addTab(QStringLiteral("Optional Settings"));
+    for (auto& page : picTabs) {
+        page = new QWidget(this);
+        page->hide();
+    }
+    ctlGenerate1 = new ctlGenerate(picTabs[0]);
+    fraGenOptions = new QGroupBox(picTabs[0]);
+    ctlGenerateOptions1 = new ctlGenerateOptions(fraGenOptions);
+    ctlLinkViews1 = new ctlLinkViews(picTabs[1]);
+    ctlSettingViews1 = new ctlSettingViews(picTabs[1]);
+
+    fraButtonStrip = new QFrame(this);
+    auto button = [this](const QString& caption, const QString& tip) {
+        auto* b = new QPushButton(caption, fraButtonStrip);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdOk = button(QStringLiteral("Close"), QStringLiteral("Apply Changes and Close Dialog (without Saved to File)"));
+    cmdApply = button(QStringLiteral("Apply"), QStringLiteral("Apply Changes (without Save to File)"));
+    cmdCancel = button(QStringLiteral("Cancel"), QStringLiteral("Cancel Changes"));
+    cmdHelp = button(QStringLiteral("Help"), QString());
+    cmdSaveToFile = button(QStringLiteral("Save"), QStringLiteral("Apply Changes and Save to File"));
+    cmdSaveToFile->setObjectName(QStringLiteral("cmdSaveToFile"));
+    // Leaving a field for Cancel would check it first: Cancel takes no focus.
+    cmdCancel->setFocusPolicy(Qt::NoFocus);
+    tglOptions = new ToggleButton(fraButtonStrip);
+    tglOptions->setCaption(QStringLiteral("Options"));
+    picFocus = new QWidget(this);
+    picFocus->setFocusPolicy(Qt::StrongFocus);
+    picFocus->setGeometry(-10, -10, 1, 1);
+
+    picProgress = new QFrame(this);
+    picProgress->setFrameShape(QFrame::Box);
+    pgbInnerProgress = new QProgressBar(picProgress);
+    pgbOuterProgress = new QProgressBar(picProgress);
+    for (QProgressBar* bar : {pgbInnerProgress, pgbOuterProgress})
+        bar->setTextVisible(false);
+    lblOuterProcessLabel = new QLabel(picProgress);
+    cmdCancelBuild = new QPushButton(QStringLiteral("Cancel Build"), picProgress);
+    cmdCancelBuild->setAutoDefault(false);
+    picProgress->hide();
+
+    mnuDefaults = new QMenu(this);
+    const char* viewItems[4] = {"Save as [User] Defaults", nullptr, "Reset to [User] Defaults",
+                                "Reset to Original Defaults"};
+    for (int i = 0; i < 4; ++i)
+        mnuDefaultOpts[size_t(i)] =
+            viewItems[i] ? mnuDefaults->addAction(QString::fromLatin1(viewItems[i])) : mnuDefaults->addSeparator();
+    mnuProjectLvlDefaults = new QMenu(this);
+    const char* allItems[6] = {"Save All Settings as [User] Defaults", nullptr,
+                               "Reset All Settings to [User] Defaults", "Reset All Settings to Original Defaults",
+                               nullptr, "Display Build Execution Log"};
+    for (int i = 0; i < 6; ++i)
+        mnuProjectLvlDefaultOpts[size_t(i)] = allItems[i]
+                                                  ? mnuProjectLvlDefaults->addAction(QString::fromLatin1(allItems[i]))
+                                                  : mnuProjectLvlDefaults->addSeparator();
+    mnuDefaultsShowOmbrell = mnuProjectLvlDefaults->addAction(QStringLiteral("Show Burn Disc Button"));
+    mnuDefaultsShowOmbrell->setCheckable(true);
+
+    LayoutPages();
+
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { SelectTab(i); });
+    connect(ctlLinkViews1, &ctlLinkViews::LinkSelected, this, [this](int32_t& view) {
+        IgnoreErrors([&] { ctlSettingViews1->SelectView(view); });
+    });
+    connect(ctlSettingViews1, &ctlSettingViews::ViewSelectedBySettingViews, this,
+            [this](int32_t& view) { ctlLinkViews1->setSelected(view); });
+    connect(ctlSettingViews1, &ctlSettingViews::GotoSettingsTab, this, [this] { TabStrip1->setCurrentIndex(1); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] {
+        try {
+            if (ApplyChanges()) {
+                mbCancel = false;
+                QueryClose(CloseBy::Code);
+            }
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral(" - "));
+        }
+    });
+    connect(cmdApply, &QPushButton::clicked, this, [this] {
+        try {
+            ApplyChanges();
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral(" - "));
+        }
+    });
+    connect(cmdSaveToFile, &QPushButton::clicked, this, &frmGenerate::SaveToFile);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        mbCancel = true;
+        QueryClose(CloseBy::Code);
+    });
+    connect(cmdHelp, &QPushButton::clicked, this, &frmGenerate::ShowHelp);
+    connect(tglOptions, &ToggleButton::Click, this, &frmGenerate::OptionsMenu);
+    connect(mnuDefaultsShowOmbrell, &QAction::triggered, this, [this](bool checked) {
+        if (!mbLoading)
+            ctlGenerate1->setOmbrellButtonIsVisible(checked);
+    });
+    connect(cmdCancelBuild, &QPushButton::clicked, this, [this] {
+        Focus();
+        m_run.CancelBuild();
+    });
+
+    FormLoad();
+}
+
+frmGenerate::~frmGenerate()
+{
+    m_subscription.reset();
+}
+
+void frmGenerate::LayoutPages()
+{
+    ctl::Move(*TabStrip1, 60, 60, 8400 - 120);
+    const int32_t pageTop = ctl::Top(*TabStrip1) + ctl::Height(*TabStrip1);
+    const int32_t stripHeight = 480;
+    const int32_t pageHeight = 6765 - pageTop - stripHeight - 60;
+    for (QWidget* page : picTabs)
+        ctl::Move(*page, 60, pageTop, 8400 - 120, pageHeight);
+    ctl::Move(*ctlGenerate1, 120, 120);
+    ctl::Move(*fraGenOptions, 120 + ctlGenerate::kWidthTwips + 120, 60, ctlGenerateOptions::kWidthTwips + 240,
+              ctlGenerateOptions::kHeightTwips + 240);
+    ctl::Move(*ctlGenerateOptions1, 120, 180);
+    constexpr int32_t linksWidth = 2600;
+    ctl::Move(*ctlLinkViews1, 0, 0, linksWidth, pageHeight);
+    // The host's scroll bar as wide as the style's.
+    ctlSettingViews1->vsbViewLinks->resize(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                           ctlSettingViews1->vsbViewLinks->height());
+    ctl::Move(*ctlSettingViews1, linksWidth, 0, 8400 - 120 - linksWidth, pageHeight);
+
+    ctl::Move(*fraButtonStrip, 60, 6765 - stripHeight, 8400 - 120, stripHeight - 30);
+    int32_t left = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{tglOptions, cmdSaveToFile}) {
+        ctl::Move(*w, left, 60, 1050, 345);
+        left += 1110;
+    }
+    left = 8400 - 120 - 4 * 1110;
+    for (QPushButton* b : {cmdOk, cmdApply, cmdCancel, cmdHelp}) {
+        ctl::Move(*b, left, 60, 1050, 345);
+        left += 1110;
+    }
+}
+
+void frmGenerate::FormLoad()
+{
+    mbLoading = true;
+    try {
+        Ui().SetMousePointer(vbHourglass);
+        ctlSettingViews1->setDirectSaveMode(false);
+        ctlGenerate1->setDirectSaveMode(false);
+        ctlGenerateOptions1->setDirectSaveMode(false);
+        ctlSettingViews1->setHideScrollBar(true);
+        ctlSettingViews1->setCommonDialog(this);
+        mclsConnection = clsConnection::Create();
+        m_subscription = mclsConnection->Subscribe(this);
+        ctlSettingViews1->setConnection(mclsConnection);
+        ctlGenerate1->setConnection(mclsConnection);
+        ctlGenerateOptions1->setConnection(mclsConnection);
+        const bool showOmbrell =
+            platform::GetSetting(ShellAppTitle(), kSection, QStringLiteral("ShowOmbrell"), QStringLiteral("True"))
+                .compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0;
+        mnuDefaultsShowOmbrell->setChecked(showOmbrell);
+        ctlGenerate1->setOmbrellButtonIsVisible(showOmbrell);
+        int32_t view =
+            platform::GetSetting(ShellAppTitle(), kSection, QStringLiteral("InitialView"), QStringLiteral("4"))
+                .toInt();
+        if (view < 1 || view > 10)
+            view = 4;
+        ctlSettingViews1->SelectView(view, true);
+        ctlLinkViews1->setHasFocus(false);
+        miCurrentTab = TabStrip1->currentIndex();
+        picTabs[size_t(miCurrentTab)]->show();
+        picTabs[size_t(miCurrentTab)]->raise();
+        Ui().SetMousePointer(vbDefault);
+    } catch (const std::exception& e) {
+        m_loadError = {numberOf(e), descriptionOf(e), QStringLiteral("frmGenerate.Form_Load")};
+        Ui().SetMousePointer(vbDefault);
+    }
+    mbLoading = false;
+}
+
+void frmGenerate::ShowForm(QWidget* owner)
+{
+    mfrmOwner = owner;
+    // Every opening starts afresh: a failed opening does not fail the next one.
+    m_loadError = {};
+    LoadDialog();
+    if (m_loadError.number != 0) {
+        Ui().MsgBox(m_loadError.description, vbExclamation, windowTitle());
+        mbCancel = true;
+        return;
+    }
+    if (owner && parentWidget() != owner)
+        setParent(owner, windowFlags());
+    setWindowModality(Qt::ApplicationModal);
+    exec();
+}
+
+void frmGenerate::LoadDialog()
+{
+    try {
+        Ui().SetMousePointer(vbHourglass);
+        if (!m_project)
+            throw NumberedError(91, QStringLiteral("frmGenerate.LoadDialog"), QStringLiteral("There is no open project."));
+        LoadPages();
+        UpdateShownPage();
+        SetChangesPending(false);
+        Ui().SetMousePointer(vbDefault);
+    } catch (const std::exception& e) {
+        m_loadError = {numberOf(e), descriptionOf(e), QStringLiteral("frmGenerate.LoadDialog")};
+        Ui().SetMousePointer(vbDefault);
+    }
+}
+
+void frmGenerate::LoadPages()
+{
+    IgnoreErrors([&] { ctlSettingViews1->LoadSettingViews(m_project); });
+    IgnoreErrors([&] { ctlGenerate1->LoadData(m_project); });
+    IgnoreErrors([&] { ctlGenerate1->setProjectFullPath(m_projectFullPath); });
+    IgnoreErrors([&] { ctlGenerateOptions1->LoadData(m_project); });
+}
+
+void frmGenerate::UpdateShownPage()
+{
+    if (miCurrentTab == 0) {
+        IgnoreErrors([&] { ctlGenerate1->UpdateView(); });
+        IgnoreErrors([&] { ctlGenerateOptions1->UpdateView(); });
+    } else {
+        IgnoreErrors([&] { ctlSettingViews1->UpdateCurrentView(); });
+    }
+}
+
+void frmGenerate::SelectTab(int iTab)
+{
+    if (iTab < 0 || iTab > 1 || iTab == miCurrentTab)
+        return;
+    picTabs[size_t(iTab)]->show();
+    picTabs[size_t(iTab)]->raise();
+    picTabs[size_t(miCurrentTab)]->hide();
+    miCurrentTab = iTab;
+    UpdateShownPage();
+}
+
+void frmGenerate::SetChangesPending(bool bPending)
+{
+    mbChangesPending = bPending;
+    cmdApply->setEnabled(bPending);
+    cmdCancel->setEnabled(bPending);
+    if (bPending)
+        setProjectIsDirty(true);
+}
+
+void frmGenerate::setProjectIsDirty(bool bDirty)
+{
+    mbProjectIsDirty = bDirty;
+    cmdSaveToFile->setEnabled(bDirty);
+    UpdateCaption(bDirty);
+}
+
+void frmGenerate::UpdateCaption(bool bDirty)
+{
+    setWindowTitle(kCaption + QStringLiteral(" - ") + (bDirty ? QStringLiteral("(Unsaved)") : QStringLiteral("(Saved)")));
+}
+
+int32_t frmGenerate::HelpTopic() const
+{
+    return miCurrentTab == 0 ? kBuildTopic : topicOfView(ctlSettingViews1->GetCurrentViewIdx());
+}
+
+void frmGenerate::ShowHelp()
+{
+    IgnoreErrors([&] { ShowHelpTopic(0, GetHelpFilePath(), HelpTopic()); });
+}
+
+void frmGenerate::Focus()
+{
+    picFocus->setFocus();
+}
+
+void frmGenerate::MarkProjectChanged()
+{
+    setProjectIsDirty(true);
+    if (m_host)
+        m_host->ProjectIsDirty();
+}
+
+// ---- hub events ----
+
+void frmGenerate::PreviewSize(int32_t& lWidth, int32_t& lHeight, bool& bSuccess)
+{
+    if (m_host)
+        IgnoreErrors([&] { bSuccess = m_host->PreviewSize(lWidth, lHeight); });
+}
+
+void frmGenerate::SpellCheck(QString& sTargetText, bool& bCancel)
+{
+    if (m_host)
+        IgnoreErrors([&] { m_host->SpellCheck(sTargetText, bCancel); });
+}
+
+void frmGenerate::TransitionsDlgClosed()
+{
+    fraButtonStrip->update();
+}
+
+void frmGenerate::ViewEnabled(int32_t eViewType, bool bEnabled)
+{
+    ctlLinkViews1->setViewLinkEnabled(eViewType, bEnabled);
+}
+
+void frmGenerate::ViewChanged(int32_t)
+{
+    SetChangesPending(true);
+}
+
+void frmGenerate::DataChanged()
+{
+    SetChangesPending(true);
+}
+
+void frmGenerate::ShowDefaultsMenu(int32_t X, int32_t Y, int32_t& SelectedMenu)
+{
+    SelectedMenu = 0;
+    IgnoreErrors([&] {
+        const QSize size = mnuDefaults->sizeHint();
+        QAction* chosen = mnuDefaults->exec(QPoint(X - size.width(), Y));
+        if (chosen == mnuDefaultOpts[0])
+            SelectedMenu = 1;
+        else if (chosen == mnuDefaultOpts[2])
+            SelectedMenu = 2;
+        else if (chosen == mnuDefaultOpts[3])
+            SelectedMenu = 3;
+    });
+}
+
+// ---- the options menu ----
+
+void frmGenerate::OptionsMenu()
+{
+    try {
+        const QPoint at = fraButtonStrip->mapToGlobal(tglOptions->geometry().bottomLeft() + QPoint(0, 1));
+        QAction* chosen = mnuProjectLvlDefaults->exec(at);
+        tglOptions->setValue(false);
+        if (chosen == mnuProjectLvlDefaultOpts[0])
+            SaveAllAsUserDefaults();
+        else if (chosen == mnuProjectLvlDefaultOpts[2])
+            ResetAllSettings(true);
+        else if (chosen == mnuProjectLvlDefaultOpts[3])
+            ResetAllSettings(false);
+        else if (chosen == mnuProjectLvlDefaultOpts[5])
+            ShowBuildLog();
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral(" -- "));
+    }
+}
+
+void frmGenerate::SaveAllAsUserDefaults()
+{
+    if (Ui().MsgBox(QStringLiteral("Are you sure you want to save 'All Current Settings' as [User] Defaults?"),
+                    vbYesNo + vbExclamation, kCaption) == vbNo)
+        return;
+    clsProject fresh;
+    ctlSettingViews1->GetCurrentSettings(fresh);
+    ctlGenerateOptions1->GetCurrentSettings(fresh);
+    fresh.SaveAllAsDefaults();
+}
+
+void frmGenerate::ResetAllSettings(bool bUser)
+{
+    auto fresh = AskForDefaultsProject(QStringLiteral("Are you sure you want to reset the 'All Setting' to @ Defaults?"),
+                                       bUser, kCaption);
+    if (!fresh)
+        return;
+    ctlSettingViews1->SetDefaults(*fresh);
+    ctlGenerate1->SetDefaults(fresh);
+    ctlGenerateOptions1->SetDefaults(*fresh);
+}
+
+void frmGenerate::ShowBuildLog()
+{
+    Focus();
+    frmLogDisplay log(this);
+    log.ShowForm(false, 2);
+}
+
+// ---- applying and saving ----
+
+bool frmGenerate::ApplyChanges()
+{
+    Ui().SetMousePointer(vbDefault);
+    if (!ctlSettingViews1->SettingViewsAreValid())
+        return false;
+    Ui().SetMousePointer(vbHourglass);
+    try {
+        // The pages write into the shared project: from here on it counts as changed,
+        // also when a later page fails.
+        if (mbChangesPending)
+            MarkProjectChanged();
+        ctlSettingViews1->SaveSettingViews();
+        ctlGenerate1->SaveData();
+        ctlGenerateOptions1->SaveData();
+        if (m_host)
+            m_host->UpdateDisplayedAR();
+        SetChangesPending(false);
+    } catch (const std::exception& e) {
+        Ui().SetMousePointer(vbDefault);
+        if (numberOf(e) == 13)
+            Ui().MsgBox(QStringLiteral("Please check your entries, a required numeric field is missing or invalid."),
+                        vbExclamation, kCaption);
+        else
+            Ui().MsgBox(QStringLiteral("Please check your entries, a required field is missing or invalid.") + kCrLf2 +
+                            descriptionOf(e) + QStringLiteral(" (") + QString::number(numberOf(e)) +
+                            QStringLiteral(")"),
+                        vbExclamation, kCaption);
+        return false;
+    }
+    Ui().SetMousePointer(vbDefault);
+    return true;
+}
+
+void frmGenerate::SaveToFile()
+{
+    try {
+        Focus();
+        if (!ApplyChanges())
+            return;
+        if (!m_host)
+            return;
+        m_host->SaveProjectToFile();
+        setProjectIsDirty(m_host->IsProjectDirty());
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral(" - "));
+    }
+}
+
+bool frmGenerate::ValidateBuild()
+{
+    try {
+        clsProject& p = *m_project;
+        if (p.clsImages()->Count() == 0) {
+            Ui().MsgBox(QStringLiteral("The project has no images to build."), vbExclamation, kCaption);
+            return false;
+        }
+        bool anyOn = p.clsSlideShow()->UseTemplate() || p.clsTripReport()->UseTemplate() ||
+                     p.clsCatalog()->UseTemplate();
+        for (const auto& g : *p.clsGalleries())
+            anyOn = anyOn || g->UseTemplate();
+        if (!anyOn) {
+            Ui().MsgBox(QStringLiteral("At least one output format (in addition to the home page), must be enabled.") +
+                            kCrLf2 +
+                            QStringLiteral("Please use the 'Optional Settings' tab to enable one or more output formats."),
+                        vbExclamation, kCaption);
+            return false;
+        }
+
+        ClearExecLog();
+        const auto sizes = p.clsImageSizes();
+        const auto images = p.clsImages();
+        bool rebuild = false;
+        for (const auto& s : *sizes)
+            if (p.ImageIsUsed(s->ImageSizeIdx()) && s->Generate()) {
+                rebuild = true;
+                break;
+            }
+        const clsFileTool& ft = clsFileTool::instance();
+        QString header;
+        if (rebuild) {
+            header = QStringLiteral("The following input image files were not found:");
+            for (const auto& img : *images)
+                if (!ft.FileExists(img->InFullPath()))
+                    AppendExecLog(QStringLiteral("Input Image Not Found: ") + img->InFullPath());
+        } else {
+            header = QStringLiteral("The following images need to be built, but their input files could not be found:");
+            for (const auto& s : *sizes) {
+                if (!p.ImageIsUsed(s->ImageSizeIdx()))
+                    continue;
+                for (const auto& img : *images)
+                    if (!ft.FileExists(ft.PreparePath(s->OutFolder()) + img->FilenameConvt()) &&
+                        !ft.FileExists(img->InFullPath()))
+                        AppendExecLog(QStringLiteral("The ") + s->Key() +
+                                      QStringLiteral(" size output image needs to be built from input image, '") +
+                                      img->InFilename() + QStringLiteral("', but this image could not be found. "));
+            }
+        }
+        if (!ExecLogIsEmpty()) {
+            ShowExecLog(header, QStringLiteral("Building Project:"),
+                        QStringLiteral("Missing Input Image File(s) -- Somebody moved or deleted one or more of the "
+                                       "project's input image files.") +
+                            kCrLf2 + QStringLiteral("Click the Help button, for Possible Solutions.") + kCrLf2 +
+                            QStringLiteral("Do you want to view the Log?"),
+                        GetHelpFilePath(), 9000);
+            return false;
+        }
+
+        auto ready = [&](int32_t view) { return ctlSettingViews1->ReadyToGenerate(view); };
+        for (const auto& s : *sizes) {
+            const BuildOutput* o = OutputOfImageSize(s->ImageSizeIdx());
+            if (p.ImageIsUsed(s->ImageSizeIdx()) && o && o->lView != 0 && !ready(o->lView))
+                return false;
+        }
+        if (p.clsSlideShow()->UseTemplate() && p.clsSlideShow()->Generate() && !ready(svSlideShow))
+            return false;
+        if (p.clsTripReport()->UseTemplate() && p.clsTripReport()->Generate() && !ready(svTripReport))
+            return false;
+        for (const auto& g : *p.clsGalleries()) {
+            const BuildOutput* o = OutputOfGalleryType(g->GalleryType());
+            if (o && g->UseTemplate() && g->Generate() && !ready(o->lView))
+                return false;
+        }
+        if (p.clsCatalog()->UseTemplate() && p.clsCatalog()->Generate() && !ready(svProjectIndex))
+            return false;
+        if (p.clsHomePage()->Enabled() && p.clsHomePage()->Generate() && !ready(svHomePage))
+            return false;
+        return !p.WriteAutoRunInfToProjectOutFolder() || CheckAutoRunTarget();
+    } catch (const std::exception& e) {
+        Ui().MsgBox(descriptionOf(e) + QStringLiteral(" (") + QString::number(numberOf(e)) + QStringLiteral(")"),
+                    vbExclamation, QStringLiteral("Validation"));
+        return false;
+    }
+}
+
+bool frmGenerate::CheckAutoRunTarget()
+{
+    const int32_t target = m_project->AutoRunTarget();
+    QString name = QStringLiteral("chosen output");
+    for (const AutoRunTarget& t : AutoRunTargets())
+        if (t.lTarget == target) {
+            if (t.switchedOn(*m_project))
+                return true;
+            name = QString::fromLatin1(t.sName);
+        }
+    QString msg = QStringLiteral("Please select a valid Auto-Run-Target, the @ is Disabled");
+    msg.replace(QLatin1Char('@'), name);
+    Ui().MsgBox(msg, vbExclamation, kCaption);
+    return false;
+}
+
+// ---- the build ----
+
+void frmGenerate::Generate()
+{
+    if (mbBuilding)
+        return;
+    mbBuilding = true;
+    EnableControls(false);
+    try {
+        if (ApplyChanges() && ValidateBuild())
+            BuildProject();
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral(" - "));
+    }
+    EnableControls(true);
+    mbBuilding = false;
+    Ui().SetMousePointer(vbDefault);
+}
+
+void frmGenerate::EnableControls(bool bEnable)
+{
+    TabStrip1->setEnabled(bEnable);
+    for (QWidget* page : picTabs)
+        page->setEnabled(bEnable);
+    fraButtonStrip->setEnabled(bEnable);
+}
+
+void frmGenerate::BuildProject()
+{
+    if (m_host)
+        m_host->EnableAutoBackupTimer(false);
+    auto restartTimer = [this] {
+        if (m_host)
+            IgnoreErrors([&] { m_host->EnableAutoBackupTimer(true); });
+    };
+    int16_t steps = 0;
+    try {
+        steps = clsBuildRun::OuterStepCount(*m_project);
+    } catch (const std::exception& e) {
+        restartTimer();
+        throw;
+    }
+    if (steps == 0) {
+        restartTimer();
+        return;
+    }
+    bool okToAutoSave = false;
+    bool generatorDirty = false;
+    try {
+        if (clsOptions::instance().ProjectSaveOptions() != 0) {
+            okToAutoSave = true;
+            if (m_host && !m_host->SaveProjectToFile()) {
+                if (Ui().MsgBox(QStringLiteral("The project could not be saved to its file.") + kCrLf2 +
+                                    QStringLiteral("Do you want to build it anyway?"),
+                                vbYesNo + vbExclamation, kCaption) != vbYes) {
+                    restartTimer();
+                    return;
+                }
+                okToAutoSave = false;
+            }
+        } else if (m_host) {
+            bool saved = false;
+            if (!m_host->ConditionalSave(saved)) {
+                restartTimer();
+                return;
+            }
+            okToAutoSave = saved;
+        }
+        if (m_host)
+            setProjectIsDirty(m_host->IsProjectDirty());
+        Ui().SetMousePointer(vbHourglass);
+        ShowProgressPanel(true);
+        m_run.BuildProject(m_parent.get(), *m_project, m_editor, m_projectFullPath, okToAutoSave, pgbInnerProgress,
+                           pgbOuterProgress, lblOuterProcessLabel, generatorDirty);
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral(" "));
+    }
+    // The wrap-up runs whatever happened above.
+    if (m_host)
+        IgnoreErrors([&] { m_host->ShowProjectStats(); });
+    IgnoreErrors([&] { LoadPages(); });
+    IgnoreErrors([&] { UpdateShownPage(); });
+    IgnoreErrors([&] { ShowProgressPanel(false); });
+    restartTimer();
+    if (m_host)
+        IgnoreErrors([&] { m_host->ReloadPreviewImage(); });
+    // What the build changed in the model and did not save stays unsaved.
+    if (generatorDirty)
+        IgnoreErrors([&] { MarkProjectChanged(); });
+    if (m_host)
+        IgnoreErrors([&] {
+            const bool hostDirty = m_host->IsProjectDirty();
+            setProjectIsDirty(generatorDirty || hostDirty);
+        });
+    Ui().SetMousePointer(vbDefault);
+}
+
+void frmGenerate::ShowProgressPanel(bool bShow)
+{
+    if (bShow) {
+        const QPoint at = ctlGenerate1->mapTo(this, QPoint(0, 0));
+        ctl::Move(*picProgress, ctl::PixelsToTwips(at.x()) + ctlGenerate1->ButtonBoxLeft(),
+                  ctl::PixelsToTwips(at.y()) + ctlGenerate1->ButtonBoxTop(), ctlGenerate1->ButtonBoxWidth(),
+                  ctlGenerate1->ButtonBoxHeight());
+        const int w = picProgress->width() - 4;
+        const int h = (picProgress->height() - 4) / 4;
+        int y = 2;
+        for (QWidget* c : std::initializer_list<QWidget*>{pgbInnerProgress, pgbOuterProgress, lblOuterProcessLabel,
+                                                           cmdCancelBuild}) {
+            c->setGeometry(2, y, w, h);
+            y += h;
+        }
+        picProgress->raise();
+    }
+    cmdCancelBuild->setVisible(bShow);
+    picProgress->setVisible(bShow);
+    QCoreApplication::processEvents();
+}
+
+void frmGenerate::ShowError(const std::exception& e, const QString& sSeparator)
+{
+    Ui().MsgBox(descriptionOf(e) + sSeparator + QStringLiteral("(") + QString::number(numberOf(e)) +
+                    QStringLiteral(")"),
+                vbExclamation, kCaption);
+}
+
+// ---- closing ----
+
+bool frmGenerate::QueryClose(CloseBy by)
+{
+    if (m_loadError.number == 0) {
+        if (mbBuilding)
+            return false;
+        if (by == CloseBy::User)
+            mbCancel = true;
+        if (isVisible() && mbCancel && mbChangesPending) {
+            const int32_t answer = Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"),
+                                               vbYesNoCancel + vbExclamation + vbDefaultButton2,
+                                               QStringLiteral("Unapplied Changes"));
+            if (answer == vbCancel)
+                return false;
+            if (answer == vbYes && !ApplyChanges())
+                return false;
+        }
+    }
+    IgnoreErrors([&] {
+        platform::SaveSetting(ShellAppTitle(), kSection, QStringLiteral("InitialView"),
+                              QString::number(ctlSettingViews1->GetCurrentViewIdx()));
+    });
+    IgnoreErrors([&] {
+        platform::SaveSetting(ShellAppTitle(), kSection, QStringLiteral("ShowOmbrell"),
+                              mnuDefaultsShowOmbrell->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    QDialog::done(mbCancel ? QDialog::Rejected : QDialog::Accepted);
+    return true;
+}
+
+void frmGenerate::reject()
+{
+    QueryClose(CloseBy::User);
+}
+
+void frmGenerate::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    QueryClose(CloseBy::User);
+}
+
+void frmGenerate::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        ShowHelp();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmGenerate::mousePressEvent(QMouseEvent* e)
+{
+    Focus();
+    QDialog::mousePressEvent(e);
+}

@@ -1,0 +1,313 @@
+// The build dialog over a small project: the events it raises to the main window
+// around a build, its close rules, what a second opening shows, the settings it
+// remembers and a failed opening.
+#include "app/build/ctlGenerate.h"
+#include "app/build/frmGenerate.h"
+#include "app/project/clsOptions.h"
+#include "app/shell/modSlideShow.h"
+#include "app/views/ctlLinkViews.h"
+#include "app/views/ctlOutputImages.h"
+#include "app/views/ctlSettingViews.h"
+#include "controls/misc/ToggleButton.h"
+#include "fixture_build.h"
+#include "model/clsCatalog.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
+#include "model/clsHomePage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTripReport.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UiServices.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOff = QStringLiteral("EnableAutoBackupTimer(False)");
+const QString kOn = QStringLiteral("EnableAutoBackupTimer(True)");
+const QString kApplied = QStringLiteral("UpdateDisplayedAR");
+
+struct SaveOptions {
+    int32_t old = clsOptions::instance().ProjectSaveOptions();
+    explicit SaveOptions(int32_t v) { clsOptions::instance().setProjectSaveOptions(v); }
+    ~SaveOptions() { clsOptions::instance().setProjectSaveOptions(old); }
+};
+
+using Dialog = DialogOverProject;
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(BuildDialogEvents, WhatTheMainWindowHearsAroundABuild)
+{
+    struct Case {
+        const char* what;
+        int32_t saveOptions;
+        int32_t conditional; // the main window's answer to the save question
+        bool saveOk;
+        bool nothingToBuild;
+        QStringList calls;
+        bool built;
+    };
+    const QStringList afterBuild = {QStringLiteral("ShowProjectStats"), kOn, QStringLiteral("ReloadPreviewImage")};
+    const std::vector<Case> cases = {
+        {"saved first, and again by the generator", 1, 6, true, false,
+         QStringList{kApplied, kOff, QStringLiteral("SaveProjectToFile"), QStringLiteral("IsProjectDirty"),
+                     QStringLiteral("SaveProjectCallBack")} +
+             afterBuild + QStringList{QStringLiteral("IsProjectDirty")},
+         true},
+        {"asked first, saved", 0, 6, true, false,
+         QStringList{kApplied, kOff, QStringLiteral("ConditionalSave"), QStringLiteral("IsProjectDirty"),
+                     QStringLiteral("SaveProjectCallBack")} +
+             afterBuild + QStringList{QStringLiteral("IsProjectDirty")},
+         true},
+        {"asked first, not saved: the build's changes stay unsaved", 0, 7, true, false,
+         QStringList{kApplied, kOff, QStringLiteral("ConditionalSave"), QStringLiteral("IsProjectDirty")} +
+             afterBuild + QStringList{QStringLiteral("ProjectIsDirty"), QStringLiteral("IsProjectDirty")},
+         true},
+        {"asked first, cancelled", 0, 2, true, false,
+         QStringList{kApplied, kOff, QStringLiteral("ConditionalSave"), kOn}, false},
+        {"the save failed and the user does not build", 1, 6, false, false,
+         QStringList{kApplied, kOff, QStringLiteral("SaveProjectToFile"), kOn}, false},
+        {"nothing to build", 1, 6, true, true, QStringList{kApplied, kOff, kOn}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetBuildDialogSettings();
+        BuildProjectFixture f(1);
+        if (c.nothingToBuild) {
+            f.project->setDeleteUnusedOutput(false);
+            for (const auto& s : *f.project->clsImageSizes())
+                s->setGenerate(false);
+            for (const auto& g : *f.project->clsGalleries())
+                g->setGenerate(false);
+            f.project->clsSlideShow()->setGenerate(false);
+            f.project->clsTripReport()->setGenerate(false);
+            f.project->clsCatalog()->setGenerate(false);
+            f.project->clsHomePage()->setGenerate(false);
+        }
+        SaveOptions options(c.saveOptions);
+        ScopedScriptedUi ui;
+        ui.ui.answers = {vbNo}; // "build it anyway?"
+        Dialog d(f);
+        d.host.dirty = true;
+        d.host.conditionalAnswer = c.conditional;
+        d.host.saveOk = c.saveOk;
+        d.show([](frmGenerate* dlg) {
+            click(dlg->ctlGenerate1->Command1);
+            dlg->close();
+        });
+        EXPECT_EQ(d.host.calls.join(QStringLiteral(", ")).toStdString(), c.calls.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(QFileInfo::exists(f.project->clsHomePage()->OutFullPath()), c.built);
+        if (!c.saveOk) {
+            ASSERT_EQ(ui.ui.shown.size(), 1u);
+            EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("The project could not be saved")));
+        }
+    }
+}
+
+TEST(BuildDialogEvents, AnErrorOfTheMainWindowDuringABuildIsShownOnceAndTheDialogStaysUsable)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    SaveOptions options(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    d.host.throwOn = QStringLiteral("SaveProjectToFile");
+    bool usable = false;
+    d.show([&](frmGenerate* dlg) {
+        click(dlg->ctlGenerate1->Command1);
+        usable = dlg->fraButtonStrip->isEnabled() && dlg->ctlGenerate1->isEnabled() && !dlg->Building() &&
+                 dlg->picProgress->isHidden();
+        d.host.throwOn.clear();
+        d.host.calls.clear();
+        click(dlg->ctlGenerate1->Command1);
+        dlg->close();
+    });
+    EXPECT_TRUE(usable);
+    ASSERT_GE(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("The main window failed (5)"));
+    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Build Dialog"));
+    EXPECT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(d.host.calls.contains(QStringLiteral("ReloadPreviewImage")));
+    EXPECT_TRUE(QFileInfo::exists(f.project->clsHomePage()->OutFullPath())) << "the second build ran";
+}
+
+TEST(BuildDialogClose, TheCloseRules)
+{
+    enum Way { Close, Cancel, Escape, CloseBox };
+    struct Case {
+        const char* what;
+        Way way;
+        bool edit;       // a pending edit (a mark clicked on the Build page)
+        bool invalid;    // a settings view holds a bad number
+        int32_t answer;  // to "Do you want to Apply changes?", 0 when none is expected
+        bool hidden;
+        bool cancel;
+        bool applied;    // the edit reached the project
+        bool handedDirty; // the main window heard that the project changed
+    };
+    const std::vector<Case> cases = {
+        {"Close with valid pages applies and closes", Close, true, false, 0, true, false, true, true},
+        {"Close with an invalid page stays open", Close, true, true, 0, false, false, false, false},
+        {"Cancel, Yes applies and closes as cancelled", Cancel, true, false, vbYes, true, true, true, true},
+        {"Cancel, No drops the edit", Cancel, true, false, vbNo, true, true, false, false},
+        {"Cancel, Cancel stays open", Cancel, true, false, vbCancel, false, false, false, false},
+        {"Escape, Yes", Escape, true, false, vbYes, true, true, true, true},
+        {"Escape, No", Escape, true, false, vbNo, true, true, false, false},
+        {"Escape, Cancel", Escape, true, false, vbCancel, false, true, false, false},
+        {"Escape without changes closes at once", Escape, false, false, 0, true, true, false, false},
+        {"close box, Yes", CloseBox, true, false, vbYes, true, true, true, true},
+        {"close box, No", CloseBox, true, false, vbNo, true, true, false, false},
+        {"close box, Cancel", CloseBox, true, false, vbCancel, false, true, false, false},
+        {"close box without changes closes at once", CloseBox, false, false, 0, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetBuildDialogSettings();
+        BuildProjectFixture f(1);
+        ScopedScriptedUi ui;
+        if (c.answer)
+            ui.ui.answers = {c.answer};
+        Dialog d(f);
+        const bool fullSizeBefore = f.project->clsImageSizes()->Item(1)->Generate();
+        bool hidden = false;
+        bool asked = false;
+        d.show([&](frmGenerate* dlg) {
+            if (c.edit)
+                ClickCheckBox(dlg->ctlGenerate1->Check1[1]);
+            if (c.invalid) {
+                auto* view = dynamic_cast<ctlOutputImages*>(dlg->ctlSettingViews1->GetView(1));
+                ASSERT_NE(view, nullptr);
+                view->Text1[1]->setText(QStringLiteral("5"));
+            }
+            switch (c.way) {
+            case Close: click(dlg->cmdOk); break;
+            case Cancel: click(dlg->cmdCancel); break;
+            case Escape: QTest::keyClick(dlg, Qt::Key_Escape); break;
+            case CloseBox: dlg->close(); break;
+            }
+            hidden = dlg->isHidden();
+            asked = std::any_of(ui.ui.shown.begin(), ui.ui.shown.end(), [](const auto& s) {
+                return s.prompt == QStringLiteral("Do you want to Apply changes?") &&
+                       s.title == QStringLiteral("Unapplied Changes") && s.style == vbYesNoCancel + vbExclamation + vbDefaultButton2;
+            });
+            if (!hidden) {
+                ui.ui.answers = {vbNo};
+                dlg->close();
+            }
+        });
+        EXPECT_EQ(hidden, c.hidden);
+        if (c.hidden)
+            EXPECT_EQ(d.dlg.Cancel(), c.cancel);
+        EXPECT_EQ(f.project->clsImageSizes()->Item(1)->Generate() != fullSizeBefore, c.applied);
+        EXPECT_EQ(d.host.calls.contains(QStringLiteral("ProjectIsDirty")), c.handedDirty);
+        EXPECT_EQ(asked, c.answer != 0);
+    }
+}
+
+TEST(BuildDialogClose, ASecondOpeningReloadsThePagesAndRemembersTheViewAndTheDiscButton)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    {
+        Dialog d(f);
+        const bool before = f.project->clsImageSizes()->Item(1)->Generate();
+        int32_t firstView = 0;
+        d.show([&](frmGenerate* dlg) {
+            firstView = dlg->ctlSettingViews1->GetCurrentViewIdx();
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Build Dialog - (Saved)"));
+            ClickCheckBox(dlg->ctlGenerate1->Check1[1]);
+            EXPECT_TRUE(dlg->cmdApply->isEnabled());
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Build Dialog - (Unsaved)"));
+            // The project index's link, then the disc button switched off in the options menu.
+            dlg->TabStrip1->setCurrentIndex(1);
+            QTest::mouseClick(dlg->ctlLinkViews1->Links[9], Qt::LeftButton);
+            PickFromNextMenu(QStringLiteral("Show Burn Disc Button"));
+            click(dlg->tglOptions);
+            EXPECT_FALSE(dlg->ctlGenerate1->OmbrellButtonIsVisible());
+            ui.ui.answers = {vbNo};
+            dlg->close();
+        });
+        EXPECT_EQ(firstView, 4);
+        EXPECT_EQ(f.project->clsImageSizes()->Item(1)->Generate(), before);
+        // The second opening: the unapplied mark is gone, Apply and Cancel are off.
+        d.show([&](frmGenerate* dlg) {
+            EXPECT_EQ(dlg->ctlGenerate1->CheckValue(1), before);
+            EXPECT_FALSE(dlg->cmdApply->isEnabled());
+            EXPECT_FALSE(dlg->cmdCancel->isEnabled());
+            EXPECT_EQ(dlg->ctlSettingViews1->GetCurrentViewIdx(), 9);
+            dlg->close();
+        });
+    }
+    EXPECT_EQ(platform::GetSetting(ShellAppTitle(), QStringLiteral("BuildDialog"), QStringLiteral("InitialView")),
+              QStringLiteral("9"));
+    EXPECT_EQ(platform::GetSetting(ShellAppTitle(), QStringLiteral("BuildDialog"), QStringLiteral("ShowOmbrell")),
+              QStringLiteral("False"));
+    // A new dialog (a later run of the program) starts where the last one ended.
+    Dialog d(f);
+    d.show([&](frmGenerate* dlg) {
+        EXPECT_EQ(dlg->ctlSettingViews1->GetCurrentViewIdx(), 9);
+        EXPECT_FALSE(dlg->ctlGenerate1->OmbrellButtonIsVisible());
+        EXPECT_FALSE(dlg->mnuDefaultsShowOmbrell->isChecked());
+        EXPECT_EQ(dlg->HelpTopic(), 1006);
+        dlg->TabStrip1->setCurrentIndex(1);
+        EXPECT_EQ(dlg->HelpTopic(), 2021);
+        dlg->close();
+    });
+    ForgetBuildDialogSettings();
+}
+
+TEST(BuildDialogClose, AFailedOpeningIsReportedAndTheNextOneWorks)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    d.dlg.setProject(nullptr);
+    d.dlg.ShowForm(nullptr);
+    EXPECT_TRUE(d.dlg.LoadFailed());
+    EXPECT_TRUE(d.dlg.Cancel());
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
+    d.dlg.setProject(f.project);
+    bool shown = false;
+    d.show([&](frmGenerate* dlg) {
+        shown = true;
+        ClickCheckBox(dlg->ctlGenerate1->Check1[1]);
+        click(dlg->cmdOk);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(d.dlg.LoadFailed());
+    EXPECT_FALSE(d.dlg.Cancel());
+    EXPECT_TRUE(d.dlg.ProjectIsDirty());
+}
+
+TEST(BuildDialogClose, SaveToFileAppliesSavesAndShowsSaved)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    d.show([&](frmGenerate* dlg) {
+        ClickCheckBox(dlg->ctlGenerate1->Check1[1]);
+        click(dlg->cmdSaveToFile);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Build Dialog - (Saved)"));
+        EXPECT_FALSE(dlg->cmdSaveToFile->isEnabled());
+        dlg->close();
+    });
+    EXPECT_EQ(d.host.calls.join(QStringLiteral(", ")).toStdString(),
+              "ProjectIsDirty, UpdateDisplayedAR, SaveProjectToFile, IsProjectDirty");
+}

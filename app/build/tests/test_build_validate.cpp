@@ -1,0 +1,163 @@
+// The checks before a build: images, an output switched on, the input files the
+// build needs (listed in the execution log), the views' own preconditions and the
+// disc's auto-run target.
+#include "app/build/frmGenerate.h"
+#include "app/shared/modExecLog.h"
+#include "fixture_build.h"
+#include "model/clsGalleries.h"
+#include "model/clsGallery.h"
+#include "model/clsHomePage.h"
+#include "model/clsImage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsImages.h"
+#include "model/clsSlideShow.h"
+#include "model/clsTripReport.h"
+#include "model/clsCatalog.h"
+#include "platform/core/UiServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+void allOutputsOff(clsProject& p)
+{
+    for (const auto& g : *p.clsGalleries())
+        g->setUseTemplate(false);
+    p.clsSlideShow()->setUseTemplate(false);
+    p.clsTripReport()->setUseTemplate(false);
+    p.clsCatalog()->setUseTemplate(false);
+}
+
+void markSizes(clsProject& p, bool b)
+{
+    for (const auto& s : *p.clsImageSizes())
+        s->setGenerate(b);
+}
+
+// Writes the output image of every used size for photo i.
+void writeOutputs(clsProject& p, int i)
+{
+    for (const auto& s : *p.clsImageSizes()) {
+        QDir().mkpath(s->OutFolder());
+        QFile f(QDir(s->OutFolder()).filePath(p.clsImages()->Item(i)->FilenameConvt()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+}
+
+} // namespace
+
+TEST(BuildValidate, WhatStopsABuildBeforeItStarts)
+{
+    struct Case {
+        const char* what;
+        std::function<void(BuildProjectFixture&)> setup;
+        bool ok;
+        QString message;    // part of the message shown, empty for none
+        QStringList logged; // parts of the execution log's lines
+        QStringList notLogged;
+    };
+    const std::vector<Case> cases = {
+        {"a project without images",
+         [](BuildProjectFixture& f) {
+             while (f.project->clsImages()->Count() > 0)
+                 f.project->clsImages()->Remove(1);
+         },
+         false, QStringLiteral("The project has no images to build."), {}, {}},
+        {"only the home page switched on", [](BuildProjectFixture& f) { allOutputsOff(*f.project); }, false,
+         QStringLiteral("At least one output format (in addition to the home page), must be enabled.\r\n\r\n"
+                        "Please use the 'Optional Settings' tab to enable one or more output formats."),
+         {}, {}},
+        {"a missing input file while an image size is rebuilt",
+         [](BuildProjectFixture& f) {
+             markSizes(*f.project, true);
+             writeOutputs(*f.project, 2);
+             QFile::remove(f.photo(2));
+         },
+         false, QStringLiteral("Missing Input Image File(s)"),
+         {QStringLiteral("The following input image files were not found:"),
+          QStringLiteral("Input Image Not Found: ") + QStringLiteral("%PHOTO2%")},
+         {QStringLiteral("%PHOTO1%")}},
+        {"without a rebuild: a missing input whose output is missing too",
+         [](BuildProjectFixture& f) {
+             markSizes(*f.project, false);
+             writeOutputs(*f.project, 1);
+             QFile::remove(f.photo(1));
+             QFile::remove(f.photo(3));
+         },
+         false, QStringLiteral("Do you want to view the Log?"),
+         {QStringLiteral("The following images need to be built, but their input files could not be found:"),
+          QStringLiteral("The FullSize size output image needs to be built from input image, 'photo 3.jpg', but this "
+                         "image could not be found. ")},
+         {QStringLiteral("'photo 1.jpg'")}},
+        {"without a rebuild: a missing input whose outputs all exist",
+         [](BuildProjectFixture& f) {
+             markSizes(*f.project, false);
+             for (int i = 1; i <= 3; ++i)
+                 writeOutputs(*f.project, i);
+             QFile::remove(f.photo(1));
+         },
+         true, QString(), {}, {}},
+        {"a view that is not ready",
+         [](BuildProjectFixture& f) {
+             f.project->clsHomePage()->setHomePageIsCustom(true);
+             f.project->clsHomePage()->setInFullPath(f.dir.filePath(QStringLiteral("nowhere/index.html")));
+         },
+         false, QStringLiteral("the specified home-page-file does not exist."), {}, {}},
+        {"the auto-run target switched off",
+         [](BuildProjectFixture& f) {
+             f.project->setWriteAutoRunInfToProjectOutFolder(true);
+             f.project->setAutoRunTarget(eSlideShow);
+             f.project->clsSlideShow()->setUseTemplate(false);
+         },
+         false, QStringLiteral("Please select a valid Auto-Run-Target, the Slide-Show is Disabled"), {}, {}},
+        {"the auto-run target off but no auto-run files",
+         [](BuildProjectFixture& f) {
+             f.project->setWriteAutoRunInfToProjectOutFolder(false);
+             f.project->setAutoRunTarget(eSlideShow);
+             f.project->clsSlideShow()->setUseTemplate(false);
+         },
+         true, QString(), {}, {}},
+        {"a project ready to build", [](BuildProjectFixture&) {}, true, QString(), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildProjectFixture f;
+        c.setup(f);
+        ScopedScriptedUi ui;
+        ui.ui.answers = {vbNo}; // "Do you want to view the Log?"
+        RecordingHost host;
+        frmGenerate dlg;
+        dlg.setHost(&host);
+        dlg.setProject(f.project);
+        dlg.setProjectFullPath(f.projectFile);
+        bool ok = !c.ok;
+        OnModal<frmGenerate>([&](frmGenerate* d) {
+            ok = d->ValidateBuild();
+            d->close();
+        });
+        dlg.ShowForm(nullptr);
+        EXPECT_EQ(ok, c.ok);
+        QStringList prompts;
+        for (const auto& s : ui.ui.shown)
+            prompts << s.prompt;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QStringLiteral(" | ")).toStdString();
+        else
+            EXPECT_TRUE(prompts.join(QStringLiteral("|")).contains(c.message))
+                << prompts.join(QStringLiteral(" | ")).toStdString();
+        const QString log = ExecLogText();
+        auto fill = [&](QString s) {
+            return s.replace(QStringLiteral("%PHOTO1%"), f.photo(1)).replace(QStringLiteral("%PHOTO2%"), f.photo(2));
+        };
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(log.contains(fill(line))) << log.toStdString();
+        for (const QString& line : c.notLogged)
+            EXPECT_FALSE(log.contains(fill(line))) << log.toStdString();
+        EXPECT_TRUE(dlg.Cancel());
+        ClearExecLog();
+    }
+}
