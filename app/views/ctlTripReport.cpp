@@ -4,11 +4,10 @@
 #include "app/project/clsOptions.h"
 #include "app/shell/forms/modControlHelpers.h"
 #include "app/shell/forms/modViewFields.h"
-#include "app/views/abiSpellCheck.h"
+#include "app/views/modViewSpellTools.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsProject.h"
 #include "model/clsSelImageSize.h"
-#include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 
 #include <QCheckBox>
@@ -414,16 +413,9 @@ void ctlTripReport::SpellCheckField(int iField)
                     }
                 }
             }
-        } catch (const NumberedError& e) {
-            Ui().SetMousePointer(vbDefault);
-            Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.\r\n\r\n") + e.Description() +
-                            QStringLiteral("- (") + QString::number(e.Number()) + QStringLiteral(")"),
-                        vbOKOnly + vbExclamation, QStringLiteral("Spell Check"));
         } catch (const std::exception& e) {
             Ui().SetMousePointer(vbDefault);
-            Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.\r\n\r\n") + QString::fromUtf8(e.what()) +
-                            QStringLiteral("- (0)"),
-                        vbOKOnly + vbExclamation, QStringLiteral("Spell Check"));
+            ShowSpellCheckError(e);
         }
         mbSpellBusy = false;
     }

@@ -44,7 +44,7 @@ clsCaptionEditor::clsCaptionEditor(abiWorkspaceWindow& host, abiCaptionWindow& w
                                    const Widgets& widgets)
     : QObject(widgets.Window), m_host(host), m_window(window), m_ws(workspace), m_w(widgets)
 {
-    SpellerFactory = [] { return CreateCaptionSpeller(); };
+    SpellerFactory = [] { return CreateSpellCheck(); };
     ResetUndoStack();
     connect(m_w.txtImageTitle, &QLineEdit::textChanged, this, [this] { CaptionChanged(m_w.txtImageTitle); });
     connect(m_w.txtImageDesc, &QPlainTextEdit::textChanged, this, [this] { CaptionChanged(m_w.txtImageDesc); });

@@ -4,6 +4,7 @@
 // with the clipboard status, find and replace through frmFindText, and the spelling
 // commands for the captions. Every change of a box's text goes into the image and
 // its row at once; every edit is one step of the window's one undo stack.
+#include "app/spelling/abiSpellCheck.h"
 #include "app/workspace/clsComboMRU.h"
 
 #include <QObject>
@@ -41,28 +42,6 @@ public:
     virtual void StepProgressBar() = 0;
     virtual bool SpellingAvailable() const = 0;
 };
-
-// The spelling checker of one command, as the caption editing uses it.
-class abiCaptionSpeller {
-public:
-    virtual ~abiCaptionSpeller() = default;
-    virtual void setCustDictAvail(bool b) = 0;
-    virtual void InitClass() = 0;
-    // True when the text changed; sNewText holds the text corrected so far, also when it throws.
-    virtual bool SpellCheck(const QString& sText, QString& sNewText, QWidget* fOwner, bool bIgnoreAllCaps,
-                            int32_t eNumbersInWordOpt, bool bIgnoreAddresses, bool bRaiseError, int32_t TextBoxRefNo,
-                            const QString& RefId, int32_t RefNo) = 0;
-    // 1 finished, 2 the rest of the text skipped, 3 cancelled or no engine.
-    virtual int32_t StatusFlag() const = 0;
-
-    std::function<void()> BeforeShowDialog;
-    std::function<void()> AfterShowDialog;
-    // NewWord, OldWord, SelStart, TextBoxRefNo, RefId, RefNo.
-    std::function<void(const QString&, const QString&, int32_t, int32_t, const QString&, int32_t)> SpellingChanged;
-};
-
-// The program's checker (clsSpell over the word processor's stand-in).
-std::unique_ptr<abiCaptionSpeller> CreateCaptionSpeller();
 
 class clsCaptionEditor : public QObject {
     Q_OBJECT
@@ -164,7 +143,7 @@ public:
                          const QString& RefId, int32_t RefNo);
     bool SpellBusy() const { return mbSpellBusy; }
     // The checker each spelling command creates (tests put in their own).
-    std::function<std::unique_ptr<abiCaptionSpeller>()> SpellerFactory;
+    std::function<std::unique_ptr<abiSpellCheck>()> SpellerFactory;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -181,11 +160,11 @@ private:
     bool HasImages() const;
     void CreateCellMenu();
     // A spelling command: one field's check and what it changed.
-    bool CheckField(abiCaptionSpeller& speller, int32_t iImage, int32_t iField, bool bSelected, bool& bChanged);
+    bool CheckField(abiSpellCheck& speller, int32_t iImage, int32_t iField, bool bSelected, bool& bChanged);
     void BeginSpellRun(QWidget*& active, int32_t& selStart, QCursor& previewCursor);
     // Releases the checker and gives the window back.
     void EndSpellRun(QWidget* active, int32_t selStart, const QCursor& previewCursor, bool bChanged);
-    std::unique_ptr<abiCaptionSpeller> StartSpeller();
+    std::unique_ptr<abiSpellCheck> StartSpeller();
 
     abiWorkspaceWindow& m_host;
     abiCaptionWindow& m_window;
@@ -203,5 +182,5 @@ private:
     QPointer<frmFindText> mfrmFindText;
     MRUBuffer m_searchBuffer;
     MRUBuffer m_replaceBuffer;
-    std::unique_ptr<abiCaptionSpeller> mclsSpell;
+    std::unique_ptr<abiSpellCheck> mclsSpell;
 };

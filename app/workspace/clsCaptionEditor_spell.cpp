@@ -3,7 +3,6 @@
 #include "app/project/clsOptions.h"
 #include "app/shell/modSlideShow.h"
 #include "app/spelling/clsDictionary.h"
-#include "app/spelling/clsSpell.h"
 #include "app/spelling/frmDictionaryEdit.h"
 #include "app/spelling/modSpellingTools.h"
 #include "app/workspace/clsCaptionEditor.h"
@@ -24,51 +23,11 @@ namespace {
 enum Column { colRef = 0, colTitle = 2, colDesc = 3 };
 const QString kCrLf = QStringLiteral("\r\n");
 
-class ProgramSpeller : public abiCaptionSpeller {
-public:
-    ProgramSpeller()
-    {
-        m_spell.BeforeShowDialog.connect([this] {
-            if (BeforeShowDialog)
-                BeforeShowDialog();
-        });
-        m_spell.AfterShowDialog.connect([this] {
-            if (AfterShowDialog)
-                AfterShowDialog();
-        });
-        m_spell.SpellingChanged.connect([this](const QString& n, const QString& o, int32_t s, int32_t f,
-                                               const QString& id, int32_t no) {
-            if (SpellingChanged)
-                SpellingChanged(n, o, s, f, id, no);
-        });
-    }
-    void setCustDictAvail(bool b) override { m_spell.setCustDictAvail(b); }
-    void InitClass() override { m_spell.InitClass(); }
-    bool SpellCheck(const QString& sText, QString& sNewText, QWidget* fOwner, bool bCaps, int32_t eNumbers,
-                    bool bAddresses, bool bRaise, int32_t iField, const QString& id, int32_t no) override
-    {
-        return m_spell.SpellCheck(sText, sNewText, fOwner, bCaps, eNumbers, bAddresses, bRaise, iField, id, no);
-    }
-    int32_t StatusFlag() const override { return m_spell.StatusFlag(); }
-
-private:
-    clsSpell m_spell;
-};
-
 QString ErrorText(const std::exception& e, int32_t& number)
 {
     const auto* ne = dynamic_cast<const NumberedError*>(&e);
     number = ne ? ne->Number() : 5;
     return ne ? ne->Description() : QString::fromUtf8(e.what());
-}
-
-void ShowSpellCheckError(const std::exception& e)
-{
-    int32_t number = 0;
-    const QString desc = ErrorText(e, number);
-    Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.") + kCrLf + kCrLf + desc + QStringLiteral("- (") +
-                    QString::number(number) + QStringLiteral(")"),
-                vbExclamation, QStringLiteral("Spell Check"));
 }
 
 // The window's busy state for the length of a run over all images.
@@ -83,11 +42,6 @@ private:
     abiCaptionWindow& m_w;
 };
 } // namespace
-
-std::unique_ptr<abiCaptionSpeller> CreateCaptionSpeller()
-{
-    return std::make_unique<ProgramSpeller>();
-}
 
 void clsCaptionEditor::AddTextUndoItem(QWidget* box, const QString& NewText, const QString& OldText, int32_t SelStart,
                                        const QString& RefId, int32_t RefNo)
@@ -105,7 +59,7 @@ void clsCaptionEditor::AddTextUndoItem(QWidget* box, const QString& NewText, con
     mclsUndoStack->AddItem(item);
 }
 
-std::unique_ptr<abiCaptionSpeller> clsCaptionEditor::StartSpeller()
+std::unique_ptr<abiSpellCheck> clsCaptionEditor::StartSpeller()
 {
     auto speller = SpellerFactory();
     speller->BeforeShowDialog = [this] {
@@ -124,8 +78,7 @@ std::unique_ptr<abiCaptionSpeller> clsCaptionEditor::StartSpeller()
                                          : static_cast<QWidget*>(m_w.txtImageTitle);
         AddTextUndoItem(box, NewWord, OldWord, SelStart, RefId, RefNo);
     };
-    const auto dict = ProgramDictionaryFile();
-    speller->setCustDictAvail(dict && dict->Available());
+    speller->setCustDictAvail(ProgramCustDictAvail());
     speller->InitClass();
     return speller;
 }
@@ -164,7 +117,7 @@ void clsCaptionEditor::EndSpellRun(QWidget* active, int32_t selStart, const QCur
 
 // Checks one caption; True when the run goes on. A failure still stores the text
 // corrected so far, so the box, the row, the image and the undo steps agree.
-bool clsCaptionEditor::CheckField(abiCaptionSpeller& speller, int32_t iImage, int32_t iField, bool bSelected,
+bool clsCaptionEditor::CheckField(abiSpellCheck& speller, int32_t iImage, int32_t iField, bool bSelected,
                                   bool& bChanged)
 {
     const auto p = m_host.WorkspaceProject();
@@ -234,7 +187,7 @@ void clsCaptionEditor::SpellCheckAllImages()
                 }
             }
         } catch (const std::exception& e) {
-            ShowSpellCheckError(e);
+            ShowSpellCheckError(e, 5);
         }
     }
     m_window.ShowProgressBar(false, 0, 1, 0);
@@ -263,7 +216,7 @@ void clsCaptionEditor::cmdSpellCheck_MouseUp()
         if (goOn && !m_w.txtImageDesc->toPlainText().trimmed().isEmpty())
             CheckField(*mclsSpell, image, 1, true, changed);
     } catch (const std::exception& e) {
-        ShowSpellCheckError(e);
+        ShowSpellCheckError(e, 5);
     }
     EndSpellRun(active, selStart, previewCursor, changed);
 }

@@ -6,7 +6,6 @@
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/clsDictionary.h"
-#include "app/spelling/clsSpell.h"
 #include "app/spelling/frmDictionaryEdit.h"
 #include "app/spelling/modSpellingTools.h"
 #include "app/workspace/undo/clsUndoTextBox.h"
@@ -95,40 +94,6 @@ QPixmap DrawIcon(int kind, bool enabled)
     return pm;
 }
 
-// The checker of the caption spelling check behind the dialog's interface.
-class CaptionSpeller : public abiTextSpeller {
-public:
-    CaptionSpeller()
-    {
-        const auto dict = ProgramDictionaryFile();
-        m_spell.setCustDictAvail(dict && dict->Available());
-        m_spell.BeforeShowDialog.connect([this] {
-            if (BeforeShowDialog)
-                BeforeShowDialog();
-        });
-        m_spell.AfterShowDialog.connect([this] {
-            if (AfterShowDialog)
-                AfterShowDialog();
-        });
-        m_spell.SpellingChanged.connect(
-            [this](const QString& n, const QString& o, int32_t s, int32_t f, const QString& id, int32_t no) {
-                if (SpellingChanged)
-                    SpellingChanged(n, o, s, f, id, no);
-            });
-        m_spell.InitClass();
-    }
-    bool SpellCheck(const QString& sOriginal, QString& sNewText, QWidget* fOwner, int32_t TextBoxRefNo,
-                    const QString& RefId, int32_t RefNo) override
-    {
-        const clsOptions& o = clsOptions::instance();
-        return m_spell.SpellCheck(sOriginal, sNewText, fOwner, o.SpellIgnoreAllCaps(), o.SpellWordsWithNumbers(),
-                                  o.SpellIgnoreInternetAndFileAddresses(), true, TextBoxRefNo, RefId, RefNo);
-    }
-
-private:
-    clsSpell m_spell;
-};
-
 QString BoxText(const QWidget* box)
 {
     if (auto* l = qobject_cast<const QLineEdit*>(box))
@@ -165,7 +130,7 @@ QDate DateOf(const QDateTime& dt)
 frmEditProject::frmEditProject(QWidget* parent) : QDialog(parent)
 {
     BuildForm();
-    m_makeSpeller = [] { return std::make_unique<CaptionSpeller>(); };
+    m_makeSpeller = [] { return CreateSpellCheck(); };
     m_editDictionary = [](QWidget* owner, const QString& sFilePath, std::shared_ptr<clsDictionary>& dictionary) {
         frmDictionaryEdit dlg(owner);
         dlg.setFilePath(sFilePath);
@@ -710,7 +675,7 @@ void frmEditProject::SpellCheckFields()
     QWidget* active = QApplication::focusWidget();
     clsUndoTextBox* activeHook = clsUndoTextBox::Of(ActiveTextBox());
     const int32_t caret = activeHook ? activeHook->SelStart() : -1;
-    std::unique_ptr<abiTextSpeller> speller;
+    std::unique_ptr<abiSpellCheck> speller;
     QWidget* checking = nullptr;
     QString sNewText;
     // The text corrected so far reaches its box, also when the check stops half way.
@@ -736,6 +701,9 @@ void frmEditProject::SpellCheckFields()
             item->setRefNo(RefNo);
             mclsUndoStack->AddItem(item);
         };
+        speller->setCustDictAvail(ProgramCustDictAvail());
+        speller->InitClass();
+        const clsOptions& o = clsOptions::instance();
         const std::pair<QWidget*, int32_t> fields[] = {{txtProjectTitle, 0}, {txtProjectDesc, 1}};
         for (const auto& [box, field] : fields) {
             const QString text = BoxText(box);
@@ -743,18 +711,15 @@ void frmEditProject::SpellCheckFields()
                 continue;
             checking = box;
             sNewText = text;
-            if (speller->SpellCheck(text, sNewText, this, field, kRefId, kRefNo))
+            if (speller->SpellCheck(text, sNewText, this, o.SpellIgnoreAllCaps(), o.SpellWordsWithNumbers(),
+                                    o.SpellIgnoreInternetAndFileAddresses(), true, field, kRefId, kRefNo))
                 putBack(box);
             checking = nullptr;
         }
     } catch (const std::exception& e) {
         putBack(checking);
         Ui().SetMousePointer(vbDefault);
-        int32_t n = 0;
-        const QString d = Describe(e, n);
-        Ui().MsgBox(QStringLiteral("Error: Could not complete spell check.") + kCrLf + kCrLf + d +
-                        QStringLiteral("- (") + QString::number(n) + QStringLiteral(")"),
-                    vbExclamation, QStringLiteral("Spell Check"));
+        ShowSpellCheckError(e);
     }
     speller.reset();
     mbSpellRunning = false;

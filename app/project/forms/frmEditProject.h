@@ -5,6 +5,8 @@
 // lent when the user applies, and reports through ProjectIsDirty whether it did.
 // Its three text boxes have their own undo and redo, clipboard commands (menu, keys
 // and icon buttons) and a spell check of the title and the description.
+#include "app/spelling/abiSpellCheck.h"
+
 #include <QDialog>
 #include <QTimer>
 #include <functional>
@@ -22,20 +24,6 @@ class clsDictionary;
 class clsProject;
 class clsUndoStack;
 
-// One spelling pass over one text, as the dialog needs it: SpellCheck answers True
-// when the text was changed and leaves in sNewText the text corrected so far, also
-// when it raises; each corrected word is reported through SpellingChanged.
-class abiTextSpeller {
-public:
-    virtual ~abiTextSpeller() = default;
-    virtual bool SpellCheck(const QString& sOriginal, QString& sNewText, QWidget* fOwner, int32_t TextBoxRefNo,
-                            const QString& RefId, int32_t RefNo) = 0;
-    // NewWord, OldWord, SelStart (in the text corrected so far), TextBoxRefNo, RefId, RefNo.
-    std::function<void(const QString&, const QString&, int32_t, int32_t, const QString&, int32_t)> SpellingChanged;
-    std::function<void()> BeforeShowDialog;
-    std::function<void()> AfterShowDialog;
-};
-
 class frmEditProject : public QDialog {
     Q_OBJECT
 public:
@@ -51,7 +39,7 @@ public:
     void setSpellingAvail(bool b) { mbSpellingAvail = b; }
 
     // The spell checker of one check (the caption spelling check unless replaced).
-    void setSpellerFactory(std::function<std::unique_ptr<abiTextSpeller>()> f) { m_makeSpeller = std::move(f); }
+    void setSpellerFactory(std::function<std::unique_ptr<abiSpellCheck>()> f) { m_makeSpeller = std::move(f); }
     // The custom-dictionary editor: True when it saved; dictionary receives its words.
     using DictionaryEditor =
         std::function<bool(QWidget* owner, const QString& sFilePath, std::shared_ptr<clsDictionary>& dictionary)>;
@@ -140,7 +128,7 @@ private:
     int32_t mlLoadError = 0;
     QString msLoadError;
     clsUndoStack* mclsUndoStack = nullptr;
-    std::function<std::unique_ptr<abiTextSpeller>()> m_makeSpeller;
+    std::function<std::unique_ptr<abiSpellCheck>()> m_makeSpeller;
     DictionaryEditor m_editDictionary;
     QWidget* m_lastBox = nullptr;
 };

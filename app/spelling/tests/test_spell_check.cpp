@@ -1,3 +1,4 @@
+#include "app/spelling/abiSpellCheck.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/clsSpell.h"
 #include "app/spelling/modSpellingTools.h"
@@ -271,4 +272,31 @@ TEST_F(SpellCheckTest, EnglishLanguagesSwitchTheOrdinalRule)
         Check(QStringLiteral("4th"), out, 3);
         EXPECT_EQ(word.app->checked.isEmpty(), language != 1031) << language;
     }
+}
+
+// The program's checker behind the text boxes' interface: the corrected text, the
+// events in their order and the status of the check reach the holder.
+TEST_F(SpellCheckTest, ProgramCheckerPassesTheCheckAndItsEventsThrough)
+{
+    dialog.script.answers = {{3, QStringLiteral("the")}, {6, QString()}};
+    word.app = std::make_shared<FakeWordApplication>();
+    word.app->known = {QStringLiteral("cat"), QStringLiteral("the")};
+    std::unique_ptr<abiSpellCheck> checker = CreateSpellCheck();
+    QStringList log;
+    checker->BeforeShowDialog = [&] { log << QStringLiteral("before"); };
+    checker->AfterShowDialog = [&] { log << QStringLiteral("after"); };
+    checker->SpellingChanged = [&](const QString& n, const QString& o, int32_t s, int32_t b, const QString& id,
+                                   int32_t no) {
+        log << QStringLiteral("%1<%2 at %3 box %4 %5/%6").arg(n, o).arg(s).arg(b).arg(id).arg(no);
+    };
+    checker->setCustDictAvail(false);
+    checker->InitClass();
+    QString out;
+    EXPECT_TRUE(checker->SpellCheck(QStringLiteral("teh cat teh"), out, nullptr, false, 1, true, false, 1,
+                                    QStringLiteral("K7"), 7));
+    EXPECT_EQ(out, QStringLiteral("the cat teh"));
+    EXPECT_EQ(checker->StatusFlag(), 3);
+    EXPECT_EQ(log,
+              (QStringList{QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("the<teh at 0 box 1 K7/7"),
+                           QStringLiteral("before"), QStringLiteral("after")}));
 }

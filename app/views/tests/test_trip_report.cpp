@@ -1,8 +1,8 @@
 // The trip-report page: own versus project title, description and date, the
 // enabling, the checks and the spelling flow with a scripted checker.
 #include "app/controls/BuddyBox.h"
-#include "app/views/abiSpellCheck.h"
 #include "app/views/ctlTripReport.h"
+#include "app/views/modViewSpellTools.h"
 #include "controls/misc/ToggleButton.h"
 #include "fixture_views.h"
 #include "platform/core/NumberedError.h"
@@ -50,6 +50,7 @@ struct ScriptedSpell : abiSpellCheck {
     static inline int32_t lastField = 0;
     void setCustDictAvail(bool) override {}
     void InitClass() override {}
+    int32_t StatusFlag() const override { return 1; }
     bool SpellCheck(const QString& sText, QString& sNewText, QWidget*, bool, int32_t, bool, bool, int32_t lFieldNo,
                     const QString&, int32_t) override
     {

@@ -9,6 +9,7 @@
 #include "app/workspace/frmFindText.h"
 #include "app/workspace/undo/clsUndoStack.h"
 #include "controls/misc/NoFocButton.h"
+#include "fixture_workspace.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "model/clsSlideShow.h"
@@ -36,26 +37,6 @@
 #include <map>
 
 namespace {
-struct FakeHost : abiWorkspaceWindow {
-    QWidget* owner = nullptr;
-    std::shared_ptr<clsProject> project;
-    bool dirty = false;
-    std::map<QString, QString> panels;
-    QWidget* OwnerWindow() override { return owner; }
-    std::shared_ptr<clsProject> WorkspaceProject() const override { return project; }
-    void SetDirty(bool b) override { dirty = b; }
-    void EnableAutoBackupTimer(bool) override {}
-    void SetStatusPanelText(const QString& k, const QString& t) override { panels[k] = t; }
-    void UpdateImageCommands() override {}
-    void UpdateWindowCaption() override {}
-    void CloseFindDialog(bool) override {}
-    void ResetUndoStack() override {}
-    void EnableZoomButton(bool) override {}
-    void ShowHelpTopic(int32_t) override {}
-    QString HelpFile() const override { return QString(); }
-    QString ImageFilter() const override { return QString(); }
-};
-
 struct FakeWindow : abiCaptionWindow {
     int busyDepth = 0, busyCalls = 0, steps = 0;
     bool spelling = true;
@@ -70,7 +51,7 @@ struct FakeWindow : abiCaptionWindow {
 };
 
 // Corrects the words of its table in text order; can cancel or fail at a given check.
-struct FakeSpeller : abiCaptionSpeller {
+struct FakeSpeller : abiSpellCheck {
     std::map<QString, QString> corrections;
     int cancelAtCheck = -1, failAtCheck = -1;
     int* checks = nullptr;
@@ -116,12 +97,7 @@ protected:
         preview->setGeometry(520, 0, 300, 200);
         settings = new QFrame(&win);
         settings->setGeometry(520, 200, 380, 400);
-        view = new imaging::PictureView(preview);
-        cache = new imaging::PictureView(&win);
-        bground = new imaging::PictureView(&win);
-        cache->hide();
-        bground->hide();
-        editor.InitImageEditor(&win, view, cache, bground);
+        view = InitPreviewPictures(editor, win, preview);
         for (auto** b : {&undoB, &redoB, &cutB, &copyB, &pasteB, &deleteB, &spellB}) {
             *b = new NoFocButton(&win);
             (*b)->setGeometry(420 + 24 * int(buttons.size()), 260, 22, 22);
@@ -222,13 +198,13 @@ protected:
     QLineEdit* title = nullptr;
     QPlainTextEdit* desc = nullptr;
     QFrame *preview = nullptr, *settings = nullptr;
-    imaging::PictureView *view = nullptr, *cache = nullptr, *bground = nullptr;
+    imaging::PictureView* view = nullptr;
     NoFocButton *undoB = nullptr, *redoB = nullptr, *cutB = nullptr, *copyB = nullptr, *pasteB = nullptr,
                 *deleteB = nullptr, *spellB = nullptr;
     std::vector<NoFocButton*> buttons;
     QMenu* edit = nullptr;
     clsImageEditor editor;
-    FakeHost host;
+    WorkspaceHost host;
     FakeWindow window;
     std::unique_ptr<clsImageWorkspace> ws;
     std::unique_ptr<clsCaptionEditor> cap;

@@ -3,6 +3,7 @@
 #include "app/imaging/clsImageEditor.h"
 #include "app/shared/modExecLog.h"
 #include "app/workspace/clsImageWorkspace.h"
+#include "fixture_workspace.h"
 #include "model/clsCatalog.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
@@ -36,27 +37,6 @@
 #include <map>
 
 namespace {
-struct FakeHost : abiWorkspaceWindow {
-    QWidget* owner = nullptr;
-    std::shared_ptr<clsProject> project;
-    bool dirty = false;
-    int backupOff = 0, backupOn = 0, undoResets = 0;
-    std::map<QString, QString> panels;
-    QWidget* OwnerWindow() override { return owner; }
-    std::shared_ptr<clsProject> WorkspaceProject() const override { return project; }
-    void SetDirty(bool b) override { dirty = b; }
-    void EnableAutoBackupTimer(bool b) override { (b ? backupOn : backupOff)++; }
-    void SetStatusPanelText(const QString& k, const QString& t) override { panels[k] = t; }
-    void UpdateImageCommands() override {}
-    void UpdateWindowCaption() override {}
-    void CloseFindDialog(bool) override {}
-    void ResetUndoStack() override { ++undoResets; }
-    void EnableZoomButton(bool) override {}
-    void ShowHelpTopic(int32_t) override {}
-    QString HelpFile() const override { return QString(); }
-    QString ImageFilter() const override { return QStringLiteral("All Files (*.*)|*.*"); }
-};
-
 struct FakeDialog : abiImageFileDialog {
     bool ok = true;
     QString folder;
@@ -100,13 +80,7 @@ protected:
         preview->setGeometry(420, 0, 400, 300);
         settings = new QFrame(&win);
         settings->setGeometry(420, 300, 480, 300);
-        view = new imaging::PictureView(preview);
-        view->setGeometry(2, 2, 396, 296);
-        cache = new imaging::PictureView(&win);
-        cache->hide();
-        bground = new imaging::PictureView(&win);
-        bground->hide();
-        editor.InitImageEditor(&win, view, cache, bground);
+        view = InitPreviewPictures(editor, win, preview, QRect(2, 2, 396, 296));
         int32_t l = 0, t = 0, w = 5900, h = 4400;
         editor.SetPreviewArea(l, t, w, h);
         host.owner = &win;
@@ -170,9 +144,9 @@ protected:
     QPlainTextEdit* desc = nullptr;
     QFrame* preview = nullptr;
     QFrame* settings = nullptr;
-    imaging::PictureView *view = nullptr, *cache = nullptr, *bground = nullptr;
+    imaging::PictureView* view = nullptr;
     clsImageEditor editor;
-    FakeHost host;
+    WorkspaceHost host;
     FakeDialog* dlg = nullptr;
     std::unique_ptr<clsImageWorkspace> ws;
 };

@@ -5,6 +5,7 @@
 #include "app/workspace/clsImageWorkspace.h"
 #include "app/workspace/frmGoto.h"
 #include "app/workspace/modMergeImages.h"
+#include "fixture_workspace.h"
 #include "model/clsImage.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
@@ -33,28 +34,6 @@
 #include <map>
 
 namespace {
-struct ToolsHost : abiWorkspaceWindow {
-    QWidget* owner = nullptr;
-    std::shared_ptr<clsProject> project;
-    int dirtyCalls = 0;
-    std::vector<int32_t> loadChecks;
-    std::map<QString, QString> panels;
-    QWidget* OwnerWindow() override { return owner; }
-    std::shared_ptr<clsProject> WorkspaceProject() const override { return project; }
-    void SetDirty(bool b) override { dirtyCalls += b ? 1 : 0; }
-    void EnableAutoBackupTimer(bool) override {}
-    void SetStatusPanelText(const QString& k, const QString& t) override { panels[k] = t; }
-    void UpdateImageCommands() override {}
-    void UpdateWindowCaption() override {}
-    void CloseFindDialog(bool) override {}
-    void ResetUndoStack() override {}
-    void EnableZoomButton(bool) override {}
-    void ShowHelpTopic(int32_t) override {}
-    QString HelpFile() const override { return QString(); }
-    QString ImageFilter() const override { return QStringLiteral("All Files (*.*)|*.*"); }
-    void SetLoadCheck(const QString&, int32_t lFlag) override { loadChecks.push_back(lFlag); }
-};
-
 class Tools : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,12 +42,7 @@ protected:
         lv = new QTreeWidget(&win);
         auto* preview = new QFrame(&win);
         auto* settings = new QFrame(&win);
-        view = new imaging::PictureView(preview);
-        cache = new imaging::PictureView(&win);
-        bground = new imaging::PictureView(&win);
-        cache->hide();
-        bground->hide();
-        editor.InitImageEditor(&win, view, cache, bground);
+        view = InitPreviewPictures(editor, win, preview);
         host.owner = &win;
         host.project = std::make_shared<clsProject>();
         host.project->setProjectName(QStringLiteral("Trip"));
@@ -124,9 +98,9 @@ protected:
     QTemporaryDir dir;
     QWidget win;
     QTreeWidget* lv = nullptr;
-    imaging::PictureView *view = nullptr, *cache = nullptr, *bground = nullptr;
+    imaging::PictureView* view = nullptr;
     clsImageEditor editor;
-    ToolsHost host;
+    WorkspaceHost host;
     std::unique_ptr<clsImageWorkspace> ws;
 };
 } // namespace

@@ -27,12 +27,15 @@
 namespace {
 // A spelling pass that replaces the given words, one report a word; it may stop
 // with an error after its corrections.
-struct ScriptedSpeller : abiTextSpeller {
+struct ScriptedSpeller : abiSpellCheck {
     std::vector<std::pair<QString, QString>> fixes; // old, new
     bool failAfter = false;
     int* checks = nullptr;
-    bool SpellCheck(const QString& sOriginal, QString& sNewText, QWidget*, int32_t field, const QString& RefId,
-                    int32_t RefNo) override
+    void setCustDictAvail(bool) override {}
+    void InitClass() override {}
+    int32_t StatusFlag() const override { return 1; }
+    bool SpellCheck(const QString& sOriginal, QString& sNewText, QWidget*, bool, int32_t, bool, bool, int32_t field,
+                    const QString& RefId, int32_t RefNo) override
     {
         if (checks)
             ++*checks;
