@@ -1,6 +1,7 @@
 // The main program: one instance per user, the Qt message boxes (their Help button
 // opens the topic's help page), the file operation windows, then the start-up and
 // the main window's message loop.
+#include "app/project/dialog/main/ProjectDialogMainPart.h"
 #include "app/shared/modMsgBoxHelp.h"
 #include "app/shell/main/frmSlideShow.h"
 #include "app/shell/main/modMain.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         return 1;
     }
     InstallFileOpDialogs();
+    InstallProjectDialogMainPart();
     BurningProbe probe;
     SetDiscRecorderProbe(&probe);
     int result = 0;

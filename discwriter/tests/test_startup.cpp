@@ -147,8 +147,8 @@ TEST(OmbrellStartUp, LinksNoImagingLibraries)
         GTEST_SKIP() << "ldd is not available";
     const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
     EXPECT_TRUE(linked.contains(QStringLiteral("libburn"))) << linked.toStdString();
-    // The imaging libraries stay out. (The project chooser's library brings the
-    // main program's spelling code, and with it Hunspell, along.)
-    for (const char* lib : {"libjpeg", "libgif", "libexif"})
+    // The imaging and spelling libraries stay out: the project chooser's library
+    // holds none of the main program's editing or spelling.
+    for (const char* lib : {"libjpeg", "libgif", "libexif", "libhunspell"})
         EXPECT_FALSE(linked.contains(QLatin1String(lib))) << lib;
 }

@@ -17,7 +17,6 @@
 #include "controls/misc/ToggleButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
-#include "app/workspace/undo/clsUndoStack.h"
 #include "model/clsStartUp.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
@@ -216,6 +215,66 @@ QString ShortFolderDisplay(const QString& sFolder)
            ft.GetFolderName(folder, false) + QLatin1Char('/');
 }
 
+const RecoveryWizardTexts& WizardTexts()
+{
+    static const RecoveryWizardTexts t = [] {
+        RecoveryWizardTexts w;
+        w.dialogTitle = QStringLiteral("Project Recovery");
+        w.pageTitle[0] = QStringLiteral("Project Recovery - Introduction");
+        w.pageTitle[1] = QStringLiteral("Project Recovery - Choose the Project File");
+        w.pageTitle[2] = QStringLiteral("Project Recovery - Name and Properties");
+        w.copyingTitle = QStringLiteral("Project Recovery - Copying Files...");
+        w.mastHead = QStringLiteral("Project Recovery");
+        w.intro1 = QStringLiteral(
+            "This wizard makes a new project from the output of a project that has been built. The full-size "
+            "images of the output become the new project's source images, and a custom home page is copied along.");
+        w.intro2 = QStringLiteral(
+            "You need the project file (.qxz) of the built output: the one in the project's folder beside "
+            "\"WebRoot\", or its copy in the output's \"ProjectFiles\" folder.");
+        w.skipIntro = QStringLiteral("Skip this page next time");
+        w.hint[0] = QStringLiteral("Click Next to go on.");
+        w.hint[1] = QStringLiteral("Choose the project file to recover:");
+        w.hint[2] = QStringLiteral("Check the name and the properties, then click Finish.");
+        w.appendCaption = QStringLiteral("Add this text to the name:");
+        w.appendTypeLabel = QStringLiteral("Add the text as a:");
+        w.makeUnique = QStringLiteral("Make the name unique in the projects folder");
+        w.namingNote = QStringLiteral(
+            "The new project's name is made from the old one; you can change it on the next page.");
+        w.back = QStringLiteral("< &Back");
+        w.next = QStringLiteral("&Next >");
+        w.finish = QStringLiteral("&Finish");
+        w.noFileChosen = QStringLiteral("Please choose the project file of the built output first.");
+        w.operationWord = QStringLiteral("recovered");
+        w.homePageWord = QStringLiteral("while checking");
+        w.continueWord = QStringLiteral("recovery");
+        w.folderWord = QStringLiteral("Recovered Home Page");
+        w.completionWord = QStringLiteral("Recovered");
+        w.appendTypeWord[0] = QStringLiteral("Suffix");
+        w.appendTypeWord[1] = QStringLiteral("Prefix");
+        return w;
+    }();
+    return t;
+}
+
+namespace {
+// What the main program adds; empty in the disc writer.
+ProjectDialogMainPart& MainPart()
+{
+    static ProjectDialogMainPart part;
+    return part;
+}
+} // namespace
+
+void SetProjectDialogMainPart(ProjectDialogMainPart part)
+{
+    MainPart() = std::move(part);
+}
+
+bool ProjectDialogMainPartInstalled()
+{
+    return bool(MainPart().loadMode);
+}
+
 frmProjectDialog::frmProjectDialog(ProjectDialogVariant variant, QWidget* parent)
     : QDialog(parent), m_variant(std::move(variant))
 {
@@ -223,13 +282,24 @@ frmProjectDialog::frmProjectDialog(ProjectDialogVariant variant, QWidget* parent
         m_variant.ownAppTitle = [] { return QCoreApplication::applicationName(); };
     setObjectName(QStringLiteral("frmProjectDialog"));
     BuildControls();
-    BuildWizardPages();
-    ConnectMainModes();
-    if (m_variant.hasEditButtons)
-        BuildEditMenu();
+    const ProjectDialogMainPart& part = MainPart();
+    if (part.buildWizardPages)
+        part.buildWizardPages(*this);
+    if (part.connectModes)
+        part.connectModes(*this);
+    if (m_variant.hasEditButtons && part.buildEditMenu)
+        part.buildEditMenu(*this);
 }
 
 frmProjectDialog::~frmProjectDialog() = default;
+
+void frmProjectDialog::ShowTextButtons(bool bShow)
+{
+    m_bTextButtonsShown = bShow;
+    for (int i = 0; i < 5; ++i)
+        if (cmdEdit[i])
+            cmdEdit[i]->setVisible(bShow);
+}
 
 void frmProjectDialog::setProjectsFolder(const QString& sFolder)
 {
@@ -554,7 +624,8 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
     // Whatever happens below, the program-wide choice of defaults is as it was.
     ScopedOriginalDefaults keepDefaults(clsStartUp().UseOriginalDefaults());
     try {
-        HookTextBoxes();
+        if (MainPart().hookTextBoxes)
+            MainPart().hookTextBoxes(*this);
         m_sOpenProjectPath = m_sProjectFullPath;
         FillProjectList();
         m_sShortProjectsFolder = ShortFolderDisplay(m_sProjectsFolder);
@@ -596,8 +667,8 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
             dtpProjectDate->setEnabled(false);
             dtpDatePrepared->setEnabled(false);
             setWindowTitle(m_sDialogTitle);
-        } else {
-            LoadMainMode();
+        } else if (MainPart().loadMode) {
+            MainPart().loadMode(*this);
         }
         ApplyPropertiesWidth();
         m_bOptionsChanged = false;
@@ -687,6 +758,13 @@ void frmProjectDialog::ReadSettings()
     AppendClick();
     chkShowProperties->setChecked(
         ToBool(get(kDialogSection, QStringLiteral("ShowProperties"), QStringLiteral("False")), false));
+}
+
+void frmProjectDialog::AppendClick()
+{
+    step([&] { EnableControl(txtAppendText, chkAppend->isChecked()); });
+    step([&] { EnableControl(bubAppendType, chkAppend->isChecked()); });
+    m_bOptionsChanged = true;
 }
 
 void frmProjectDialog::SaveDialogSettings()
@@ -1140,8 +1218,8 @@ bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
         return false;
     auto* ke = static_cast<QKeyEvent*>(e);
-    if (mclsUndoStack)
-        return MainDialogKey(o, ke);
+    if (mclsUndoStack && MainPart().dialogKey)
+        return MainPart().dialogKey(*this, o, ke);
     QWidget* box = qobject_cast<QWidget*>(o);
     if (box && box->parentWidget() && qobject_cast<QPlainTextEdit*>(box->parentWidget()))
         box = box->parentWidget();

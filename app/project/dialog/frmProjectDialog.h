@@ -3,8 +3,9 @@
 // project folder for its project files, the properties panel and the layout of
 // every mode. One class serves both programs: the main program's dialog and the
 // disc writer's project chooser (select mode), configured by a variant that holds
-// what differs between them. The main program's modes, editing and spelling
-// attach to the main variant from code that only the main program links.
+// what differs between them. The main program's modes, editing and spelling live
+// in app/project/dialog/main, which only the main program links; it installs
+// them through ProjectDialogMainPart (InstallProjectDialogMainPart).
 #include "app/project/dialog/abiProjectDialog.h"
 
 #include <QDialog>
@@ -109,6 +110,23 @@ struct RecoveryWizardTexts {
     QString appendTypeWord[2];
 };
 const RecoveryWizardTexts& WizardTexts();
+
+class frmProjectDialog;
+// What only the main program adds to the dialog: its modes 1 to 3, the recovery
+// wizard, the text editing and spelling of the title and description. Without it
+// (the disc writer) the dialog is the project chooser.
+struct ProjectDialogMainPart {
+    std::function<void(frmProjectDialog&)> buildWizardPages; // at construction
+    std::function<void(frmProjectDialog&)> connectModes;     // at construction
+    std::function<void(frmProjectDialog&)> buildEditMenu;    // at construction, with edit buttons
+    std::function<void(frmProjectDialog&)> hookTextBoxes;    // at every load
+    std::function<void(frmProjectDialog&)> loadMode;         // the load of modes other than Open
+    // A key of the dialog once the text boxes are hooked; True when it was handled.
+    std::function<bool(frmProjectDialog&, QObject*, QKeyEvent*)> dialogKey;
+};
+// Dialogs constructed afterwards use it.
+void SetProjectDialogMainPart(ProjectDialogMainPart part);
+bool ProjectDialogMainPartInstalled();
 
 class frmProjectDialog : public QDialog, public abiProjectDialog {
     Q_OBJECT
@@ -309,6 +327,7 @@ public slots:
     void reject() override;
 
 private:
+    friend void InstallProjectDialogMainPart();
     void BuildControls();
     void FillProjectList();
     void ReadSettings();
@@ -373,7 +392,7 @@ private:
     QString m_sHomePagePath;
     QString m_sRememberedTitle;
     int32_t m_lHelpTopic = 0;
-    std::unique_ptr<clsUndoStack> mclsUndoStack;
+    std::shared_ptr<clsUndoStack> mclsUndoStack; // shared: the chooser need not know how to delete it
     bool m_bEditing = false;
     bool m_bSpellRunning = false;
     bool m_bTextButtonsShown = false;

@@ -5,6 +5,7 @@
 #include "app/build/frmProjectStats.h"
 #include "app/project/clsOptions.h"
 #include "app/project/dialog/frmProjectDialog.h"
+#include "app/project/dialog/main/ProjectDialogMainPart.h"
 #include "app/project/forms/frmAbout.h"
 #include "app/project/forms/frmEditProject.h"
 #include "app/project/forms/frmOptions.h"
@@ -1170,6 +1171,7 @@ void frmSlideShow::ShowMRUList(const QStringList& paths)
 
 std::unique_ptr<abiProjectDialog> frmSlideShow::CreateProjectDialog()
 {
+    InstallProjectDialogMainPart();
     return CreateMainProjectDialog();
 }
 

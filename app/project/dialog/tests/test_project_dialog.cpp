@@ -671,21 +671,6 @@ TEST_F(ProjectDialogTest, LayoutPerMode)
         EXPECT_EQ(d->x(), d->screen()->geometry().x() + (screenW - d->width()) / 2);
         EXPECT_EQ(d->y(), top);
     }
-    { // The recovery wizard: the first pages cover the client area, the third the button row.
-        frmProjectDialog d(MainProjectDialogVariant());
-        d.setProjectsFolder(m_projects);
-        d.PrepareForMode(3, m_app);
-        EXPECT_EQ(d.fraTabs[0]->geometry(), QRect(0, -2, d.width(), d.height() + 2));
-        EXPECT_EQ(d.fraTabs[2]->y(), frmProjectDialog::Tw(4575));
-        EXPECT_EQ(d.chkView->parentWidget(), d.fraTabs[2]);
-        EXPECT_EQ(d.cmdForward[1]->mapTo(&d, QPoint(0, 0)).y(), frmProjectDialog::Tw(4575));
-        EXPECT_FALSE(d.chkShowProperties->isChecked());
-        // The progress strip lies over the button row.
-        d.ShowProgress(0, 10, 1, true);
-        EXPECT_EQ(d.fraProgress->geometry(),
-                  QRect(0, frmProjectDialog::Tw(4575), d.width(), d.height() - frmProjectDialog::Tw(4575)));
-        EXPECT_EQ(d.pgbProgress->x(), frmProjectDialog::Tw(60));
-    }
 }
 
 TEST_F(ProjectDialogTest, MainProgramOpenMode)

@@ -217,7 +217,7 @@ void frmProjectDialog::HookTextBoxes()
 {
     if (!m_variant.hasEditButtons || mclsUndoStack)
         return;
-    mclsUndoStack = std::make_unique<clsUndoStack>();
+    mclsUndoStack = std::make_shared<clsUndoStack>();
     mclsUndoStack->SetStackSize(225, 25);
     connect(mclsUndoStack.get(), &clsUndoStack::StateChanged, this, [this](bool bCanUndo, bool bCanRedo) {
         step([&] { cmdEdit[3]->setEnabled(bCanUndo); });

@@ -85,14 +85,6 @@ void frmProjectDialog::ShowError(const std::exception& e, bool bWithNumber) cons
     Ui().MsgBox(Describe(e, bWithNumber), vbExclamation, m_sDialogTitle);
 }
 
-void frmProjectDialog::ShowTextButtons(bool bShow)
-{
-    m_bTextButtonsShown = bShow;
-    for (int i = 0; i < 5; ++i)
-        if (cmdEdit[i])
-            cmdEdit[i]->setVisible(bShow);
-}
-
 void frmProjectDialog::ProjectNameChange()
 {
     if (m_iMode == pdmOpen)

@@ -3,6 +3,7 @@
 // wizard and the recovery from a built output.
 #include "app/controls/BuddyBox.h"
 #include "app/project/dialog/frmProjectDialog.h"
+#include "app/project/dialog/main/ProjectDialogMainPart.h"
 #include "app/project/dialog/tests/modal_window.h"
 #include "app/shared/frmExecLog.h"
 #include "app/shared/modExecLog.h"
@@ -59,6 +60,7 @@ class ProjectDialogModes : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallProjectDialogMainPart();
         m_app = QStringLiteral("PdModes%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_n);
         m_projects = CreateProjectsFolder(0, true);
         QDir(m_projects).removeRecursively();
@@ -136,6 +138,25 @@ protected:
     QString m_app;
     ScopedScriptedUi m_ui;
 };
+
+TEST_F(ProjectDialogModes, RecoveryWizardLayout)
+{
+    QDir().mkpath(m_projects + QStringLiteral("x"));
+    { // The recovery wizard: the first pages cover the client area, the third the button row.
+        auto dlg = dialog(pdmRecover);
+        frmProjectDialog& d = *dlg;
+        EXPECT_EQ(d.fraTabs[0]->geometry(), QRect(0, -2, d.width(), d.height() + 2));
+        EXPECT_EQ(d.fraTabs[2]->y(), frmProjectDialog::Tw(4575));
+        EXPECT_EQ(d.chkView->parentWidget(), d.fraTabs[2]);
+        EXPECT_EQ(d.cmdForward[1]->mapTo(&d, QPoint(0, 0)).y(), frmProjectDialog::Tw(4575));
+        EXPECT_FALSE(d.chkShowProperties->isChecked());
+        // The progress strip lies over the button row.
+        d.ShowProgress(0, 10, 1, true);
+        EXPECT_EQ(d.fraProgress->geometry(),
+                  QRect(0, frmProjectDialog::Tw(4575), d.width(), d.height() - frmProjectDialog::Tw(4575)));
+        EXPECT_EQ(d.pgbProgress->x(), frmProjectDialog::Tw(60));
+    }
+}
 
 } // namespace
 

@@ -66,47 +66,6 @@ QString LastFolderName(const QString& sFolder)
 
 } // namespace
 
-const RecoveryWizardTexts& WizardTexts()
-{
-    static const RecoveryWizardTexts t = [] {
-        RecoveryWizardTexts w;
-        w.dialogTitle = QStringLiteral("Project Recovery");
-        w.pageTitle[0] = QStringLiteral("Project Recovery - Introduction");
-        w.pageTitle[1] = QStringLiteral("Project Recovery - Choose the Project File");
-        w.pageTitle[2] = QStringLiteral("Project Recovery - Name and Properties");
-        w.copyingTitle = QStringLiteral("Project Recovery - Copying Files...");
-        w.mastHead = QStringLiteral("Project Recovery");
-        w.intro1 = QStringLiteral(
-            "This wizard makes a new project from the output of a project that has been built. The full-size "
-            "images of the output become the new project's source images, and a custom home page is copied along.");
-        w.intro2 = QStringLiteral(
-            "You need the project file (.qxz) of the built output: the one in the project's folder beside "
-            "\"WebRoot\", or its copy in the output's \"ProjectFiles\" folder.");
-        w.skipIntro = QStringLiteral("Skip this page next time");
-        w.hint[0] = QStringLiteral("Click Next to go on.");
-        w.hint[1] = QStringLiteral("Choose the project file to recover:");
-        w.hint[2] = QStringLiteral("Check the name and the properties, then click Finish.");
-        w.appendCaption = QStringLiteral("Add this text to the name:");
-        w.appendTypeLabel = QStringLiteral("Add the text as a:");
-        w.makeUnique = QStringLiteral("Make the name unique in the projects folder");
-        w.namingNote = QStringLiteral(
-            "The new project's name is made from the old one; you can change it on the next page.");
-        w.back = QStringLiteral("< &Back");
-        w.next = QStringLiteral("&Next >");
-        w.finish = QStringLiteral("&Finish");
-        w.noFileChosen = QStringLiteral("Please choose the project file of the built output first.");
-        w.operationWord = QStringLiteral("recovered");
-        w.homePageWord = QStringLiteral("while checking");
-        w.continueWord = QStringLiteral("recovery");
-        w.folderWord = QStringLiteral("Recovered Home Page");
-        w.completionWord = QStringLiteral("Recovered");
-        w.appendTypeWord[0] = QStringLiteral("Suffix");
-        w.appendTypeWord[1] = QStringLiteral("Prefix");
-        return w;
-    }();
-    return t;
-}
-
 QString ApplyAppendText(const QString& sName, const QString& sText, bool bAtEnd, int iMaxLen)
 {
     if (sText.isEmpty())
@@ -289,13 +248,6 @@ void frmProjectDialog::ShowWizardFileName(const QString& sPath)
         bubFileName1->setToolTip(path);
         bubFileName1->SetToolTipText2(path);
     });
-}
-
-void frmProjectDialog::AppendClick()
-{
-    step([&] { EnableControl(txtAppendText, chkAppend->isChecked()); });
-    step([&] { EnableControl(bubAppendType, chkAppend->isChecked()); });
-    m_bOptionsChanged = true;
 }
 
 void frmProjectDialog::AppendTypeToggle()

@@ -3,6 +3,7 @@
 // buttons, and the spelling and dictionary commands, on real widgets offscreen.
 #include "app/project/clsOptions.h"
 #include "app/project/dialog/frmProjectDialog.h"
+#include "app/project/dialog/main/ProjectDialogMainPart.h"
 #include "app/project/dialog/tests/modal_window.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/clsDictionary.h"
@@ -54,6 +55,7 @@ class ProjectDialogEditing : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallProjectDialogMainPart();
         m_app = QStringLiteral("PdEdit%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_n);
         platform::SaveSetting(m_app, QStringLiteral("ProjectDialog"), QStringLiteral("ShowProperties"),
                               QStringLiteral("True"));
