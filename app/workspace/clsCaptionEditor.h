@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -123,6 +124,12 @@ public:
     QAction* mnuHiddenRefImageCopy = nullptr;
     QAction* mnuHiddenRefImagePaste = nullptr;
     QAction* mnuHiddenRefImageDel = nullptr;
+    // Set Reference Image; the second also makes the small images crop to its ratio.
+    std::array<QAction*, 2> mnuHiddenRefImageSet{};
+    // Which ratio the small images' automatic crop follows: suggested, reference, target.
+    std::array<QAction*, 3> mnuHiddenCropOption{};
+    void mnuHiddenRefImage_Show();
+    void mnuHiddenCropOption_Click(int index);
     QTimer UpdateClipBoard;
 
     // ---- Find ----

@@ -4,6 +4,8 @@
 #include "app/workspace/clsImageWorkspace.h"
 #include "app/workspace/undo/clsUndoStack.h"
 #include "controls/misc/NoFocButton.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 
@@ -44,6 +46,60 @@ void clsCaptionEditor::CreateCellMenu()
     mnuHiddenRefImagePaste = item("mnuHiddenRefImagePaste", "&Paste");
     mnuHiddenRefImage->addSeparator();
     mnuHiddenRefImageDel = item("mnuHiddenRefImageDel", "&Delete");
+    mnuHiddenRefImage->addSeparator();
+    mnuHiddenRefImageSet[0] = item("mnuHiddenRefImageSet0", "Set Reference &Image");
+    mnuHiddenRefImageSet[1] = item("mnuHiddenRefImageSet1", "Set Reference Image and Reference Crop Option");
+    mnuHiddenRefImageSet[1]->setVisible(false);
+    mnuHiddenRefImage->addSeparator();
+    const char* const cropCaptions[] = {"&Auto Crop - Suggested  (small images)",
+                                        "&Auto Crop - Reference  (small images)",
+                                        "&Auto Crop - Target  (small images)"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = mnuHiddenRefImage->addAction(QString::fromUtf8(cropCaptions[i]));
+        a->setObjectName(QStringLiteral("mnuHiddenCropOption%1").arg(i));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { mnuHiddenCropOption_Click(i); });
+        mnuHiddenCropOption[size_t(i)] = a;
+    }
+    connect(mnuHiddenRefImage, &QMenu::aboutToShow, this, &clsCaptionEditor::mnuHiddenRefImage_Show);
+}
+
+namespace {
+// The small images' size, whose automatic crop the list menu sets.
+std::shared_ptr<clsImageSize> SmallImageSize(const std::shared_ptr<clsProject>& p)
+{
+    return p && p->clsImageSizes() ? p->clsImageSizes()->Item(4) : nullptr;
+}
+} // namespace
+
+void clsCaptionEditor::mnuHiddenRefImage_Show()
+{
+    const auto small = SmallImageSize(m_host.WorkspaceProject());
+    if (!small)
+        return;
+    const int32_t option = small->CropOptions();
+    mnuHiddenCropOption[0]->setChecked(option == CropToRecommendedAR);
+    mnuHiddenCropOption[1]->setChecked(option == CropToReferenceAR);
+    mnuHiddenCropOption[2]->setChecked(option == CropToContainerAR);
+    mnuHiddenRefImageSet[1]->setEnabled(option != CropToReferenceAR);
+}
+
+void clsCaptionEditor::mnuHiddenCropOption_Click(int index)
+{
+    for (int i = 0; i < 3; ++i)
+        mnuHiddenCropOption[size_t(i)]->setChecked(i == index);
+    const auto small = SmallImageSize(m_host.WorkspaceProject());
+    if (!small)
+        return;
+    const int32_t options[] = {CropToRecommendedAR, CropToReferenceAR, CropToContainerAR};
+    const int32_t option = index >= 0 && index < 3 ? options[index] : CropToRecommendedAR;
+    if (small->CropOptions() == option)
+        return;
+    // A project setting: the change is kept, the small images are made again.
+    small->setCropOptions(option);
+    m_host.SetDirty(true);
+    m_ws.MarkImageSizesChanged(true);
+    m_ws.ShowCropFrame();
 }
 
 void clsCaptionEditor::ListView1_MouseDown(Qt::MouseButton button, const QPoint& pos)
@@ -79,13 +135,23 @@ void clsCaptionEditor::ListView1_MouseDown(Qt::MouseButton button, const QPoint&
         row->setForeground(c, color);
     }
     row->setText(colRef, firstText);
+    if (mnuHiddenRefImageSet[0]->isChecked() || mnuHiddenRefImageSet[1]->isChecked()) {
+        if (mnuHiddenRefImageSet[1]->isChecked())
+            if (const auto small = SmallImageSize(m_host.WorkspaceProject()))
+                small->setCropOptions(CropToReferenceAR);
+        m_ws.MarkImageSizesChanged(true);
+        m_ws.SetReferenceImage(row->data(0, Qt::UserRole).toString());
+        lv->setCurrentItem(row);
+        m_ws.ShowImageSettings(row, false);
+    }
     if (mnuHiddenRefImageCopy->isChecked())
         CopyCellText(row);
     if (mnuHiddenRefImagePaste->isChecked())
         PasteCellText(row);
     if (mnuHiddenRefImageDel->isChecked() && row == lv->currentItem())
         m_ws.DeleteSelectedImage();
-    for (QAction* a : {mnuHiddenRefImageCopy, mnuHiddenRefImagePaste, mnuHiddenRefImageDel})
+    for (QAction* a : {mnuHiddenRefImageCopy, mnuHiddenRefImagePaste, mnuHiddenRefImageDel, mnuHiddenRefImageSet[0],
+                       mnuHiddenRefImageSet[1]})
         a->setChecked(false);
 }
 

@@ -1233,18 +1233,6 @@ void frmSlideShow::CreateWorkspace()
     m_workspace->Sliders->setScrollMenu(findChild<QMenu*>(QStringLiteral("mnuAdjBCCScrollAction")));
     connect(Action(QStringLiteral("mnuEditGoto")), &QAction::triggered, this, &frmSlideShow::GotoImage);
     connect(Action(QStringLiteral("mnuToolOpts4")), &QAction::triggered, this, &frmSlideShow::ShowAspectRatios);
-    // The image list's menu: the row under the mouse becomes the reference image.
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QTreeWidgetItem* row = ListView1->itemAt(at);
-        if (!row)
-            return;
-        QMenu menu(this);
-        QAction* ref = menu.addAction(QStringLiteral("Set as &Reference Image"));
-        ref->setObjectName(QStringLiteral("mnuListSetReference"));
-        if (menu.exec(ListView1->viewport()->mapToGlobal(at)) == ref)
-            m_workspace->SetReferenceImage(row->data(0, Qt::UserRole).toString());
-    });
 }
 
 void frmSlideShow::CreateCaptionEditor()

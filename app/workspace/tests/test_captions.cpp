@@ -11,6 +11,8 @@
 #include "controls/misc/NoFocButton.h"
 #include "fixture_workspace.h"
 #include "model/clsImages.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
 #include "model/clsProject.h"
 #include "model/clsSlideShow.h"
 #include "platform/core/NumberedError.h"
@@ -517,6 +519,43 @@ TEST_F(Captions, CellMenuCopiesAndPastesWithUndo)
     EXPECT_EQ(Image(2)->Title(), QStringLiteral("Big second"));
     cap->mnuEditUndo_Click();
     EXPECT_EQ(Image(2)->Title(), QStringLiteral("second"));
+}
+
+TEST_F(Captions, CellMenuSetsTheReferenceImageAndTheSmallImagesCrop)
+{
+    AddImages({"one", "two"});
+    const auto small = host.project->clsImageSizes()->Item(4);
+    ASSERT_TRUE(small);
+    small->setCropOptions(CropToContainerAR);
+    const int titleX = lv->header()->sectionViewportPosition(2) + 3;
+    const auto rightClick = [&](int row, std::function<void()> inMenu) {
+        QTimer::singleShot(0, [&, inMenu] {
+            inMenu();
+            cap->mnuHiddenRefImage->close();
+        });
+        const QRect r = lv->visualItemRect(lv->topLevelItem(row - 1));
+        QTest::mouseClick(lv->viewport(), Qt::RightButton, {}, QPoint(titleX, r.center().y()));
+    };
+
+    // The ticks follow the small size's option as the menu opens; a choice changes it.
+    bool ticks[3] = {};
+    host.dirty = false;
+    rightClick(1, [&] {
+        for (int i = 0; i < 3; ++i)
+            ticks[i] = cap->mnuHiddenCropOption[size_t(i)]->isChecked();
+        cap->mnuHiddenCropOption[1]->trigger();
+    });
+    EXPECT_FALSE(ticks[0]);
+    EXPECT_FALSE(ticks[1]);
+    EXPECT_TRUE(ticks[2]);
+    EXPECT_EQ(small->CropOptions(), CropToReferenceAR);
+    EXPECT_TRUE(host.dirty);
+
+    // Set Reference Image: the clicked row's image, selected and shown.
+    rightClick(2, [&] { cap->mnuHiddenRefImageSet[0]->trigger(); });
+    EXPECT_EQ(host.project->ReferenceImageKey(), Image(2)->Key);
+    EXPECT_EQ(lv->currentItem(), lv->topLevelItem(1));
+    EXPECT_FALSE(cap->mnuHiddenRefImageSet[0]->isChecked());
 }
 
 TEST_F(Captions, ClipboardStatusTexts)

@@ -1,13 +1,17 @@
 #include "fixture_lifecycle.h"
 
+#include "app/shell/main/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "platform/core/Settings.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
 
 QString WriteTestProject(const QString& sName, int images)
 {
@@ -36,4 +40,15 @@ void ResetAppSettings()
 QStringList BackupFiles()
 {
     return QDir(clsOpenProject::BackupFolder()).entryList(QDir::Files);
+}
+
+void SaveCloseAndReopen(frmSlideShow& w)
+{
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(w.OpenProject().GetDirty());
+    w.Action(QStringLiteral("mnuFileCloseProject"))->trigger();
+    ASSERT_FALSE(w.mnuFileMRU.empty());
+    w.mnuFileMRU.front()->trigger();
 }

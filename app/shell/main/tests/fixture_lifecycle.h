@@ -10,6 +10,12 @@
 #include <functional>
 #include <memory>
 
+class frmSlideShow;
+
+// Saves the window's project with Ctrl+S, closes it and opens it again from the
+// recent list, as a user would.
+void SaveCloseAndReopen(frmSlideShow& w);
+
 class FakeClock : public abiClock {
 public:
     double Seconds() const override { return now; }

@@ -102,13 +102,7 @@ TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
     EXPECT_EQ(images->Item(1)->CropW(), 100);
     EXPECT_TRUE(w.Workspace().chkCrop->isChecked());
 
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(w.OpenProject().GetDirty());
-    w.Action(QStringLiteral("mnuFileCloseProject"))->trigger();
-    ASSERT_FALSE(w.mnuFileMRU.empty());
-    w.mnuFileMRU.front()->trigger();
+    SaveCloseAndReopen(w);
     ASSERT_TRUE(w.OpenProject().HasProject());
     const auto again = w.OpenProject().Project()->clsImages();
     ASSERT_EQ(again->Count(), 2);

@@ -309,13 +309,7 @@ TEST(MainWindowUserPath, ImagesReorderedEditedAndDeletedSurviveSaveAndReopen)
     EXPECT_EQ(order[1], QStringLiteral("photo_02"));
     EXPECT_EQ(order[2], QStringLiteral("photo_01"));
 
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(w.OpenProject().GetDirty());
-    w.Action(QStringLiteral("mnuFileCloseProject"))->trigger();
-    ASSERT_FALSE(w.mnuFileMRU.empty());
-    w.mnuFileMRU.front()->trigger();
+    SaveCloseAndReopen(w);
     ASSERT_TRUE(w.OpenProject().HasProject());
     const auto again = w.OpenProject().Project()->clsImages();
     QStringList reopened;
