@@ -270,12 +270,7 @@ void ctlGallery::UpdateControlStates()
 
 bool ctlGallery::ValidateFields(int index, bool bAll)
 {
-    struct Field {
-        const char* name;
-        float min, max;
-        const char* unit;
-    };
-    static const std::array<Field, 6> fields = {{{"", 0, 0, ""},
+    static const std::array<NumberField, 6> fields = {{{"", 0, 0, ""},
                                                  {"Scale Width", 75, 10000, "pixels"},
                                                  {"Scale Height", 75, 10000, "pixels"},
                                                  {"Scale Width", 75, 10000, "pixels"},
@@ -284,17 +279,7 @@ bool ctlGallery::ValidateFields(int index, bool bAll)
     GotoClear();
     if (bAll)
         GotoTarget(nullptr);
-    for (int i = 1; i <= 5; ++i) {
-        if (!bAll && i != index)
-            continue;
-        if (bAll)
-            GotoTarget(Text1[i]);
-        if (!ValidateViewField(Text1[i], QString::fromLatin1(fields[i].name), fields[i].min, fields[i].max,
-                               QString::fromLatin1(fields[i].unit), kCaption, QStringLiteral("##,##0"), nullptr, 0,
-                               bAll ? Connection() : nullptr, vbExclamation, false))
-            return false;
-    }
-    return true;
+    return ValidateNumberBoxes(fields.data(), Text1.data(), 1, 5, index, bAll, kCaption);
 }
 
 bool ctlGallery::IsValid()

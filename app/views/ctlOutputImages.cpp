@@ -374,9 +374,8 @@ bool ctlOutputImages::ValidateBox(int i, bool bGoto)
 {
     if (bGoto)
         GotoTarget(Text1[i]);
-    return ValidateViewField(Text1[i], i == 1 ? QStringLiteral("Target Width") : QStringLiteral("Target Height"), 75,
-                             10000, QStringLiteral("pixels"), kCaption, QStringLiteral("##,##0"), nullptr, 0,
-                             bGoto ? Connection() : nullptr, vbExclamation, false);
+    const NumberField field{i == 1 ? "Target Width" : "Target Height", 75, 10000, "pixels"};
+    return ValidateNumberBox(Text1[i], field, kCaption, bGoto ? Connection() : nullptr);
 }
 
 bool ctlOutputImages::IsValid()

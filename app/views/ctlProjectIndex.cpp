@@ -415,12 +415,7 @@ void ctlProjectIndex::UpdateControlStates()
 
 bool ctlProjectIndex::ValidateFields(int index, bool bAll)
 {
-    struct Field {
-        const char* name;
-        float min, max;
-        const char* unit;
-    };
-    static const std::array<Field, 8> fields = {{{"", 0, 0, ""},
+    static const std::array<NumberField, 8> fields = {{{"", 0, 0, ""},
                                                  {"Title Max Length", 1, 32000, "characters"},
                                                  {"Desc Max Length", 1, 32000, "characters"},
                                                  {"Images per Page", 1, 32000, ""},
@@ -429,17 +424,7 @@ bool ctlProjectIndex::ValidateFields(int index, bool bAll)
                                                  {"Scale Width", 75, 10000, "pixels"},
                                                  {"Scale Height", 75, 10000, "pixels"}}};
     GotoClear();
-    for (int i = 1; i <= 7; ++i) {
-        if (!bAll && i != index)
-            continue;
-        if (bAll)
-            GotoTarget(Text1[i]);
-        if (!ValidateViewField(Text1[i], QString::fromLatin1(fields[i].name), fields[i].min, fields[i].max,
-                               QString::fromLatin1(fields[i].unit), kCaption, QStringLiteral("##,##0"), nullptr, 0,
-                               bAll ? Connection() : nullptr, vbExclamation, false))
-            return false;
-    }
-    return true;
+    return ValidateNumberBoxes(fields.data(), Text1.data(), 1, 7, index, bAll, kCaption);
 }
 
 bool ctlProjectIndex::ValidateColumnLayout()

@@ -385,3 +385,24 @@ QComboBox* ctlSettingViewBase::NewListField(const QString& sName, const QString&
     });
     return list;
 }
+
+bool ctlSettingViewBase::ValidateNumberBox(QLineEdit* box, const NumberField& f, const QString& sCaption,
+                                           clsConnection* hub)
+{
+    return ValidateViewField(box, QString::fromLatin1(f.name), f.min, f.max, QString::fromLatin1(f.unit), sCaption,
+                             QStringLiteral("##,##0"), nullptr, 0, hub, vbExclamation, false);
+}
+
+bool ctlSettingViewBase::ValidateNumberBoxes(const NumberField* fields, QLineEdit* const* boxes, int first, int last,
+                                             int index, bool bAll, const QString& sCaption)
+{
+    for (int i = first; i <= last; ++i) {
+        if (!bAll && i != index)
+            continue;
+        if (bAll)
+            GotoTarget(boxes[i]);
+        if (!ValidateNumberBox(boxes[i], fields[i], sCaption, bAll ? Connection() : nullptr))
+            return false;
+    }
+    return true;
+}

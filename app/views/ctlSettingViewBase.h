@@ -53,6 +53,20 @@ public:
     static void SetColorValue(BuddyBox* box, int32_t lColor);
 
 protected:
+    // A numeric text box's name, range and unit, as its range message gives them.
+    struct NumberField {
+        const char* name;
+        float min, max;
+        const char* unit;
+    };
+    // Checks one numeric box against its range ("##,##0"), with the message under the
+    // view's caption; hub, when given, moves to the box first.
+    static bool ValidateNumberBox(QLineEdit* box, const NumberField& f, const QString& sCaption, clsConnection* hub);
+    // Checks boxes[first..last] (or only boxes[index] unless bAll); with bAll each box
+    // becomes the goto target before its check.
+    bool ValidateNumberBoxes(const NumberField* fields, QLineEdit* const* boxes, int first, int last, int index,
+                             bool bAll, const QString& sCaption);
+
     // Sets the loading flag for a scope, and clears it again on every way out.
     class LoadingScope {
     public:

@@ -322,12 +322,7 @@ void ctlTripReport::UpdateControlStates()
 
 bool ctlTripReport::CheckBox(int i, bool bGoto)
 {
-    struct Field {
-        const char* name;
-        float min, max;
-        const char* unit;
-    };
-    static const std::array<Field, 9> fields = {{{},
+    static const std::array<NumberField, 9> fields = {{{},
                                                  {},
                                                  {},
                                                  {"Scale Width", 75, 10000, "pixels"},
@@ -338,9 +333,7 @@ bool ctlTripReport::CheckBox(int i, bool bGoto)
                                                  {"First Back Link Row", 0, 32000, ""}}};
     if (bGoto)
         GotoTarget(Text1[i]);
-    return ValidateViewField(Text1[i], QString::fromLatin1(fields[i].name), fields[i].min, fields[i].max,
-                             QString::fromLatin1(fields[i].unit), kCaption, QStringLiteral("##,##0"), nullptr, 0,
-                             Connection(), vbExclamation, false);
+    return ValidateNumberBox(Text1[i], fields[i], kCaption, Connection());
 }
 
 bool ctlTripReport::IsValid()
