@@ -8,6 +8,7 @@
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/filetool_shell.h"
+#include "tools/tests/fake_shell_launcher.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -261,15 +262,7 @@ TEST_F(OmbrellWindow, ClosingIsRefusedDuringACheck)
 
 TEST_F(OmbrellWindow, HelpOpensTopic2090)
 {
-    struct Recorder : filetool::ShellLauncher {
-        QStringList opened;
-        std::optional<QString> DefaultApplication(const QString&) const override { return QString(); }
-        bool Open(const QString& url) override
-        {
-            opened << url;
-            return true;
-        }
-    } launcher;
+    RecordingShellLauncher launcher;
     filetool::SetShellLauncher(&launcher);
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("help"));

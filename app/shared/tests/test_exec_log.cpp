@@ -5,6 +5,7 @@
 #include "platform/core/qt/QtUiServices.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/filetool_shell.h"
+#include "tools/tests/fake_shell_launcher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -229,15 +230,7 @@ TEST(ExecLog, ButtonLayoutByAlignment)
 
 TEST(ExecLog, MessageBoxHelpOpensTheTopicPage)
 {
-    struct Launcher : filetool::ShellLauncher {
-        QStringList opened;
-        std::optional<QString> DefaultApplication(const QString&) const override { return QString(); }
-        bool Open(const QString& url) override
-        {
-            opened << url;
-            return true;
-        }
-    } launcher;
+    RecordingShellLauncher launcher;
     filetool::SetShellLauncher(&launcher);
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("help"));

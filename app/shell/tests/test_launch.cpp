@@ -8,6 +8,7 @@
 #include "model/clsSlideShow.h"
 #include "platform/core/Settings.h"
 #include "tools/filetool_shell.h"
+#include "tools/tests/fake_shell_launcher.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,16 +17,7 @@
 namespace {
 
 // A desktop that knows no program for any file.
-class NoPrograms : public filetool::ShellLauncher {
-public:
-    std::optional<QString> DefaultApplication(const QString&) const override { return QString(); }
-    bool Open(const QString& p) override
-    {
-        opened << p;
-        return true;
-    }
-    QStringList opened;
-};
+using NoPrograms = RecordingShellLauncher;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/core/UiServices.h"
 #include "tools/filetool_shell.h"
 #include "tools/gclZqkToolErrors.h"
+#include "tools/tests/fake_shell_launcher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,16 +78,7 @@ public:
     }
 };
 
-class CountingLauncher : public filetool::ShellLauncher {
-public:
-    QStringList opened;
-    std::optional<QString> DefaultApplication(const QString&) const override { return QString(); }
-    bool Open(const QString& p) override
-    {
-        opened << p;
-        return true;
-    }
-};
+using CountingLauncher = RecordingShellLauncher;
 
 class ProjectDialogTest : public ::testing::Test {
 protected:

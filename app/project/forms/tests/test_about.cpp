@@ -4,6 +4,7 @@
 #include "app/shell/modSlideShow.h"
 #include "platform/core/UiServices.h"
 #include "tools/filetool_shell.h"
+#include "tools/tests/fake_shell_launcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +18,7 @@
 #include <map>
 
 namespace {
-class FakeLauncher : public filetool::ShellLauncher {
-public:
-    QStringList opened;
-    std::optional<QString> DefaultApplication(const QString&) const override { return QString(); }
-    bool Open(const QString& pathOrUrl) override
-    {
-        opened << pathOrUrl;
-        return true;
-    }
-};
+using FakeLauncher = RecordingShellLauncher;
 
 struct ScopedLauncher {
     FakeLauncher fake;

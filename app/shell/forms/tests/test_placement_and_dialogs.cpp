@@ -1,6 +1,7 @@
 #include "app/shell/forms/modFileDialogs.h"
 #include "app/shell/forms/modFormPlacement.h"
 #include "tools/filetool_shell.h"
+#include "tools/tests/fake_shell_launcher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,15 +16,8 @@
 
 namespace {
 
-class RecordingDesktop : public filetool::ShellLauncher {
-public:
-    std::optional<QString> DefaultApplication(const QString&) const override { return QStringLiteral("files.desktop"); }
-    bool Open(const QString& p) override
-    {
-        opened << p;
-        return true;
-    }
-    QStringList opened;
+struct RecordingDesktop : RecordingShellLauncher {
+    RecordingDesktop() { defaultApp = QStringLiteral("files.desktop"); }
 };
 
 // Answers the next modal file dialog: types a name and presses Enter, or cancels.
