@@ -58,6 +58,25 @@ struct FileFailure {
     }
 };
 
+// The folder's drive must be ready and the folder open to us; with bWrite a test
+// file must be writable there too.
+void CheckFolder(const QString& folder, bool bWrite, FileFailure& fail)
+{
+    RunStep(
+        [&] {
+            QString dir = folder;
+            FT().TestDeviceAndPermission(dir, true);
+        },
+        fail);
+    if (bWrite)
+        RunStep(
+            [&] {
+                QString dir = folder;
+                FT().TestWrite(dir, QString(), true, true);
+            },
+            fail);
+}
+
 // Writes bytes to a new temporary file in the target's folder and puts it in the
 // target's place in one step; the temporary file goes again when anything fails.
 void ReplaceWith(const QString& target, const QString& folder, const QByteArray& bytes, FileFailure& fail)
@@ -126,12 +145,7 @@ bool clsPropertyFileIO::ReadPropertyFile(const QString& sFilename, bool bRaiseEr
     const TPath_Spec p = FT().parsePath(sFilename);
     FileFailure fail{p.Dir, p.FName, QStringLiteral("PropertyFileIO"), bNoErrorMsgs, {}};
     try {
-        RunStep(
-            [&] {
-                QString dir = p.Dir;
-                FT().TestDeviceAndPermission(dir, true);
-            },
-            fail);
+        CheckFolder(p.Dir, false, fail);
         if (!FT().FileExists(sFilename))
             return false;
         QByteArray bytes;
@@ -173,18 +187,7 @@ bool clsPropertyFileIO::SavePropertyFile(const QString& sFilename, bool bRaiseEr
     const TPath_Spec p = FT().parsePath(sFilename);
     FileFailure fail{p.Dir, p.FName, QStringLiteral("PropertyFileIO"), bNoErrorMsgs, {}};
     try {
-        RunStep(
-            [&] {
-                QString dir = p.Dir;
-                FT().TestDeviceAndPermission(dir, true);
-            },
-            fail);
-        RunStep(
-            [&] {
-                QString dir = p.Dir;
-                FT().TestWrite(dir, QString(), true, true);
-            },
-            fail);
+        CheckFolder(p.Dir, true, fail);
         QByteArray bytes;
         for (const auto& prop : m_props)
             bytes +=
@@ -264,12 +267,7 @@ bool clsPropertyBagIO::ReadPropertyFile(QString sFilename, bool bRaiseErr, bool 
     const TPath_Spec p = FT().parsePath(sFilename);
     FileFailure fail{p.Dir, p.FName, QStringLiteral("Open Project"), bNoErrorMsgs, {}};
     try {
-        RunStep(
-            [&] {
-                QString dir = p.Dir;
-                FT().TestDeviceAndPermission(dir, true);
-            },
-            fail);
+        CheckFolder(p.Dir, false, fail);
         RunStep(
             [&] {
                 if (!FT().FileExists(sFilename))
@@ -302,18 +300,7 @@ bool clsPropertyBagIO::SavePropertyFile(QString sFilename, bool bRaiseErr, bool 
     const TPath_Spec p = FT().parsePath(sFilename);
     FileFailure fail{p.Dir, p.FName, QStringLiteral("Save Project"), bNoErrorMsgs, {}};
     try {
-        RunStep(
-            [&] {
-                QString dir = p.Dir;
-                FT().TestDeviceAndPermission(dir, true);
-            },
-            fail);
-        RunStep(
-            [&] {
-                QString dir = p.Dir;
-                FT().TestWrite(dir, QString(), true, true);
-            },
-            fail);
+        CheckFolder(p.Dir, true, fail);
         ReplaceWith(sFilename, p.Dir, Contents(), fail);
         Ui().SetMousePointer(vbDefault);
         return true;
