@@ -1,14 +1,14 @@
 // The main program: one instance per user, the Qt message boxes (their Help button
 // opens the topic's help page), the file operation windows, then the start-up and
 // the main window's message loop.
-#include "app/project/dialog/main/ProjectDialogMainPart.h"
-#include "app/shared/modMsgBoxHelp.h"
-#include "app/shell/main/frmSlideShow.h"
-#include "app/shell/main/modMain.h"
+#include "app/projectdialog-main/ProjectDialogMainPart.h"
+#include "common/modMsgBoxHelp.h"
+#include "app/mainwindow/frmSlideShow.h"
+#include "app/mainwindow/modMain.h"
 #include "app/shell/modLaunch.h"
 #include "platform/burning/DiscBurning.h"
 #include "platform/core/UiServices.h"
-#include "platform/core/qt/QtUiServices.h"
+#include "platform/qtui/QtUiServices.h"
 #include "visualtools/clsFileOpDialogs.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "discwriter/frmOmbrell.h"
 
 #include "app/controls/BuddyBox.h"
-#include "app/shared/modExecLog.h"
-#include "app/shell/forms/modFormPlacement.h"
-#include "app/shell/forms/modViewFields.h"
+#include "common/modExecLog.h"
+#include "app/shellforms/modFormPlacement.h"
+#include "app/shellforms/modViewFields.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "discwriter/modImapi2.h"

@@ -2,7 +2,7 @@
 // The disc writer's main window: the drive list, the project box, the volume
 // label and options, the status of the chosen drive and disc, and the drive and
 // medium check that every command runs first.
-#include "app/project/dialog/frmProjectDialog.h"
+#include "app/projectdialog/frmProjectDialog.h"
 #include "app/shell/modProjectFile.h"
 #include "platform/burning/DiscBurning.h"
 

@@ -1,8 +1,8 @@
 #include "discwriter/frmOmbrellAbout.h"
 
 #include "TessalyVersion.h"
-#include "app/shared/modAboutBox.h"
-#include "app/shared/modSysInfo.h"
+#include "common/modAboutBox.h"
+#include "common/modSysInfo.h"
 #include "discwriter/modOmbrell.h"
 #include "platform/core/Twips.h"
 

@@ -1,7 +1,7 @@
 // The project part of frmOmbrell: reading a project file, the summary panel with
 // the output's size, and the volume label (its key filter and the proposed label).
 #include "app/controls/BuddyBox.h"
-#include "app/shared/modProjectStats.h"
+#include "common/modProjectStats.h"
 #include "app/shell/modValueFile.h"
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modOmbrell.h"

@@ -1,6 +1,6 @@
 #include "FolderView.h"
 
-#include "app/shared/modSortListView.h"
+#include "common/modSortListView.h"
 #include "filecontrols/FolderListing.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"

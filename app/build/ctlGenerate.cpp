@@ -2,8 +2,8 @@
 
 #include "app/build/modBuildOutputs.h"
 #include "app/project/clsOptions.h"
-#include "app/shell/forms/modControlHelpers.h"
-#include "app/shell/forms/modFormPlacement.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modFormPlacement.h"
 #include "app/shell/modLaunch.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"

@@ -5,7 +5,7 @@
 #include "app/build/frmLogDisplay.h"
 #include "app/build/modBuildOutputs.h"
 #include "app/project/clsOptions.h"
-#include "app/shared/modExecLog.h"
+#include "common/modExecLog.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/views/ctlLinkViews.h"

@@ -1,7 +1,7 @@
 #include "app/build/frmProjectStats.h"
 
-#include "app/shared/clsStats.h"
-#include "app/shared/modSortListView.h"
+#include "common/clsStats.h"
+#include "common/modSortListView.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "platform/core/NumberedError.h"

@@ -2,7 +2,7 @@
 #include "app/generator/GenModelAdapter.h"
 #include "app/generator/clsGenerate.h"
 
-#include "app/shared/modProjectStats.h"
+#include "common/modProjectStats.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"

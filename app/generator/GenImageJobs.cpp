@@ -1,6 +1,6 @@
 #include "app/generator/GenImageJobs.h"
 
-#include "app/shared/modProjectStats.h"
+#include "common/modProjectStats.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"

@@ -4,7 +4,7 @@
 #include "app/generator/GenImageJobs.h"
 
 #include "app/imaging/clsImageEditor.h"
-#include "app/shared/modProjectStats.h"
+#include "common/modProjectStats.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"

@@ -1,6 +1,6 @@
 #include "app/shell/modProjectFile.h"
 
-#include "app/shared/modProjectStats.h"
+#include "common/modProjectStats.h"
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modIniFiles.h"
 #include "model/clsProject.h"

@@ -1,6 +1,6 @@
 #include "app/spelling/frmDictionaryEdit.h"
 
-#include "app/shell/forms/modTextHelpers.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"

@@ -3,7 +3,7 @@
 // host and the settings views. Each method raises its event at once to every
 // listener; answers come back as out-parameters or return values. A listener is
 // subscribed through a token: when the token goes, so does the subscription.
-#include "app/shell/forms/modViewFields.h"
+#include "app/shellforms/modViewFields.h"
 
 #include <QPointer>
 #include <QString>

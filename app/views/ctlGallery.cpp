@@ -1,8 +1,8 @@
 #include "app/views/ctlGallery.h"
 
 #include "app/controls/BuddyBox.h"
-#include "app/shell/forms/modControlHelpers.h"
-#include "app/shell/forms/modViewFields.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modViewFields.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsGalleries.h"
 #include "model/clsSelImageSize.h"

@@ -2,8 +2,8 @@
 
 #include "app/controls/BuddyBox.h"
 #include "app/controls/PopSlider.h"
-#include "app/shell/forms/modControlHelpers.h"
-#include "app/shell/forms/modViewFields.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modViewFields.h"
 #include "app/shell/modProgramFolders.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsImageSizes.h"

@@ -1,8 +1,8 @@
 #include "app/views/ctlProjectIndex.h"
 
 #include "app/controls/BuddyBox.h"
-#include "app/shell/forms/modControlHelpers.h"
-#include "app/shell/forms/modViewFields.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modViewFields.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsColumn.h"
 #include "model/clsColumns.h"

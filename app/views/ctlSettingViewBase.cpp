@@ -2,8 +2,8 @@
 
 #include "app/controls/BuddyBox.h"
 #include "app/project/modColorCode.h"
-#include "app/shell/forms/modControlHelpers.h"
-#include "app/shell/forms/modViewFields.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modViewFields.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsSelImageSize.h"
 #include "platform/core/NumberedError.h"

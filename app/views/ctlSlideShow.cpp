@@ -1,8 +1,8 @@
 #include "app/views/ctlSlideShow.h"
 
 #include "app/controls/BuddyBox.h"
-#include "app/shell/forms/modControlHelpers.h"
-#include "app/shell/forms/modViewFields.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modViewFields.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/views/frmTransitions.h"
 #include "controls/misc/ToggleButton.h"

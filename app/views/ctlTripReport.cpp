@@ -2,8 +2,8 @@
 
 #include "app/controls/BuddyBox.h"
 #include "app/project/clsOptions.h"
-#include "app/shell/forms/modControlHelpers.h"
-#include "app/shell/forms/modViewFields.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modViewFields.h"
 #include "app/views/modViewSpellTools.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsProject.h"

@@ -1,8 +1,8 @@
 // The list's cell menu, copy and paste of cells, and the clipboard status.
-#include "app/shell/forms/modTextHelpers.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "app/workspace/clsCaptionEditor.h"
 #include "app/workspace/clsImageWorkspace.h"
-#include "app/workspace/undo/clsUndoStack.h"
+#include "app/textundo/clsUndoStack.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"

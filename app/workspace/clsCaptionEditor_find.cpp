@@ -1,11 +1,11 @@
 // Find and replace from the main window: opening the dialog at the current row and
 // caption selection, and carrying out what it reports.
-#include "app/shell/forms/modTextHelpers.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "app/shell/modSlideShow.h"
 #include "app/workspace/clsCaptionEditor.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "app/workspace/frmFindText.h"
-#include "app/workspace/undo/clsUndoTextBox.h"
+#include "app/textundo/clsUndoTextBox.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "platform/core/NumberedError.h"

@@ -2,8 +2,8 @@
 
 #include "app/imaging/clsImageEditor.h"
 #include "app/project/frmCopyInputFiles.h"
-#include "app/shared/modExecLog.h"
-#include "app/shared/modProjectStats.h"
+#include "common/modExecLog.h"
+#include "common/modProjectStats.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/workspace/clsCropUndo.h"
 #include "app/workspace/clsImageWorkspace.h"

@@ -1,6 +1,6 @@
 #include "app/workspace/clsImageSettingSliders.h"
 
-#include "app/shell/forms/modControlHelpers.h"
+#include "app/shellforms/modControlHelpers.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "tools/clsUtilityTool.h"
 

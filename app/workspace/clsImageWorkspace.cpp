@@ -4,8 +4,8 @@
 
 #include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
-#include "app/shared/modExecLog.h"
-#include "app/shell/forms/modTextHelpers.h"
+#include "common/modExecLog.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "dialogs/frmPreview.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"

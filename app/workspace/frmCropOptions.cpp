@@ -1,6 +1,6 @@
 #include "app/workspace/frmCropOptions.h"
 
-#include "app/shell/forms/modControlHelpers.h"
+#include "app/shellforms/modControlHelpers.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"

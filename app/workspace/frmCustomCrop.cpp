@@ -7,7 +7,7 @@
 #include "app/imaging/ImagingErrorText.h"
 #include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
-#include "app/shell/forms/modFormPlacement.h"
+#include "app/shellforms/modFormPlacement.h"
 #include "model/clsImage.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Rounding.h"

@@ -1,7 +1,7 @@
 #include "app/workspace/frmFindText.h"
 
-#include "app/shell/forms/modControlHelpers.h"
-#include "app/shell/forms/modTextHelpers.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"

@@ -59,7 +59,7 @@ appstreamcli validate --no-net "$root/share/metainfo/org.tessaly.Tessaly.metainf
 listing() { find "$app" -printf '%P %s %T@\n' | sort; }
 before=$(listing)
 chmod -R a-w "$app"
-bash "$source/app/shell/main/tests/smoke_tessaly.sh" "$root/bin/tessaly"
+bash "$source/app/mainwindow/tests/smoke_tessaly.sh" "$root/bin/tessaly"
 [ ! -e "$app/Ombrell" ] || stays_up "$root/bin/ombrell" || fail "the installed Ombrell did not stay up"
 build_site "$app" || fail "the installed program folder does not build the build tree's site"
 chmod -R u+w "$app"

@@ -4,7 +4,7 @@
 #include "platform/burning/DiscBurning.h"
 #include "platform/burning/LibburnBurning.h"
 #include "platform/core/UiServices.h"
-#include "platform/core/qt/QtUiServices.h"
+#include "platform/qtui/QtUiServices.h"
 #include "tools/filetool_volumes.h"
 #include "visualtools/clsFileOpDialogs.h"
 

@@ -2,7 +2,7 @@
 // build needs (listed in the execution log), the views' own preconditions and the
 // disc's auto-run target.
 #include "app/build/frmGenerate.h"
-#include "app/shared/modExecLog.h"
+#include "common/modExecLog.h"
 #include "fixture_build.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"

@@ -1,5 +1,5 @@
 #include "app/build/frmProjectStats.h"
-#include "app/shared/clsStats.h"
+#include "common/clsStats.h"
 #include "platform/core/UiServices.h"
 
 #include <QHeaderView>

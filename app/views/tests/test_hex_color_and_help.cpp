@@ -1,7 +1,7 @@
 // The hex colour editor, the colour buttons' use of it, and the help pages of the views.
 #include "app/controls/BuddyBox.h"
 #include "app/project/frmEditHexColor.h"
-#include "app/shell/forms/modViewFields.h"
+#include "app/shellforms/modViewFields.h"
 #include "platform/core/UiServices.h"
 #include "tests/testenv.h"
 

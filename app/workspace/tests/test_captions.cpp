@@ -7,7 +7,7 @@
 #include "app/workspace/clsCaptionEditor.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "app/workspace/frmFindText.h"
-#include "app/workspace/undo/clsUndoStack.h"
+#include "app/textundo/clsUndoStack.h"
 #include "controls/misc/NoFocButton.h"
 #include "fixture_workspace.h"
 #include "model/clsImages.h"

@@ -4,7 +4,7 @@
 #include "fixture_crop.h"
 
 #include "app/project/frmCopyInputFiles.h"
-#include "app/shared/modExecLog.h"
+#include "common/modExecLog.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/workspace/abiWorkspaceWindow.h"
 #include "app/workspace/clsCropWorkspace.h"

@@ -1,7 +1,7 @@
 // The image workspace over a small window of its own: adding, moving, deleting,
 // merge sorting, the settings panel and the preview texts.
 #include "app/imaging/clsImageEditor.h"
-#include "app/shared/modExecLog.h"
+#include "common/modExecLog.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "fixture_workspace.h"
 #include "model/clsCatalog.h"

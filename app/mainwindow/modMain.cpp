@@ -1,0 +1,70 @@
+#include "app/mainwindow/modMain.h"
+
+#include "app/project/clsOptions.h"
+#include "app/mainwindow/clsOpenProject.h"
+#include "app/mainwindow/frmSlideShow.h"
+#include "app/mainwindow/frmSplash.h"
+#include "app/shell/modHelpAndKeys.h"
+#include "app/shell/modProgramFolders.h"
+#include "model/clsStartUp.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UiServices.h"
+#include "tools/clsFileTool.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QStandardPaths>
+
+QString ImageFilterText()
+{
+    return QStringLiteral(
+        "Jpeg (*.jpg;*.jpeg;*.jif;*.jiff)|.JPG.JPEG.JIFF|GIF (*.gif)|.GIF|Bitmap (*.bmp;*.dib;*.rle)|.BMP.DIB.RLE|"
+        "Tagged Image File (*.tif;*.tiff)|.TIFF|Portable Network Graphics (*.png)|.PNG|PaintBrush (*.pcx)|.PCX|"
+        "PIC (*.pic;*.epic)|.PIC.EPIC|Truevision Targa (*.tga)|.TGA|Word Perfect (*.wpg)|.WPG|"
+        "Portable Pixmap (*.ppm)|.PPM|Lossless Jpeg (*.ljp)|.LJP|All Files (*.*)|*.*");
+}
+
+std::unique_ptr<frmSlideShow> Main(const abiClock* clock, float fSplashTimeOut)
+{
+    auto step = [](auto&& fn) {
+        try {
+            fn();
+        } catch (const std::exception&) {}
+    };
+    step([] { clsOptions::instance().GetSettings(); });
+    step([] {
+        platform::SaveSetting(QStringLiteral("{E1DA3C6C-AF0D-4926-AA63-06B5A6FE5DB1}"), QStringLiteral("COM"),
+                              QStringLiteral("APPTITLE"), AppTitle());
+    });
+    step([] { clsStartUp().setTemplateSrcFolderKVQ(GetTemplateSrcFolder()); });
+    // StartMainForm
+    auto window = std::make_unique<frmSlideShow>(nullptr, clock);
+    auto* splash = new frmSplash(clock);
+    splash->setClientForm(window.get());
+    splash->setTimeOutInterval(fSplashTimeOut);
+    step([splash] { splash->Load(); });
+    return window;
+}
+
+QString SingleInstanceLockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = GetUserDataFolder();
+    return folder + QStringLiteral("/Tessaly.lock");
+}
+
+bool AcquireSingleInstanceLock(QLockFile& lock)
+{
+    // Only a dead holder's lock is stale; a living one keeps it however old.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return true;
+    Ui().MsgBox(QStringLiteral("Tessaly is already running."), vbExclamation, AppTitle());
+    return false;
+}
+
+QString GetHelpFile()
+{
+    return GetHelpFilePath();
+}

@@ -1,0 +1,54 @@
+#include "fixture_lifecycle.h"
+
+#include "app/mainwindow/frmSlideShow.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/shell/modProjectFile.h"
+#include "model/clsImages.h"
+#include "model/clsProject.h"
+#include "platform/core/Settings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+QString WriteTestProject(const QString& sName, int images)
+{
+    const QString folder = CreateProjectsFolder(0, true) + sName + QLatin1Char('/');
+    QDir().mkpath(folder);
+    clsProject project;
+    project.setProjectName(sName);
+    for (int i = 1; i <= images; ++i)
+        project.clsImages()->Add(QStringLiteral("p%1.jpg").arg(i), folder + QStringLiteral("p%1.jpg").arg(i),
+                                 QStringLiteral("Photo %1").arg(i), QString(), QStringLiteral("K%1").arg(i));
+    const QString path = folder + sName + QStringLiteral(".qxz");
+    WriteProjectFile(project, path, true);
+    return path;
+}
+
+void ResetAppSettings()
+{
+    for (const char* section : {"ApplicationSettings", "MRUFiles"}) {
+        try {
+            platform::DeleteSetting(QStringLiteral("Tessaly"), QString::fromUtf8(section));
+        } catch (const std::exception&) {}
+    }
+    QDir(clsOpenProject::BackupFolder()).removeRecursively();
+}
+
+QStringList BackupFiles()
+{
+    return QDir(clsOpenProject::BackupFolder()).entryList(QDir::Files);
+}
+
+void SaveCloseAndReopen(frmSlideShow& w)
+{
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(w.OpenProject().GetDirty());
+    w.Action(QStringLiteral("mnuFileCloseProject"))->trigger();
+    ASSERT_FALSE(w.mnuFileMRU.empty());
+    w.mnuFileMRU.front()->trigger();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The open project's logic without a window: a host that records what the window
+// would show, a project dialog and a build dialog that do what a test tells them,
+// and a clock the test moves.
+#include "app/projectdialog/abiProjectDialog.h"
+#include "app/mainwindow/clsOpenProject.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class frmSlideShow;
+
+// Saves the window's project with Ctrl+S, closes it and opens it again from the
+// recent list, as a user would.
+void SaveCloseAndReopen(frmSlideShow& w);
+
+class FakeClock : public abiClock {
+public:
+    double Seconds() const override { return now; }
+    double now = 1000;
+};
+
+class FakeProjectDialog : public abiProjectDialog {
+public:
+    void setProjectFullPath(const QString& s) override { path = s; }
+    void setProjectsFolder(const QString& s) override { projectsFolder = s; }
+    void setSpellingAvail(bool) override {}
+    void setProject(std::shared_ptr<clsProject> p) override { project = std::move(p); }
+    bool ShowForm(QWidget*, int16_t iMode, const QString&) override
+    {
+        mode = iMode;
+        return onShow ? onShow(*this) : false;
+    }
+    QString ProjectFullPath() const override { return path; }
+    std::shared_ptr<clsProject> Project() const override { return project; }
+    QString ProjectFullPathOld() const override { return pathOld; }
+    QString ProjectNameOld() const override { return nameOld; }
+
+    std::function<bool(FakeProjectDialog&)> onShow;
+    QString path, projectsFolder, pathOld, nameOld;
+    std::shared_ptr<clsProject> project;
+    int16_t mode = 0;
+};
+
+class FakeBuildDialog : public abiBuildDialog {
+public:
+    void setHost(abiBuildDialogHost* h) override { host = h; }
+    void setProjectIsDirty(bool b) override { dirty = b; }
+    bool ProjectIsDirty() const override { return dirty; }
+    void setProjectFullPath(const QString& s) override { path = s; }
+    void setProject(std::shared_ptr<clsProject> p) override { project = std::move(p); }
+    void setImageEditor(clsImageEditor*) override {}
+    void ShowForm(QWidget*) override
+    {
+        ++shown;
+        if (onShow)
+            onShow(*this);
+    }
+    bool Cancel() const override { return cancel; }
+
+    std::function<void(FakeBuildDialog&)> onShow;
+    abiBuildDialogHost* host = nullptr;
+    std::shared_ptr<clsProject> project;
+    QString path;
+    bool dirty = false;
+    bool cancel = false;
+    int shown = 0;
+};
+
+class FakeHost : public abiOpenProjectHost {
+public:
+    void SetWindowCaption(const QString& s) override { caption = s; }
+    void SetSaveButtonEnabled(bool b) override { saveEnabled = b; }
+    void SetStatusPanelText(const QString& key, const QString& text) override
+    {
+        if (key == QStringLiteral("ProjectStats"))
+            stats = text;
+    }
+    void UpdateProjectCommands() override { ++commandUpdates; }
+    void EnableWindowCommands(bool b) override { busy += b ? -1 : 1; }
+    void CloseFindDialog(bool) override { ++findClosed; }
+    void ResetImageWorkspace() override { ++refills; }
+    void ClearImageList() override { ++listCleared; }
+    void ShowMRUList(const QStringList& p) override { mru = p; }
+    std::unique_ptr<abiProjectDialog> CreateProjectDialog() override
+    {
+        auto d = std::make_unique<FakeProjectDialog>();
+        d->onShow = projectDialog;
+        return d;
+    }
+    abiBuildDialog* BuildDialog() override { return &build; }
+    bool EditProjectProperties(clsProject&, bool) override { return propertiesChange; }
+
+    std::function<bool(FakeProjectDialog&)> projectDialog;
+    FakeBuildDialog build;
+    QString caption, stats;
+    QStringList mru;
+    bool saveEnabled = false;
+    bool propertiesChange = false;
+    int commandUpdates = 0, busy = 0, findClosed = 0, refills = 0, listCleared = 0;
+};
+
+// A project file with `images` photos' entries in a fresh folder of the test
+// home's projects folder, written through the shell's project file.
+QString WriteTestProject(const QString& sName, int images = 2);
+// Wipes the main window's settings and the backup folder between tests.
+void ResetAppSettings();
+// The files of the backup folder.
+QStringList BackupFiles();

@@ -1,0 +1,112 @@
+// The crop window from the real main window: the "Crop..." button opens it on the
+// selected image, a crop saved as a new image and one written into the image land in
+// the project and survive save and reopen.
+#include "app/project/clsOptions.h"
+#include "app/projectdialog/frmProjectDialog.h"
+#include "app/projectdialog/tests/modal_window.h"
+#include "app/mainwindow/frmSlideShow.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/workspace/frmCustomCrop.h"
+#include "fixture_lifecycle.h"
+#include "model/clsImage.h"
+#include "model/clsImages.h"
+#include "model/clsProject.h"
+#include "model/clsStartUp.h"
+#include "platform/core/UiServices.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+struct CropOpenDialog : abiImageFileDialog {
+    QString folder;
+    QStringList names;
+    bool ShowOpen(QWidget*, const ImageOpenRequest&) override { return true; }
+    QString ReturnFolder() const override { return folder; }
+    QStringList ReturnFileNames() const override { return names; }
+};
+} // namespace
+
+TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
+{
+    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    ScopedScriptedUi scripted;
+    QTemporaryDir photos;
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(QColor(90, 140, 200));
+    ASSERT_TRUE(img.save(photos.filePath(QStringLiteral("beach.png"))));
+
+    frmSlideShow w;
+    w.Form_Load();
+    w.show();
+    OnModal<frmProjectDialog>([](frmProjectDialog* dlg) {
+        dlg->txtProjectName->selectAll();
+        QTest::keyClicks(dlg->txtProjectName, QStringLiteral("Cropped"));
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+    });
+    w.Action(QStringLiteral("mnuFileNewProject"))->trigger();
+    ASSERT_TRUE(w.OpenProject().HasProject());
+    auto d = std::make_unique<CropOpenDialog>();
+    d->folder = photos.path() + QLatin1Char('/');
+    d->names = {QStringLiteral("beach.png")};
+    w.Workspace().setFileDialog(std::move(d));
+    w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
+    const auto images = w.OpenProject().Project()->clsImages();
+    ASSERT_EQ(images->Count(), 1);
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    w.OpenProject().SetDirty(false);
+
+    // A cropped copy through the save menu: a new image after the source.
+    OnModal<frmCustomCrop>([](frmCustomCrop* f) {
+        f->SelectArea({30, 20, 150, 100}, false, false);
+        f->PopupMenu = [f](QMenu* m, const QPoint&) { return m == f->mnuSave ? f->mnuSaveOpts[1] : nullptr; };
+        QTest::mouseClick(f->optSaveOptions, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.Workspace().nfoManualCrop, Qt::LeftButton);
+    ASSERT_EQ(images->Count(), 2);
+    const auto copy = images->Item(2);
+    EXPECT_EQ(copy->Key, QStringLiteral("beach(1)"));
+    EXPECT_EQ(copy->InFullPathRaw(), QStringLiteral("./CroppedSourceImages/beach(1).png"));
+    EXPECT_TRUE(QFileInfo::exists(copy->InFullPath()));
+    EXPECT_TRUE(copy->Crop());
+    EXPECT_EQ(copy->CropW(), 150);
+    EXPECT_FALSE(images->Item(1)->Crop());
+    EXPECT_TRUE(w.OpenProject().GetDirty());
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(w.ListView1->currentItem(), w.ListView1->topLevelItem(1));
+
+    // The source cropped in place with Save.
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    w.Workspace().ShowImageSettings(w.ListView1->topLevelItem(0), true);
+    OnModal<frmCustomCrop>([](frmCustomCrop* f) {
+        f->SelectArea({0, 0, 100, 100}, false, false);
+        QTest::mouseClick(f->cmdOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.Workspace().nfoManualCrop, Qt::LeftButton);
+    EXPECT_TRUE(images->Item(1)->Crop());
+    EXPECT_EQ(images->Item(1)->CropW(), 100);
+    EXPECT_TRUE(w.Workspace().chkCrop->isChecked());
+
+    SaveCloseAndReopen(w);
+    ASSERT_TRUE(w.OpenProject().HasProject());
+    const auto again = w.OpenProject().Project()->clsImages();
+    ASSERT_EQ(again->Count(), 2);
+    EXPECT_EQ(again->Item(1)->CropW(), 100);
+    EXPECT_EQ(again->Item(2)->InFullPathRaw(), QStringLiteral("./CroppedSourceImages/beach(1).png"));
+    w.OpenProject().SetDirty(false);
+}
