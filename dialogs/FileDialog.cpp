@@ -66,7 +66,9 @@ void FileDialog::ShowOpen()
         clsFileTool::instance().LockFolder(m_returnFolder);
     }
     if (!(m_flags & HideDoNotUnload_ofd)) {
-        f.Unload();
+        // A form that never loaded has no choices of the user to store.
+        if (f.Loaded())
+            f.Unload();
         delete m_form;
         m_form = nullptr;
     }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -58,6 +59,23 @@ private:
     double zoom() const { return std::max(1e-6, m_v.ZoomFactor()); }
     imaging::PictureView& m_v;
 };
+
+// The magnifier of the Default Zoom button, drawn in one colour and moved by
+// `shift` pixels (the pressed picture sits lower right).
+QPixmap ZoomPicture(const QColor& colour, int shift)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(shift, shift);
+    p.setPen(QPen(colour, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(13.5, 13.5));
+    return pm;
+}
 
 } // namespace
 
@@ -165,6 +183,9 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
     m_tglDefZoom->setButtonStyle(ClickOnAndOff_tgl);
     m_tglDefZoom->setButtonStyle2(TextLeftOFIcon_tgl);
     m_tglDefZoom->setFixedSize(ctl::TwipsToPixelsRounded(1305), 24);
+    m_tglDefZoom->setIconUp(ZoomPicture(QColor(40, 90, 170), 0));
+    m_tglDefZoom->setIconDn(ZoomPicture(QColor(20, 50, 110), 1));
+    m_tglDefZoom->setIconDisabled(ZoomPicture(QColor(150, 150, 150), 0));
     m_defZoomPlace = m_toolbar->addWidget(m_tglDefZoom);
     m_toolbar->addSeparator();
     m_helpButton = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("help-contents")), QStringLiteral("Help"));
@@ -183,7 +204,9 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
         });
     }
     m_zoomOpt[0]->setChecked(true);
-    connect(m_tglDefZoom, &PictureButtonBase::MouseUp, this, [this](int16_t, int16_t, float, float) {
+    connect(m_tglDefZoom, &PictureButtonBase::MouseUp, this, [this](int16_t iButton, int16_t, float, float) {
+        if (iButton != 1) // the left button only
+            return;
         m_mnuZoom->popup(m_tglDefZoom->mapToGlobal(QPoint(0, m_tglDefZoom->height() + 1)));
         m_tglDefZoom->setValue(false);
     });

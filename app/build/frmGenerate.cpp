@@ -83,6 +83,10 @@ class frmGenerate::GenerateParent : public abiGenerateParent {
 public:
     GenerateParent(frmGenerate& dlg, std::function<bool()> save) : m_dlg(dlg), m_save(std::move(save)) {}
     bool SaveProjectCallBack() override { return m_save ? m_save() : true; }
+    // Thumbnail texts are measured with the generator's own font metrics.
+    abiTextMeasurer* TextMeasurer() override { return nullptr; }
+    // File operations need no owner window here.
+    int32_t hWnd() const override { return 0; }
     bool ShowLogForm(bool bAllowContinue, int16_t iShowTab) override
     {
         frmLogDisplay log(&m_dlg);

@@ -41,7 +41,7 @@ private:
 class abiOpenProjectHost {
 public:
     virtual ~abiOpenProjectHost() = default;
-    virtual QWidget* OwnerWindow() { return nullptr; }
+    virtual QWidget* OwnerWindow() = 0;
     virtual void SetWindowCaption(const QString& sCaption) = 0;
     virtual void SetSaveButtonEnabled(bool bEnabled) = 0;
     virtual void SetStatusPanelText(const QString& sKey, const QString& sText) = 0;
@@ -53,33 +53,30 @@ public:
     // The workspace: clears the preview and captions and refills the image list.
     virtual void ResetImageWorkspace() = 0;
     virtual void ClearImageList() = 0;
-    virtual void ClearCropOptionStatus() {}
-    virtual void EnableMergeSort(bool bEnable) { (void)bEnable; }
-    virtual void UpdateReferenceAR() {}
-    virtual void ResetUndoStack() {}
-    virtual void RefreshPreviewImage() {}
-    virtual void UpdateDisplayedAR() {}
-    virtual bool PreviewSize(int32_t& lWidth, int32_t& lHeight)
-    {
-        lWidth = 0;
-        lHeight = 0;
-        return true;
-    }
-    virtual bool SpellingAvailable() const { return false; }
+    // The status bar's crop panel emptied (no project).
+    virtual void ClearCropOptionStatus() = 0;
+    // Merge Sort enabled (True) with Undo Merge Sort disabled, or the reverse.
+    virtual void EnableMergeSort(bool bEnable) = 0;
+    // The reference image's ratio into every image size and its row marked.
+    virtual void UpdateReferenceAR() = 0;
+    // A new, empty undo stack of the caption boxes.
+    virtual void ResetUndoStack() = 0;
+    // The selected image shown again with its current settings.
+    virtual void RefreshPreviewImage() = 0;
+    // The crop panel of the status bar and the preview's crop frame after a crop option changed.
+    virtual void UpdateDisplayedAR() = 0;
+    // The preview area in pixels; always True.
+    virtual bool PreviewSize(int32_t& lWidth, int32_t& lHeight) = 0;
+    virtual bool SpellingAvailable() const = 0;
     // The recent-projects items of the File menu, most recent first.
     virtual void ShowMRUList(const QStringList& paths) = 0;
     virtual std::unique_ptr<abiProjectDialog> CreateProjectDialog() = 0;
     // The build dialog, created on first use and kept.
     virtual abiBuildDialog* BuildDialog() = 0;
     // The project properties editor; True when it changed the project.
-    virtual bool EditProjectProperties(clsProject& cProject, bool bSpellingAvail)
-    {
-        (void)cProject;
-        (void)bSpellingAvail;
-        return false;
-    }
+    virtual bool EditProjectProperties(clsProject& cProject, bool bSpellingAvail) = 0;
     // The project statistics window over the folders of the built output.
-    virtual void ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats) { (void)cStats; }
+    virtual void ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats) = 0;
 };
 
 // The busy state for the lifetime of the object: the window's commands are

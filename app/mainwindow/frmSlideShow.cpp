@@ -3,36 +3,38 @@
 #include "app/build/frmGenerate.h"
 #include "app/build/frmLogDisplay.h"
 #include "app/build/frmProjectStats.h"
+#include "app/mainwindow/frmSplash.h"
+#include "app/mainwindow/modMain.h"
 #include "app/project/clsOptions.h"
-#include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectdialog-main/ProjectDialogMainPart.h"
+#include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectforms/frmAbout.h"
 #include "app/projectforms/frmEditProject.h"
 #include "app/projectforms/frmOptions.h"
-#include "common/modExecLog.h"
-#include "app/shellforms/modFileDialogs.h"
-#include "app/shellforms/modFormPlacement.h"
-#include "app/mainwindow/frmSplash.h"
-#include "app/mainwindow/modMain.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shellforms/modFileDialogs.h"
+#include "app/shellforms/modFormPlacement.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
 #include "app/workspace/clsCropWorkspace.h"
 #include "app/workspace/clsImageSettingSliders.h"
 #include "app/workspace/frmGoto.h"
+#include "common/modExecLog.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "model/clsStartUp.h"
+#include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
+#include "tools/clsUtilityTool.h"
 #include "visualtools/clsSplit.h"
 
 #include <QApplication>
@@ -42,12 +44,15 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -290,10 +295,7 @@ void frmSlideShow::CreateMenus()
                 QKeySequence(Qt::Key_F6));
     tools->addSeparator();
     connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts8"), QStringLiteral("O&ptions Spelling...")),
-            &QAction::triggered, this, [this] {
-                frmSpellOptions options;
-                options.ShowForm(this, clsOptions::instance());
-            });
+            &QAction::triggered, this, &frmSlideShow::SpellingOptions);
     connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts9"), QStringLiteral("&Options...")), &QAction::triggered,
             this, &frmSlideShow::ApplicationOptions);
     QAction* sepDisc = tools->addSeparator();
@@ -604,6 +606,16 @@ void frmSlideShow::PaintGrabHandles(QWidget* on)
 
 bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            const int32_t topic = MenuHelpTopic(menu);
+            // The menus close before the help page opens.
+            for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+                QApplication::activePopupWidget()->close();
+            ShowHelpTopic(topic);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Paint && (watched == fraTabs0 || watched == picLeft)) {
         PaintGrabHandles(static_cast<QWidget*>(watched));
         return false;
@@ -716,21 +728,18 @@ void frmSlideShow::Form_Load()
     if (ok && scrollAction >= 0 && scrollAction < int(mnuAdjBCCScrollActionOpt.size()))
         mnuAdjBCCScrollActionOpt[size_t(scrollAction)]->trigger();
 
-    // Centred in the work area, maximised when the option asks for it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        resize(std::min(width > 0 ? 1000 : 800, area.width()), std::min(700, area.height()));
-        move(area.center() - rect().center());
-    }
-    if (clsOptions::instance().MaximizeOnStartUp())
-        setWindowState(Qt::WindowMaximized);
+    // The design size (12000 x 8000 twips), wide enough for the stored right pane beside
+    // the design's left pane, fitted and centred in the work area; maximised when the
+    // option asks for it.
+    resize(ctl::TwipsToPixelsRounded(std::max(12000, m_rightPanelWidth + 4695)), ctl::TwipsToPixelsRounded(8000));
+    PlaceFormInWorkArea(this, false, true, clsOptions::instance().MaximizeOnStartUp() ? 2 : 0);
     Ui().DoEvents();
 
     picRight->resize(ctl::TwipsToPixelsRounded(m_rightPanelWidth), picRight->height());
     mclsSplitPanes = new clsSplit(this);
     mclsSplitPanes->setInitFixedSize(float(m_rightPanelWidth));
     mclsSplitPanes->setMaxSizeOption(ManualModeMaxSE);
-    mclsSplitPanes->setMaxSize(float(std::nearbyint(ctl::PixelsToTwips(width > 0 ? this->width() : 800) * 0.98)));
+    mclsSplitPanes->setMaxSize(float(std::nearbyint(ctl::PixelsToTwips(this->width()) * 0.98)));
     try {
         mclsSplitPanes->Create(picLeft, picRight, true, 4, true, ManualResize_ops, 50, nullptr, false, false, true);
     } catch (const std::exception&) {}
@@ -838,6 +847,16 @@ void frmSlideShow::Form_Unload()
     m_project->AutoBackup(2);
 }
 
+void frmSlideShow::changeEvent(QEvent* event)
+{
+    // The rotation buttons are reached by the mouse and the arrow keys, never by Tab.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        for (QRadioButton* b : m_workspace->optRotate)
+            if (b)
+                b->setFocusPolicy(Qt::ClickFocus);
+    QMainWindow::changeEvent(event);
+}
+
 void frmSlideShow::closeEvent(QCloseEvent* event)
 {
     if (mbUnloaded) {
@@ -895,6 +914,29 @@ void frmSlideShow::SetHelpContextIds()
     for (const auto& [name, id] : items)
         if (QAction* a = Action(QString::fromUtf8(name)))
             SetTopic(a, id);
+    // The submenus with their items, and the pop-up menus of the list and the preview.
+    auto menuTopic = [](QMenu* menu, int32_t id) {
+        if (!menu)
+            return;
+        SetTopic(menu, id);
+        SetTopic(menu->menuAction(), id);
+        for (QAction* a : menu->actions())
+            SetTopic(a, id);
+    };
+    menuTopic(findChild<QMenu*>(QStringLiteral("mnuEditMerge")), 3039);
+    menuTopic(findChild<QMenu*>(QStringLiteral("mnuAdjBCCScrollAction")), 3010);
+    if (m_captions) {
+        for (QAction* a :
+             {m_captions->mnuHiddenRefImageCopy, m_captions->mnuHiddenRefImagePaste, m_captions->mnuHiddenRefImageDel})
+            SetTopic(a, 3021);
+        SetTopic(m_captions->mnuHiddenRefImageSet[0], 3022);
+        SetTopic(m_captions->mnuHiddenRefImageSet[1], 3023);
+    }
+    if (QMenu* copy = m_workspace->mnuHiddenCopy)
+        SetTopic(copy->actions().first(), 3025);
+    // F1 on an open menu asks the highlighted item for its topic.
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->installEventFilter(this);
     SetTopic(Toolbar1, 4000);
     const std::pair<const char*, int32_t> tb[] = {{"NewProject", 4001},   {"OpenProject", 4002}, {"SaveProject", 4003},
                                                   {"ProjectProps", 4011}, {"AddImages", 4008},   {"BuildDialog", 4010},
@@ -904,6 +946,18 @@ void frmSlideShow::SetHelpContextIds()
         SetTopic(b, 4000);
     for (const auto& [key, id] : tb)
         SetTopic(m_buttons[QString::fromUtf8(key)], id);
+}
+
+int32_t frmSlideShow::MenuHelpTopic(const QMenu* menu)
+{
+    for (const QObject* o : {static_cast<const QObject*>(menu->activeAction()),
+                             static_cast<const QObject*>(menu->activeAction() ? menu->activeAction()->menu() : nullptr),
+                             static_cast<const QObject*>(menu)}) {
+        const QVariant v = o ? o->property(kTopic) : QVariant();
+        if (v.isValid() && v.toInt() > 0)
+            return v.toInt();
+    }
+    return 1001;
 }
 
 int32_t frmSlideShow::FocusHelpTopic() const
@@ -1273,19 +1327,35 @@ QString frmSlideShow::ImageFilter() const
     return ImageFilterText();
 }
 
-void frmSlideShow::ApplicationOptions()
+void frmSlideShow::RunOptionsDialog(const QString& sTitle, const std::function<void()>& show)
 {
+    // No backup is written while the user changes options.
     m_project->EnableAutoBackupTimer(false);
     try {
+        show();
+    } catch (const std::exception& e) {
+        Ui().MsgBox(ErrorDescription(e), vbExclamation, sTitle);
+    }
+    m_project->EnableAutoBackupTimer(true);
+}
+
+void frmSlideShow::ApplicationOptions()
+{
+    RunOptionsDialog(QStringLiteral("ApplicationOptions"), [this] {
         // One options dialog for the whole run, made on first use.
         if (!mfrmOptions)
             mfrmOptions = std::make_unique<frmOptions>(this);
         bool accepted = false;
         mfrmOptions->ShowForm(this, clsOptions::instance(), accepted);
-    } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("ApplicationOptions"));
-    }
-    m_project->EnableAutoBackupTimer(true);
+    });
+}
+
+void frmSlideShow::SpellingOptions()
+{
+    RunOptionsDialog(QStringLiteral("SpellingOptions"), [this] {
+        frmSpellOptions options;
+        options.ShowForm(this, clsOptions::instance());
+    });
 }
 
 void frmSlideShow::OpenOmbrell(bool bCheck)
@@ -1306,10 +1376,12 @@ void frmSlideShow::GotoImage()
 {
     if (ListView1->topLevelItemCount() == 0)
         return;
+    QWidget* back = m_workspace->GetReturnFocusControl(ListView1);
     frmGoto dlg(this);
     dlg.setImageCount(ListView1->topLevelItemCount());
     if (dlg.ShowForm(this))
         m_workspace->ShowImageNo(dlg.ImageNo());
+    clsUtilityTool::instance().SetFoc(back);
 }
 
 void frmSlideShow::ShowAspectRatios()
@@ -1323,6 +1395,27 @@ void frmSlideShow::ShowAspectRatios()
 void frmSlideShow::ClearCropOptionStatus()
 {
     m_workspace->ClearCropStatus();
+}
+
+void frmSlideShow::EnableMergeSort(bool bEnable)
+{
+    m_workspace->EnableMergeSort(bEnable);
+}
+
+void frmSlideShow::UpdateReferenceAR()
+{
+    m_workspace->UpdateReferenceImage();
+}
+
+void frmSlideShow::RefreshPreviewImage()
+{
+    m_workspace->RefreshPreviewImage();
+}
+
+void frmSlideShow::UpdateDisplayedAR()
+{
+    m_workspace->ShowCropStatus();
+    m_workspace->ShowCropFrame();
 }
 
 void frmSlideShow::SetLoadCheck(const QString& sProjectName, int32_t lFlag)

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -63,9 +64,12 @@ public:
     void UnloadMainWindow() { close(); }
     void OpenOmbrell(bool bCheck);
     void ApplicationOptions();
+    void SpellingOptions();
     void ShowHelpTopic(int32_t lTopic);
     // F1: the topic of the focus widget or its first parent that has one.
     int32_t FocusHelpTopic() const;
+    // F1 on an open menu: the topic of its highlighted item, else the menu's own.
+    static int32_t MenuHelpTopic(const QMenu* menu);
     void ToolbarHelpAt(const QPoint& pos);
     int32_t ToolbarHelpId() const { return mlToolbarHelpId; }
 
@@ -129,6 +133,10 @@ public:
     abiBuildDialog* BuildDialog() override;
     void ShowProjectStatsWindow(std::shared_ptr<clsStats> cStats) override;
     void ClearCropOptionStatus() override;
+    void EnableMergeSort(bool bEnable) override;
+    void UpdateReferenceAR() override;
+    void RefreshPreviewImage() override;
+    void UpdateDisplayedAR() override;
     bool EditProjectProperties(clsProject& cProject, bool bSpellingAvail) override;
 
     // abiWorkspaceWindow
@@ -146,10 +154,13 @@ public:
     void ShowAspectRatios();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An options dialog with the backup timer off; a failure shown under the title.
+    void RunOptionsDialog(const QString& sTitle, const std::function<void()>& show);
     void CreateMenus();
     void CreateToolbar();
     void CreateStatusBar();

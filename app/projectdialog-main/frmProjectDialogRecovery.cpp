@@ -30,16 +30,18 @@
 #include "visualtools/clsOrviFileTool.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QDateEdit>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QPolygonF>
 #include <QPushButton>
+#include <algorithm>
 
 using dialogsteps::step;
 
@@ -56,6 +58,26 @@ bool IsPlainFileName(const QString& sName)
 {
     return !sName.isEmpty() && sName != QLatin1String(".") && sName != QLatin1String("..") &&
            !sName.contains(QLatin1Char('/')) && !sName.contains(QLatin1Char('\\')) && !sName.contains(QChar(0));
+}
+
+// The banner's picture: a folder with the arrow that brings it back.
+QPixmap RecoveryPicture()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 110, 30), 1));
+    p.setBrush(QColor(240, 190, 70));
+    p.drawRoundedRect(QRectF(2.5, 9.5, 27, 19), 2, 2);
+    p.drawRect(QRectF(2.5, 6.5, 10, 4));
+    p.setPen(QPen(QColor(30, 110, 40), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(9, 12, 14, 14), 90 * 16, 270 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 110, 40));
+    p.drawPolygon(QPolygonF({QPointF(16, 8), QPointF(21, 12), QPointF(16, 16)}));
+    return pm;
 }
 
 // The last folder name of a folder path ("a/b/c/" gives "c").
@@ -88,16 +110,29 @@ void frmProjectDialog::BuildWizardPages()
     QFont bold = font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    const QPixmap picture = RecoveryPicture();
     for (int i = 0; i < 2; ++i) {
+        shpMastHead[i] = new QFrame(fraTabs[i]);
+        shpMastHead[i]->setObjectName(QStringLiteral("shpMastHead%1").arg(i));
+        shpMastHead[i]->setAutoFillBackground(true);
+        QPalette pal = shpMastHead[i]->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::WindowText, Qt::black);
+        shpMastHead[i]->setPalette(pal);
+        picIcon[i] = new QLabel(fraTabs[i]);
+        picIcon[i]->setObjectName(QStringLiteral("picIcon%1").arg(i));
+        picIcon[i]->setPixmap(picture);
+        picIcon[i]->resize(picture.size());
         lblMastHead[i] = new QLabel(t.mastHead, fraTabs[i]);
         lblMastHead[i]->setObjectName(QStringLiteral("lblMastHead%1").arg(i));
         lblMastHead[i]->setFont(bold);
-        lblMastHead[i]->setAutoFillBackground(true);
-        QPalette pal = lblMastHead[i]->palette();
-        pal.setColor(QPalette::Window, Qt::white);
         lblMastHead[i]->setPalette(pal);
-        lblMastHead[i]->setIndent(Tw(300));
-        place(lblMastHead[i], 0, 30, 10785, 660);
+        lblMastHead[i]->adjustSize();
+        linFoot[i] = new QFrame(fraTabs[i]);
+        linFoot[i]->setObjectName(QStringLiteral("linFoot%1").arg(i));
+        linFoot[i]->setFrameShape(QFrame::HLine);
+        linFoot[i]->setFrameShadow(QFrame::Sunken);
+        // The dialog's layout places the banner (DialogLayout).
         lblHint[i] = new QLabel(t.hint[i], fraTabs[i]);
         lblHint[i]->setObjectName(QStringLiteral("lblHint%1").arg(i));
     }

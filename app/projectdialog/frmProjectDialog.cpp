@@ -424,9 +424,9 @@ void frmProjectDialog::BuildControls()
         place(b, left, kButtonLine, 1005, 345);
         return b;
     };
-    cmdOpen = command(QStringLiteral("cmdOpen"), QStringLiteral("Open"), 2490);
-    cmdOk = command(QStringLiteral("cmdOk"), QStringLiteral("OK"), m_variant.okLeft);
-    cmdCancel = command(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), 4635);
+    cmdOpen = command(QStringLiteral("cmdOpen"), QStringLiteral("&Open"), 2490);
+    cmdOk = command(QStringLiteral("cmdOk"), QStringLiteral("&OK"), m_variant.okLeft);
+    cmdCancel = command(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4635);
     cmdHelp = command(QStringLiteral("cmdHelp"), QStringLiteral("Help"), 5715);
     connect(cmdOpen, &QPushButton::clicked, this, [this] { CheckChosenProject(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { emit OkRequested(); });
@@ -497,17 +497,10 @@ void frmProjectDialog::BuildControls()
         place(tglOptions, 9720, kButtonLine, 930, 345);
         connect(tglOptions, &ToggleButton::Click, this, [this] {
             step([&] {
+                // Choosing the item toggles its mark: the menu's own toggle is the whole command.
                 const QPoint corner = tglOptions->mapToGlobal(QPoint(tglOptions->width(), tglOptions->height()));
-                QAction* chosen = nullptr;
-                if (menuHook) {
-                    if (menuHook(mnuOptions))
-                        chosen = mnuOptionsUseProjectNameByDefault;
-                } else {
-                    const QSize sz = mnuOptions->sizeHint();
-                    chosen = mnuOptions->exec(QPoint(corner.x() - sz.width(), corner.y()));
-                }
-                if (chosen == mnuOptionsUseProjectNameByDefault && !m_bLoading)
-                    mnuOptionsUseProjectNameByDefault->setChecked(!mnuOptionsUseProjectNameByDefault->isChecked());
+                const QSize sz = mnuOptions->sizeHint();
+                mnuOptions->exec(QPoint(corner.x() - sz.width(), corner.y()));
             });
             step([&] { tglOptions->setValue(false); });
         });
@@ -825,6 +818,14 @@ void frmProjectDialog::DialogLayout()
                 chkShowProperties->show();
             } else {
                 page->setGeometry(0, -Tw(30), clientW, clientH + Tw(30));
+                if (shpMastHead[i]) {
+                    shpMastHead[i]->setGeometry(-Tw(15), 0, clientW + Tw(30), Tw(1160));
+                    shpMastHead[i]->lower();
+                    picIcon[i]->move(Tw(285), (Tw(1160) - picIcon[i]->height()) / 2 - Tw(45));
+                    lblMastHead[i]->move(picIcon[i]->x() + picIcon[i]->width() + Tw(300), picIcon[i]->y());
+                    const int foot = ListView1->y() + ListView1->height() - page->y();
+                    linFoot[i]->setGeometry(-Tw(15), foot - 1, clientW + Tw(45), 2);
+                }
             }
             page->setFrameShape(QFrame::NoFrame);
             const int top = line - page->y();

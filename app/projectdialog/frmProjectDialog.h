@@ -293,7 +293,12 @@ public:
     QLineEdit* txtAppendText = nullptr;
     BuddyBox* bubFileName1 = nullptr;
     QLabel* lblHint[2] = {};
+    // The banner of the first two wizard pages: the white shape, the picture, the
+    // title and the footer line under the list's bottom edge.
+    QFrame* shpMastHead[2] = {};
+    QLabel* picIcon[2] = {};
     QLabel* lblMastHead[2] = {};
+    QFrame* linFoot[2] = {};
     QLabel* Label11 = nullptr;
     QLabel* Label12 = nullptr;
     QLabel* lblAOption = nullptr;

@@ -149,6 +149,8 @@ void frmOptions::ShowForm(QWidget* owner, clsOptions& options, bool& bResult)
 void frmOptions::LoadForm()
 {
     UiServices& ui = Ui();
+    // Each loading reads the settings anew: an earlier failure is forgotten.
+    m_loadError.reset();
     try {
         ui.SetMousePointer(vbHourglass);
         clsOptions& o = *m_options;

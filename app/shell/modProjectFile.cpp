@@ -108,6 +108,8 @@ std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, co
         Ui().SetMousePointer(vbDefault);
         const NumberedError err(r.errNumber, QString(), r.description);
         const auto& dirErrors = gclZqkOrviToolErrors::instance();
+        // After the folder's own message the last box gives the description alone.
+        const bool toldByFolderMessage = isDriveError(r.errNumber) || r.errNumber == 53;
         if (isDriveError(r.errNumber)) {
             if (dirErrors.DirErrors(err, spec.Dir, spec.FName, sTitle, RetryCancel_zqk) == Resume_fop) {
                 Ui().SetMousePointer(vbHourglass);
@@ -118,7 +120,9 @@ std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, co
         }
         const QString head = QStringLiteral("Cannot read the project file: '") + spec.FName + QLatin1Char('\'');
         QString text;
-        if (r.errNumber == modErrors::ObjError(projectfile::kErrInvalidFormat))
+        if (toldByFolderMessage)
+            text = err.Description();
+        else if (r.errNumber == modErrors::ObjError(projectfile::kErrInvalidFormat))
             text = head + QStringLiteral(". The file format is invalid or corrupted. ") + r.marker;
         else if (r.errNumber == modErrors::ObjError(projectfile::kErrNewerVersion))
             text = head + QStringLiteral(". The project was created with a newer version of ") + policy.appTitle +

@@ -286,3 +286,8 @@ bool ctlGallery::IsValid()
 {
     return ValidateFields(0, true);
 }
+
+QString ctlGallery::ViewCaption() const
+{
+    return kCaption;
+}

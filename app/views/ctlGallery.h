@@ -24,6 +24,7 @@ public:
 
     // "High Res. Gallery Enabled:", "Medium Res. Gallery Enabled:", "Low Res. Gallery Enabled:".
     QString TitleText() const override;
+    QString ViewCaption() const override;
     // The gallery's name in the defaults questions, by its type.
     QString GalleryName() const;
     bool ReadyToGenerate() override { return true; }

@@ -202,3 +202,8 @@ bool ctlHomePage::ReadyToGenerate()
     GotoRestore();
     return false;
 }
+
+QString ctlHomePage::ViewCaption() const
+{
+    return kCaption;
+}

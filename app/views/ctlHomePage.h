@@ -21,6 +21,7 @@ public:
 
     void setConnection(std::shared_ptr<clsConnection> hub) override;
     QString TitleText() const override { return QStringLiteral("Project Home Page:"); }
+    QString ViewCaption() const override;
     bool ReadyToGenerate() override;
     bool IsValid() override;
     // The custom home-page file, as chosen or loaded.

@@ -413,3 +413,8 @@ bool ctlOutputImages::ReadyToGenerate()
     GotoRestore();
     return false;
 }
+
+QString ctlOutputImages::ViewCaption() const
+{
+    return kCaption;
+}

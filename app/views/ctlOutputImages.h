@@ -27,6 +27,7 @@ public:
     // "Small Image [TN] Settings:", "Medium Image Settings:", "Large Image Settings:".
     QString Caption() const;
     QString TitleText() const override { return Caption(); }
+    QString ViewCaption() const override;
     bool ReadyToGenerate() override;
     bool IsValid() override;
 

@@ -316,6 +316,7 @@ void ctlProjectIndex::LoadFrom(clsCatalog& m)
             if (auto cols = m.Columns(i))
                 FillColumnList(ListView[i], *cols);
         });
+    Step([&] { UpdateControlStates(); });
     Step([&] { SetViewEnabled(m.UseTemplate()); });
     if (auto* hub = Connection())
         hub->ViewEnabled(ViewType(), m.UseTemplate());
@@ -372,12 +373,13 @@ void ctlProjectIndex::SetViewEnabled(bool on)
 
 void ctlProjectIndex::UpdateControlStates()
 {
-    if (!Check1[1]->isChecked())
-        return;
+    // The ticked format's column list is the one shown, also while the index is off.
     QListWidget* shown = GetShownColumnList();
     for (auto* list : ListView)
         list->setVisible(list == shown);
     shown->raise();
+    if (!Check1[1]->isChecked())
+        return;
     std::vector<std::pair<int32_t, bool>> rows;
     for (int r = 0; r < shown->count(); ++r)
         rows.emplace_back(shown->item(r)->data(kTypeRole).toInt(), shown->item(r)->checkState() == Qt::Checked);
@@ -450,4 +452,9 @@ bool ctlProjectIndex::ValidateColumnLayout()
 bool ctlProjectIndex::IsValid()
 {
     return ValidateFields(0, true) && ValidateColumnLayout();
+}
+
+QString ctlProjectIndex::ViewCaption() const
+{
+    return kCaption;
 }

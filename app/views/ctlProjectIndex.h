@@ -28,6 +28,7 @@ public:
     explicit ctlProjectIndex(QWidget* parent = nullptr);
 
     QString TitleText() const override { return QStringLiteral("Project Index Enabled:"); }
+    QString ViewCaption() const override;
     bool ReadyToGenerate() override { return true; }
     bool IsValid() override;
 

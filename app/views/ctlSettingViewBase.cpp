@@ -250,7 +250,7 @@ bool ctlSettingViewBase::eventFilter(QObject* watched, QEvent* e)
                 } catch (const NumberedError& err) {
                     Ui().MsgBox(err.Description() + QStringLiteral(" - (") + QString::number(err.Number()) +
                                     QStringLiteral(")(TextValidate)"),
-                                vbExclamation, windowTitle());
+                                vbExclamation, ViewCaption());
                     ok = false;
                 }
                 if (!ok && target)

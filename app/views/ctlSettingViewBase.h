@@ -41,6 +41,8 @@ public:
 
     // The title as the page shows it, with "*" when changed.
     virtual QString TitleText() const = 0;
+    // The title of the view's message boxes ("Output Images", "Slide Show", ...).
+    virtual QString ViewCaption() const = 0;
     bool IsDirtyFlag() const { return m_isDirty; }
     bool Loading() const { return m_loading; }
     clsConnection* Connection() const { return m_hub.get(); }

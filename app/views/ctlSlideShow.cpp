@@ -287,3 +287,8 @@ void ctlSlideShow::EditTransitions()
     if (dirty)
         Changed();
 }
+
+QString ctlSlideShow::ViewCaption() const
+{
+    return kCaption;
+}

@@ -23,6 +23,7 @@ public:
     explicit ctlSlideShow(QWidget* parent = nullptr);
 
     QString TitleText() const override { return QStringLiteral("Slide Show Enabled:"); }
+    QString ViewCaption() const override;
     bool ReadyToGenerate() override;
     bool IsValid() override;
     void LoadData(const ViewModel& model) override;

@@ -415,3 +415,8 @@ void ctlTripReport::SpellCheckField(int iField)
     if (!changed)
         Changed();
 }
+
+QString ctlTripReport::ViewCaption() const
+{
+    return kCaption;
+}

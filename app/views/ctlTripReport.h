@@ -27,6 +27,7 @@ public:
 
     void setclsProject(std::shared_ptr<clsProject> project) override { m_project = std::move(project); }
     QString TitleText() const override { return QStringLiteral("Trip Report Enabled:"); }
+    QString ViewCaption() const override;
     bool ReadyToGenerate() override;
     bool IsValid() override;
     void SetDefaults(const ViewModel& model) override;

@@ -29,11 +29,7 @@ public:
     // The program-wide image filter.
     virtual QString ImageFilter() const = 0;
     // The load check around measuring the images (1 before, 2 after).
-    virtual void SetLoadCheck(const QString& sProjectName, int32_t lFlag)
-    {
-        (void)sProjectName;
-        (void)lFlag;
-    }
+    virtual void SetLoadCheck(const QString& sProjectName, int32_t lFlag) = 0;
 };
 
 // The open dialog through which images are added. ShowOpen answers False on Cancel;

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <tuple>
 
 namespace {
 const QString kCropped = QStringLiteral("CroppedSourceImages");
@@ -128,12 +129,21 @@ bool clsCropWorkspace::ManualCrop()
     };
     if (BeforeShowCropWindow)
         BeforeShowCropWindow(form);
+    const auto cropOf = [](const clsImage& img) {
+        return std::make_tuple(img.Crop(), img.CropL(), img.CropT(), img.CropW(), img.CropH());
+    };
+    const auto before = cropOf(*image);
     form.ShowForm(m_host.OwnerWindow());
     const bool saved = form.ImageSaved();
     if (saved) {
         m_host.SetDirty(true);
-        m_ws.MarkImageSizesChanged(false);
-        m_ws.MarkOutputsImageDirty();
+        const bool copied = form.cImage() && form.cImage() != image;
+        if (copied || cropOf(*image) != before) {
+            // A crop saved as it was changes no output.
+            m_ws.UpdateReferenceImage();
+            m_ws.MarkImageSizesChanged(false);
+            m_ws.MarkOutputsImageDirty();
+        }
         // The image the window ended on (the new image after a cropped copy) is shown.
         const QString key = form.cImage() ? form.cImage()->Key : image->Key;
         for (int i = 0; m_list && i < m_list->topLevelItemCount(); ++i) {
@@ -164,6 +174,8 @@ std::shared_ptr<clsImage> clsCropWorkspace::InsertImageAfter(const std::shared_p
     image->setLayerNo(iLayerNo);
     images->AddAfter(image, sKey);
     m_ws.InsertListRow(*image, false, position + 1);
+    // A new image in the list ends what Undo Merge Sort could put back.
+    m_ws.EnableMergeSort(true);
     return image;
 }
 

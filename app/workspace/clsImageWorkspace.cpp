@@ -4,8 +4,8 @@
 
 #include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
-#include "common/modExecLog.h"
 #include "app/shellforms/modTextHelpers.h"
+#include "common/modExecLog.h"
 #include "dialogs/frmPreview.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
@@ -15,6 +15,7 @@
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
 #include "model/clsUtilityCode.h"
+#include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "platform/imaging/PictureView.h"
 #include "tools/clsUtilityTool.h"
@@ -633,7 +634,7 @@ void clsImageWorkspace::mnuEditMergeOpts_Click(int iKey)
         ShowFirstRow();
         m_host.SetDirty(true);
     } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("Merge Sort"));
+        Ui().MsgBox(DescriptionAndNumber(e), vbExclamation, QStringLiteral("Merge Sort"));
     }
 }
 
@@ -651,7 +652,7 @@ void clsImageWorkspace::mnuEditUndoMerge_Click()
         ShowFirstRow();
         m_host.SetDirty(true);
     } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("Undo Merge Sort"));
+        Ui().MsgBox(DescriptionAndNumber(e), vbExclamation, QStringLiteral("Undo Merge Sort"));
     }
 }
 

@@ -32,6 +32,7 @@ class QSlider;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 namespace imaging {
 class PictureView;
 }
@@ -148,6 +149,9 @@ public:
     static QString AspectRatioText(double dAR);
     // Row lImageNo (1-based) selected and shown (the go-to command).
     void ShowImageNo(int32_t lImageNo);
+    // The control that gets the focus back after a navigation: the focused one when it
+    // is the list or a caption box, else fDefault.
+    QWidget* GetReturnFocusControl(QWidget* fDefault) const;
     // Preview and caption boxes cleared, the list refilled (after a project is opened).
     void ResetImageWorkspace();
     // How many image files the analysis has read (an unchanged file is read once).

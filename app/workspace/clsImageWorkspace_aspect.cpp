@@ -13,10 +13,13 @@
 #include "platform/core/UiServices.h"
 #include "tools/clsUtilityTool.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <map>
 
@@ -236,8 +239,14 @@ void clsImageWorkspace::ResetImageWorkspace()
 
 void clsImageWorkspace::ShowImageNo(int32_t lImageNo)
 {
-    if (QTreeWidgetItem* row = m_w.ListView1->topLevelItem(lImageNo - 1)) {
+    if (QTreeWidgetItem* row = m_w.ListView1->topLevelItem(lImageNo - 1))
         SelectRow(row, true);
-        clsUtilityTool::instance().SetFoc(m_w.ListView1);
-    }
+}
+
+QWidget* clsImageWorkspace::GetReturnFocusControl(QWidget* fDefault) const
+{
+    QWidget* active = QApplication::focusWidget();
+    if (active == m_w.ListView1 || active == m_w.txtImageTitle || active == m_w.txtImageDesc)
+        return active;
+    return fDefault;
 }

@@ -224,9 +224,7 @@ void clsImageWorkspace::CreatePanel()
         cmdNav[i]->setFocusPolicy(Qt::NoFocus);
         nav->addWidget(cmdNav[i]);
         connect(cmdNav[i], &QToolButton::clicked, this, [this, i] {
-            QWidget* back = QApplication::focusWidget();
-            if (back != m_w.txtImageTitle && back != m_w.txtImageDesc)
-                back = m_w.ListView1;
+            QWidget* back = GetReturnFocusControl(m_w.ListView1);
             NavigateList(int16_t(i % 4));
             clsUtilityTool::instance().SetFoc(back);
         });

@@ -239,14 +239,23 @@ void frmCropOptions::Form_Load()
 
 void frmCropOptions::SetPercentSize(int32_t v)
 {
-    m_percentSize = SetOnInvertedBar(VScroll1, 25, 100, 90, v);
-    ShowPercentText(m_percentSize);
+    try {
+        m_percentSize = SetOnInvertedBar(VScroll1, 25, 100, 90, v);
+        ShowPercentText(m_percentSize);
+    } catch (const std::exception&) {
+        // Loading goes on with the box as it was.
+        Ui().MsgBox(QStringLiteral("Error assigning PercentSize."), vbExclamation, {});
+    }
 }
 
 void frmCropOptions::SetAddPercent(int32_t v)
 {
-    m_addPercent = SetOnInvertedBar(VScroll2, 0, 50, 10, v);
-    ShowAddPercentText(m_addPercent);
+    try {
+        m_addPercent = SetOnInvertedBar(VScroll2, 0, 50, 10, v);
+        ShowAddPercentText(m_addPercent);
+    } catch (const std::exception&) {
+        Ui().MsgBox(QStringLiteral("Error assigning Add Percentage."), vbExclamation, {});
+    }
 }
 
 void frmCropOptions::ShowPercentText(int32_t v)

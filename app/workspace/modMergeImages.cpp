@@ -129,9 +129,7 @@ bool MergeSortImages(QTreeWidget* list, clsProject& project, int16_t iSortKey, b
                             kCrLf + kCrLf + QStringLiteral("For more information, click the help button."),
                         vbExclamation + vbMsgBoxHelpButton, QStringLiteral("Image Sort"), sHelpFile, 9000);
         } else {
-            Ui().MsgBox(QStringLiteral("Error sorting images.") + kCrLf + kCrLf +
-                            (ne ? ne->Description() : QString::fromUtf8(e.what())) + QStringLiteral(" - (") +
-                            QString::number(ne ? ne->Number() : 0) + QStringLiteral(")"),
+            Ui().MsgBox(QStringLiteral("Error sorting images.") + kCrLf + kCrLf + DescriptionAndNumber(e),
                         vbExclamation, QStringLiteral("Image Sort"));
         }
         return false;

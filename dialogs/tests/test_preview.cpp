@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +196,24 @@ TEST_F(PreviewTest, DefaultZoomMenuIsRemembered)
     next.sethDib(img);
     next.Load();
     EXPECT_TRUE(next.zoomOption(3)->isChecked());
+}
+
+// The Default Zoom button shows its pictures and opens its menu for the left button only.
+TEST_F(PreviewTest, DefaultZoomButtonOpensItsMenuOnTheLeftButton)
+{
+    open(QSize(200, 100));
+    ToggleButton* button = form.defZoomButton();
+    EXPECT_FALSE(button->IconUp().isNull());
+    EXPECT_FALSE(button->IconDn().isNull());
+    EXPECT_FALSE(button->IconDisabled().isNull());
+    for (const Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(button, b);
+        EXPECT_FALSE(form.zoomMenu()->isVisible()) << int(b);
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(form.zoomMenu()->isVisible());
+    EXPECT_FALSE(button->Value());
+    form.zoomMenu()->close();
 }
 
 TEST_F(PreviewTest, DoubleClickClosesAndLetsGoOfThePicture)

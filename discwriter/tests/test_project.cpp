@@ -149,7 +149,7 @@ TEST_F(OmbrellProject, MissingFileAndRetry)
     EXPECT_EQ(err, 53);
     ASSERT_EQ(ui.ui.shown.size(), 2u);
     EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Select Project"));
-    EXPECT_TRUE(ui.ui.shown[1].prompt.startsWith(QStringLiteral("Cannot read the project file: 'gone.qxz'.\r\n\r\n")));
+    EXPECT_EQ(ui.ui.shown[1].prompt, QStringLiteral("File not found"));
     EXPECT_EQ(ui.ui.shown[1].title, QStringLiteral("Select Project"));
 
     // A device error answered Retry, then Cancel: the read runs twice.
@@ -177,6 +177,7 @@ TEST_F(OmbrellProject, MissingFileAndRetry)
     ASSERT_EQ(ui.ui.shown.size(), 3u);
     for (const auto& s : ui.ui.shown)
         EXPECT_EQ(s.title, QStringLiteral("Select Project"));
+    EXPECT_EQ(ui.ui.shown.back().prompt, QStringLiteral("Device I/O error"));
 }
 
 TEST_F(OmbrellProject, SummaryOfABuiltProject)

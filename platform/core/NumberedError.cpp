@@ -94,6 +94,18 @@ void NumberedError::setDescription(const QString& d)
     m_what = QStringLiteral("%1 (%2): %3").arg(m_number).arg(m_source, m_description).toStdString();
 }
 
+QString ErrorDescription(const std::exception& e)
+{
+    const auto* n = dynamic_cast<const NumberedError*>(&e);
+    return n ? n->Description() : QString::fromUtf8(e.what());
+}
+
+QString DescriptionAndNumber(const std::exception& e)
+{
+    const auto* n = dynamic_cast<const NumberedError*>(&e);
+    return ErrorDescription(e) + QStringLiteral(" - (") + QString::number(n ? n->Number() : 0) + QStringLiteral(")");
+}
+
 void RaiseError(int32_t number, const QString& source, const QString& description)
 {
     throw NumberedError(number, source, description);

@@ -30,6 +30,13 @@ private:
 // Throws a NumberedError.
 [[noreturn]] void RaiseError(int32_t number, const QString& source = {}, const QString& description = {});
 
+// The description of a caught error: a numbered error's own, else its text.
+QString ErrorDescription(const std::exception& e);
+
+// A caught error as the message boxes show it: its description, " - (", its number
+// and ")"; an error without a number shows its text and 0.
+QString DescriptionAndNumber(const std::exception& e);
+
 // The runtime's standard text for its own error numbers (5, 6, 7, 9, 13, 52, 53, ...);
 // "Application-defined or object-defined error" for any other number.
 QString StandardErrorText(int32_t number);

@@ -18,6 +18,8 @@ public:
         ++saves;
         return stayDirty;
     }
+    abiTextMeasurer* TextMeasurer() override { return nullptr; }
+    int32_t hWnd() const override { return 0; }
     bool ShowLogForm(bool, int16_t iShowTab) override
     {
         ++logShown;

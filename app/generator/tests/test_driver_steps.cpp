@@ -116,6 +116,9 @@ TEST(DriverSteps, TheSaveAtTheEndSeesWhatTheBuildChanged)
                 stillDirty << QStringLiteral("HomePage");
             return false;
         }
+        abiTextMeasurer* TextMeasurer() override { return nullptr; }
+        int32_t hWnd() const override { return 0; }
+        bool ShowLogForm(bool, int16_t) override { return false; }
     } parent;
     parent.project = &s.project;
     clsGenerate gen;

@@ -29,7 +29,7 @@ QString WriteTestProject(const QString& sName, int images)
 
 void ResetAppSettings()
 {
-    for (const char* section : {"ApplicationSettings", "MRUFiles"}) {
+    for (const char* section : {"ApplicationSettings", "MRUFiles", "BuildDialog"}) {
         try {
             platform::DeleteSetting(QStringLiteral("Tessaly"), QString::fromUtf8(section));
         } catch (const std::exception&) {}

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class frmSlideShow;
 
@@ -71,6 +72,7 @@ public:
 
 class FakeHost : public abiOpenProjectHost {
 public:
+    QWidget* OwnerWindow() override { return nullptr; }
     void SetWindowCaption(const QString& s) override { caption = s; }
     void SetSaveButtonEnabled(bool b) override { saveEnabled = b; }
     void SetStatusPanelText(const QString& key, const QString& text) override
@@ -83,6 +85,19 @@ public:
     void CloseFindDialog(bool) override { ++findClosed; }
     void ResetImageWorkspace() override { ++refills; }
     void ClearImageList() override { ++listCleared; }
+    void ClearCropOptionStatus() override { ++cropStatusCleared; }
+    void EnableMergeSort(bool b) override { mergeEnabled.push_back(b); }
+    void UpdateReferenceAR() override { ++referenceUpdates; }
+    void ResetUndoStack() override { ++undoResets; }
+    void RefreshPreviewImage() override { ++previewRefreshes; }
+    void UpdateDisplayedAR() override { ++displayedARUpdates; }
+    bool PreviewSize(int32_t& w, int32_t& h) override
+    {
+        w = 0;
+        h = 0;
+        return true;
+    }
+    bool SpellingAvailable() const override { return false; }
     void ShowMRUList(const QStringList& p) override { mru = p; }
     std::unique_ptr<abiProjectDialog> CreateProjectDialog() override
     {
@@ -92,6 +107,7 @@ public:
     }
     abiBuildDialog* BuildDialog() override { return &build; }
     bool EditProjectProperties(clsProject&, bool) override { return propertiesChange; }
+    void ShowProjectStatsWindow(std::shared_ptr<clsStats>) override { ++statsWindows; }
 
     std::function<bool(FakeProjectDialog&)> projectDialog;
     FakeBuildDialog build;
@@ -99,7 +115,9 @@ public:
     QStringList mru;
     bool saveEnabled = false;
     bool propertiesChange = false;
-    int commandUpdates = 0, busy = 0, findClosed = 0, refills = 0, listCleared = 0;
+    std::vector<bool> mergeEnabled;
+    int commandUpdates = 0, busy = 0, findClosed = 0, refills = 0, listCleared = 0, cropStatusCleared = 0;
+    int referenceUpdates = 0, undoResets = 0, previewRefreshes = 0, displayedARUpdates = 0, statsWindows = 0;
 };
 
 // A project file with `images` photos' entries in a fresh folder of the test

@@ -1,16 +1,19 @@
 // The crop window from the real main window: the "Crop..." button opens it on the
 // selected image, a crop saved as a new image and one written into the image land in
 // the project and survive save and reopen.
+#include "app/mainwindow/frmSlideShow.h"
 #include "app/project/clsOptions.h"
 #include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectdialog/tests/modal_window.h"
-#include "app/mainwindow/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/workspace/frmCustomCrop.h"
 #include "fixture_lifecycle.h"
 #include "model/clsImage.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
+#include "model/clsSlideShow.h"
 #include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
 #include "testenv.h"
@@ -108,5 +111,104 @@ TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
     ASSERT_EQ(again->Count(), 2);
     EXPECT_EQ(again->Item(1)->CropW(), 100);
     EXPECT_EQ(again->Item(2)->InFullPathRaw(), QStringLiteral("./CroppedSourceImages/beach(1).png"));
+    w.OpenProject().SetDirty(false);
+}
+
+namespace {
+// Every image size's changed marks and the slide show's image mark, cleared or read.
+void ClearSizeMarks(clsProject& p)
+{
+    for (const auto& size : *p.clsImageSizes()) {
+        size->setImageSizeChange(false);
+        size->setImageIsDirty(false);
+    }
+    p.clsSlideShow()->setImageIsDirty(false);
+}
+
+bool AnySizeMarked(const clsProject& p)
+{
+    for (const auto& size : *p.clsImageSizes())
+        if (size->ImageSizeChange() || size->ImageIsDirty())
+            return true;
+    return false;
+}
+} // namespace
+
+// After a merge sort, a cropped copy is a change of the list like any other: Undo Merge
+// Sort goes and Merge Sort comes back. A crop saved as it was marks nothing for a rebuild.
+TEST(MainWindowCrop, ACroppedCopyEndsTheMergeUndoAndAnUnchangedCropMarksNothing)
+{
+    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    ScopedScriptedUi scripted;
+    QTemporaryDir photos;
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(QColor(200, 140, 90));
+    for (const char* name : {"b.png", "a.png"})
+        ASSERT_TRUE(img.save(photos.filePath(QString::fromLatin1(name))));
+
+    frmSlideShow w;
+    w.Form_Load();
+    w.show();
+    OnModal<frmProjectDialog>([](frmProjectDialog* dlg) {
+        dlg->txtProjectName->selectAll();
+        QTest::keyClicks(dlg->txtProjectName, QStringLiteral("Merged"));
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+    });
+    w.Action(QStringLiteral("mnuFileNewProject"))->trigger();
+    ASSERT_TRUE(w.OpenProject().HasProject());
+    auto d = std::make_unique<CropOpenDialog>();
+    d->folder = photos.path() + QLatin1Char('/');
+    d->names = {QStringLiteral("b.png"), QStringLiteral("a.png")};
+    w.Workspace().setFileDialog(std::move(d));
+    w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
+    const auto project = w.OpenProject().Project();
+    const auto images = project->clsImages();
+    ASSERT_EQ(images->Count(), 2);
+
+    QMenu* merge = w.findChild<QMenu*>(QStringLiteral("mnuEditMerge"));
+    QAction* undoMerge = w.Action(QStringLiteral("mnuEditUndoMerge"));
+    scripted.ui.answers = {vbYes};
+    merge->actions()[1]->trigger();
+    ASSERT_EQ(images->Item(1)->Key, QStringLiteral("a"));
+    ASSERT_TRUE(undoMerge->isEnabled());
+
+    // A cropped copy of "a", inserted below it.
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    OnModal<frmCustomCrop>([](frmCustomCrop* f) {
+        f->SelectArea({30, 20, 150, 100}, false, false);
+        OnPopupMenu([f](QMenu* m) {
+            EXPECT_EQ(m, f->mnuSave);
+            ClickMenuItem(m, f->mnuSaveOpts[1]);
+        });
+        QTest::mouseClick(f->optSaveOptions, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.Workspace().nfoManualCrop, Qt::LeftButton);
+    ASSERT_EQ(images->Count(), 3);
+    EXPECT_EQ(images->Item(2)->Key, QStringLiteral("a(1)"));
+    EXPECT_FALSE(undoMerge->isEnabled());
+    EXPECT_TRUE(merge->isEnabled());
+
+    // "b" cropped in place, then the window opened on it again and closed with OK.
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(2));
+    w.Workspace().ShowImageSettings(w.ListView1->topLevelItem(2), true);
+    ClearSizeMarks(*project);
+    OnModal<frmCustomCrop>([](frmCustomCrop* f) {
+        f->SelectArea({0, 0, 100, 100}, false, false);
+        QTest::mouseClick(f->cmdOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.Workspace().nfoManualCrop, Qt::LeftButton);
+    ASSERT_TRUE(images->Item(3)->Crop());
+    EXPECT_TRUE(AnySizeMarked(*project));
+    EXPECT_TRUE(project->clsSlideShow()->ImageIsDirty());
+
+    ClearSizeMarks(*project);
+    OnModal<frmCustomCrop>([](frmCustomCrop* f) { QTest::mouseClick(f->cmdOk, Qt::LeftButton); });
+    QTest::mouseClick(w.Workspace().nfoManualCrop, Qt::LeftButton);
+    EXPECT_TRUE(images->Item(3)->Crop());
+    EXPECT_FALSE(AnySizeMarked(*project));
+    EXPECT_FALSE(project->clsSlideShow()->ImageIsDirty());
     w.OpenProject().SetDirty(false);
 }

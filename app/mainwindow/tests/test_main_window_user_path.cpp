@@ -3,11 +3,12 @@
 #include "app/build/ctlGenerate.h"
 #include "app/build/frmGenerate.h"
 #include "app/controls/BuddyBox.h"
-#include "app/project/clsOptions.h"
-#include "app/projectdialog/frmProjectDialog.h"
-#include "app/projectforms/frmEditProject.h"
-#include "app/project/frmAspectRatio.h"
 #include "app/mainwindow/frmSlideShow.h"
+#include "app/project/clsOptions.h"
+#include "app/project/frmAspectRatio.h"
+#include "app/projectdialog/frmProjectDialog.h"
+#include "app/projectdialog/tests/modal_window.h"
+#include "app/projectforms/frmEditProject.h"
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
@@ -45,29 +46,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `fn` on the next modal window of type T once it is up.
-// The wait never blocks: a window whose loading lets pending events run comes up
-// in between.
-template <typename T>
-void OnModal(std::function<void(T*)> fn)
-{
-    auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, fn, tries] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            fn(w);
-        } else if (++*tries > 200) {
-            poll->stop();
-            poll->deleteLater();
-            ADD_FAILURE() << "no modal window appeared";
-        }
-    });
-    poll->start();
-}
 
 // Types the name into the project dialog and confirms with OK.
 void NameNewProject(frmProjectDialog* dlg, const QString& name)

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -156,6 +157,26 @@ TEST_F(ProjectDialogModes, RecoveryWizardLayout)
         EXPECT_EQ(d.fraProgress->geometry(),
                   QRect(0, frmProjectDialog::Tw(4575), d.width(), d.height() - frmProjectDialog::Tw(4575)));
         EXPECT_EQ(d.pgbProgress->x(), frmProjectDialog::Tw(60));
+    }
+    { // The banner of the first two pages: the white band, the picture, the title beside
+        // it and the footer line under the list.
+        auto dlg = dialog(pdmRecover);
+        frmProjectDialog& d = *dlg;
+        auto Tw = frmProjectDialog::Tw;
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_NE(d.shpMastHead[i], nullptr);
+            EXPECT_EQ(d.shpMastHead[i]->geometry(), QRect(-Tw(15), 0, d.width() + Tw(30), Tw(1160)));
+            EXPECT_EQ(d.shpMastHead[i]->palette().color(QPalette::Window), QColor(Qt::white));
+            ASSERT_FALSE(d.picIcon[i]->pixmap().isNull());
+            EXPECT_EQ(d.picIcon[i]->x(), Tw(285));
+            EXPECT_EQ(d.picIcon[i]->y(), (Tw(1160) - d.picIcon[i]->height()) / 2 - Tw(45));
+            EXPECT_EQ(d.lblMastHead[i]->pos(),
+                      QPoint(d.picIcon[i]->x() + d.picIcon[i]->width() + Tw(300), d.picIcon[i]->y()));
+            const QRect foot = d.linFoot[i]->geometry().translated(d.fraTabs[i]->pos());
+            EXPECT_NEAR(foot.center().y(), d.ListView1->geometry().bottom(), 1);
+            EXPECT_GE(foot.width(), d.width());
+        }
     }
 }
 

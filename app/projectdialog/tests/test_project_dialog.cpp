@@ -2,9 +2,11 @@
 // properties panel, deletion, sorting, settings, layout and the disc writer's
 // chooser end to end, on real widgets offscreen.
 #include "app/projectdialog/frmProjectDialog.h"
+#include "app/projectdialog/tests/modal_window.h"
 
-#include "common/modSortListView.h"
 #include "app/shell/ProjectFileCore.h"
+#include "common/modSortListView.h"
+#include "controls/misc/ToggleButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
 #include "platform/core/Settings.h"
@@ -673,7 +675,7 @@ TEST_F(ProjectDialogTest, MainProgramOpenMode)
     auto& shown = m_ui.ui.shown;
     QTimer::singleShot(0, d.get(), [&] {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Open Project"));
-        EXPECT_EQ(d->cmdOpen->text(), QStringLiteral("Open"));
+        EXPECT_EQ(d->cmdOpen->text(), QStringLiteral("&Open"));
         ASSERT_NE(d->cmdDelete, nullptr);
         EXPECT_TRUE(d->cmdDelete->isVisible());
         EXPECT_EQ(d->ListView1->headerItem()->text(1), QStringLiteral("Modified"));
@@ -685,10 +687,42 @@ TEST_F(ProjectDialogTest, MainProgramOpenMode)
         QTest::mouseClick(d->ListView1->viewport(), Qt::LeftButton, {},
                           d->ListView1->visualItemRect(row(*d, QStringLiteral("Trip"))).center());
         EXPECT_EQ(d->txtDisplayProjectName->text(), QStringLiteral("Trip"));
-        d->cmdOpen->click(); // Open does not ask about the build
+        // Alt+O opens; Open does not ask about the build.
+        QTest::keyClick(d.get(), Qt::Key_O, Qt::AltModifier);
     });
     EXPECT_TRUE(d->ShowForm(nullptr, pdmOpen, m_app));
     EXPECT_EQ(d->ProjectFullPath(), file);
+}
+
+// The three buttons carry their access keys.
+TEST_F(ProjectDialogTest, TheButtonsCarryTheirAccessKeys)
+{
+    auto d = CreateMainProjectDialog();
+    d->PrepareForMode(pdmOpen, m_app);
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {d->cmdOk, "&OK"}, {d->cmdOpen, "&Open"}, {d->cmdCancel, "&Cancel"}};
+    for (const auto& [button, caption] : buttons) {
+        EXPECT_EQ(button->text(), QLatin1String(caption));
+        EXPECT_EQ(QKeySequence::mnemonic(button->text()),
+                  QKeySequence(Qt::ALT | Qt::Key(QChar(QLatin1Char(caption[1])).toUpper().unicode())));
+    }
+}
+
+// The Options button's menu item switches the default on and off, as the user chooses it.
+TEST_F(ProjectDialogTest, OptionsMenuSwitchesTheProjectNameDefault)
+{
+    auto d = CreateMainProjectDialog();
+    d->setProjectsFolder(m_projects);
+    d->PrepareForMode(pdmOpen, m_app);
+    d->show();
+    ASSERT_NE(d->tglOptions, nullptr);
+    QAction* item = d->mnuOptionsUseProjectNameByDefault;
+    const bool before = item->isChecked();
+    for (const bool expected : {!before, before}) {
+        OnPopupMenu([item](QMenu* m) { ClickMenuItem(m, item); });
+        QTest::mouseClick(d->tglOptions, Qt::LeftButton);
+        EXPECT_EQ(item->isChecked(), expected);
+    }
 }
 
 } // namespace

@@ -328,7 +328,7 @@ TEST_F(ProjectFile, OpenMessagesByError)
              "You will need to upgrade to open this project.\r\n\r\nFile version 5, created with Tessaly version "
              "4.2.8."),
          1},
-        {"gone.qxz", 53, QStringLiteral("Cannot read the project file: 'gone.qxz'.\r\n\r\nFile not found"), 2},
+        {"gone.qxz", 53, QStringLiteral("File not found"), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -179,3 +179,27 @@ TEST(ProjectIndexView, EnablingAndChecks)
     EXPECT_FALSE(v.IsValid());
     EXPECT_TRUE(ui.ui.shown.back().prompt.endsWith(QStringLiteral(" (pixels) for 'Thumbnail Width'.")));
 }
+
+// A project whose index is switched off still shows the column list of its own format.
+TEST(ProjectIndexView, TheTickedFormatsListIsShownWhileTheIndexIsOff)
+{
+    DefaultsSandbox sandbox;
+    IndexPage p;
+    auto& v = p.page;
+    v.show();
+    auto shownLists = [&v] {
+        QList<int> shown;
+        for (int i = 0; i <= 2; ++i)
+            if (!v.ListView[i]->isHidden())
+                shown << i;
+        return shown;
+    };
+    ASSERT_EQ(shownLists(), QList<int>{2});
+    auto off = std::make_shared<clsCatalog>();
+    off->setUseTemplate(false);
+    off->setSelColumnFmt(0);
+    v.LoadData(ViewModel(off));
+    EXPECT_TRUE(v.optColumnOpts[0]->isChecked());
+    EXPECT_FALSE(v.Check1[1]->isChecked());
+    EXPECT_EQ(shownLists(), QList<int>{0});
+}

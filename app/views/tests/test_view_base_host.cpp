@@ -6,6 +6,7 @@
 #include "fixture_views.h"
 #include "model/clsGallery.h"
 #include "model/clsImageSizes.h"
+#include "platform/core/NumberedError.h"
 #include "platform/widgets/ControlSupport.h"
 
 #include <QLineEdit>
@@ -25,13 +26,18 @@ public:
         field = new QLineEdit(this);
         button = new ToggleButton(this);
         button->setGeometry(100, 20, 60, 20);
-        SetupNumberBox(field, 5, [this](QLineEdit*) { return checkField(false); });
+        SetupNumberBox(field, 5, [this](QLineEdit*) {
+            if (throwOnCheck)
+                RaiseError(6, {}, QStringLiteral("Overflow"));
+            return checkField(false);
+        });
         setTitleSetter([this](const QString& s) { title = s; });
         connect(button, &ToggleButton::Click, this, [this] {
             RunDefaultsMenu(button, QStringLiteral("Output Images"), QStringLiteral("'Small Image Size'"));
         });
     }
     QString TitleText() const override { return QStringLiteral("Fake:"); }
+    QString ViewCaption() const override { return QStringLiteral("Fake Sizes"); }
     bool ReadyToGenerate() override { return true; }
     bool IsValid() override { return checkField(true); }
     bool checkField(bool withGoto)
@@ -53,6 +59,7 @@ public:
     ToggleButton* button;
     QString title;
     bool throwOnFresh = false;
+    bool throwOnCheck = false;
     bool useOriginalSeen = false;
     int saves = 0;
 
@@ -230,6 +237,25 @@ TEST(SettingViewBase, NumberBoxTakesDigitsOnly)
     EXPECT_EQ(ui.ui.beeps, 3);
     QTest::keyClick(v.field, Qt::Key_Backspace);
     EXPECT_EQ(v.field->text(), QStringLiteral("12"));
+}
+
+// A check that fails on leaving a number box says so under the view's own caption.
+TEST(SettingViewBase, AFailedFieldCheckIsTitledWithTheViewsCaption)
+{
+    ScopedScriptedUi ui;
+    FakeSizeView v;
+    v.LoadData(ViewModel(sizeWith(QString())));
+    v.show();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.throwOnCheck = true;
+    v.field->setFocus();
+    v.picFocus()->setFocus();
+    QTest::qWait(20);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("Overflow - (6)(TextValidate)"));
+    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Fake Sizes"));
+    EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
 }
 
 // --- The host ---------------------------------------------------------------

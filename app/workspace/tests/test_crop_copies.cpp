@@ -42,6 +42,7 @@ struct Host : abiWorkspaceWindow {
     void ShowHelpTopic(int32_t) override {}
     QString HelpFile() const override { return QString(); }
     QString ImageFilter() const override { return QStringLiteral("All Files (*.*)|*.*"); }
+    void SetLoadCheck(const QString&, int32_t) override {}
 };
 
 struct Dialog : abiImageFileDialog {
