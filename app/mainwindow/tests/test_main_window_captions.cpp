@@ -1,8 +1,8 @@
 // Caption editing in the real main window: the Edit menu's shortcuts reach the
 // caption boxes' undo, the text buttons and the right-click menu work on the shown
 // image, and Find opens the find dialog at the caret's word.
-#include "app/project/clsOptions.h"
 #include "app/mainwindow/frmSlideShow.h"
+#include "app/project/clsOptions.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/clsSpell.h"
 #include "app/workspace/frmFindText.h"

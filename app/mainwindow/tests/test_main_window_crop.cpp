@@ -1,13 +1,13 @@
 // The crop window from the real main window: the "Crop..." button opens it on the
 // selected image, a crop saved as a new image and one written into the image land in
 // the project and survive save and reopen.
+#include "app/mainwindow/frmSlideShow.h"
 #include "app/project/clsOptions.h"
 #include "app/projectdialog/frmProjectDialog.h"
-#include "app/projectdialog/tests/modal_window.h"
-#include "app/mainwindow/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/workspace/frmCustomCrop.h"
 #include "fixture_lifecycle.h"
+#include "modal_window.h"
 #include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
