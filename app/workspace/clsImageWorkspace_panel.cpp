@@ -159,7 +159,6 @@ void clsImageWorkspace::CreatePanel()
     chkFlipVert = Named(new QCheckBox(QStringLiteral("Vertical Flip"), fraImageListButtons), "chkFlipVert");
     chkNegative = Named(new QCheckBox(QStringLiteral("Negative"), fraImageListButtons), "chkNegative");
     chkBlackAndWhite = Named(new QCheckBox(QStringLiteral("B && W"), fraImageListButtons), "chkBlackAndWhite");
-    chkBlackAndWhite->setText(QStringLiteral("B & W"));
     lb->addWidget(chkMirrorHoriz, 1, 0);
     lb->addWidget(chkFlipVert, 1, 1);
     lb->addWidget(chkNegative, 1, 2);
@@ -597,10 +596,29 @@ void clsImageWorkspace::ShowCropFrame()
     } catch (const std::exception&) {}
 }
 
+OneWindowAtATime::OneWindowAtATime(bool& bOpen) : m_open(bOpen), m_granted(!bOpen)
+{
+    if (m_granted) {
+        m_open = true;
+    } else if (QWidget* w = QApplication::activeModalWidget()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+OneWindowAtATime::~OneWindowAtATime()
+{
+    if (m_granted)
+        m_open = false;
+}
+
 void clsImageWorkspace::ShowZoomPreview()
 {
     const QImage picture = m_w.ImagXpress1->Pic().CopyHandle();
     if (picture.isNull())
+        return;
+    const OneWindowAtATime one(m_zoomPreviewOpen);
+    if (!one.Granted())
         return;
     try {
         clsImagePreview preview;

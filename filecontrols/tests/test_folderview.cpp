@@ -9,8 +9,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace pellorytest;
@@ -190,6 +192,62 @@ TEST_F(FolderViewTest, DatesSortByValue)
     EXPECT_FALSE(fv.SortAscending());
 }
 
+// Every column sorts by its value, both ways: sizes as numbers (1,100 KB after 9 KB),
+// dates as times, types by their text.
+TEST_F(FolderViewTest, EveryColumnSortsByValueBothWays)
+{
+    QTemporaryDir tmp;
+    const QString p = tmp.path() + '/';
+    struct File {
+        const char* name;
+        qint64 kb;
+        QDateTime time;
+    };
+    const File files[] = {{"a.gif", 100, QDateTime(QDate(2005, 3, 1), QTime(8, 0))},
+                          {"b.png", 9, QDateTime(QDate(2021, 7, 9), QTime(12, 0))},
+                          {"c.txt", 1100, QDateTime(QDate(2011, 1, 1), QTime(0, 30))},
+                          {"d.jpg", 20, QDateTime(QDate(1999, 12, 31), QTime(23, 0))}};
+    for (const File& f : files) {
+        WriteFile(p + f.name, f.kb * 1024);
+        QFile file(p + f.name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(f.time, QFileDevice::FileModificationTime);
+    }
+    open(p);
+    const QStringList byName{"a.gif", "b.png", "c.txt", "d.jpg"};
+    const QStringList bySize{"b.png", "d.jpg", "a.gif", "c.txt"};
+    const QStringList byDate{"d.jpg", "a.gif", "c.txt", "b.png"};
+    const auto reversed = [](QStringList l) {
+        std::reverse(l.begin(), l.end());
+        return l;
+    };
+    const auto column = [&](int c) {
+        QStringList out;
+        for (int i = 0; i < fv.itemCount(); ++i)
+            out << fv.reportView()->topLevelItem(i)->text(c);
+        return out;
+    };
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        fv.SortFilesEx(eFilenameWv, ascending);
+        EXPECT_EQ(names(), ascending ? byName : reversed(byName));
+        fv.SortFilesEx(eFileSizeWv, ascending);
+        EXPECT_EQ(names(), ascending ? bySize : reversed(bySize));
+        fv.SortFilesEx(eFileDateWv, ascending);
+        EXPECT_EQ(names(), ascending ? byDate : reversed(byDate));
+        fv.SortFilesEx(eFileTypeWv, ascending);
+        const QStringList types = column(eFileTypeWv);
+        ASSERT_EQ(types.size(), 4);
+        EXPECT_GT(QSet<QString>(types.begin(), types.end()).size(), 1) << types.join(", ").toStdString();
+        for (int i = 1; i < types.size(); ++i) {
+            const int order = types[i - 1].compare(types[i], Qt::CaseInsensitive);
+            EXPECT_TRUE(ascending ? order <= 0 : order >= 0) << types.join(", ").toStdString();
+        }
+        EXPECT_EQ(fv.SortColumn(), eFileTypeWv);
+        EXPECT_EQ(fv.SortAscending(), ascending);
+    }
+}
+
 TEST_F(FolderViewTest, DeletingThreeFilesWhereOneIsRefused)
 {
     QTemporaryDir tmp;
@@ -207,6 +265,32 @@ TEST_F(FolderViewTest, DeletingThreeFilesWhereOneIsRefused)
     EXPECT_TRUE(QFileInfo::exists(p + "2.jpg"));
     EXPECT_FALSE(QFileInfo::exists(p + "1.jpg"));
     EXPECT_TRUE(log.contains("ItemSelected(,2.jpg,1,0)")) << log.join('\n').toStdString();
+}
+
+TEST_F(FolderViewTest, SelectAllSelectsEveryFileInOneChange)
+{
+    // Reworking the selection once per row took minutes for a large folder.
+    QTemporaryDir tmp;
+    const QString p = tmp.path() + '/';
+    QDir(p).mkdir("Sub1");
+    QDir(p).mkdir("Sub2");
+    QStringList files;
+    for (int i = 0; i < 300; ++i) {
+        files << QStringLiteral("%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        WriteFile(p + files.last(), 10);
+    }
+    fv.setCannotCheckFolders(true);
+    open(p, MultiSelectWv);
+    int changes = 0;
+    QObject::connect(fv.reportView()->selectionModel(), &QItemSelectionModel::selectionChanged, [&] { ++changes; });
+    fv.AllSelect();
+    EXPECT_EQ(changes, 1);
+    QStringList selected;
+    for (const QTreeWidgetItem* it : fv.reportView()->selectedItems())
+        selected << it->text(0);
+    selected.sort();
+    EXPECT_EQ(selected, files);
+    EXPECT_EQ(fv.GetSelectionCnt(), 300);
 }
 
 TEST_F(FolderViewTest, DecliningTheDeleteRaisesNothing)

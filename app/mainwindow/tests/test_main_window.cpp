@@ -1,12 +1,13 @@
 // The real main window offscreen: its start-up and close, enable states, status bar
 // and busy state, help, panes and keys, the splash and the one-instance lock.
-#include "app/project/clsOptions.h"
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/mainwindow/frmSplash.h"
 #include "app/mainwindow/modMain.h"
+#include "app/project/clsOptions.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "fixture_lifecycle.h"
+#include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "platform/core/Settings.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         ResetAppSettings();
+        clsOptions::instance().GetSettings();
         SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
         filetool::SetShellLauncher(&launcher);
         clsOptions::instance().setAutoBackupEnabled(true);
@@ -107,6 +109,31 @@ TEST_F(MainWindowTest, FirstStartSeedsTheFoldersAndReopensNothing)
     EXPECT_TRUE(scripted.ui.shown.empty());
 }
 
+// A first start with no settings file at all: the window's settings take their documented
+// defaults, and closing stores them key by key.
+TEST_F(MainWindowTest, FirstStartWithNoSettingsFileStoresTheDefaults)
+{
+    const QString file = platform::SettingsStore(QString(), QStringLiteral("Tessaly")).FileName();
+    QFile::remove(file);
+    ASSERT_FALSE(QFileInfo::exists(file));
+    {
+        frmSlideShow w(nullptr, &clock);
+        w.Form_Load();
+        w.show();
+        EXPECT_TRUE(w.mnuAdjBCCScrollActionOpt[1]->isChecked());
+        EXPECT_FALSE(w.OpenProject().HasProject());
+        EXPECT_TRUE(w.close());
+    }
+    const std::pair<const char*, QString> stores[] = {{"ProjectFullPath", QString()},
+                                                      {"BCCScrollAction", QStringLiteral("1")},
+                                                      {"MRUInputImageFolder", QString()},
+                                                      {"OpenProjectPath", BuildProjectsFolderPath()},
+                                                      {"RightPanelWidth", QStringLiteral("7305")}};
+    for (const auto& [key, value] : stores)
+        EXPECT_EQ(GetAppSetting(QLatin1String(key), QStringLiteral("<none>")), value) << key;
+    EXPECT_TRUE(scripted.ui.shown.empty());
+}
+
 TEST_F(MainWindowTest, ReopenDecisionByLoadCheckFlag)
 {
     struct Case {
@@ -147,26 +174,54 @@ TEST_F(MainWindowTest, ReopenDecisionByLoadCheckFlag)
 
 TEST_F(MainWindowTest, AfterACrashTheNextStartReopensTheUnsavedState)
 {
-    const QString project = WriteTestProject(QStringLiteral("Crashing"), 2);
-    {
-        frmSlideShow w(nullptr, &clock);
-        w.Form_Load();
-        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
-        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
-        w.txtImageTitle->setFocus();
-        w.txtImageTitle->end(false);
-        QTest::keyClicks(w.txtImageTitle, QStringLiteral(" renamed"));
-        clock.now += 61;
-        w.OpenProject().BackupTimer_Timer();
-        // The window goes without its close: nothing is unloaded or saved.
+    struct Case {
+        const char* what;
+        const char* beforeTick;
+        const char* afterTick;
+        bool saved; // Ctrl+S after the typing
+        const char* title;
+    };
+    const Case cases[] = {
+        {"typed, backed up, not saved", " renamed", "", false, "Photo 1 renamed"},
+        // File > Save stops the timer for its save; the copy follows the save all the same.
+        {"typed, backed up, typed, saved", " one", " two", true, "Photo 1 one two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetAppSettings();
+        const QString project = WriteTestProject(QStringLiteral("Crashing"), 2);
+        {
+            frmSlideShow w(nullptr, &clock);
+            w.Form_Load();
+            w.show();
+            ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+            w.txtImageTitle->setFocus();
+            w.txtImageTitle->end(false);
+            QTest::keyClicks(w.txtImageTitle, QString::fromUtf8(c.beforeTick));
+            clock.now += 61;
+            w.OpenProject().BackupTimer_Timer();
+            QTest::keyClicks(w.txtImageTitle, QString::fromUtf8(c.afterTick));
+            if (c.saved) {
+                QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+                ASSERT_FALSE(w.OpenProject().GetDirty());
+            }
+            // The window goes without its close: nothing is unloaded.
+        }
+        frmSlideShow next(nullptr, &clock);
+        next.Form_Load();
+        ASSERT_TRUE(next.OpenProject().HasProject());
+        EXPECT_EQ(next.OpenProject().ProjectFullPath(), project);
+        EXPECT_TRUE(next.OpenProject().GetDirty());
+        EXPECT_EQ(next.ListView1->topLevelItem(0)->text(2), QString::fromUtf8(c.title));
+        // Saving what was reopened writes that title into the file.
+        QString path = project;
+        ASSERT_TRUE(next.OpenProject().SaveProject(path, true));
+        ASSERT_TRUE(next.OpenProject().OpenProjectByPath(project, true));
+        EXPECT_EQ(next.OpenProject().Project()->clsImages()->Item(1)->Title(), QString::fromUtf8(c.title));
     }
-    frmSlideShow next(nullptr, &clock);
-    next.Form_Load();
-    ASSERT_TRUE(next.OpenProject().HasProject());
-    EXPECT_EQ(next.OpenProject().ProjectFullPath(), project);
-    EXPECT_TRUE(next.OpenProject().GetDirty());
-    EXPECT_EQ(next.ListView1->topLevelItem(0)->text(2), QStringLiteral("Photo 1 renamed"));
-    next.OpenProject().SetDirty(false);
 }
 
 TEST_F(MainWindowTest, CloseAsksAndUnloadSavesTheSettings)
@@ -196,6 +251,7 @@ TEST_F(MainWindowTest, CloseAsksAndUnloadSavesTheSettings)
 
 TEST_F(MainWindowTest, EnableStates)
 {
+    clsOptions::instance().setSpellUseCustDict(false);
     frmSlideShow w(nullptr, &clock);
     w.Form_Load();
     QFile::remove(GetOutLogPath());
@@ -396,13 +452,14 @@ TEST_F(MainWindowTest, PanesKeepTheirSizes)
         QApplication::processEvents();
         const int bar = w.picRight->x() - w.picLeft->width();
         if (w.fraTabs0->width() * 15 > 4500 + 60) {
-            EXPECT_EQ(w.picRight->width() * 15, 4500) << s.w;
+            // The stored width, or the settings panel's own where its controls need more.
+            EXPECT_EQ(w.picRight->width(), std::max(300, w.fraImageSettings->minimumSizeHint().width())) << s.w;
             EXPECT_EQ(w.picLeft->width() + bar + w.picRight->width(), w.fraTabs0->width()) << s.w;
         } else {
             EXPECT_EQ(w.picLeft->width(), 0) << s.w;
         }
         EXPECT_EQ(w.fraImageTitle->height() * 15, 2670) << s.h;
-        EXPECT_EQ(w.fraImageSettings->height(), 179) << s.h;
+        EXPECT_EQ(w.fraImageSettings->height(), std::max(179, w.fraImageSettings->sizeHint().height())) << s.h;
         EXPECT_GE(w.ListView1->height(), 0);
     }
     w.close();

@@ -5,7 +5,7 @@
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/project/clsOptions.h"
 #include "app/projectdialog/frmProjectDialog.h"
-#include "app/projectdialog/tests/modal_window.h"
+#include "modal_window.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/views/ctlOutputImages.h"

@@ -2,7 +2,7 @@
 // properties panel, deletion, sorting, settings, layout and the disc writer's
 // chooser end to end, on real widgets offscreen.
 #include "app/projectdialog/frmProjectDialog.h"
-#include "app/projectdialog/tests/modal_window.h"
+#include "modal_window.h"
 
 #include "app/shell/ProjectFileCore.h"
 #include "common/modSortListView.h"

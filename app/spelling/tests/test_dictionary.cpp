@@ -3,6 +3,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,35 @@ TEST_F(DictFixture, ReadsWindows1252AndCreatesAMissingFile)
     EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("Zoëtermeer")));
 }
 
+TEST_F(DictFixture, OneLineInTheOldCodePageLeavesTheOtherWordsAsWritten)
+{
+    const QByteArray greek = QStringLiteral("Ζάκυνθος").toUtf8();
+    const QByteArray koeln = QStringLiteral("Köln").toUtf8();
+    Write(path, greek + "\r\n" + koeln + "\r\nZo\xEBtermeer\r\n");
+    ASSERT_TRUE(file.LoadDictionary(true));
+    for (const QString& word : {QStringLiteral("Ζάκυνθος"), QStringLiteral("Köln"), QStringLiteral("Zoëtermeer")})
+        EXPECT_TRUE(file.Dictionary()->Exists(word)) << word.toStdString();
+    // A new word is written as UTF-8; the words read are written back byte for byte.
+    ASSERT_TRUE(file.AddWord(QStringLiteral("привет"), true));
+    EXPECT_EQ(ReadAll(path),
+              greek + "\r\n" + QStringLiteral("привет").toUtf8() + "\r\n" + koeln + "\r\nZo\xEBtermeer\r\n");
+}
+
+TEST_F(DictFixture, AFileOfMoreWordsThanAnAddAcceptsIsReadAndSavedWhole)
+{
+    constexpr int kWords = 40000;
+    QByteArray bytes;
+    for (int i = 0; i < kWords; ++i)
+        bytes += "w" + QByteArray::number(i) + "\r\n";
+    Write(path, bytes);
+    ASSERT_TRUE(file.LoadDictionary(true));
+    EXPECT_EQ(file.Dictionary()->TotalCount(), kWords);
+    EXPECT_FALSE(file.Dictionary()->Add(QStringLiteral("more"), QStringLiteral("more"), false));
+    ASSERT_TRUE(file.Dictionary()->Remove(QStringLiteral("w123"), true));
+    ASSERT_TRUE(file.SaveDictionary(true));
+    EXPECT_EQ(ReadAll(path), QByteArray(bytes).replace("w123\r\n", ""));
+}
+
 TEST_F(DictFixture, DisabledFileDoesNothing)
 {
     file.setEnabled(false);
@@ -186,12 +216,21 @@ TEST_F(DictFixture, FailedSaveKeepsTheOldFileWhole)
     EXPECT_EQ(ReadAll(path), QByteArray("old\r\n"));
     EXPECT_TRUE(FolderEntries() == QStringList{QStringLiteral("QXZ.dic")});
 
-    if (geteuid() != 0) { // permissions do not hold for root
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_FALSE(file.SaveDictionary(false));
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(ReadAll(path), QByteArray("old\r\n"));
-        EXPECT_TRUE(FolderEntries() == QStringList{QStringLiteral("QXZ.dic")});
+    {
+        // A folder the user may not write (as an ordinary user even when the tests run as root).
+        testenv::UnwritableFolder locked;
+        const QString lockedPath = locked.path() + QStringLiteral("/QXZ.dic");
+        Write(lockedPath, "old\r\n");
+        clsDictionaryFile there;
+        there.setFilePath(lockedPath);
+        ASSERT_TRUE(there.LoadDictionary(true));
+        there.Dictionary()->Add(QStringLiteral("new"), QStringLiteral("new"), false);
+        locked.setWritable(false);
+        EXPECT_TRUE(testenv::RunUnprivileged([&] { return !there.SaveDictionary(false); }));
+        locked.setWritable(true);
+        EXPECT_EQ(ReadAll(lockedPath), QByteArray("old\r\n"));
+        EXPECT_EQ(QDir(locked.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("QXZ.dic")});
     }
     clsDictionaryFile nowhere;
     nowhere.setFilePath(dir.filePath(QStringLiteral("missing/QXZ.dic")));
