@@ -45,8 +45,10 @@ struct CropOpenDialog : abiImageFileDialog {
     QStringList ReturnFileNames() const override { return names; }
 };
 
-// A new project made through the project dialog, with one photo added and shown.
-void NewProjectWithAPhoto(frmSlideShow& w, const QTemporaryDir& photos)
+// A new project made through the project dialog, with photos of these names added
+// in this order and the first one shown.
+void NewProjectWithPhotos(frmSlideShow& w, const QTemporaryDir& photos,
+                          const QStringList& names = {QStringLiteral("beach.png")})
 {
     SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
     clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
@@ -54,7 +56,8 @@ void NewProjectWithAPhoto(frmSlideShow& w, const QTemporaryDir& photos)
     clsOptions::instance().GetSettings();
     QImage img(300, 200, QImage::Format_RGB32);
     img.fill(QColor(90, 140, 200));
-    ASSERT_TRUE(img.save(photos.filePath(QStringLiteral("beach.png"))));
+    for (const QString& name : names)
+        ASSERT_TRUE(img.save(photos.filePath(name)));
     w.Form_Load();
     w.show();
     OnModal<frmProjectDialog>([](frmProjectDialog* dlg) {
@@ -66,10 +69,10 @@ void NewProjectWithAPhoto(frmSlideShow& w, const QTemporaryDir& photos)
     ASSERT_TRUE(w.OpenProject().HasProject());
     auto d = std::make_unique<CropOpenDialog>();
     d->folder = photos.path() + QLatin1Char('/');
-    d->names = {QStringLiteral("beach.png")};
+    d->names = names;
     w.Workspace().setFileDialog(std::move(d));
     w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
-    ASSERT_EQ(w.OpenProject().Project()->clsImages()->Count(), 1);
+    ASSERT_EQ(w.OpenProject().Project()->clsImages()->Count(), names.size());
     w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
     w.OpenProject().SetDirty(false);
 }
@@ -93,7 +96,7 @@ TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
     ScopedScriptedUi scripted;
     QTemporaryDir photos;
     frmSlideShow w;
-    NewProjectWithAPhoto(w, photos);
+    NewProjectWithPhotos(w, photos);
     const auto images = w.OpenProject().Project()->clsImages();
 
     // A cropped copy through the save menu: a new image after the source.
@@ -160,32 +163,10 @@ bool AnySizeMarked(const clsProject& p)
 // Sort goes and Merge Sort comes back. A crop saved as it was marks nothing for a rebuild.
 TEST(MainWindowCrop, ACroppedCopyEndsTheMergeUndoAndAnUnchangedCropMarksNothing)
 {
-    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
-    ResetAppSettings();
-    clsOptions::instance().GetSettings();
     ScopedScriptedUi scripted;
     QTemporaryDir photos;
-    QImage img(300, 200, QImage::Format_RGB32);
-    img.fill(QColor(200, 140, 90));
-    for (const char* name : {"b.png", "a.png"})
-        ASSERT_TRUE(img.save(photos.filePath(QString::fromLatin1(name))));
-
     frmSlideShow w;
-    w.Form_Load();
-    w.show();
-    OnModal<frmProjectDialog>([](frmProjectDialog* dlg) {
-        dlg->txtProjectName->selectAll();
-        QTest::keyClicks(dlg->txtProjectName, QStringLiteral("Merged"));
-        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
-    });
-    w.Action(QStringLiteral("mnuFileNewProject"))->trigger();
-    ASSERT_TRUE(w.OpenProject().HasProject());
-    auto d = std::make_unique<CropOpenDialog>();
-    d->folder = photos.path() + QLatin1Char('/');
-    d->names = {QStringLiteral("b.png"), QStringLiteral("a.png")};
-    w.Workspace().setFileDialog(std::move(d));
-    w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
+    NewProjectWithPhotos(w, photos, {QStringLiteral("b.png"), QStringLiteral("a.png")});
     const auto project = w.OpenProject().Project();
     const auto images = project->clsImages();
     ASSERT_EQ(images->Count(), 2);
@@ -253,7 +234,7 @@ TEST(MainWindowCrop, ADoubleClickOpensOneWindow)
             ScopedScriptedUi scripted;
             QTemporaryDir photos;
             frmSlideShow w;
-            NewProjectWithAPhoto(w, photos);
+            NewProjectWithPhotos(w, photos);
             // Real event processing while the window loads, as in the program.
             QtUiServices real;
             SetUi(&real);
