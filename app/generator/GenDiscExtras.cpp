@@ -2,10 +2,10 @@
 #include "app/generator/GenModelAdapter.h"
 #include "app/generator/clsGenerate.h"
 
-#include "common/modProjectStats.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"
+#include "common/modProjectStats.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -279,9 +279,12 @@ void clsGenerate::CreateHomePageResourceFolder(const QString& sFolder, const QSt
     bool ok = false;
     try {
         CheckOutputFolder(QFileInfo(unslashed(sFolder)).path());
+        // The folder is not emptied first: its files are replaced one by one as the
+        // copy makes them, and what this build did not make goes afterwards
+        // (DeleteHomePageFiles), so a copy that fails (a full disc) keeps the old ones.
         ok = clsOrviFileTool::instance().CreateFolderExxx(sFolder, QString(), mfrmMain ? mfrmMain->hWnd() : 0,
-                                                          OnlyRemoveContainedFilesAndSubFolders, false, false, true,
-                                                          QString(), mclsProject->HomePage.OutFolder);
+                                                          DoNotRemoveFolderOrContents, false, false, true, QString(),
+                                                          mclsProject->HomePage.OutFolder);
     } catch (const NumberedError&) {
         ok = false;
     }
