@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +124,10 @@ TEST_F(OmbrellWindow, NoDriveLeavesTheListEmptyAndRunsNoCheck)
     EXPECT_EQ(w->cmbRecorders->count(), 0);
     EXPECT_EQ(w->GaugeCalls(), gauge);
     EXPECT_TRUE(ui.ui.shown.empty());
+    EXPECT_EQ(w->lblMediaStatus->text(), QStringLiteral("No Disc Writer was Found"));
+    RecorderPtr recorder;
+    EXPECT_FALSE(w->RefreshMediaStatus(recorder, w->m.mobjWriter, false, true));
+    EXPECT_EQ(w->lblMediaStatus->text(), QStringLiteral("No Disc Writer was Found"));
 }
 
 TEST_F(OmbrellWindow, UnsupportedEnvironmentOffersTheLog)
@@ -191,6 +197,31 @@ TEST_F(OmbrellWindow, StoredSettingsAndTheLoadError)
         EXPECT_EQ(stored(QStringLiteral("ShowProperties")), r.wide ? QStringLiteral("True") : QStringLiteral("False"));
         EXPECT_EQ(stored(QStringLiteral("DisableAutoPlay")), QStringLiteral("True"));
     }
+}
+
+// A first start, with no settings file at all: each setting takes its documented default,
+// and closing stores it.
+TEST_F(OmbrellWindow, FirstStartGivesTheDefaultsKeyByKey)
+{
+    const QString file = platform::SettingsStore(QString(), kOmbrellTitle).FileName();
+    QFile::remove(file);
+    ASSERT_FALSE(QFileInfo::exists(file));
+    fake.drives = {Drive(QStringLiteral("/dev/sr0"))};
+    auto w = open();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w->mnuOptionsOpts[size_t(i)]->isChecked(), i == 0) << "volume label option " << i;
+    EXPECT_TRUE(w->chkEjectWhenDone->isChecked());
+    EXPECT_FALSE(w->chkProjectProperties->isChecked());
+    EXPECT_EQ(w->width(), 346);
+    EXPECT_TRUE(w->chkDisableAutoPlay->isChecked());
+    EXPECT_TRUE(ui.ui.shown.empty());
+    w->close();
+    const std::pair<const char*, const char*> stores[] = {{"VolumeLabelDefault", "0"},
+                                                          {"EjectWhenDone", "True"},
+                                                          {"ShowProperties", "False"},
+                                                          {"DisableAutoPlay", "True"}};
+    for (const auto& [key, value] : stores)
+        EXPECT_EQ(stored(QLatin1String(key)), QLatin1String(value)) << key;
 }
 
 TEST_F(OmbrellWindow, PropertiesButtonSetsTheWidth)
@@ -307,6 +338,8 @@ TEST_F(OmbrellWindow, UpdateMediaStatusTable)
          QStringLiteral("Estimated Disc Usage"), QStringLiteral("Please select a drive."), 0, false},
         {"blank label", [](auto&, frmOmbrell& w) { w.txtVolumeName->setText(QStringLiteral("   ")); }, true,
          QStringLiteral("Estimated Disc Usage"), QStringLiteral("Please enter a Volume Label."), 0, false},
+        {"label cleaned to nothing", [](auto&, frmOmbrell& w) { w.txtVolumeName->setText(QStringLiteral("ÉÈ/ÖÄ.ß")); },
+         true, QStringLiteral("Estimated Disc Usage"), QStringLiteral("Please enter a Volume Label."), 0, false},
         {"environment", [](auto& f, auto&) { f.supportedEnvironment = false; }, false,
          QStringLiteral("Estimated Disc Usage"), kNoDrives + QLatin1Char('.'), 0, false},
         {"busy", [drive](auto& f, auto&) { drive(f).initError = int32_t(0x80070015); }, false,
@@ -337,6 +370,13 @@ TEST_F(OmbrellWindow, UpdateMediaStatusTable)
         {"written", [drive](auto& f, auto&) { drive(f).blank = false; }, false,
          QStringLiteral("Disc is not Blank - Insert Blank then Click Update"),
          QStringLiteral("Disc is already written. Please insert a blank disc in drive ") + tag + ".", 1, false},
+        {"rewritable holds data",
+         [drive](auto& f, auto&) {
+             drive(f).blank = false;
+             drive(f).overwritable = true;
+             drive(f).mediaType = 7;
+         },
+         false, QStringLiteral("Current Media: DVD+RW (Holds Data)"), QString(), 0, true},
         protect(1, "Click Upate for More Information",
                 "Power to drive " + tag + " needs to be cycled before disc writes will be allowed."),
         protect(2, "Current Disc is Write-Protected", "The media in drive " + tag + " is Write-Protected."),

@@ -4,7 +4,7 @@
 #include "app/controls/BuddyBox.h"
 #include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectdialog-main/ProjectDialogMainPart.h"
-#include "app/projectdialog/tests/modal_window.h"
+#include "modal_window.h"
 #include "common/frmExecLog.h"
 #include "common/modExecLog.h"
 #include "app/shell/modIniFiles.h"

@@ -2,6 +2,7 @@
 #include "platform/burning/LibburnBurning.h"
 #include "platform/burning/tests/fixture_disc.h"
 #include "tests/expect_error.h"
+#include "tests/unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +114,29 @@ TEST_F(LibburnLayer, FileTargetIsListedBlankAndReportsItsCapacity)
     EXPECT_EQ(a.writer->CurrentPhysicalMediaType(), 12); // grabbed again on demand
 }
 
+TEST_F(LibburnLayer, FileTargetThatHoldsDataIsNotBlank)
+{
+    // A file stands for a rewritable disc: the drive layer calls it blank whatever it holds.
+    const std::pair<const char*, std::optional<QByteArray>> rows[] = {
+        {"absent", std::nullopt},
+        {"empty", QByteArray()},
+        {"zeros", QByteArray(64 * 1024, '\0')},
+        {"old image", QByteArray(16 * 2048, '\0') + QByteArray("\1CD001\1") + QByteArray(2040, '\0')},
+        {"short data", QByteArray("old")},
+    };
+    for (const auto& [name, content] : rows) {
+        SCOPED_TRACE(name);
+        const QString target = dir.filePath(QString::fromUtf8(name) + QStringLiteral(".iso"));
+        if (content)
+            WriteFile(target, *content);
+        LibburnService service({{Address(target), 1000}});
+        Burn b = Open(service, Address(target));
+        EXPECT_TRUE(b.writer->MediaOverwritable());
+        EXPECT_EQ(b.writer->MediaPhysicallyBlank(), !content || content->count('\0') == content->size());
+        LibburnService::ReleaseAllGrabs();
+    }
+}
+
 TEST_F(LibburnLayer, UnknownAddressFailsAndTheScanReturns)
 {
     LibburnService service;
@@ -123,14 +148,22 @@ TEST_F(LibburnLayer, UnknownAddressFailsAndTheScanReturns)
 
 TEST_F(LibburnLayer, ReadOnlyFileIsReadOnlyMedia)
 {
-    const QString target = dir.filePath(QStringLiteral("ro.iso"));
+    // Checked as an ordinary user, for whom the file's permissions hold even when the tests run as root.
+    testenv::UnwritableFolder folder;
+    const QString target = folder.beside(QStringLiteral("ro.iso"));
     WriteFile(target, QByteArray(4096, 'r'));
-    QFile::setPermissions(target, QFile::ReadOwner);
-    if (QFileInfo(target).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    LibburnService service({{Address(target), 1000}});
-    Burn b = Open(service, Address(target));
-    EXPECT_EQ(b.writer->WriteProtectStatus(), WriteProtectReadOnlyMedia);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(testenv::RunUnprivileged([&] {
+        try {
+            LibburnService service({{Address(target), 1000}});
+            Burn b = Open(service, Address(target));
+            const bool readOnly = b.writer->WriteProtectStatus() == WriteProtectReadOnlyMedia;
+            LibburnService::ReleaseAllGrabs();
+            return readOnly;
+        } catch (const NumberedError&) {
+            return false;
+        }
+    }));
 }
 
 TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
