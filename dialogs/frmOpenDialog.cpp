@@ -186,9 +186,7 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("Open
         props->addWidget(m_captions[i], 2 * i + 1, 0);
         props->addWidget(*values[i], 2 * i + 2, 0);
     }
-    // Nothing here reads a resolution.
-    m_captions[4]->hide();
-    m_lblResX->hide();
+    // The "Resolution:" caption shows; its value stays empty, as nothing here reads one.
     props->setVerticalSpacing(0);
     props->setRowStretch(11, 1);
     m_frames[0]->setMinimumWidth(ctl::TwipsToPixelsRounded(3300));

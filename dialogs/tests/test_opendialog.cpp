@@ -245,7 +245,16 @@ TEST_F(OpenDialogTest, FirstUseWritesTheSettings)
     FileDialog dlg;
     dlg.setInitialFolder(root);
     dlg.setMaxMultiSelect(32767);
-    WhenModal([](QWidget* w) { qobject_cast<frmOpenDialog*>(w)->close(); });
+    WhenModal([](QWidget* w) {
+        // Every caption of the properties panel shows, "Resolution:" among them.
+        QStringList captions;
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().endsWith(QLatin1Char(':')))
+                captions << l->text();
+        for (const char* c : {"Image Size:", "File Size:", "Color Depth:", "Format:", "Resolution:"})
+            EXPECT_TRUE(captions.contains(QLatin1String(c))) << c;
+        qobject_cast<frmOpenDialog*>(w)->close();
+    });
     dlg.ShowOpen();
     EXPECT_TRUE(dlg.Cancel());
     EXPECT_EQ(platform::GetSetting("Quorrin", "OpenDialog", "FileListViewOpt1"), "0");
