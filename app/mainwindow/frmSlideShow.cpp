@@ -754,10 +754,10 @@ void frmSlideShow::Form_Load()
     if (ok && scrollAction >= 0 && scrollAction < int(mnuAdjBCCScrollActionOpt.size()))
         mnuAdjBCCScrollActionOpt[size_t(scrollAction)]->trigger();
 
-    // The design size (12000 x 8000 twips), wide enough for the stored right pane beside
-    // the design's left pane, fitted and centred in the work area; maximised when the
-    // option asks for it.
-    resize(ctl::TwipsToPixelsRounded(std::max(12000, m_rightPanelWidth + 4695)), ctl::TwipsToPixelsRounded(8000));
+    // The first size (15000 x 10500 twips), wider when the stored right pane needs it
+    // beside a left pane of 4695 twips; fitted and centred in the work area, and
+    // maximised when the option asks for it.
+    resize(ctl::TwipsToPixelsRounded(std::max(15000, m_rightPanelWidth + 4695)), ctl::TwipsToPixelsRounded(10500));
     PlaceFormInWorkArea(this, false, true, clsOptions::instance().MaximizeOnStartUp() ? 2 : 0);
     Ui().DoEvents();
 
