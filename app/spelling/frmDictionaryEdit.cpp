@@ -1,9 +1,9 @@
 #include "app/spelling/frmDictionaryEdit.h"
 
-#include "app/shellforms/modTextHelpers.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/modSpellingTools.h"
 #include "platform/core/Settings.h"
@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -114,7 +116,8 @@ frmDictionaryEdit::frmDictionaryEdit(QWidget* parent) : QDialog(parent)
         column->addWidget(w);
     column->addStretch(1);
     grid->addLayout(column, 3, 2);
-    setFixedSize(460, 420);
+    // Its design size, or more where the font needs it; the user may make it larger.
+    resize(QSize(460, 420).expandedTo(sizeHint()));
 
     mnuEdit = new QMenu(QStringLiteral("Edit"), this);
     QAction* copy = mnuEdit->addAction(QStringLiteral("Copy"));
@@ -355,8 +358,9 @@ void frmDictionaryEdit::cmdAdd_Click()
         if (word.isEmpty())
             return refuse(QStringLiteral("Please enter a New Word to Add."));
         bool numeric = false;
-        word.toDouble(&numeric);
-        if (numeric)
+        const double value = word.toDouble(&numeric);
+        // "nan" and "inf" read as numbers, but they are words.
+        if (numeric && std::isfinite(value))
             return refuse(QStringLiteral("Words must contain at least one letter."));
         if (ContainsWhitespace(word))
             return refuse(QStringLiteral("Words cannot contain spaces."));
@@ -365,9 +369,17 @@ void frmDictionaryEdit::cmdAdd_Click()
             return;
         ListView1->clearSelection();
         const QString key = WordToKey(word);
-        if (QTreeWidgetItem* existing = m_items.value(key)) {
-            existing->setSelected(true);
-            ListView1->scrollToItem(existing);
+        // The list shows the dictionary's words: one it holds already under another
+        // spelling of the same key ("cafÉ" beside "café") is the word already there.
+        const auto dict = m_dictFile->Dictionary();
+        QTreeWidgetItem* existing = m_items.value(key);
+        if (!existing && clsDictionary::HasNoCapitals(word) && dict->Exists(word))
+            existing = m_items.value(WordToKey(dict->ItemLowers(word).Original()));
+        if (existing || dict->Exists(word)) {
+            if (existing) {
+                existing->setSelected(true);
+                ListView1->scrollToItem(existing);
+            }
             Ui().MsgBox(QStringLiteral("The word is already in the dictionary."), vbExclamation, QStringLiteral("Add"));
             return;
         }
