@@ -3,11 +3,11 @@
 #include "app/build/ctlGenerate.h"
 #include "app/build/frmGenerate.h"
 #include "app/controls/BuddyBox.h"
+#include "app/mainwindow/frmSlideShow.h"
 #include "app/project/clsOptions.h"
+#include "app/project/frmAspectRatio.h"
 #include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectforms/frmEditProject.h"
-#include "app/project/frmAspectRatio.h"
-#include "app/mainwindow/frmSlideShow.h"
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
@@ -186,7 +186,7 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
 
     int32_t err = 0;
     QString version;
-    int16_t count = -1;
+    int32_t count = -1;
     const auto reread = OpenProject2New(projectFile, true, true, err, version, count);
     ASSERT_TRUE(reread) << err;
     ASSERT_EQ(reread->clsImages()->Count(), 3);
@@ -377,7 +377,7 @@ TEST(MainWindowUserPath, RecoveryMakesANewProjectFromABuiltOutput)
     ASSERT_TRUE(QFileInfo::exists(recovered + QStringLiteral("Lost_R.qxz")));
     int32_t err = 0;
     QString version;
-    int16_t count = -1;
+    int32_t count = -1;
     const auto reread = OpenProject2New(recovered + QStringLiteral("Lost_R.qxz"), true, true, err, version, count);
     ASSERT_TRUE(reread);
     ASSERT_EQ(reread->clsImages()->Count(), 2);
