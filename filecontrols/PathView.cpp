@@ -312,9 +312,18 @@ void PathView::resizeEvent(QResizeEvent* e)
 
 bool PathView::eventFilter(QObject* o, QEvent* e)
 {
-    // The path bar is chosen from with the mouse only.
+    // The path bar is chosen from with the mouse only; the keys that move between the
+    // window's controls or answer the window (Tab, Shift+Tab, Escape, Enter) go on.
     if (o == m_combo &&
-        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride))
-        return true;
+        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride)) {
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return QWidget::eventFilter(o, e);
+        default: return true;
+        }
+    }
     return QWidget::eventFilter(o, e);
 }

@@ -79,6 +79,10 @@ ctlGenerateOptions::ctlGenerateOptions(QWidget* parent) : QWidget(parent)
     for (int i = 1; i <= 2; ++i)
         connect(Combo1[size_t(i)], qOverload<int>(&QComboBox::activated), this, [this] { OptionsChanged(); });
     connect(bubUpDown1, &BuddyBox::UpDownChangeByMouse, this, [this] { OptionsChanged(); });
+    connect(bubUpDown1, &BuddyBox::Change, this, [this](const QString&, bool bySetByCode) {
+        if (!bySetByCode)
+            OptionsChanged();
+    });
     connect(Check1[9], &QCheckBox::clicked, this, [this] { EnableControl(bubFileName1, GetCheckValue(Check1[9])); });
     connect(bubFileName1, &BuddyBox::Click, this, [this](int32_t&) {
         if (bubFileName1->isEnabled())
@@ -216,10 +220,10 @@ void ctlGenerateOptions::RunDefaults()
 {
     try {
         int32_t choice = 0;
-        const int x = int(std::lround((ctl::Left(*ToggleButton1) + ctl::Width(*ToggleButton1)) /
-                                      double(ctl::kTwipsPerPixel)));
-        const int y = int(std::lround((ctl::Top(*ToggleButton1) + ctl::Height(*ToggleButton1)) /
-                                      double(ctl::kTwipsPerPixel)));
+        const int x =
+            int(std::lround((ctl::Left(*ToggleButton1) + ctl::Width(*ToggleButton1)) / double(ctl::kTwipsPerPixel)));
+        const int y =
+            int(std::lround((ctl::Top(*ToggleButton1) + ctl::Height(*ToggleButton1)) / double(ctl::kTwipsPerPixel)));
         const QPoint screen = mapToGlobal(QPoint(x, y));
         if (m_hub)
             m_hub->ShowDefaultsMenu(screen.x(), screen.y(), choice);

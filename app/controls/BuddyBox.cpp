@@ -8,15 +8,19 @@
 #include "tools/clsUtilityTool.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace {
 constexpr ctl::OleColor kGrayText = 0x80000011u;
@@ -54,6 +58,10 @@ protected:
         emit m_owner->KeyDown(code, shift, fromTextBox);
         if (!guard)
             return;
+        if (code == original && m_owner->StepByKey(e->key())) {
+            e->accept();
+            return;
+        }
         const int16_t ascii = inputctl::VbKeyAscii(e);
         if (ascii != 0) {
             const int16_t got = m_owner->Text1KeyPress(ascii);
@@ -122,6 +130,12 @@ protected:
         if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
             m_owner->OnText1EnterFocus();
     }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            m_owner->OnText1LeaveFocus();
+    }
 
 private:
     void deliverCharacter(int16_t ascii)
@@ -158,6 +172,7 @@ BuddyBox::BuddyBox(QWidget* parent, const QString& name) : QWidget(parent)
     m_foreColor = 0;
 
     connect(m_text1, &QLineEdit::textChanged, this, [this] { OnText1Change(); });
+    connect(m_text1, &QLineEdit::textEdited, this, [this] { OnText1Typed(); });
     connect(m_upDown, &UpDownControl::Change, this, [this] { InsertAtEndOfText(); });
     connect(m_upDown, &UpDownControl::MouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
         m_raiseChange = false;
@@ -903,6 +918,11 @@ void BuddyBox::mouseDoubleClickEvent(QMouseEvent* e)
 
 void BuddyBox::keyPressEvent(QKeyEvent* e)
 {
+    // A key Text1 left alone (Enter, Escape) goes on to the window.
+    if (m_text1->isVisible() && m_text1->hasFocus()) {
+        e->ignore();
+        return;
+    }
     QPointer<BuddyBox> guard(this);
     int16_t code = inputctl::VbKeyCode(e);
     int16_t shift = ctl::ShiftOf(e->modifiers());
@@ -915,11 +935,19 @@ void BuddyBox::keyPressEvent(QKeyEvent* e)
         bool from = false;
         emit KeyPress(ascii, from);
     }
-    e->accept();
+    // Enter and Escape belong to the window (its default and cancel buttons).
+    if (ascii == 13 || ascii == 27)
+        e->ignore();
+    else
+        e->accept();
 }
 
 void BuddyBox::keyReleaseEvent(QKeyEvent* e)
 {
+    if (m_text1->isVisible() && m_text1->hasFocus()) {
+        e->ignore();
+        return;
+    }
     int16_t code = inputctl::VbKeyCode(e);
     int16_t shift = ctl::ShiftOf(e->modifiers());
     bool fromTextBox = false;
@@ -946,13 +974,78 @@ void BuddyBox::OnText1EnterFocus()
     });
 }
 
+void BuddyBox::OnText1Typed()
+{
+    // The user's own editing is a change of the text like a step of the up-down.
+    m_shownText = m_text1->text();
+    if (!m_raiseChange)
+        emit Change(m_shownText, false);
+}
+
+bool BuddyBox::TakesNumbers() const
+{
+    return (m_filterStyle == 1 || m_filterStyle == 2) && m_style == 0 && !m_text1->isReadOnly();
+}
+
+bool BuddyBox::StepByKey(int key)
+{
+    if (!TakesNumbers() || m_buttonStyle != bsUpDown)
+        return false;
+    int steps = 0;
+    switch (key) {
+    case Qt::Key_Up: steps = 1; break;
+    case Qt::Key_Down: steps = -1; break;
+    case Qt::Key_PageUp: steps = 10; break;
+    case Qt::Key_PageDown: steps = -10; break;
+    default: return false;
+    }
+    // A step by key is the user's change, as a step by the mouse is.
+    const bool raise = m_raiseChange;
+    m_raiseChange = true;
+    m_upDown->StepBy(steps);
+    m_raiseChange = raise;
+    return true;
+}
+
+void BuddyBox::OnText1LeaveFocus()
+{
+    if (!TakesNumbers())
+        return;
+    const int64_t lo = std::min(UpDown_Min(), UpDown_Max());
+    const int64_t hi = std::max(UpDown_Min(), UpDown_Max());
+    bool ok = false;
+    const int64_t typed = m_text1->text().trimmed().toLongLong(&ok);
+    int64_t value = ok ? std::clamp(typed, lo, hi) : (m_buttonStyle == bsUpDown ? m_upDown->Value() : lo);
+    if (!ok || value != typed) {
+        // A number outside the range comes back to its nearest end, no number to the last good one.
+        Ui().Beep();
+        m_text1->setText(QString::number(value));
+        OnText1Typed();
+    }
+    if (m_buttonStyle == bsUpDown)
+        m_upDown->SetValue(int32_t(value));
+}
+
 int16_t BuddyBox::FilterKey(int16_t key)
 {
     // Select-all, copy and cut bring in no character: the filter lets them through,
     // so a number can still be copied out of a filtered box.
     if (key == 1 || key == 3 || key == 24)
         return key;
+    // Enter and Escape belong to the window (its default and cancel buttons); undo takes
+    // back the box's own typing.
+    if (key == 13 || key == 27 || key == 26)
+        return key;
     const QString text = m_text1->text();
+    if (key == 22) {
+        // A paste brings in a whole number or nothing.
+        const QString pasted = QApplication::clipboard()->text().trimmed();
+        const QRegularExpression number(m_filterStyle == 1 ? QStringLiteral("^-?[0-9]+$") : QStringLiteral("^[0-9]+$"));
+        if (number.match(pasted).hasMatch())
+            return key;
+        Ui().Beep();
+        return 0;
+    }
     const int c = m_text1->hasSelectedText() ? m_text1->selectionStart() : m_text1->cursorPosition();
     if ((key >= '0' && key <= '9') || key == 8) {
         const int m = int(text.indexOf(QLatin1Char('-'))) + 1;
@@ -961,6 +1054,7 @@ int16_t BuddyBox::FilterKey(int16_t key)
         // The caret stands before the minus sign: the digit goes in behind it.
         m_text1->setText(QStringLiteral("-") + QChar(char16_t(key)) + text.mid(1));
         m_text1->setCursorPosition(c + 2);
+        OnText1Typed();
         return 0;
     }
     if (key == '-' && m_filterStyle == 1) {
@@ -972,6 +1066,7 @@ int16_t BuddyBox::FilterKey(int16_t key)
             return key;
         m_text1->setText(QStringLiteral("-") + text);
         m_text1->setCursorPosition(c + 1);
+        OnText1Typed();
         return 0;
     }
     Ui().Beep();

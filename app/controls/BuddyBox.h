@@ -166,6 +166,14 @@ private:
     QPoint InnerOrigin() const;
     void OnText1Change();
     void OnText1EnterFocus();
+    // A typed number outside UpDown_Min..UpDown_Max comes back into the range.
+    void OnText1LeaveFocus();
+    // Raises Change for the user's own editing of Text1.
+    void OnText1Typed();
+    // A whole-number box the user edits (filtered, text box shown, not locked).
+    bool TakesNumbers() const;
+    // Up, Down, Page Up and Page Down step a number box with the up-down; true when stepped.
+    bool StepByKey(int key);
     // The key filter for whole numbers; returns the key Text1 gets (0 swallows it).
     int16_t FilterKey(int16_t keyAscii);
     // Text1's key press after the filter: the key Text1 gets.

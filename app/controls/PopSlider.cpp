@@ -194,6 +194,10 @@ protected:
             if (!guard)
                 return;
         }
+        if (code == original && (ascii == 13 || ascii == 27) && m_owner->ReturnToBuddy()) {
+            e->accept();
+            return;
+        }
         inputctl::PassKeyDown(e, original, code, shift, [this](QKeyEvent* k) { QSlider::keyPressEvent(k); });
     }
     void keyReleaseEvent(QKeyEvent* e) override
@@ -507,6 +511,7 @@ float PopSlider::ScaleY(float Height, int32_t FromScale, int32_t ToScale) const
 void PopSlider::BuddyCtl(QWidget* buddy, int32_t eSyncOption, const QVariant& vValue)
 {
     m_changedByCode = true;
+    m_buddyWidget = buddy;
     m_buddy = buddy ? MakeBuddy(buddy) : nullptr;
     if (!m_buddy) {
         m_buddyAccepted = false;
@@ -784,6 +789,15 @@ void PopSlider::OnReset()
 {
     m_slider->setValue(m_resetValue);
     clsUtilityTool::instance().SetFoc(m_slider);
+}
+
+bool PopSlider::ReturnToBuddy()
+{
+    // Enter and Escape close the pop-up as the focus leaving it does; the value stays.
+    if (!isVisible() || !m_buddyWidget || !m_buddyWidget->isVisible())
+        return false;
+    m_buddyWidget->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void PopSlider::OnFocusChanged(QWidget* old, QWidget* now)

@@ -153,6 +153,8 @@ private:
     void OnTimer();
     void OnReset();
     void OnFocusChanged(QWidget* old, QWidget* now);
+    // Gives the focus back to the buddy (which closes the pop-up); false when there is none.
+    bool ReturnToBuddy();
     void ApplyMousePointer(int32_t v);
     void SetValueLabel(const QString& caption);
 
@@ -162,6 +164,7 @@ private:
     SliderTimer* m_timer = nullptr;
 
     std::unique_ptr<SliderBuddy> m_buddy;
+    QPointer<QWidget> m_buddyWidget;
     bool m_buddyAccepted = false;
     int32_t m_alignment = 0;
     int32_t m_spacer = 0;

@@ -53,7 +53,7 @@ void UpDownControl::SetValue(int32_t v)
     m_value = v;
 }
 
-void UpDownControl::StepBy(int direction)
+void UpDownControl::StepBy(int steps)
 {
     const int64_t lo = std::min(m_min, m_max);
     const int64_t hi = std::max(m_min, m_max);
@@ -65,7 +65,7 @@ void UpDownControl::StepBy(int direction)
         if (ok && typed >= lo && typed <= hi)
             current = typed;
     }
-    const int64_t delta = (direction >= 0 ? 1 : -1) * (m_max >= m_min ? 1 : -1);
+    const int64_t delta = (steps == 0 ? 1 : steps) * (m_max >= m_min ? 1 : -1);
     int64_t next = current + delta;
     if (next > hi)
         next = m_wrap ? lo : hi;

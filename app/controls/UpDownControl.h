@@ -34,8 +34,9 @@ public:
     QToolButton* UpButton() const { return m_up; }
     QToolButton* DownButton() const { return m_down; }
 
-    // One step up (towards the maximum) or down, as a press of that arrow does.
-    void StepBy(int direction);
+    // Steps up (towards the maximum, steps > 0) or down by that many steps, as presses
+    // of that arrow do; past an end it stops there or, wrapping, goes to the other end.
+    void StepBy(int steps);
 
 signals:
     // The value changed through an arrow.

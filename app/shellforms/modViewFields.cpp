@@ -3,8 +3,8 @@
 #include "app/controls/BuddyBox.h"
 #include "app/project/frmEditHexColor.h"
 #include "app/project/modColorCode.h"
-#include "app/shellforms/modControlHelpers.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shellforms/modControlHelpers.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsUtilityTool.h"
@@ -181,6 +181,11 @@ void SetupBuddyBox(BuddyBox* box, int32_t lKind, int16_t iMin, int16_t iMax, int
     step([&] { box->SetAutoSelectNewText(false); });
     step([&] { box->InsertAtEndOfText(); });
     step([&] { box->SetLockText(true); });
+    // The number boxes take typed whole numbers; the others are set through their button.
+    if (lKind == 1 || lKind == 3) {
+        step([&] { box->SetLockText(false); });
+        step([&] { box->SetFilterStyle(iMin < 0 ? 1 : 2); });
+    }
     switch (lKind) {
     case 0:
         step([&] { box->SetButtonStyle(BuddyBox::bsThreeDots); });

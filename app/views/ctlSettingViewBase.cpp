@@ -177,6 +177,11 @@ void ctlSettingViewBase::SetupNumberBuddy(BuddyBox* box, int16_t iMin, int16_t i
 {
     SetupBuddyBox(box, 1, iMin, iMax);
     connect(box, &BuddyBox::UpDownChangeByMouse, this, [this](int32_t) { Changed(); });
+    // Typing and the arrow keys change the number as the up-down's arrows do.
+    connect(box, &BuddyBox::Change, this, [this](const QString&, bool bySetByCode) {
+        if (!bySetByCode)
+            Changed();
+    });
 }
 
 void ctlSettingViewBase::SetupColorBox(BuddyBox* box, QWidget* editButton)
@@ -219,6 +224,31 @@ void ctlSettingViewBase::FocusSinkOnClick(QWidget* w)
     m_sinkClicks.push_back(w);
 }
 
+bool ctlSettingViewBase::StepNumberBox(QLineEdit* box, const QKeyEvent* k)
+{
+    // Up and Down step the number by one, Page Up and Page Down by ten, as in a spin box;
+    // the range is checked when the focus leaves the box, as for a typed number.
+    int steps = 0;
+    switch (k->key()) {
+    case Qt::Key_Up: steps = 1; break;
+    case Qt::Key_Down: steps = -1; break;
+    case Qt::Key_PageUp: steps = 10; break;
+    case Qt::Key_PageDown: steps = -10; break;
+    default: return false;
+    }
+    if (box->isReadOnly())
+        return false;
+    bool ok = false;
+    const int64_t value = box->text().trimmed().toLongLong(&ok);
+    const QString next = QString::number(std::max<int64_t>(0, ok ? value + steps : 0));
+    if (box->maxLength() < next.size()) {
+        Ui().Beep();
+        return true;
+    }
+    box->setText(next);
+    return true;
+}
+
 bool ctlSettingViewBase::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress &&
@@ -228,6 +258,8 @@ bool ctlSettingViewBase::eventFilter(QObject* watched, QEvent* e)
     if (!box)
         return QWidget::eventFilter(watched, e);
     if (e->type() == QEvent::KeyPress) {
+        if (StepNumberBox(box, static_cast<QKeyEvent*>(e)))
+            return true;
         const QString t = static_cast<QKeyEvent*>(e)->text();
         if (t.isEmpty() || t.at(0).unicode() < 0x20 || (t.size() == 1 && t.at(0) >= u'0' && t.at(0) <= u'9'))
             return false;

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QGridLayout;
+class QKeyEvent;
 class QLineEdit;
 class clsSelImageSize;
 class ToggleButton;
@@ -152,6 +153,8 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Steps a number box for Up, Down, Page Up and Page Down; true when the key was one of them.
+    static bool StepNumberBox(QLineEdit* box, const QKeyEvent* k);
     void showDefaultsError(const std::exception& e);
 
     QPointer<QWidget> m_commonDialog;

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <cmath>
@@ -669,4 +671,109 @@ TEST_F(BuddyFixture, FilteredBoxStillCopiesItsNumber)
     EXPECT_EQ(QApplication::clipboard()->text(), "-42");
     EXPECT_EQ(box->Text(), "-42");
     EXPECT_EQ(ui.ui.beeps, 0);
+}
+
+// ---------------------------------------------------------------------------
+// A number box with the up-down, as the settings pages set it up: typed digits, the
+// arrow and page keys, and a typed number outside the range coming back into it
+
+namespace {
+struct NumberKeyCase {
+    const char* name;
+    const char* start;
+    const char* typed; // typed over the selected text; nullptr types nothing
+    int key;           // a key pressed after typing; 0 for none
+    const char* shown; // the text once the focus has left the box
+    int beeps;
+};
+
+class BuddyNumberKeys : public BuddyFixture, public ::testing::WithParamInterface<NumberKeyCase> {};
+} // namespace
+
+TEST_P(BuddyNumberKeys, TypedAndSteppedWithinTheRange)
+{
+    const NumberKeyCase& c = GetParam();
+    QLineEdit other(host);
+    other.move(20, 100);
+    other.show();
+    box->SetButtonStyle(BuddyBox::bsUpDown);
+    box->SetUpDown_Min(5);
+    box->SetUpDown_Max(50);
+    box->SetFilterStyle(2);
+    box->SetText(c.start, false);
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->Text1()->hasFocus());
+    LogEvents();
+    if (c.typed) {
+        box->Text1()->selectAll();
+        QTest::keyClicks(box->Text1(), c.typed);
+    }
+    if (c.key)
+        QTest::keyClick(box->Text1(), Qt::Key(c.key));
+    QTest::keyClick(box->Text1(), Qt::Key_Tab);
+    EXPECT_TRUE(other.hasFocus());
+    EXPECT_EQ(box->Text(), c.shown);
+    EXPECT_EQ(box->UpDown1()->Value(), QString(c.shown).toInt());
+    EXPECT_EQ(ui.ui.beeps, c.beeps);
+    // Every change the user made is reported as the user's.
+    if (QString(c.shown) != c.start || c.typed || c.key == Qt::Key_Backspace) {
+        EXPECT_EQ(log.value(log.size() - 1), QStringLiteral("Change:%1:user").arg(c.shown))
+            << log.join(" ").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BuddyNumberKeys,
+    ::testing::Values(NumberKeyCase{"Digits", "10", "42", 0, "42", 0},
+                      NumberKeyCase{"LettersAreRefused", "10", "4x2", 0, "42", 1},
+                      NumberKeyCase{"Up", "10", nullptr, Qt::Key_Up, "11", 0},
+                      NumberKeyCase{"Down", "10", nullptr, Qt::Key_Down, "9", 0},
+                      NumberKeyCase{"PageUp", "10", nullptr, Qt::Key_PageUp, "20", 0},
+                      NumberKeyCase{"PageDownStopsAtTheMinimum", "10", nullptr, Qt::Key_PageDown, "5", 0},
+                      NumberKeyCase{"UpStopsAtTheMaximum", "50", nullptr, Qt::Key_Up, "50", 0},
+                      NumberKeyCase{"UpStartsFromTheTypedNumber", "10", "30", Qt::Key_Up, "31", 0},
+                      NumberKeyCase{"Backspace", "10", "123", Qt::Key_Backspace, "12", 0},
+                      NumberKeyCase{"AboveTheRange", "10", "99", 0, "50", 1},
+                      NumberKeyCase{"BelowTheRange", "10", "3", 0, "5", 1},
+                      NumberKeyCase{"EmptyTakesTheLastNumber", "10", nullptr, Qt::Key_Backspace, "10", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BuddyFixture, NumberBoxLeavesEnterAndEscapeToTheWindow)
+{
+    QDialog dlg;
+    auto* number = new BuddyBox(&dlg, QStringLiteral("bubUpDown1"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dlg);
+    ok->move(0, 40);
+    ok->setDefault(true);
+    int okClicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, &dlg, [&] { ++okClicks; });
+    number->SetButtonStyle(BuddyBox::bsUpDown);
+    number->SetFilterStyle(2);
+    number->SetText("3", false);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    number->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(number->Text1(), Qt::Key_Return);
+    EXPECT_EQ(okClicks, 1);
+    QTest::keyClick(number->Text1(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(ui.ui.beeps, 0);
+}
+
+TEST_F(BuddyFixture, NumberBoxPastesOnlyANumberAndUndoesTyping)
+{
+    box->SetFilterStyle(1);
+    box->SetText("12", false);
+    box->Text1()->setFocus();
+    box->Text1()->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("-7"));
+    QTest::keyClick(box->Text1(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), "-7");
+    QApplication::clipboard()->setText(QStringLiteral("7 apples"));
+    QTest::keyClick(box->Text1(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), "-7");
+    EXPECT_EQ(ui.ui.beeps, 1);
+    QTest::keyClick(box->Text1(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), "12");
 }

@@ -458,6 +458,33 @@ TEST_F(PopFixture, ShowsBelowTheBoxAndHidesWhenTheFocusLeaves)
     EXPECT_FALSE(pop->isVisible());
 }
 
+TEST_F(PopFixture, KeysStepTheValueAndEnterOrEscapeCloseThePopUp)
+{
+    struct {
+        int key;
+        int value;
+    } keys[] = {{Qt::Key_Up, 5}, {Qt::Key_Down, 4}, {Qt::Key_PageUp, 9}, {Qt::Key_Home, 0}, {Qt::Key_End, 20}};
+    for (int closing : {Qt::Key_Return, Qt::Key_Escape}) {
+        box->SetButtonAction(1);
+        box->SetUpDown_Min(0);
+        box->SetUpDown_Max(20);
+        box->SetText("4");
+        pop->SetMin(0);
+        pop->SetMax(20);
+        pop->SetLargeChange(5);
+        pop->ShowPopCtl(box);
+        for (const auto& k : keys) {
+            QTest::keyClick(pop->Slider1(), Qt::Key(k.key));
+            EXPECT_EQ(pop->Value(), k.value) << k.key;
+        }
+        EXPECT_EQ(box->Text(), "20");
+        QTest::keyClick(pop->Slider1(), Qt::Key(closing));
+        EXPECT_FALSE(pop->isVisible()) << closing;
+        EXPECT_TRUE(box->Text1()->hasFocus()) << closing;
+        EXPECT_EQ(box->Text(), "20");
+    }
+}
+
 TEST_F(PopFixture, StaysOpenWhenHideOnLostFocusIsOff)
 {
     QComboBox combo(host);

@@ -211,7 +211,10 @@ TEST(ViewFields, BuddyBoxKinds)
         EXPECT_FALSE(box.AutoSelectNewText());
         if (c.kind != 4) {
             EXPECT_TRUE(box.CenterTextBox());
-            EXPECT_TRUE(box.LockText());
+            // The number boxes take typed digits; the others are set through their button.
+            const bool number = c.kind == 1 || c.kind == 3;
+            EXPECT_EQ(box.LockText(), !number);
+            EXPECT_EQ(box.FilterStyle(), number ? 2 : 0);
         }
         if (c.kind == 0)
             EXPECT_EQ(box.SelColor(), 0xFFFFFFu);

@@ -413,3 +413,49 @@ TEST(GalleryView, FieldsYesNoAndChecks)
     EXPECT_EQ(v.Text1[5]->text(), QStringLiteral("2"));
     EXPECT_EQ(v.Text1[3]->text(), QStringLiteral("590"));
 }
+
+// The number fields of a settings page take the keyboard: typed digits, Up and Down by
+// one, Page Up and Page Down by ten, and a number outside the range is refused.
+TEST(GalleryView, NumberFieldsTakeTheKeyboard)
+{
+    DefaultsSandbox sandbox;
+    ScopedScriptedUi ui;
+    GalleryPage g(6, 1);
+    auto& v = g.page;
+    v.show();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+
+    // Images per Row, an up-down box of 1 to 75.
+    QLineEdit* columns = v.bubUpDown1[3]->Text1();
+    columns->setFocus(Qt::TabFocusReason);
+    columns->selectAll();
+    QTest::keyClicks(columns, "12");
+    QTest::keyClick(columns, Qt::Key_Up);
+    EXPECT_EQ(v.bubUpDown1[3]->Text(), "13");
+    EXPECT_TRUE(v.IsDirtyFlag());
+    QTest::keyClick(columns, Qt::Key_PageUp);
+    QTest::keyClick(columns, Qt::Key_Down);
+    EXPECT_EQ(v.bubUpDown1[3]->Text(), "22");
+    v.SaveData();
+    EXPECT_EQ(g.gallery->ImagesPerRow(), 22);
+    columns->selectAll();
+    QTest::keyClicks(columns, "99");
+    v.Text1[1]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(v.bubUpDown1[3]->Text(), "75");
+    EXPECT_EQ(ui.ui.beeps, 1);
+
+    // The thumbnail's Scale Width, a number box of 75 to 10,000 pixels.
+    QLineEdit* width = v.Text1[1];
+    QTest::keyClick(width, Qt::Key_Up);
+    EXPECT_EQ(width->text(), "241");
+    QTest::keyClick(width, Qt::Key_PageDown);
+    EXPECT_EQ(width->text(), "231");
+    width->selectAll();
+    QTest::keyClicks(width, "50");
+    columns->setFocus(Qt::TabFocusReason);
+    QTest::qWait(10);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_NE(ui.ui.shown[0].prompt.indexOf("'Scale Width'"), -1) << ui.ui.shown[0].prompt.toStdString();
+    EXPECT_TRUE(width->hasFocus());
+}
