@@ -47,13 +47,35 @@ int32_t GenImageJobs::WorkerCount()
 
 void GenImageJobs::Add(const QString& sIn, QList<Item> items)
 {
-    auto job = std::make_unique<Job>();
-    job->In = sIn;
-    job->Items = std::move(items);
+    auto photo = std::make_unique<Photo>();
+    photo->In = sIn;
+    photo->Items = std::move(items);
+    photo->Done = QList<bool>(photo->Items.size(), false);
     // Each output gets a decoration of its own: nothing is shared with the GUI thread.
-    for (Item& it : job->Items)
+    for (Item& it : photo->Items)
         it.Edits.setBorder(std::make_shared<clsBorderEffects>(*it.Edits.Border()));
-    m_jobs.push_back(std::move(job));
+    std::vector<Job*> jobOf(size_t(photo->Items.size()), nullptr);
+    std::vector<std::pair<int32_t, Job*>> byScale;
+    for (int32_t i = 0; i < photo->Items.size(); ++i) {
+        const Item& it = photo->Items.at(i);
+        const int32_t scale = it.Rendered ? OutputImageCore::LoadScale(sIn, it.Edits) : 0;
+        Job* job = nullptr;
+        for (const auto& [s, j] : byScale)
+            if (scale != 0 && s == scale)
+                job = j;
+        if (!job) {
+            m_jobs.push_back(std::make_unique<Job>());
+            job = m_jobs.back().get();
+            job->Of = photo.get();
+            byScale.emplace_back(scale, job);
+        }
+        job->Items << i;
+        if (it.Rendered)
+            job->Bytes += OutputImageCore::MemoryNeed(sIn, it.Edits);
+        jobOf[size_t(i)] = job;
+    }
+    m_jobOf.push_back(std::move(jobOf));
+    m_photos.push_back(std::move(photo));
 }
 
 void GenImageJobs::Start()
@@ -87,7 +109,8 @@ const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize)
     const int32_t at = IndexOf(lImage, lSize);
     if (at < 0 || m_cancel)
         return nullptr;
-    Job& job = *m_jobs[size_t(lImage)];
+    Photo& photo = *m_photos[size_t(lImage)];
+    Job& job = *m_jobOf[size_t(lImage)][size_t(at)];
     bool runHere = false;
     {
         std::lock_guard<std::mutex> l(m_lock);
@@ -96,21 +119,21 @@ const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize)
             runHere = true;
         }
     }
-    // A photo no worker has taken yet is made here (with one worker, every photo).
+    // An output no worker has taken yet is made here (with one worker, every output).
     if (runHere)
         Run(job);
     std::unique_lock<std::mutex> l(m_lock);
-    m_made.wait(l, [&] { return job.Made > at; });
-    return &job.Items.at(at);
+    m_made.wait(l, [&] { return photo.Done.at(at); });
+    return &photo.Items.at(at);
 }
 
 int32_t GenImageJobs::IndexOf(int32_t lImage, int32_t lSize) const
 {
-    if (lImage < 0 || lImage >= int32_t(m_jobs.size()))
+    if (lImage < 0 || lImage >= int32_t(m_photos.size()))
         return -1;
-    const Job& job = *m_jobs[size_t(lImage)];
-    for (int32_t i = 0; i < job.Items.size(); ++i)
-        if (job.Items.at(i).Size == lSize)
+    const Photo& photo = *m_photos[size_t(lImage)];
+    for (int32_t i = 0; i < photo.Items.size(); ++i)
+        if (photo.Items.at(i).Size == lSize)
             return i;
     return -1;
 }
@@ -129,8 +152,9 @@ void GenImageJobs::Cancel()
 }
 
 namespace {
-// What the pictures of all running jobs may take together. A job reckons with its
-// loaded source, the working copy of an output and the decorated canvas.
+// What the pictures of all running jobs may take together. A job reckons with the
+// bands and output pictures of the outputs it decodes in bands, and with the whole
+// picture and its working copy for the others.
 constexpr int64_t kMemoryBudget = int64_t(300) << 20;
 } // namespace
 
@@ -152,52 +176,41 @@ void GenImageJobs::Release(int64_t lBytes)
 
 void GenImageJobs::Run(Job& job)
 {
-    // One load serves every rendered output: the smallest reduction any of them takes.
-    int32_t denom = 8;
-    bool anyRendered = false;
-    for (const Item& it : std::as_const(job.Items)) {
-        if (it.Rendered) {
-            anyRendered = true;
-            denom = std::min(denom, OutputImageCore::ReducedLoad(job.In, it.Edits));
-        }
-    }
-    imaging::Picture source;
-    bool loaded = false;
-    int64_t bytes = 0;
-    if (anyRendered) {
-        const imaging::KitFileInfo info = source.FileInformation(job.In);
-        bytes = 2 * 4 * (int64_t(info.width) / denom + 1) * (int64_t(info.height) / denom + 1);
-        Reserve(bytes);
-        source.SetLoadOption(denom);
-        source.SetFileName(job.In);
-        // A load that fails is left to each output, which reports it in its own words.
-        loaded = source.ResultCode() == 0 && source.HasImage();
-        // Each photo is loaded once: the toolkit's copy of the last load would only
-        // hold memory.
-        imaging::Picture::ClearDecodeCache();
-    }
+    Photo& photo = *job.Of;
+    if (job.Bytes)
+        Reserve(job.Bytes);
     const auto release = qScopeGuard([&] {
-        if (bytes)
-            Release(bytes);
+        if (job.Bytes)
+            Release(job.Bytes);
     });
-    OutputImageCore core;
-    for (int32_t i = 0; i < job.Items.size(); ++i) {
-        Item& it = job.Items[i];
+    std::vector<OutputImageCore::Output> rendered;
+    std::vector<size_t> slot(size_t(job.Items.size()), SIZE_MAX); // where an item's result comes from
+    for (int32_t k = 0; k < job.Items.size(); ++k) {
+        Item& it = photo.Items[job.Items.at(k)];
         if (m_cancel) {
             it.Result = {287, QString(), QStringLiteral("The build was cancelled")};
         } else if (it.Rendered) {
-            it.Result = core.Make(job.In, it.Out, it.Edits, loaded ? &source : nullptr);
+            slot[size_t(k)] = rendered.size();
+            rendered.push_back({it.Out, it.Edits, {}});
         } else {
             try {
-                GenCopyOver(job.In, it.Out);
+                GenCopyOver(photo.In, it.Out);
             } catch (const NumberedError& e) {
                 it.Result = {e.Number(), e.Source(), e.Description()};
             }
         }
-        if (it.Result.Ok())
-            it.TimeSynced = SyncFileTime(job.In, it.Out);
-        std::lock_guard<std::mutex> l(m_lock);
-        job.Made = i + 1;
-        m_made.notify_all();
     }
+    if (!rendered.empty())
+        OutputImageCore::MakeTogether(photo.In, rendered);
+    for (int32_t k = 0; k < job.Items.size(); ++k) {
+        Item& it = photo.Items[job.Items.at(k)];
+        if (slot[size_t(k)] != SIZE_MAX)
+            it.Result = rendered[slot[size_t(k)]].Result;
+        if (it.Result.Ok())
+            it.TimeSynced = SyncFileTime(photo.In, it.Out);
+    }
+    std::lock_guard<std::mutex> l(m_lock);
+    for (int32_t i : std::as_const(job.Items))
+        photo.Done[i] = true;
+    m_made.notify_all();
 }

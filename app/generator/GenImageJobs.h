@@ -1,8 +1,9 @@
 #pragma once
-// The output images of a build made by a pool of workers: one job per photo, which
-// loads the photo once, at the smallest reduced load that still serves the largest
-// output it needs, and makes every output of it that the build needs, in the order
-// of the image sizes. The GUI thread takes the results in project order.
+// The output images of a build made by a pool of workers. A photo's outputs are split
+// into jobs: the rendered outputs that load it at the same reduced scale make one job,
+// which decodes it once for all of them; each copied output is a job of its own.
+// Workers take the jobs in project order; the GUI thread takes the results in project
+// order.
 #include "app/imaging/OutputImageCore.h"
 #include "app/imaging/clsImageEdits.h"
 
@@ -55,10 +56,16 @@ public:
     void Cancel();
 
 private:
-    struct Job {
+    // The outputs of one photo.
+    struct Photo {
         QString In;
         QList<Item> Items;
-        int32_t Made = 0;     // outputs made so far (guarded by m_lock)
+        QList<bool> Done; // per item (guarded by m_lock)
+    };
+    struct Job {
+        Photo* Of = nullptr;
+        QList<int32_t> Items; // indexes into the photo's items
+        int64_t Bytes = 0;    // the memory its pictures take at most
         bool Started = false; // guarded by m_lock
     };
     void Run(Job& job);
@@ -71,7 +78,9 @@ private:
     void Reserve(int64_t lBytes);
     void Release(int64_t lBytes);
 
+    std::vector<std::unique_ptr<Photo>> m_photos;
     std::vector<std::unique_ptr<Job>> m_jobs;
+    std::vector<std::vector<Job*>> m_jobOf; // per photo, per item
     int32_t m_workers;
     std::atomic<bool> m_cancel{false};
     std::mutex m_lock;

@@ -82,11 +82,82 @@ bool unlessCancelled(const std::function<void()>& work)
 
 } // namespace
 
-OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& sOutFile, clsImageEdits e,
-                                        const imaging::Picture* pSource)
+int64_t OutputImageCore::MemoryNeed(const QString& sFile, clsImageEdits e)
+{
+    imaging::Picture probe;
+    const imaging::KitFileInfo info = probe.FileInformation(sFile);
+    const int32_t d = std::max(1, LoadScale(sFile, e));
+    const int64_t w = info.width / d + 1, h = info.height / d + 1;
+    const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
+                          e.Border()->OuterMargin() > 0;
+    const bool banded = info.fileType == imaging::kitFileJpeg && (e.ResizeToContainer() || decorate) && !e.Mirror() &&
+                        !e.Flip() && !e.Rotate() && !e.Sharpen() && !(e.AddBorderEffects() && e.Border()->Buttonize());
+    // A progressive JPEG's decoder holds the coefficients of the whole photo.
+    const int64_t decoder = info.progressive ? 3 * int64_t(info.width) * info.height : 64 * 4 * w;
+    if (!banded)
+        return decoder + 2 * 4 * w * h;
+    // The rows the resampler holds, the output picture, and the canvas and plate of a
+    // decorated one (the cut and crops only make it smaller).
+    int32_t tw = info.width, th = info.height;
+    if (e.ContainerW() >= 1 || e.ContainerH() >= 1)
+        imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
+    const int64_t out = 4 * std::min(int64_t(std::max(tw, 1)) * std::max(th, 1), w * h);
+    return decoder + 4 * 96 * w + (decorate ? 4 : 2) * out;
+}
+
+int32_t OutputImageCore::LoadScale(const QString& sFile, const clsImageEdits& e)
+{
+    return e.ThumbnailLoad() != 0 ? e.ThumbnailLoad() : ReducedLoad(sFile, e);
+}
+
+OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& sOutFile, clsImageEdits e)
+{
+    if (Begin(sInFile, sOutFile, std::move(e)))
+        imaging::Picture::ResizeTogether({{&mimxInputImageCtl->Pic(), m_resize}});
+    return Finish();
+}
+
+void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& outputs)
+{
+    std::vector<std::unique_ptr<OutputImageCore>> cores(outputs.size());
+    std::vector<std::pair<imaging::Picture*, QSize>> resizes;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        cores[i] = std::make_unique<OutputImageCore>();
+        OutputImageCore& c = *cores[i];
+        imaging::Picture& pic = c.mimxInputImageCtl->Pic();
+        if (c.Begin(sInFile, outputs[i].Out, outputs[i].Edits) && pic.IsDeferred()) {
+            resizes.push_back({&pic, c.m_resize});
+            continue;
+        }
+        // An output that holds its whole picture is finished before the next begins.
+        if (c.m_resize.isValid())
+            imaging::Picture::ResizeTogether({{&pic, c.m_resize}});
+        outputs[i].Result = c.Finish();
+        cores[i].reset();
+    }
+    imaging::Picture::ResizeTogether(resizes);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (cores[i])
+            outputs[i].Result = cores[i]->Finish();
+}
+
+OutputImageResult OutputImageCore::failure(const NumberedError& err)
+{
+    ReleaseImages();
+    const int32_t n = err.Number();
+    // A drive or device that failed while the file was written: worth asking about.
+    const bool device = n == modErrors::ApiError(19) || n == 71 || n == 68 || n == 57 || n == 70 || n == 75;
+    return {n, err.Source(), err.Description(), m_bSaving && device};
+}
+
+bool OutputImageCore::Begin(const QString& sInFile, const QString& sOutFile, clsImageEdits e)
 {
     Control* ctl = mimxInputImageCtl;
     m_bSaving = false;
+    m_in = sInFile;
+    m_out = sOutFile;
+    m_resize = QSize();
+    m_failed = {};
     try {
         if (!ctl)
             RaiseError(91);
@@ -95,25 +166,18 @@ OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& s
         pic.ReleaseImage(); // 1
         // 2: a reduced load keeps the geometry in pixels of the full-size source
         // (logical sizes LW x LH) and maps it onto the smaller picture.
-        // A source loaded already (one load serving several outputs) comes with its load option.
-        const int32_t denom = pSource                  ? std::max(1, pSource->LoadOption())
-                              : e.ThumbnailLoad() != 0 ? 1
-                                                       : ReducedLoad(sInFile, e);
-        int32_t loadCode = 0;
-        if (pSource) {
-            pic = *pSource;
-            loadCode = pic.HasImage() ? 0 : imaging::kitCannotOpenFile;
-        } else {
-            pic.SetLoadOption(e.ThumbnailLoad() != 0 ? e.ThumbnailLoad() : denom);
-            Check(ctl, QStringLiteral("ProcessImage"),
-                  QStringLiteral(" ThumbnailLoad=") + QString::number(e.ThumbnailLoad()));
-            pic.SetFileName(sInFile);
-            loadCode = pic.ResultCode();
-        }
+        const int32_t denom = e.ThumbnailLoad() != 0 ? 1 : ReducedLoad(sInFile, e);
+        pic.SetLoadOption(e.ThumbnailLoad() != 0 ? e.ThumbnailLoad() : denom);
+        Check(ctl, QStringLiteral("ProcessImage"),
+              QStringLiteral(" ThumbnailLoad=") + QString::number(e.ThumbnailLoad()));
+        // The pixels wait until the picture is resized to its output size, and are
+        // then decoded in bands (or at once by the first step that needs them all).
+        pic.SetDeferredLoad(true);
+        pic.SetFileName(sInFile);
+        const int32_t loadCode = pic.ResultCode();
         pic.SetLoadOption(0);
         if (loadCode != 0)
-            imagingcore::RaiseImagingError(loadCode, QStringLiteral("ProcessImage"),
-                                           GetImagingErrorText(loadCode) + QStringLiteral(" InFullPath=") + sInFile);
+            RaiseLoadError(loadCode);
         int32_t LW = pic.Width(), LH = pic.Height();
         if (denom > 1) {
             imaging::Picture probe;
@@ -231,18 +295,60 @@ OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& s
         // A line or an outer margin alone decorates the picture too.
         const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
                               e.Border()->OuterMargin() > 0;
+        m_e = e;
+        m_changed = changed;
+        m_W = W;
+        m_H = H;
+        m_decorate = decorate;
+        if (decorate) {
+            // The picture goes onto its plate at the size the layout leaves it; a picture
+            // given button edges first keeps its own pixels until then.
+            clsBorderEffects b = *e.Border();
+            if (b.ShadowBlur() > 10)
+                b.setShadowBlur(10);
+            const imagegeom::BorderLayout L = imagegeom::LayoutBorder(W, H, b);
+            if (L.W >= 1 && L.H >= 1 && !b.Buttonize())
+                m_resize = QSize(L.W, L.H);
+        } else if (e.ResizeToContainer()) {
+            // A picture that already fits its box keeps its pixels.
+            if (W != pic.Width() || H != pic.Height() || pic.ContentArea() != QRectF(0, 0, W, H))
+                m_changed = true;
+            m_resize = QSize(W, H);
+        }
+        return m_resize.isValid();
+    } catch (const NumberedError& err) {
+        m_failed = failure(err);
+        m_resize = QSize();
+        return false;
+    }
+}
+
+OutputImageResult OutputImageCore::Finish()
+{
+    if (!m_failed.Ok())
+        return m_failed;
+    Control* ctl = mimxInputImageCtl;
+    const QString& sInFile = m_in;
+    const QString& sOutFile = m_out;
+    clsImageEdits& e = m_e;
+    bool changed = m_changed;
+    const int32_t W = m_W, H = m_H;
+    try {
         Control* written = ctl;
-        if (decorate) { // 18
+        if (m_decorate) { // 18
+            if (m_resize.isValid())
+                Check(ctl, QStringLiteral("ApplyBorderEffects"));
             clsBorderEffects& b = *e.Border();
             ApplyBorderEffects(W, H, b);
             written = mimxBGroundImageCtl;
             changed = true;
         } else if (e.ResizeToContainer()) {
-            // A picture that already fits its box keeps its pixels.
-            if (W != pic.Width() || H != pic.Height() || pic.ContentArea() != QRectF(0, 0, W, H))
-                changed = true;
-            pic.Resize(W, H);
             Check(ctl, QStringLiteral("ProcessImage_Resize"), QStringLiteral(" Width=%1 Height=%2").arg(W).arg(H));
+        }
+        // A photo not decoded yet is decoded now: a damaged one fails here as at its load.
+        if (written->Pic().IsDeferred()) {
+            written->Pic().Handle();
+            Check(written, QStringLiteral("ProcessImage"));
         }
         if (changed) { // 19
             bool written_ok = true;
@@ -278,12 +384,14 @@ OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& s
         ReleaseImages(); // 20
         return {};
     } catch (const NumberedError& err) {
-        ReleaseImages();
-        const int32_t n = err.Number();
-        // A drive or device that failed while the file was written: worth asking about.
-        const bool device = n == modErrors::ApiError(19) || n == 71 || n == 68 || n == 57 || n == 70 || n == 75;
-        return {n, err.Source(), err.Description(), m_bSaving && device};
+        return failure(err);
     }
+}
+
+void OutputImageCore::RaiseLoadError(int32_t lCode)
+{
+    imagingcore::RaiseImagingError(lCode, QStringLiteral("ProcessImage"),
+                                   GetImagingErrorText(lCode) + QStringLiteral(" InFullPath=") + m_in);
 }
 
 void OutputImageCore::ReleaseImages()
@@ -441,6 +549,9 @@ void OutputImageCore::SaveImageFile(Control* ctl, const QString& sFile)
 
 void OutputImageCore::Check(Control* ctl, const QString& sOperation, const QString& sDetail)
 {
+    // A photo whose decode waited and then failed reports that as its load.
+    if (const int32_t code = ctl->Pic().LoadError())
+        RaiseLoadError(code);
     imagingcore::Check(ctl->Pic(), sOperation, sDetail);
 }
 

@@ -6,8 +6,12 @@
 #include "app/imaging/clsImageEdits.h"
 #include "platform/imaging/Picture.h"
 
+#include <QSize>
 #include <QString>
 #include <cstdint>
+#include <vector>
+
+class NumberedError;
 
 struct OutputImageResult {
     int32_t Number = 0; // 0: the output was made
@@ -19,13 +23,27 @@ struct OutputImageResult {
 
 class OutputImageCore {
 public:
-    // Makes sOutFile from sInFile with the edits. pSource, when given, is sInFile
-    // loaded already with the load option it carries (one load serving several
-    // outputs of a photo); without it the source is loaded here.
-    OutputImageResult Make(const QString& sInFile, const QString& sOutFile, clsImageEdits e,
-                           const imaging::Picture* pSource = nullptr);
+    // Makes sOutFile from sInFile with the edits. A JPEG photo that is cropped, has
+    // its colours changed and is resized is decoded in bands, holding a few rows of
+    // it at a time.
+    OutputImageResult Make(const QString& sInFile, const QString& sOutFile, clsImageEdits e);
+
+    // One output of a photo for MakeTogether.
+    struct Output {
+        QString Out;
+        clsImageEdits Edits;
+        OutputImageResult Result;
+    };
+    // Makes several outputs of one photo, each exactly as Make would: those that
+    // decode in bands at the same load option share one decode.
+    static void MakeTogether(const QString& sInFile, std::vector<Output>& outputs);
+
     // The reduced JPEG load (1, 2, 4 or 8) that still serves the edits of an output.
     static int32_t ReducedLoad(const QString& sFile, clsImageEdits e);
+    // About the most memory the pictures of an output take while it is made.
+    static int64_t MemoryNeed(const QString& sFile, clsImageEdits e);
+    // The load option Make loads the photo with for the edits.
+    static int32_t LoadScale(const QString& sFile, const clsImageEdits& e);
 
 private:
     // A picture in the place of a picture control.
@@ -35,13 +53,21 @@ private:
     };
     using Control = Surface;
 
+    // Loads and edits up to the final resize; true when the picture waits for it
+    // (in m_resize). A failure is kept for Finish.
+    bool Begin(const QString& sInFile, const QString& sOutFile, clsImageEdits e);
+    // The rest once the picture is resized: decoration and the file.
+    OutputImageResult Finish();
+    OutputImageResult failure(const NumberedError& err);
+    [[noreturn]] void RaiseLoadError(int32_t lCode);
+
     bool ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& cBorder);
     bool SavePng(Control* ctl, const QString& sFile, bool bFlag);
     bool SaveGif(Control* ctl, const QString& sFile, bool bFlag);
     bool SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag);
     void SaveImageFile(Control* ctl, const QString& sFile);
     void ReleaseImages();
-    static void Check(Control* ctl, const QString& sOperation, const QString& sDetail = {});
+    void Check(Control* ctl, const QString& sOperation, const QString& sDetail = {});
     static void FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit);
 
     Surface m_input, m_cache, m_bground;
@@ -50,6 +76,14 @@ private:
     Control* mimxBGroundImageCtl = &m_bground;
     clsCompFactors m_compFactors;
     bool m_bSaving = false; // set while the file is written
+
+    // Between Begin and Finish.
+    QString m_in, m_out;
+    clsImageEdits m_e;
+    bool m_changed = false, m_decorate = false;
+    int32_t m_W = 0, m_H = 0;
+    QSize m_resize; // the size the picture waits to be resized to
+    OutputImageResult m_failed;
 };
 
 namespace imagingcore {

@@ -63,8 +63,24 @@ void keepRgbProfile(const uchar* p, size_t n, QByteArray& out)
         out = QByteArray(reinterpret_cast<const char*>(p), qsizetype(n));
 }
 
+// The whole picture as the rows' place.
+class ImageSink : public RowSink {
+public:
+    explicit ImageSink(QImage& out) : m_out(out) {}
+    bool Begin(int width, int height) override
+    {
+        m_out = NewPixels(width, height);
+        return !m_out.isNull();
+    }
+    uint32_t* Row(int y) override { return reinterpret_cast<uint32_t*>(m_out.scanLine(y)); }
+    void RowDone(int) override {}
+
+private:
+    QImage& m_out;
+};
+
 // No C++ object with a destructor lives in the frames that longjmp leaves.
-int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFileInfo* info, QByteArray* icc)
+int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitFileInfo* info, QByteArray* icc)
 {
     jpeg_decompress_struct cinfo;
     JpegErr err;
@@ -74,8 +90,6 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
     err.damaged = false;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        if (out)
-            *out = QImage();
         return kitReadError;
     }
     jpeg_create_decompress(&cinfo);
@@ -96,6 +110,7 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
         info->width = static_cast<int32_t>(cinfo.image_width);
         info->height = static_cast<int32_t>(cinfo.image_height);
         info->bitsPerPixel = cinfo.num_components * 8;
+        info->progressive = jpeg_has_multiple_scans(&cinfo) != 0;
         jpeg_destroy_decompress(&cinfo);
         return kitOK;
     }
@@ -104,25 +119,19 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(denom);
     jpeg_calc_output_dimensions(&cinfo);
-    if (!sizeAllowed(cinfo.output_width, cinfo.output_height)) {
-        jpeg_destroy_decompress(&cinfo);
-        return kitOutOfMemory;
-    }
-    *out = NewPixels(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
-    if (out->isNull()) {
+    if (!sizeAllowed(cinfo.output_width, cinfo.output_height) ||
+        !sink->Begin(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height))) {
         jpeg_destroy_decompress(&cinfo);
         return kitOutOfMemory;
     }
     jpeg_start_decompress(&cinfo);
-    uchar* bits = out->bits();
-    const qsizetype bpl = out->bytesPerLine();
     JSAMPARRAY tmp = nullptr;
     if (cmyk)
         tmp =
             (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
     while (cinfo.output_scanline < cinfo.output_height && !err.damaged) {
-        const JDIMENSION y = cinfo.output_scanline;
-        auto* row = reinterpret_cast<uint32_t*>(bits + bpl * y);
+        const int y = static_cast<int>(cinfo.output_scanline);
+        uint32_t* row = sink->Row(y);
         if (!cmyk) {
             JSAMPROW r = reinterpret_cast<JSAMPROW>(row);
             jpeg_read_scanlines(&cinfo, &r, 1);
@@ -136,20 +145,17 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, QImage* out, KitFil
                 row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
             }
         }
+        if (!err.damaged)
+            sink->RowDone(y);
     }
     if (err.damaged) {
         jpeg_destroy_decompress(&cinfo);
-        *out = QImage();
         return kitReadError;
     }
     jpeg_finish_decompress(&cinfo);
     const bool damaged = err.damaged;
     jpeg_destroy_decompress(&cinfo);
-    if (damaged) {
-        *out = QImage();
-        return kitReadError;
-    }
-    return kitOK;
+    return damaged ? kitReadError : kitOK;
 }
 
 // The standard tables, in natural order.
@@ -559,7 +565,13 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
     if (icc)
         icc->clear();
     switch (Sniff(data, len)) {
-    case Kind::Jpeg: return jpegDecode(data, len, denom, &out, nullptr, icc);
+    case Kind::Jpeg: {
+        ImageSink sink(out);
+        const int32_t rc = jpegDecode(data, len, denom, &sink, nullptr, icc);
+        if (rc != kitOK)
+            out = QImage();
+        return rc;
+    }
     case Kind::Png: return pngDecode(data, len, out, icc);
     case Kind::Gif: return gifDecode(data, len, out, nullptr);
     case Kind::Other: return otherDecode(data, len, out, nullptr);
@@ -568,11 +580,18 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
     return kitUnknownFileType;
 }
 
-int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info)
+int32_t DecodeJpegRows(const uchar* data, size_t len, int denom, RowSink& sink)
+{
+    return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
+}
+
+int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)
 {
     info = KitFileInfo{};
+    if (icc)
+        icc->clear();
     switch (Sniff(data, len)) {
-    case Kind::Jpeg: return jpegDecode(data, len, 1, nullptr, &info, nullptr);
+    case Kind::Jpeg: return jpegDecode(data, len, 1, nullptr, &info, icc);
     case Kind::Png: {
         if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
             return kitReadError;

@@ -22,8 +22,25 @@ Kind Sniff(const uchar* data, size_t len);
 // file's embedded colour profile (JPEG, PNG) when it describes RGB, else empty.
 int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray* icc = nullptr);
 
-// Reads the type, width and height from the header.
-int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info);
+// Takes the rows of a decode, top to bottom.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // The decoded size, before the first row; false when there is no memory for it.
+    virtual bool Begin(int width, int height) = 0;
+    // Where row y goes (width pixels, Format_RGB32).
+    virtual uint32_t* Row(int y) = 0;
+    // Row y is decoded.
+    virtual void RowDone(int y) = 0;
+};
+
+// Decodes a JPEG held in memory row by row at 1/denom, as Decode does; the rows a
+// decode gave before it failed are not to be used.
+int32_t DecodeJpegRows(const uchar* data, size_t len, int denom, RowSink& sink);
+
+// Reads the type, width and height from the header; with icc, for a JPEG, also the
+// colour profile Decode would give.
+int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc = nullptr);
 
 struct JpegOptions {
     int lumFactor = 14;

@@ -59,17 +59,31 @@ inline int divRound(int a, int b)
 
 using Lut = uint8_t[256];
 
-void applyLuts(QImage& img, const Lut& r, const Lut& g, const Lut& b)
-{
-    const int w = img.width(), h = img.height();
-    for (int y = 0; y < h; ++y) {
-        auto* p = reinterpret_cast<uint32_t*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const uint32_t v = p[x];
-            p[x] = 0xff000000u | uint32_t(r[(v >> 16) & 255]) << 16 | uint32_t(g[(v >> 8) & 255]) << 8 | b[v & 255];
+// The contents of a file, mapped or read.
+struct FileBytes {
+    QFile file;
+    QByteArray bytes;
+    const uchar* data = nullptr;
+    qint64 size = 0;
+    // kitOK, or the code of a file that cannot be opened or read.
+    int32_t Open(const QString& path)
+    {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return kitCannotOpenFile;
+        size = file.size();
+        if (size == 0)
+            return kitReadError;
+        data = file.map(0, size);
+        if (!data) {
+            bytes = file.readAll();
+            if (bytes.size() != size)
+                return kitReadError;
+            data = reinterpret_cast<const uchar*>(bytes.constData());
         }
+        return kitOK;
     }
-}
+};
 
 void offsetLut(Lut& lut, int level)
 {
@@ -119,7 +133,130 @@ std::vector<uint32_t> blur3(const QImage& img, const QRect& rect)
 
 } // namespace
 
+// A colour change of every pixel by itself: channel tables, or a change of saturation,
+// which mixes the channels.
+struct Picture::PixelStep {
+    bool saturate = false;
+    int saturation = 0;
+    Lut r, g, b;
+
+    void Apply(uint32_t* p, int w) const
+    {
+        if (!saturate) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = p[x];
+                p[x] = 0xff000000u | uint32_t(r[(v >> 16) & 255]) << 16 | uint32_t(g[(v >> 8) & 255]) << 8 | b[v & 255];
+            }
+            return;
+        }
+        const int f = 100 + saturation;
+        for (int x = 0; x < w; ++x) {
+            const int R = int((p[x] >> 16) & 255), G = int((p[x] >> 8) & 255), B = int(p[x] & 255);
+            const int Y = (299 * R + 587 * G + 114 * B + 500) / 1000;
+            if (f == 0) {
+                p[x] = 0xff000000u | uint32_t(Y) << 16 | uint32_t(Y) << 8 | uint32_t(Y);
+                continue;
+            }
+            p[x] = 0xff000000u | uint32_t(clamp8(Y + divRound((R - Y) * f, 100))) << 16 |
+                   uint32_t(clamp8(Y + divRound((G - Y) * f, 100))) << 8 | clamp8(Y + divRound((B - Y) * f, 100));
+        }
+    }
+    // This step after `first`, as one step (both tables).
+    void After(const PixelStep& first)
+    {
+        for (int v = 0; v < 256; ++v) {
+            r[v] = r[first.r[v]];
+            g[v] = g[first.g[v]];
+            b[v] = b[first.b[v]];
+        }
+    }
+    static PixelStep Tables(const Lut& lr, const Lut& lg, const Lut& lb)
+    {
+        PixelStep st;
+        std::copy(lr, lr + 256, st.r);
+        std::copy(lg, lg + 256, st.g);
+        std::copy(lb, lb + 256, st.b);
+        return st;
+    }
+};
+
+struct Picture::Deferred {
+    QString path;
+    int denom = 1;
+    QSize size; // of the decoded picture
+    QRect crop; // the part of it kept
+    std::vector<PixelStep> steps;
+};
+
 Picture::Picture() = default;
+
+int32_t Picture::Width() const
+{
+    return m_deferred ? m_deferred->crop.width() : m_image.width();
+}
+
+int32_t Picture::Height() const
+{
+    return m_deferred ? m_deferred->crop.height() : m_image.height();
+}
+
+const QImage& Picture::Handle() const
+{
+    materialize();
+    return m_image;
+}
+
+bool Picture::materialize() const
+{
+    if (!m_deferred)
+        return true;
+    const std::shared_ptr<const Deferred> d = std::move(m_deferred);
+    m_deferred.reset();
+    FileBytes f;
+    int32_t rc = f.Open(d->path);
+    QImage img;
+    if (rc == kitOK)
+        rc = codec::Decode(f.data, size_t(f.size), d->denom, img);
+    // The file changed since its header was read.
+    if (rc == kitOK && img.size() != d->size)
+        rc = kitReadError;
+    if (rc == kitOK && d->crop != QRect(QPoint(0, 0), d->size)) {
+        img = img.copy(d->crop);
+        if (img.isNull())
+            rc = kitOutOfMemory;
+    }
+    if (rc != kitOK) {
+        m_loadError = m_result = rc;
+        m_image = QImage();
+        return false;
+    }
+    for (const PixelStep& st : d->steps)
+        for (int y = 0; y < img.height(); ++y)
+            st.Apply(reinterpret_cast<uint32_t*>(img.scanLine(y)), img.width());
+    m_image = img;
+    return true;
+}
+
+void Picture::applyStep(const PixelStep& step)
+{
+    m_result = kitOK;
+    if (m_deferred) {
+        auto d = std::make_shared<Deferred>(*m_deferred);
+        if (!step.saturate && !d->steps.empty() && !d->steps.back().saturate)
+            d->steps.back() = [&] {
+                PixelStep both = step;
+                both.After(d->steps.back());
+                return both;
+            }();
+        else
+            d->steps.push_back(step);
+        m_deferred = std::move(d);
+    } else {
+        for (int y = 0; y < m_image.height(); ++y)
+            step.Apply(reinterpret_cast<uint32_t*>(m_image.scanLine(y)), m_image.width());
+    }
+    changed();
+}
 
 void Picture::ClearDecodeCache()
 {
@@ -133,6 +270,8 @@ void Picture::ClearDecodeCache()
 
 bool Picture::needImage()
 {
+    if (!materialize())
+        return false;
     if (m_image.isNull()) {
         m_result = kitNoImage;
         return false;
@@ -172,12 +311,14 @@ void Picture::SetLoadOption(int32_t option)
 
 QRectF Picture::wholePicture() const
 {
-    return QRectF(0, 0, m_image.width(), m_image.height());
+    return QRectF(0, 0, Width(), Height());
 }
 
 void Picture::SetFileName(const QString& path)
 {
     m_image = QImage();
+    m_deferred.reset();
+    m_loadError = 0;
     m_icc.clear();
     m_content = QRectF();
     m_fileName.clear();
@@ -216,44 +357,52 @@ void Picture::SetFileName(const QString& path)
         c.image = QImage();
         c.icc.clear();
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_result = kitCannotOpenFile;
+    FileBytes f;
+    if (const int32_t rc = f.Open(path)) {
+        m_result = rc;
         changed();
         return;
     }
-    if (size == 0) {
-        m_result = kitReadError;
-        changed();
-        return;
-    }
-    const uchar* data = f.map(0, size);
-    QByteArray bytes;
-    if (!data) {
-        bytes = f.readAll();
-        if (bytes.size() != size) {
-            m_result = kitReadError;
-            changed();
-            return;
+    const uchar* data = f.data;
+    const size_t len = size_t(f.size);
+    if (m_deferLoad && codec::Sniff(data, len) == codec::Kind::Jpeg) {
+        KitFileInfo full;
+        QByteArray icc;
+        if (codec::ReadInfo(data, len, full, &icc) == kitOK) {
+            const QSize decoded((full.width + denom - 1) / denom, (full.height + denom - 1) / denom);
+            // Larger pictures are refused by the decoder, which says so in its own words.
+            if (int64_t(decoded.width()) * decoded.height() <= (int64_t(1) << 28)) {
+                auto d = std::make_shared<Deferred>();
+                d->path = path;
+                d->denom = denom;
+                d->size = decoded;
+                d->crop = QRect(QPoint(0, 0), decoded);
+                m_deferred = std::move(d);
+                m_icc = icc;
+                m_fileName = path;
+                m_content =
+                    denom > 1 ? QRectF(0, 0, double(full.width) / denom, double(full.height) / denom) : wholePicture();
+                changed();
+                return;
+            }
         }
-        data = reinterpret_cast<const uchar*>(bytes.constData());
     }
     QImage img;
     QByteArray icc;
-    const int32_t rc = codec::Decode(data, size_t(size), denom, img, &icc);
+    const int32_t rc = codec::Decode(data, len, denom, img, &icc);
     if (rc != kitOK) {
         m_result = rc;
         changed();
         return;
     }
-    const bool jpeg = codec::Sniff(data, size_t(size)) == codec::Kind::Jpeg;
+    const bool jpeg = codec::Sniff(data, len) == codec::Kind::Jpeg;
     m_image = img;
     m_icc = icc;
     m_fileName = path;
     m_content = wholePicture();
     KitFileInfo full;
     // A reduced picture's last column and row may reach past the photo's edge.
-    if (jpeg && denom > 1 && codec::ReadInfo(data, size_t(size), full) == kitOK)
+    if (jpeg && denom > 1 && codec::ReadInfo(data, len, full) == kitOK)
         m_content = QRectF(0, 0, double(full.width) / denom, double(full.height) / denom);
     if (int64_t(img.width()) * img.height() <= kCacheMaxPixels) {
         DecodeCache& c = cache();
@@ -297,6 +446,10 @@ KitFileInfo Picture::FileInformation(const QString& path)
 void Picture::SetHandle(const QImage& image)
 {
     m_result = kitOK;
+    m_loadError = 0;
+    if (m_mergeOn && !image.isNull() && !materialize())
+        return;
+    m_deferred.reset();
     if (image.isNull()) {
         m_image = QImage();
         m_icc.clear();
@@ -344,11 +497,19 @@ void Picture::SetHandle(const QImage& image)
     changed();
 }
 
+bool Picture::anyImage()
+{
+    if (HasImage())
+        return true;
+    m_result = kitNoImage;
+    return false;
+}
+
 void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
-    const QRect r = clipRect(left, top, width, height, m_image.width(), m_image.height());
+    const QRect r = clipRect(left, top, width, height, Width(), Height());
     if (r.isEmpty()) {
         m_result = kitUnableToCrop;
         return;
@@ -358,7 +519,7 @@ void Picture::Crop(int32_t left, int32_t top, int32_t width, int32_t height)
 
 void Picture::CropContent(double left, double top, double width, double height)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     if (!std::isfinite(left) || !std::isfinite(top) || !(width > 0) || !(height > 0) ||
         !std::isfinite(width + height)) {
@@ -369,7 +530,7 @@ void Picture::CropContent(double left, double top, double width, double height)
     const int64_t l = int64_t(std::floor(want.left())), t = int64_t(std::floor(want.top()));
     const QRect r = want.isEmpty() ? QRect()
                                    : clipRect(l, t, int64_t(std::ceil(want.right())) - l,
-                                              int64_t(std::ceil(want.bottom())) - t, m_image.width(), m_image.height());
+                                              int64_t(std::ceil(want.bottom())) - t, Width(), Height());
     if (r.isEmpty()) {
         m_result = kitUnableToCrop;
         return;
@@ -383,8 +544,16 @@ void Picture::cropTo(const QRect& r, const QRectF& content)
     QRectF kept = content.translated(-r.left(), -r.top());
     if (kept.isEmpty())
         kept = QRectF(0, 0, r.width(), r.height());
-    if (r == QRect(0, 0, m_image.width(), m_image.height())) {
+    if (r == QRect(0, 0, Width(), Height())) {
         m_content = kept;
+        return;
+    }
+    if (m_deferred) {
+        auto d = std::make_shared<Deferred>(*m_deferred);
+        d->crop = r.translated(d->crop.topLeft());
+        m_deferred = std::move(d);
+        m_content = kept;
+        changed();
         return;
     }
     QImage c = m_image.copy(r);
@@ -483,19 +652,17 @@ void Picture::Flip()
 
 void Picture::Negate()
 {
-    if (!needImage())
+    if (!anyImage())
         return;
-    m_result = kitOK;
     Lut l;
     for (int v = 0; v < 256; ++v)
         l[v] = uint8_t(255 - v);
-    applyLuts(m_image, l, l, l);
-    changed();
+    applyStep(PixelStep::Tables(l, l, l));
 }
 
 void Picture::ColorAdjust(int32_t hue, int32_t saturation, int32_t lightness)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     if (hue != 0 || lightness != 0) {
         m_result = kitInvalidOption;
@@ -505,58 +672,42 @@ void Picture::ColorAdjust(int32_t hue, int32_t saturation, int32_t lightness)
         m_result = kitInvalidPropertyValue;
         return;
     }
-    m_result = kitOK;
-    const int f = 100 + saturation;
-    for (int y = 0; y < m_image.height(); ++y) {
-        auto* p = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
-        for (int x = 0; x < m_image.width(); ++x) {
-            const int r = int((p[x] >> 16) & 255), g = int((p[x] >> 8) & 255), b = int(p[x] & 255);
-            const int Y = (299 * r + 587 * g + 114 * b + 500) / 1000;
-            if (f == 0) {
-                p[x] = 0xff000000u | uint32_t(Y) << 16 | uint32_t(Y) << 8 | uint32_t(Y);
-                continue;
-            }
-            p[x] = 0xff000000u | uint32_t(clamp8(Y + divRound((r - Y) * f, 100))) << 16 |
-                   uint32_t(clamp8(Y + divRound((g - Y) * f, 100))) << 8 | clamp8(Y + divRound((b - Y) * f, 100));
-        }
-    }
-    changed();
+    PixelStep st;
+    st.saturate = true;
+    st.saturation = saturation;
+    applyStep(st);
 }
 
 void Picture::Brightness(int32_t level)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     if (level < -100 || level > 100) {
         m_result = kitInvalidPropertyValue;
         return;
     }
-    m_result = kitOK;
     Lut l;
     offsetLut(l, level);
-    applyLuts(m_image, l, l, l);
-    changed();
+    applyStep(PixelStep::Tables(l, l, l));
 }
 
 void Picture::Contrast(int32_t level)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     if (level < -100 || level > 100) {
         m_result = kitInvalidPropertyValue;
         return;
     }
-    m_result = kitOK;
     Lut l;
     for (int v = 0; v < 256; ++v)
         l[v] = clamp8(128 + divRound((v - 128) * (100 + level), 100));
-    applyLuts(m_image, l, l, l);
-    changed();
+    applyStep(PixelStep::Tables(l, l, l));
 }
 
 void Picture::ColorBalance(int32_t mode, int32_t red, int32_t green, int32_t blue)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     if (mode != 0) {
         m_result = kitInvalidOption;
@@ -567,30 +718,26 @@ void Picture::ColorBalance(int32_t mode, int32_t red, int32_t green, int32_t blu
             m_result = kitInvalidPropertyValue;
             return;
         }
-    m_result = kitOK;
     Lut r, g, b;
     offsetLut(r, red);
     offsetLut(g, green);
     offsetLut(b, blue);
-    applyLuts(m_image, r, g, b);
-    changed();
+    applyStep(PixelStep::Tables(r, g, b));
 }
 
 void Picture::Gamma(float gamma)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     // Compared with a little slack: the value arrives as a single-precision number.
     if (!(gamma >= 0.0999f && gamma <= 10.0001f)) {
         m_result = kitInvalidPropertyValue;
         return;
     }
-    m_result = kitOK;
     Lut l;
     for (int v = 0; v < 256; ++v)
         l[v] = clamp8(int(std::lround(255.0 * std::pow(v / 255.0, 1.0 / double(gamma)))));
-    applyLuts(m_image, l, l, l);
-    changed();
+    applyStep(PixelStep::Tables(l, l, l));
 }
 
 void Picture::Sharpen(int32_t level)
@@ -635,23 +782,131 @@ void Picture::Sharpen(int32_t level)
 
 void Picture::Resize(int32_t width, int32_t height)
 {
-    if (!needImage())
-        return;
-    if (width < 1 || height < 1 || int64_t(width) * height > (int64_t(1) << 29)) {
-        m_result = kitInvalidPropertyValue;
-        return;
+    ResizeTogether({{this, QSize(width, height)}});
+}
+
+namespace {
+// The rows of one decode, handed to every band resampler it serves: each takes the
+// columns and rows of its crop, after its colour changes.
+struct Band {
+    QRect crop;
+    const std::function<void(uint32_t*, int)>* steps = nullptr;
+    BandResampler* rs = nullptr;
+    std::vector<uint32_t> row; // a copy for the colour changes
+};
+
+class BandSink : public codec::RowSink {
+public:
+    BandSink(QSize size, std::vector<Band>& bands) : m_size(size), m_bands(bands) {}
+    bool Begin(int width, int height) override
+    {
+        if (QSize(width, height) != m_size)
+            return false;
+        m_row.resize(size_t(width));
+        return true;
     }
-    m_result = kitOK;
-    if (width == m_image.width() && height == m_image.height() && m_content == wholePicture())
-        return;
-    QImage r = Resample(m_image, m_content, width, height);
-    if (r.isNull()) {
-        m_result = kitOutOfMemory;
-        return;
+    uint32_t* Row(int) override { return m_row.data(); }
+    void RowDone(int y) override
+    {
+        for (Band& b : m_bands) {
+            if (y < b.crop.top() || y > b.crop.bottom())
+                continue;
+            const uint32_t* src = m_row.data() + b.crop.left();
+            if (b.steps) {
+                std::copy(src, src + b.crop.width(), b.row.begin());
+                (*b.steps)(b.row.data(), b.crop.width());
+                src = b.row.data();
+            }
+            b.rs->Push(src);
+        }
     }
-    m_image = r;
-    m_content = wholePicture();
-    changed();
+
+private:
+    QSize m_size;
+    std::vector<Band>& m_bands;
+    std::vector<uint32_t> m_row;
+};
+} // namespace
+
+void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures)
+{
+    struct Waiting {
+        Picture* pic;
+        std::unique_ptr<BandResampler> rs;
+    };
+    std::vector<Waiting> waiting;
+    for (const auto& [pic, size] : pictures) {
+        const int32_t width = size.width(), height = size.height();
+        if (!pic->anyImage())
+            continue;
+        if (width < 1 || height < 1 || int64_t(width) * height > (int64_t(1) << 29)) {
+            pic->m_result = kitInvalidPropertyValue;
+            continue;
+        }
+        pic->m_result = kitOK;
+        if (width == pic->Width() && height == pic->Height() && pic->m_content == pic->wholePicture())
+            continue;
+        if (pic->m_deferred) {
+            auto rs = std::make_unique<BandResampler>(pic->Width(), pic->Height(), pic->m_content, width, height);
+            if (rs->IsNull())
+                pic->m_result = kitOutOfMemory;
+            else
+                waiting.push_back({pic, std::move(rs)});
+            continue;
+        }
+        QImage r = Resample(pic->m_image, pic->m_content, width, height);
+        if (r.isNull()) {
+            pic->m_result = kitOutOfMemory;
+            continue;
+        }
+        pic->m_image = r;
+        pic->m_content = pic->wholePicture();
+        pic->changed();
+    }
+    // One decode for each file and load option.
+    while (!waiting.empty()) {
+        const std::shared_ptr<const Deferred> first = waiting.front().pic->m_deferred;
+        std::vector<Waiting> group, rest;
+        for (Waiting& w : waiting) {
+            const Deferred& d = *w.pic->m_deferred;
+            (d.path == first->path && d.denom == first->denom && d.size == first->size ? group : rest)
+                .push_back(std::move(w));
+        }
+        waiting = std::move(rest);
+        std::vector<std::function<void(uint32_t*, int)>> steps(group.size());
+        std::vector<Band> bands(group.size());
+        for (size_t i = 0; i < group.size(); ++i) {
+            const std::shared_ptr<const Deferred> d = group[i].pic->m_deferred;
+            bands[i].crop = d->crop;
+            bands[i].rs = group[i].rs.get();
+            if (!d->steps.empty()) {
+                steps[i] = [d](uint32_t* p, int w) {
+                    for (const PixelStep& st : d->steps)
+                        st.Apply(p, w);
+                };
+                bands[i].steps = &steps[i];
+                bands[i].row.resize(size_t(d->crop.width()));
+            }
+        }
+        FileBytes f;
+        int32_t rc = f.Open(first->path);
+        if (rc == kitOK) {
+            BandSink sink(first->size, bands);
+            rc = codec::DecodeJpegRows(f.data, size_t(f.size), first->denom, sink);
+        }
+        for (Waiting& w : group) {
+            Picture& pic = *w.pic;
+            pic.m_deferred.reset();
+            if (rc != kitOK || !w.rs->Done()) {
+                pic.m_loadError = pic.m_result = rc != kitOK ? rc : int32_t(kitReadError);
+                pic.m_image = QImage();
+                continue;
+            }
+            pic.m_image = w.rs->Take();
+            pic.m_content = pic.wholePicture();
+            pic.changed();
+        }
+    }
 }
 
 void Picture::Blur()
@@ -739,6 +994,8 @@ void Picture::NewImage(int32_t width, int32_t height, int32_t bitsPerPixel, uint
     }
     img.fill(KitColorToPixel(fillColor));
     m_image = img;
+    m_deferred.reset();
+    m_loadError = 0;
     m_icc.clear();
     m_content = wholePicture();
     m_fileName.clear();

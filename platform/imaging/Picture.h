@@ -53,6 +53,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace imaging {
 
@@ -95,6 +97,7 @@ struct KitFileInfo {
     int32_t width = 0;
     int32_t height = 0;
     int32_t bitsPerPixel = 0;
+    bool progressive = false; // a progressive JPEG
 };
 
 class Picture {
@@ -116,22 +119,35 @@ public:
     // the same pixels whatever was loaded before it. Other values: kitInvalidOption.
     void SetLoadOption(int32_t option);
     int32_t LoadOption() const { return m_loadOption; }
+    // While on, setting the name of a JPEG file reads only its header: the pixels are
+    // decoded when an operation first needs them. Crops and colour changes wait for
+    // them, and a Resize after those decodes the photo in bands, row by row, holding
+    // a few rows of it rather than the whole picture. The results are the very pixels
+    // of a load made at once. A decode that fails then leaves its code in LoadError().
+    void SetDeferredLoad(bool on) { m_deferLoad = on; }
+    // The code of the last waiting decode that failed (0: none), kept until the next load.
+    int32_t LoadError() const { return m_loadError; }
+    // True while the picture's pixels wait to be decoded.
+    bool IsDeferred() const { return m_deferred != nullptr; }
+    // Resizes several pictures at once (each as Resize does): the waiting pictures that
+    // the same file at the same load option gives are decoded together, once.
+    static void ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures);
     // Reads the size of an image file from its header without decoding it.
     KitFileInfo FileInformation(const QString& path);
 
     // --- the image -----------------------------------------------------------
-    int32_t Width() const { return m_image.width(); }
-    int32_t Height() const { return m_image.height(); }
+    int32_t Width() const;
+    int32_t Height() const;
     // 24 while an image is held, 0 otherwise.
-    int32_t BitsPerPixel() const { return m_image.isNull() ? 0 : 24; }
-    bool HasImage() const { return !m_image.isNull(); }
+    int32_t BitsPerPixel() const { return HasImage() ? 24 : 0; }
+    bool HasImage() const { return m_deferred || !m_image.isNull(); }
     // The image handle: a null image means none.
-    const QImage& Handle() const { return m_image; }
+    const QImage& Handle() const;
     // Installs an image; a null image frees the picture. While merging is on the image
     // is stretched into the area and merged with the current picture instead.
     void SetHandle(const QImage& image);
     // A new copy of the image (shares the pixels until either side changes).
-    QImage CopyHandle() const { return m_image; }
+    QImage CopyHandle() const { return Handle(); }
     void ReleaseImage() { SetHandle(QImage()); }
 
     // The part of the picture, in pixels with fractions, that the image's content
@@ -224,17 +240,28 @@ public:
     static void ClearDecodeCache();
 
 private:
+    struct Deferred;
+    struct PixelStep;
     bool needImage();
+    // Like needImage, but leaves a waiting picture waiting.
+    bool anyImage();
+    // Decodes a waiting picture; false (with the code in m_result) when that failed.
+    bool materialize() const;
+    void applyStep(const PixelStep& step);
     void changed();
     QRect areaRect() const;
     QRectF wholePicture() const;
     void cropTo(const QRect& r, const QRectF& content);
 
-    QImage m_image;
+    mutable QImage m_image;
+    // A JPEG whose pixels wait: what is known of it and the changes made since.
+    mutable std::shared_ptr<const Deferred> m_deferred;
+    mutable int32_t m_loadError = 0;
+    bool m_deferLoad = false;
     QRectF m_content;
     QByteArray m_icc;
     QString m_fileName;
-    int32_t m_result = 0;
+    mutable int32_t m_result = 0;
     int32_t m_loadOption = 0;
 
     bool m_areaOn = false;

@@ -264,86 +264,92 @@ __attribute__((target("avx2"))) int packAvx2(const int32_t* acc, uint32_t* d, in
 }
 #endif
 
-// Columns: each target row sums its source rows, two at a time, into integer
+// One target row of the columns pass: sums its n source rows (rows[n] repeats rows[0],
+// the partner of an odd last tap, whose weight is zero), two at a time, into integer
 // accumulators for a block of the row that stays in the first-level cache.
+void columnRow(const uint32_t* const* rows, const int16_t* wt, int n, uint32_t* d, int w, int32_t* acc)
+{
+    constexpr int kBlock = 512; // pixels; acc holds 4 x kBlock
+#if defined(TESSALY_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    for (int x0 = 0; x0 < w; x0 += kBlock) {
+        const int bw = std::min(kBlock, w - x0);
+        std::fill(acc, acc + 4 * bw, kHalf);
+        for (int k = 0; k < n; k += 2) {
+            const uint32_t* u = rows[k] + x0;
+            const uint32_t* v = rows[k + 1] + x0;
+            const int32_t w0 = wt[k], w1 = wt[k + 1];
+            int32_t wp;
+            std::memcpy(&wp, wt + k, 4);
+            int i = 0;
+#if defined(TESSALY_AVX2)
+            if (avx2)
+                i = columnsAvx2(u, v, wp, acc, bw);
+#endif
+#if defined(__SSE2__)
+            const __m128i wv = _mm_set1_epi32(wp), zero = _mm_setzero_si128();
+            for (; i + 4 <= bw; i += 4) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+                const __m128i al = _mm_unpacklo_epi8(a, zero), ah = _mm_unpackhi_epi8(a, zero);
+                const __m128i bl = _mm_unpacklo_epi8(b, zero), bh = _mm_unpackhi_epi8(b, zero);
+                auto* q = reinterpret_cast<__m128i*>(acc + 4 * i);
+                _mm_storeu_si128(q, _mm_add_epi32(_mm_loadu_si128(q), _mm_madd_epi16(_mm_unpacklo_epi16(al, bl), wv)));
+                _mm_storeu_si128(q + 1,
+                                 _mm_add_epi32(_mm_loadu_si128(q + 1), _mm_madd_epi16(_mm_unpackhi_epi16(al, bl), wv)));
+                _mm_storeu_si128(q + 2,
+                                 _mm_add_epi32(_mm_loadu_si128(q + 2), _mm_madd_epi16(_mm_unpacklo_epi16(ah, bh), wv)));
+                _mm_storeu_si128(q + 3,
+                                 _mm_add_epi32(_mm_loadu_si128(q + 3), _mm_madd_epi16(_mm_unpackhi_epi16(ah, bh), wv)));
+            }
+#endif
+            for (; i < bw; ++i) {
+                int32_t* a = acc + 4 * i;
+                for (int c = 0; c < 4; ++c)
+                    a[c] += w0 * int32_t((u[i] >> (8 * c)) & 255) + w1 * int32_t((v[i] >> (8 * c)) & 255);
+            }
+        }
+        int i = 0;
+#if defined(TESSALY_AVX2)
+        if (avx2)
+            i = packAvx2(acc, d + x0, bw);
+#endif
+#if defined(__SSE2__)
+        for (; i + 4 <= bw; i += 4) {
+            const auto* q = reinterpret_cast<const __m128i*>(acc + 4 * i);
+            const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q), kBits),
+                                               _mm_srai_epi32(_mm_loadu_si128(q + 1), kBits));
+            const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q + 2), kBits),
+                                               _mm_srai_epi32(_mm_loadu_si128(q + 3), kBits));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x0 + i),
+                             _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xff000000u))));
+        }
+#endif
+        for (; i < bw; ++i) {
+            const int32_t* a = acc + 4 * i;
+            d[x0 + i] = 0xff000000u | clampChannel(a[2]) << 16 | clampChannel(a[1]) << 8 | clampChannel(a[0]);
+        }
+    }
+}
+constexpr int kColumnAcc = 512 * 4;
+
+// Columns: each target row sums its source rows.
 QImage vertical(const QImage& src, const Taps& t, int dh)
 {
     const int w = src.width();
     QImage dst = NewPixels(w, dh);
     if (dst.isNull())
         return dst;
-    constexpr int kBlock = 512; // pixels
     std::vector<const uint32_t*> rows(size_t(t.maxCount) + 1);
-    std::vector<int32_t> acc(size_t(kBlock) * 4);
-#if defined(TESSALY_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
+    std::vector<int32_t> acc(kColumnAcc);
     for (int y = 0; y < dh; ++y) {
         const int n = t.count[size_t(y)];
-        const int16_t* wt = t.weight.data() + t.offset[size_t(y)];
         for (int k = 0; k < n; ++k)
             rows[size_t(k)] = reinterpret_cast<const uint32_t*>(src.constScanLine(t.first[size_t(y)] + k));
-        rows[size_t(n)] = rows[0]; // the partner of an odd last tap: its weight is zero
-        auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        for (int x0 = 0; x0 < w; x0 += kBlock) {
-            const int bw = std::min(kBlock, w - x0);
-            std::fill(acc.begin(), acc.begin() + 4 * bw, kHalf);
-            for (int k = 0; k < n; k += 2) {
-                const uint32_t* u = rows[size_t(k)] + x0;
-                const uint32_t* v = rows[size_t(k) + 1] + x0;
-                const int32_t w0 = wt[k], w1 = wt[k + 1];
-                int32_t wp;
-                std::memcpy(&wp, wt + k, 4);
-                int i = 0;
-#if defined(TESSALY_AVX2)
-                if (avx2)
-                    i = columnsAvx2(u, v, wp, acc.data(), bw);
-#endif
-#if defined(__SSE2__)
-                const __m128i wv = _mm_set1_epi32(wp), zero = _mm_setzero_si128();
-                for (; i + 4 <= bw; i += 4) {
-                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
-                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
-                    const __m128i al = _mm_unpacklo_epi8(a, zero), ah = _mm_unpackhi_epi8(a, zero);
-                    const __m128i bl = _mm_unpacklo_epi8(b, zero), bh = _mm_unpackhi_epi8(b, zero);
-                    auto* q = reinterpret_cast<__m128i*>(acc.data() + 4 * i);
-                    _mm_storeu_si128(q,
-                                     _mm_add_epi32(_mm_loadu_si128(q), _mm_madd_epi16(_mm_unpacklo_epi16(al, bl), wv)));
-                    _mm_storeu_si128(
-                        q + 1, _mm_add_epi32(_mm_loadu_si128(q + 1), _mm_madd_epi16(_mm_unpackhi_epi16(al, bl), wv)));
-                    _mm_storeu_si128(
-                        q + 2, _mm_add_epi32(_mm_loadu_si128(q + 2), _mm_madd_epi16(_mm_unpacklo_epi16(ah, bh), wv)));
-                    _mm_storeu_si128(
-                        q + 3, _mm_add_epi32(_mm_loadu_si128(q + 3), _mm_madd_epi16(_mm_unpackhi_epi16(ah, bh), wv)));
-                }
-#endif
-                for (; i < bw; ++i) {
-                    int32_t* a = acc.data() + 4 * i;
-                    for (int c = 0; c < 4; ++c)
-                        a[c] += w0 * int32_t((u[i] >> (8 * c)) & 255) + w1 * int32_t((v[i] >> (8 * c)) & 255);
-                }
-            }
-            int i = 0;
-#if defined(TESSALY_AVX2)
-            if (avx2)
-                i = packAvx2(acc.data(), d + x0, bw);
-#endif
-#if defined(__SSE2__)
-            for (; i + 4 <= bw; i += 4) {
-                const auto* q = reinterpret_cast<const __m128i*>(acc.data() + 4 * i);
-                const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q), kBits),
-                                                   _mm_srai_epi32(_mm_loadu_si128(q + 1), kBits));
-                const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(q + 2), kBits),
-                                                   _mm_srai_epi32(_mm_loadu_si128(q + 3), kBits));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x0 + i),
-                                 _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xff000000u))));
-            }
-#endif
-            for (; i < bw; ++i) {
-                const int32_t* a = acc.data() + 4 * i;
-                d[x0 + i] = 0xff000000u | clampChannel(a[2]) << 16 | clampChannel(a[1]) << 8 | clampChannel(a[0]);
-            }
-        }
+        rows[size_t(n)] = rows[0];
+        columnRow(rows.data(), t.weight.data() + t.offset[size_t(y)], n, reinterpret_cast<uint32_t*>(dst.scanLine(y)),
+                  w, acc.data());
     }
     return dst;
 }
@@ -355,6 +361,40 @@ int64_t tapWork(const Taps& t)
         n += (c + 1) / 2;
     return n;
 }
+
+// How a resample runs: its taps and the order of its passes.
+struct Plan {
+    enum Mode { Copy, Rows, Columns, RowsFirst, ColumnsFirst } mode = Copy;
+    Taps tx, ty;
+};
+
+Plan makePlan(int sw, int sh, const QRectF& region, int width, int height)
+{
+    Plan p;
+    const bool sameX = region.left() == 0 && region.width() == sw && width == sw;
+    const bool sameY = region.top() == 0 && region.height() == sh && height == sh;
+    if (sameX && sameY)
+        return p;
+    p.tx = makeTaps(sw, region.left(), region.width(), width);
+    p.ty = makeTaps(sh, region.top(), region.height(), height);
+    if (sameX) {
+        p.mode = Plan::Columns;
+    } else if (sameY) {
+        p.mode = Plan::Rows;
+    } else {
+        // The order with less work: rows first makes width x sh pixels, columns first
+        // sw x height (each by its own taps).
+        const int64_t rowsFirst = tapWork(p.tx) * sh + tapWork(p.ty) * width;
+        const int64_t columnsFirst = tapWork(p.ty) * sw + tapWork(p.tx) * height;
+        p.mode = rowsFirst <= columnsFirst ? Plan::RowsFirst : Plan::ColumnsFirst;
+    }
+    return p;
+}
+
+bool validRequest(int sw, int sh, const QRectF& region, int width, int height)
+{
+    return sw >= 1 && sh >= 1 && width >= 1 && height >= 1 && region.width() > 0 && region.height() > 0;
+}
 } // namespace
 
 QImage Resample(const QImage& in, int width, int height)
@@ -364,32 +404,132 @@ QImage Resample(const QImage& in, int width, int height)
 
 QImage Resample(const QImage& in, const QRectF& region, int width, int height)
 {
-    if (in.isNull() || width < 1 || height < 1 || !(region.width() > 0) || !(region.height() > 0))
+    if (in.isNull() || !validRequest(in.width(), in.height(), region, width, height))
         return {};
     const QImage src = in.format() == QImage::Format_RGB32 ? in : in.convertToFormat(QImage::Format_RGB32);
     if (src.isNull())
         return src;
-    const int sw = src.width(), sh = src.height();
-    const bool sameX = region.left() == 0 && region.width() == sw && width == sw;
-    const bool sameY = region.top() == 0 && region.height() == sh && height == sh;
-    if (sameX && sameY)
-        return src;
-    const Taps tx = makeTaps(sw, region.left(), region.width(), width);
-    const Taps ty = makeTaps(sh, region.top(), region.height(), height);
-    if (sameX)
-        return vertical(src, ty, height);
-    if (sameY)
-        return horizontal(src, tx, width);
-    // The order with less work: rows first makes width x sh pixels, columns first
-    // sw x height (each by its own taps).
-    const int64_t rowsFirst = tapWork(tx) * sh + tapWork(ty) * width;
-    const int64_t columnsFirst = tapWork(ty) * sw + tapWork(tx) * height;
-    if (rowsFirst <= columnsFirst) {
-        const QImage mid = horizontal(src, tx, width);
-        return mid.isNull() ? mid : vertical(mid, ty, height);
+    const Plan p = makePlan(src.width(), src.height(), region, width, height);
+    switch (p.mode) {
+    case Plan::Copy: return src;
+    case Plan::Columns: return vertical(src, p.ty, height);
+    case Plan::Rows: return horizontal(src, p.tx, width);
+    case Plan::RowsFirst: {
+        const QImage mid = horizontal(src, p.tx, width);
+        return mid.isNull() ? mid : vertical(mid, p.ty, height);
     }
-    const QImage mid = vertical(src, ty, height);
-    return mid.isNull() ? mid : horizontal(mid, tx, width);
+    case Plan::ColumnsFirst: break;
+    }
+    const QImage mid = vertical(src, p.ty, height);
+    return mid.isNull() ? mid : horizontal(mid, p.tx, width);
+}
+
+struct BandResampler::State {
+    Plan plan;
+    int sw = 0, sh = 0, dw = 0, dh = 0;
+    int ringRows = 0, ringWidth = 0;
+    std::vector<uint32_t> ring; // ringRows rows of ringWidth pixels; source row y in slot y % ringRows
+    std::vector<uint32_t> mid;  // one row of the columns pass when rows come second
+    std::vector<int32_t> acc;
+    std::vector<const uint32_t*> rows;
+    int next = 0;     // the next target row
+    int received = 0; // source rows taken so far
+    QImage dst;
+};
+
+BandResampler::BandResampler(int srcWidth, int srcHeight, const QRectF& region, int width, int height)
+    : m(std::make_unique<State>())
+{
+    if (!validRequest(srcWidth, srcHeight, region, width, height))
+        return;
+    State& s = *m;
+    s.plan = makePlan(srcWidth, srcHeight, region, width, height);
+    s.sw = srcWidth;
+    s.sh = srcHeight;
+    s.dw = width;
+    s.dh = height;
+    s.dst = NewPixels(width, height);
+    if (s.dst.isNull())
+        return;
+    const Plan::Mode mode = s.plan.mode;
+    if (mode == Plan::Columns || mode == Plan::RowsFirst || mode == Plan::ColumnsFirst) {
+        // Target row i is made once the last source row any row up to i needs has come
+        // in; the ring keeps every row from the first that target row needs.
+        const Taps& t = s.plan.ty;
+        int reach = -1;
+        for (int i = 0; i < height; ++i) {
+            reach = std::max(reach, t.first[size_t(i)] + t.count[size_t(i)] - 1);
+            s.ringRows = std::max(s.ringRows, reach - t.first[size_t(i)] + 1);
+        }
+        s.ringWidth = mode == Plan::RowsFirst ? width : srcWidth;
+        s.ring.resize(size_t(s.ringRows) * size_t(s.ringWidth));
+        s.rows.resize(size_t(t.maxCount) + 1);
+        s.acc.resize(kColumnAcc);
+        if (mode == Plan::ColumnsFirst)
+            s.mid.resize(size_t(srcWidth));
+    }
+}
+
+BandResampler::~BandResampler() = default;
+
+bool BandResampler::IsNull() const
+{
+    return m->dst.isNull();
+}
+
+int64_t BandResampler::BufferBytes() const
+{
+    return int64_t(m->ring.size() + m->mid.size()) * 4 + int64_t(m->acc.size()) * 4;
+}
+
+void BandResampler::Push(const uint32_t* row)
+{
+    State& s = *m;
+    if (s.dst.isNull() || s.received >= s.sh)
+        return;
+    const int y = s.received++;
+    static const RowFn rowFn = rowFunction();
+    switch (s.plan.mode) {
+    case Plan::Copy: std::memcpy(s.dst.scanLine(y), row, size_t(s.sw) * 4); return;
+    case Plan::Rows: rowFn(row, reinterpret_cast<uint32_t*>(s.dst.scanLine(y)), s.plan.tx, s.dw); return;
+    case Plan::RowsFirst:
+        rowFn(row, s.ring.data() + size_t(y % s.ringRows) * size_t(s.ringWidth), s.plan.tx, s.dw);
+        break;
+    case Plan::Columns:
+    case Plan::ColumnsFirst:
+        std::memcpy(s.ring.data() + size_t(y % s.ringRows) * size_t(s.ringWidth), row, size_t(s.sw) * 4);
+        break;
+    }
+    const Taps& t = s.plan.ty;
+    while (s.next < s.dh && t.first[size_t(s.next)] + t.count[size_t(s.next)] - 1 <= y) {
+        const int i = s.next++;
+        const int n = t.count[size_t(i)];
+        for (int k = 0; k < n; ++k)
+            s.rows[size_t(k)] = s.ring.data() + size_t((t.first[size_t(i)] + k) % s.ringRows) * size_t(s.ringWidth);
+        s.rows[size_t(n)] = s.rows[0];
+        auto* d = reinterpret_cast<uint32_t*>(s.dst.scanLine(i));
+        const int16_t* wt = t.weight.data() + t.offset[size_t(i)];
+        if (s.plan.mode == Plan::ColumnsFirst) {
+            columnRow(s.rows.data(), wt, n, s.mid.data(), s.sw, s.acc.data());
+            rowFn(s.mid.data(), d, s.plan.tx, s.dw);
+        } else {
+            columnRow(s.rows.data(), wt, n, d, s.ringWidth, s.acc.data());
+        }
+    }
+}
+
+bool BandResampler::Done() const
+{
+    return !m->dst.isNull() && m->received >= m->sh;
+}
+
+QImage BandResampler::Take()
+{
+    if (!Done())
+        return {};
+    QImage d = m->dst;
+    m->dst = QImage();
+    return d;
 }
 
 } // namespace imaging

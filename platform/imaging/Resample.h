@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QRectF>
 
+#include <cstdint>
+#include <memory>
+
 namespace imaging {
 
 // A Format_RGB32 copy of src at exactly width x height (both at least 1).
@@ -18,5 +21,30 @@ QImage Resample(const QImage& src, int width, int height);
 // x .. x + 1) resampled to width x height. A region reaching past the picture sees
 // the edge pixels repeated.
 QImage Resample(const QImage& src, const QRectF& region, int width, int height);
+
+// The same resample made as the source's rows come in, from the top: it holds the few
+// rows of the source (or of the rows pass) that the next target rows need, never the
+// whole source, and gives the very pixels Resample gives.
+class BandResampler {
+public:
+    BandResampler(int srcWidth, int srcHeight, const QRectF& region, int width, int height);
+    ~BandResampler();
+    BandResampler(const BandResampler&) = delete;
+    BandResampler& operator=(const BandResampler&) = delete;
+    // True when the request is invalid or memory ran out.
+    bool IsNull() const;
+    // Takes the next source row (srcWidth pixels, Format_RGB32).
+    void Push(const uint32_t* row);
+    // True once every source row came in.
+    bool Done() const;
+    // The target, once done (a null image before).
+    QImage Take();
+    // The bytes of the rows it holds besides the target.
+    int64_t BufferBytes() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 
 } // namespace imaging

@@ -1,4 +1,5 @@
 // ProcessImage end to end on tiny generated images.
+#include "app/imaging/OutputImageCore.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/imaging/tests/fixture_images.h"
 #include "platform/core/UiServices.h"
@@ -767,4 +768,78 @@ TEST_F(ProcessImageTest, ASaveNobodyCanBeAskedAboutFails)
     }
     SetUi(&ui.ui);
     EXPECT_TRUE(ui.ui.shown.empty());
+}
+
+TEST_F(ProcessImageTest, OutputsMadeTogetherAreTheOutputsMadeOneByOne)
+{
+    const QString src = write("p.jpg", photo(901, 703), imaging::kitFileJpeg);
+    auto framed = [](int box) {
+        clsImageEdits e = fitInto(1, box);
+        e.setAddBorderEffects(true);
+        e.Border()->setBorder(true);
+        e.Border()->setBorderWidth(4);
+        e.Border()->setLineBorder(true);
+        e.Border()->setCreateShadow(true);
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(clsImageEdits&)> edit;
+        int box;
+    };
+    const Case cases[] = {
+        {"small", [](clsImageEdits&) {}, 100},
+        {"large", [](clsImageEdits&) {}, 600},
+        {"same scale as small", [](clsImageEdits& e) { e.setNegative(true); }, 90},
+        {"framed", [](clsImageEdits&) {}, -120},
+        {"cut to a square",
+         [](clsImageEdits& e) {
+             e.setCropToAspectRatio(true);
+             e.setAspectRatio(1.0);
+             e.setBrightness(true);
+             e.setBrightnessLevel(15);
+         },
+         -150},
+        {"cropped and grey",
+         [](clsImageEdits& e) {
+             e.setCrop(true);
+             e.setCropL(33);
+             e.setCropT(21);
+             e.setCropW(700);
+             e.setCropH(500);
+             e.setBlackAndWhite(true);
+         },
+         200},
+        {"turned",
+         [](clsImageEdits& e) {
+             e.setRotate(true);
+             e.setRotateAngle(90);
+         },
+         100},
+        {"button edges", [](clsImageEdits& e) { e.Border()->setButtonize(true); }, -100},
+        {"no room for the picture", [](clsImageEdits& e) { e.Border()->setBorderWidth(400); }, -100},
+        {"a PNG", [](clsImageEdits& e) { e.setImageType(3); }, 100},
+    };
+    std::vector<OutputImageCore::Output> together;
+    std::vector<OutputImageResult> alone;
+    for (const Case& c : cases) {
+        clsImageEdits e = c.box < 0 ? framed(-c.box) : fitInto(1, c.box);
+        c.edit(e);
+        const QString name = QString::fromLatin1(c.name);
+        clsImageEdits copy = e;
+        copy.setBorder(std::make_shared<clsBorderEffects>(*e.Border()));
+        alone.push_back(OutputImageCore().Make(src, dir.filePath(name + QStringLiteral(" alone")), copy));
+        together.push_back({dir.filePath(name + QStringLiteral(" together")), e, {}});
+    }
+    OutputImageCore::MakeTogether(src, together);
+    for (size_t i = 0; i < together.size(); ++i) {
+        const char* name = cases[i].name;
+        EXPECT_EQ(together[i].Result.Number, alone[i].Number) << name;
+        EXPECT_EQ(together[i].Result.Description, alone[i].Description) << name;
+        const QByteArray bytes = fixture::ReadAll(together[i].Out);
+        EXPECT_EQ(bytes.isEmpty(), !alone[i].Ok()) << name;
+        EXPECT_TRUE(bytes ==
+                    fixture::ReadAll(together[i].Out.replace(QStringLiteral(" together"), QStringLiteral(" alone"))))
+            << name;
+    }
 }

@@ -3,7 +3,9 @@
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -386,4 +388,136 @@ TEST(PixelMemory, BlocksComeBackForTheNextPictureAndCopiesKeepThem)
     EXPECT_EQ(next.constBits(), block) << "the block is used again";
     EXPECT_EQ(NewPixels(3, 2).size(), QSize(3, 2));
     EXPECT_TRUE(NewPixels(0, 5).isNull());
+}
+
+namespace {
+// A JPEG photo of w x h with detail everywhere, written into dir.
+QString jpegPhoto(const QTemporaryDir& dir, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y / 5) % 256, (200 + x - 2 * y) & 255));
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    Picture p;
+    p.SetHandle(img);
+    p.SetSaveFileName(path);
+    p.SetSaveFileType(kitFileJpeg);
+    p.Save();
+    EXPECT_EQ(p.ResultCode(), 0);
+    return path;
+}
+
+Picture loaded(const QString& path, int option, bool deferred)
+{
+    Picture p;
+    p.SetDeferredLoad(deferred);
+    p.SetLoadOption(option);
+    p.SetFileName(path);
+    return p;
+}
+} // namespace
+
+TEST(PictureDeferredLoad, TheSamePixelsAsALoadMadeAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = jpegPhoto(dir, 203, 157);
+    struct Case {
+        const char* name;
+        int option;
+        std::function<void(Picture&)> ops;
+    };
+    const Case cases[] = {
+        {"resize", 1, [](Picture& p) { p.Resize(61, 47); }},
+        {"reduced resize", 4, [](Picture& p) { p.Resize(20, 15); }},
+        {"crop and colours, then resize", 2,
+         [](Picture& p) {
+             p.CropContent(10.5, 7.25, 80.5, 60.75);
+             p.Negate();
+             p.Brightness(12);
+             p.ColorAdjust(0, -100, 0);
+             p.Contrast(-20);
+             p.Gamma(1.4f);
+             p.ColorBalance(0, 5, -7, 9);
+             p.Crop(3, 2, 30, 25);
+             p.Resize(13, 11);
+         }},
+        {"a size it already has", 1,
+         [](Picture& p) {
+             p.Crop(5, 5, 50, 40);
+             p.Resize(50, 40);
+             p.Mirror();
+         }},
+        {"a turn needs the whole picture", 2,
+         [](Picture& p) {
+             p.Brightness(-30);
+             p.Rotate(90);
+             p.Resize(30, 40);
+         }},
+        {"sharpened", 1,
+         [](Picture& p) {
+             p.Crop(0, 0, 100, 100);
+             p.Sharpen(4);
+         }},
+        {"growth", 8, [](Picture& p) { p.Resize(70, 55); }},
+    };
+    for (const Case& c : cases) {
+        Picture now = loaded(path, c.option, false);
+        Picture later = loaded(path, c.option, true);
+        ASSERT_EQ(later.ResultCode(), 0) << c.name;
+        EXPECT_EQ(later.Width(), now.Width()) << c.name;
+        EXPECT_EQ(later.ContentArea(), now.ContentArea()) << c.name;
+        c.ops(now);
+        c.ops(later);
+        EXPECT_EQ(later.ResultCode(), now.ResultCode()) << c.name;
+        EXPECT_EQ(later.ContentArea(), now.ContentArea()) << c.name;
+        EXPECT_TRUE(later.Handle() == now.Handle()) << c.name;
+        EXPECT_FALSE(later.IsDeferred()) << c.name;
+    }
+
+    // Several pictures of the photo resized together: one decode, each its own result.
+    std::vector<Picture> together, alone;
+    const QSize sizes[] = {{40, 31}, {101, 78}, {17, 9}};
+    for (int i = 0; i < 3; ++i) {
+        together.push_back(loaded(path, 2, true));
+        alone.push_back(loaded(path, 2, false));
+        together.back().Crop(i * 5, i * 3, 90 - i * 7, 70);
+        alone.back().Crop(i * 5, i * 3, 90 - i * 7, 70);
+        if (i == 1) {
+            together.back().Negate();
+            alone.back().Negate();
+        }
+    }
+    std::vector<std::pair<Picture*, QSize>> list;
+    for (int i = 0; i < 3; ++i) {
+        list.push_back({&together[size_t(i)], sizes[i]});
+        alone[size_t(i)].Resize(sizes[i].width(), sizes[i].height());
+    }
+    Picture::ResizeTogether(list);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(together[i].Handle() == alone[i].Handle()) << i;
+}
+
+TEST(PictureDeferredLoad, ADamagedPhotoFailsWhenItIsDecoded)
+{
+    QTemporaryDir dir;
+    const QString path = jpegPhoto(dir, 120, 90);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 whole = f.size();
+    ASSERT_TRUE(f.resize(whole / 2));
+    f.close();
+    Picture now = loaded(path, 1, false);
+    EXPECT_EQ(now.ResultCode(), kitReadError);
+    for (const bool banded : {true, false}) {
+        Picture later = loaded(path, 1, true);
+        ASSERT_EQ(later.ResultCode(), 0) << "the header is whole";
+        if (banded)
+            later.Resize(30, 20);
+        else
+            later.Mirror();
+        EXPECT_EQ(later.ResultCode(), kitReadError) << banded;
+        EXPECT_EQ(later.LoadError(), kitReadError) << banded;
+        EXPECT_FALSE(later.HasImage()) << banded;
+    }
 }

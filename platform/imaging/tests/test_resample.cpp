@@ -156,3 +156,49 @@ TEST(Resample, EitherAxisGivesTheSamePixels)
         }
     }
 }
+
+TEST(BandResample, RowByRowGivesTheWholePicturesPixels)
+{
+    // A busy colour pattern, so that any tap in the wrong place changes pixels.
+    auto busy = [](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * x + 3 * y) % 256, (x * y / 7 + 5 * x) % 256));
+        return img;
+    };
+    struct Case {
+        const char* name;
+        int w, h;
+        QRectF region;
+        int tw, th;
+    };
+    const Case cases[] = {
+        {"same size", 40, 30, QRectF(0, 0, 40, 30), 40, 30},
+        {"rows only", 200, 30, QRectF(0, 0, 200, 30), 33, 30},
+        {"columns only", 30, 200, QRectF(0, 0, 30, 200), 30, 41},
+        {"both shrink", 400, 300, QRectF(0, 0, 400, 300), 97, 73},
+        {"tall shrink", 90, 500, QRectF(0, 0, 90, 500), 80, 61},
+        {"wide shrink", 600, 90, QRectF(0, 0, 600, 90), 53, 80},
+        {"fractional part", 321, 257, QRectF(10.25, 7.5, 290.5, 240.125), 64, 51},
+        {"part past the edge", 101, 77, QRectF(0, 0, 101.5, 77.375), 25, 19},
+        {"growth", 40, 30, QRectF(0, 0, 40, 30), 130, 95},
+        {"one row", 300, 1, QRectF(0, 0, 300, 1), 17, 3},
+    };
+    for (const Case& c : cases) {
+        const QImage src = busy(c.w, c.h);
+        const QImage whole = imaging::Resample(src, c.region, c.tw, c.th);
+        imaging::BandResampler band(c.w, c.h, c.region, c.tw, c.th);
+        ASSERT_FALSE(band.IsNull()) << c.name;
+        for (int y = 0; y < c.h; ++y) {
+            EXPECT_FALSE(band.Done()) << c.name;
+            band.Push(reinterpret_cast<const uint32_t*>(src.constScanLine(y)));
+        }
+        ASSERT_TRUE(band.Done()) << c.name;
+        const QImage banded = band.Take();
+        EXPECT_EQ(banded.size(), QSize(c.tw, c.th)) << c.name;
+        EXPECT_TRUE(banded == whole) << c.name;
+        // It holds a few rows, never the whole source.
+        EXPECT_LT(band.BufferBytes(), int64_t(c.w) * c.h * 4 / 2 + 16384) << c.name;
+    }
+}
