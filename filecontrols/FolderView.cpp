@@ -1173,13 +1173,24 @@ void FolderView::AllSelect()
     const bool multi = m_tree->selectionMode() == QAbstractItemView::ExtendedSelection;
     if (multi || m_checkboxes) {
         m_ignoreItemChanged = true;
-        for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = m_tree->topLevelItem(i);
-            if (!ItemIsFile(it) && m_cannotCheckFolders)
+        // The rows are selected in one change of the selection: one item at a time
+        // makes the view rework the whole selection for each of them.
+        QItemSelection rows;
+        const QAbstractItemModel* model = m_tree->model();
+        int first = -1;
+        const int count = m_tree->topLevelItemCount();
+        for (int i = 0; i <= count; ++i) {
+            QTreeWidgetItem* it = i < count ? m_tree->topLevelItem(i) : nullptr;
+            const bool chosen = it && (ItemIsFile(it) || !m_cannotCheckFolders);
+            if (chosen && first < 0)
+                first = i;
+            if (!chosen && first >= 0) {
+                rows.select(model->index(first, 0), model->index(i - 1, model->columnCount() - 1));
+                first = -1;
+            }
+            if (!chosen)
                 continue;
-            if (multi) {
-                it->setSelected(true);
-            } else {
+            if (!multi) {
                 it->setCheckState(0, Qt::Checked);
                 it->setData(0, kCheckSeenRole, int(Qt::Checked));
             }
@@ -1187,6 +1198,8 @@ void FolderView::AllSelect()
             if (m_calcSelFileSize && ItemIsFile(it))
                 total += int32_t(FT().GetFileLen(FT().PreparePath(m_currFolder) + it->text(0)) / 1024);
         }
+        if (multi)
+            m_tree->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_ignoreItemChanged = false;
     }
     if (!m_calcSelFileSize)

@@ -4,6 +4,7 @@
 #include "filetool_deleteguard.h"
 #include "filetool_fs.h"
 #include "filetool_volumes.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/UiServices.h"
 
 #include <QDir>
@@ -230,50 +231,6 @@ struct Engine {
         return DeleteTree(item, st.st_dev);
     }
 
-    bool CopyFileData(const QString& src, const QString& dst, const struct stat& st, bool durable)
-    {
-        const int in = ::open(Native(src).constData(), O_RDONLY | O_CLOEXEC);
-        if (in < 0)
-            return false;
-        const int out = ::open(Native(dst).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (out < 0) {
-            ::close(in);
-            return false;
-        }
-        bool ok = true;
-        off_t left = st.st_size;
-        while (ok && left > 0) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min<off_t>(left, 1 << 30)), 0);
-            if (n > 0) {
-                left -= n;
-                continue;
-            }
-            if (n == 0)
-                break;
-            // Fall back to plain reads and writes where the kernel cannot copy between these files.
-            std::vector<char> buf(1 << 20);
-            ssize_t r;
-            while (ok && (r = ::read(in, buf.data(), buf.size())) > 0)
-                for (ssize_t w = 0; ok && w < r;) {
-                    const ssize_t k = ::write(out, buf.data() + w, size_t(r - w));
-                    ok = k > 0;
-                    w += k > 0 ? k : 0;
-                }
-            ok = ok && r == 0;
-            left = 0;
-        }
-        if (ok) {
-            ::fchmod(out, st.st_mode & 07777);
-            const struct timespec times[2] = {st.st_atim, st.st_mtim};
-            ::futimens(out, times);
-            if (durable)
-                ok = ::fsync(out) == 0;
-        }
-        ok = (::close(out) == 0) && ok;
-        ::close(in);
-        return ok;
-    }
-
     // Runs fn for each entry of the folder src with its place below target, after
     // settling a clash with an existing entry that is not a folder (folders merge);
     // false when any entry failed or was left.
@@ -318,28 +275,25 @@ struct Engine {
             return EachChild(src, target,
                              [&](const QString& from, const QString& to) { return CopyEntry(from, to, durable); });
         }
-        // Files and links are written under a temporary name and then renamed over the
-        // target, so a failed copy (a full disc) never leaves a damaged target behind.
-        const QString folder = QFileInfo(target).absolutePath() + '/';
-        QString tmp;
-        for (int i = 0; tmp.isEmpty() || EntryExists(tmp); ++i)
-            tmp = folder + QStringLiteral(".tessaly-copy-") + QString::number(::getpid()) + '-' + QString::number(i);
-        bool ok;
+        // A folder in the target's way goes only once the copy is complete.
+        auto clearFolder = [&] {
+            struct stat t;
+            return !(LStat(target, t) && S_ISDIR(t.st_mode)) ||
+                   (!IsProtectedFolder(target) && DeleteTree(target, t.st_dev));
+        };
         if (S_ISLNK(st.st_mode)) {
             // A link is copied as a link, pointing where it pointed.
             char buf[4096];
             const ssize_t n = ::readlink(Native(src).constData(), buf, sizeof buf - 1);
-            ok = n >= 0 && ::symlink(QByteArray(buf, int(n)).constData(), Native(tmp).constData()) == 0;
-        } else {
-            ok = CopyFileData(src, tmp, st, durable);
+            return n >= 0 && clearFolder() && platform::LinkAtomic(QByteArray(buf, int(n)), target) == 0;
         }
-        struct stat t;
-        if (ok && LStat(target, t) && S_ISDIR(t.st_mode))
-            ok = !IsProtectedFolder(target) && DeleteTree(target, t.st_dev);
-        ok = ok && ::rename(Native(tmp).constData(), Native(target).constData()) == 0;
-        if (!ok)
-            ::unlink(Native(tmp).constData());
-        return ok;
+        if (!S_ISREG(st.st_mode))
+            return false; // a device or a pipe is no file to copy
+        // Files go through the atomic writer (a temporary file renamed over the target,
+        // and the writer's clean-up of those a killed copy left), so a failed copy (a
+        // full disc) never leaves a damaged target or a stray file behind.
+        platform::AtomicFileWriter out(target, platform::FromSource | (durable ? 0u : unsigned(platform::Remakeable)));
+        return out.Open() == 0 && out.CopyFrom(src) == 0 && clearFolder() && out.Commit() == 0;
     }
 
     bool MoveEntry(const QString& src, const QString& target)

@@ -271,9 +271,12 @@ void clsGenerate::CreateHomePageResourceFolder(const QString& sFolder, const QSt
     bool ok = false;
     try {
         CheckOutputFolder(QFileInfo(unslashed(sFolder)).path());
+        // The folder is not emptied first: its files are replaced one by one as the
+        // copy makes them, and what this build did not make goes afterwards
+        // (DeleteHomePageFiles), so a copy that fails (a full disc) keeps the old ones.
         ok = clsOrviFileTool::instance().CreateFolderExxx(sFolder, QString(), mfrmMain ? mfrmMain->hWnd() : 0,
-                                                          OnlyRemoveContainedFilesAndSubFolders, false, false, true,
-                                                          QString(), mclsProject->HomePage.OutFolder);
+                                                          DoNotRemoveFolderOrContents, false, false, true, QString(),
+                                                          mclsProject->HomePage.OutFolder);
     } catch (const NumberedError&) {
         ok = false;
     }

@@ -37,21 +37,37 @@ bool clsDictionary::Add(const QString& Original, const QString& Replacement, boo
         clsWord word;
         word.setOriginal(Original);
         word.setReplacement(Replacement);
-        if (HasNoCapitals(Original)) {
-            const QString key = Key(Original);
-            if (m_lowerIndex.contains(key))
-                RaiseDuplicate();
-            m_lowerIndex.insert(key, static_cast<qsizetype>(m_lowers.size()));
-            m_lowers.push_back(word);
-        } else {
-            AddUpper(word);
-        }
+        Insert(word);
         return true;
     } catch (const NumberedError&) {
         if (bRaiseError)
             throw;
         return false;
     }
+}
+
+bool clsDictionary::AddFromFile(const QString& sWord)
+{
+    if (Exists(sWord))
+        return false;
+    clsWord word;
+    word.setOriginal(sWord);
+    word.setReplacement(sWord);
+    Insert(word);
+    return true;
+}
+
+void clsDictionary::Insert(const clsWord& word)
+{
+    if (!HasNoCapitals(word.Original())) {
+        AddUpper(word);
+        return;
+    }
+    const QString key = Key(word.Original());
+    if (m_lowerIndex.contains(key))
+        RaiseDuplicate();
+    m_lowerIndex.insert(key, static_cast<qsizetype>(m_lowers.size()));
+    m_lowers.push_back(word);
 }
 
 void clsDictionary::AddUpper(const clsWord& word)
@@ -199,20 +215,28 @@ bool clsDictionaryFile::LoadDictionary(bool bRaiseErr)
         mbIsLoaded = false;
         mlLinesRead = 0;
         m_dictionary = std::make_shared<clsDictionary>();
+        m_legacyLines.clear();
         if (clsFileTool::instance().FileExists(msFilePath)) {
             QFile file(msFilePath);
             if (!file.open(QIODevice::ReadOnly))
                 RaiseError(file.error() == QFileDevice::PermissionsError ? 70 : 75, kSource);
-            const QString text = platform::DecodeText(file.readAll());
-            QStringList lines = text.split(QLatin1Char('\n'));
+            QByteArray bytes = file.readAll();
+            if (bytes.startsWith("\xEF\xBB\xBF"))
+                bytes.remove(0, 3);
+            QList<QByteArray> lines = bytes.split('\n');
             if (!lines.isEmpty() && lines.last().isEmpty())
                 lines.removeLast(); // the line end of the last line
-            for (QString line : lines) {
-                if (line.endsWith(QLatin1Char('\r')))
+            // Each line is read on its own: one line in the old code page leaves
+            // the others as they were written.
+            for (QByteArray& line : lines) {
+                if (line.endsWith('\r'))
                     line.chop(1);
                 ++mlLinesRead;
-                if (!line.isEmpty())
-                    m_dictionary->Add(line, line, false);
+                if (line.isEmpty())
+                    continue;
+                const QString word = platform::DecodeLine(line);
+                if (m_dictionary->AddFromFile(word) && !platform::IsValidUtf8(line))
+                    m_legacyLines.insert(word, line);
             }
         } else {
             platform::WriteFileAtomically(msFilePath, QByteArray());
@@ -251,13 +275,18 @@ bool clsDictionaryFile::SaveDictionary(bool bRaiseErr)
         return false;
     try {
         mlPendingBytes = 0;
-        QString text;
+        QByteArray bytes;
+        // New words are UTF-8; a word read in the old code page is written back as it was.
+        auto line = [&](const QString& word) {
+            const auto legacy = m_legacyLines.constFind(word);
+            bytes += (legacy != m_legacyLines.constEnd() ? *legacy : word.toUtf8()) + "\r\n";
+        };
         for (int32_t i = 1; i <= m_dictionary->CountLowers(); ++i)
-            text += m_dictionary->ItemLowers(i).Original() + kCrLf;
+            line(m_dictionary->ItemLowers(i).Original());
         for (int32_t i = 1; i <= m_dictionary->CountUppers(); ++i)
-            text += m_dictionary->ItemUppers(i).Original() + kCrLf;
+            line(m_dictionary->ItemUppers(i).Original());
         // The old file stays whole until the new one is complete on the disc.
-        platform::WriteFileAtomically(msFilePath, text.toUtf8(), platform::KeepMode);
+        platform::WriteFileAtomically(msFilePath, bytes, platform::KeepMode);
         return true;
     } catch (const NumberedError& e) {
         if (bRaiseErr)

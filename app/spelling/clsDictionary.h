@@ -24,6 +24,10 @@ public:
     static constexpr int32_t kMaxEntries = 32767;
 
     bool Add(const QString& Original, const QString& Replacement, bool bRaiseError);
+    // A word read from the dictionary file, with itself as replacement: false for a
+    // word already there. The file's words are all kept, past the limit of Add too,
+    // so that a save writes back every word it read.
+    bool AddFromFile(const QString& sWord);
     bool Remove(const QString& sWord, bool bRaiseError);
     bool RemoveAll(bool bRaiseError);
     bool Exists(const QString& sWord, QString& sReplacement) const;
@@ -40,6 +44,8 @@ public:
     static bool HasNoCapitals(const QString& sWord);
 
 private:
+    // Adds the entry; a word already there raises 457.
+    void Insert(const clsWord& word);
     void AddUpper(const clsWord& word);
     static QString Key(const QString& sWord) { return sWord.toCaseFolded(); }
 
@@ -88,4 +94,7 @@ private:
     bool mbErrorOnLoad = false;
     int32_t mlLinesRead = 0;
     int32_t mlPendingBytes = 0;
+    // The lines of the last load that were no UTF-8 (read in the old code page), by
+    // their word: a save writes them back byte for byte.
+    QHash<QString, QByteArray> m_legacyLines;
 };

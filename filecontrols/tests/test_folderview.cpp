@@ -209,6 +209,32 @@ TEST_F(FolderViewTest, DeletingThreeFilesWhereOneIsRefused)
     EXPECT_TRUE(log.contains("ItemSelected(,2.jpg,1,0)")) << log.join('\n').toStdString();
 }
 
+TEST_F(FolderViewTest, SelectAllSelectsEveryFileInOneChange)
+{
+    // Reworking the selection once per row took minutes for a large folder.
+    QTemporaryDir tmp;
+    const QString p = tmp.path() + '/';
+    QDir(p).mkdir("Sub1");
+    QDir(p).mkdir("Sub2");
+    QStringList files;
+    for (int i = 0; i < 300; ++i) {
+        files << QStringLiteral("%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        WriteFile(p + files.last(), 10);
+    }
+    fv.setCannotCheckFolders(true);
+    open(p, MultiSelectWv);
+    int changes = 0;
+    QObject::connect(fv.reportView()->selectionModel(), &QItemSelectionModel::selectionChanged, [&] { ++changes; });
+    fv.AllSelect();
+    EXPECT_EQ(changes, 1);
+    QStringList selected;
+    for (const QTreeWidgetItem* it : fv.reportView()->selectedItems())
+        selected << it->text(0);
+    selected.sort();
+    EXPECT_EQ(selected, files);
+    EXPECT_EQ(fv.GetSelectionCnt(), 300);
+}
+
 TEST_F(FolderViewTest, DecliningTheDeleteRaisesNothing)
 {
     ListingFolder dir;

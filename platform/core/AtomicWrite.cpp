@@ -56,6 +56,8 @@ QByteArray FolderOf(const QString& path)
 }
 
 constexpr char kTempPrefix[] = ".tessaly-tmp-";
+// The copies of earlier versions: ".tessaly-copy-<process id>-<number>".
+constexpr char kCopyPrefix[] = ".tessaly-copy-";
 
 QMutex g_lock;
 std::function<int(const QString&)> g_faultHook;
@@ -64,14 +66,29 @@ QSet<QByteArray> g_cleanedFolders;
 // The process id in a temporary file's name, or 0 when the name is none of ours.
 pid_t OwnerOf(const char* name)
 {
-    const size_t n = sizeof kTempPrefix - 1;
-    if (std::strncmp(name, kTempPrefix, n) != 0)
+    const bool copy = std::strncmp(name, kCopyPrefix, sizeof kCopyPrefix - 1) == 0;
+    const size_t n = copy ? sizeof kCopyPrefix - 1 : sizeof kTempPrefix - 1;
+    if (!copy && std::strncmp(name, kTempPrefix, n) != 0)
         return 0;
     char* end = nullptr;
     const long pid = std::strtol(name + n, &end, 10);
-    if (pid <= 0 || end == name + n || *end != '-' || std::strlen(end + 1) != 6)
+    if (pid <= 0 || end == name + n || *end != '-')
         return 0;
+    const char* rest = end + 1;
+    if (!copy)
+        return std::strlen(rest) == 6 ? pid_t(pid) : 0;
+    if (!*rest)
+        return 0;
+    for (const char* c = rest; *c; ++c)
+        if (!std::isdigit(static_cast<unsigned char>(*c)))
+            return 0;
     return pid_t(pid);
+}
+
+// A new temporary name in `folder` for this process (not yet taken when made).
+QByteArray TemporaryName(const QByteArray& folder)
+{
+    return folder + '/' + kTempPrefix + QByteArray::number(qint64(::getpid())) + "-XXXXXX";
 }
 
 // ".tessaly-XXXXXX", the temporary name of earlier versions.
@@ -183,10 +200,10 @@ int AtomicFileWriter::Open()
 {
     Cancel();
     const QByteArray folder = FolderOf(m_path);
-    if (IsReadOnly(QFile::encodeName(m_path)))
+    if (!(m_keep & FromSource) && IsReadOnly(QFile::encodeName(m_path)))
         return EACCES;
     RemoveStaleTemporaries(folder);
-    QByteArray name = folder + '/' + kTempPrefix + QByteArray::number(qint64(::getpid())) + "-XXXXXX";
+    QByteArray name = TemporaryName(folder);
     // mkostemp creates the name exclusively (O_CREAT|O_EXCL), mode 0600.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
@@ -220,7 +237,7 @@ int AtomicFileWriter::Commit()
     if (m_fd < 0)
         return EBADF;
     int err = InjectedFault(m_path);
-    if (err == 0 && IsReadOnly(QFile::encodeName(m_path)))
+    if (err == 0 && !(m_keep & FromSource) && IsReadOnly(QFile::encodeName(m_path)))
         err = EACCES;
     const bool durable = !(m_keep & Remakeable);
     if (err == 0 && ((durable && ::fsync(m_fd) != 0) || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0))
@@ -228,6 +245,12 @@ int AtomicFileWriter::Commit()
     struct stat old;
     if (err == 0 && (m_keep & (KeepMode | KeepTimes)) && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
         err = TakeOver(m_fd, old, m_keep);
+    if (err == 0 && m_hasSource) {
+        const struct timespec times[2] = {{time_t(m_sourceTimes[0]), long(m_sourceTimes[1])},
+                                          {time_t(m_sourceTimes[2]), long(m_sourceTimes[3])}};
+        if (::fchmod(m_fd, mode_t(m_sourceMode)) != 0 || ::futimens(m_fd, times) != 0)
+            err = errno;
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && err == 0)
@@ -271,20 +294,19 @@ void WriteFileAtomically(const QString& path, const QByteArray& content, unsigne
         RaiseErrno(err, path);
 }
 
-int CopyFileAtomic(const QString& source, const QString& target, unsigned keep)
+int AtomicFileWriter::CopyFrom(const QString& source)
 {
+    if (m_fd < 0)
+        return EBADF;
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat st;
-    const int statErr = ::fstat(in, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
-    if (statErr != 0) {
-        ::close(in);
-        return statErr;
+    if (in < 0) {
+        const int err = errno;
+        Cancel();
+        return err;
     }
-    AtomicFileWriter w(target, keep);
-    int err = w.Open();
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    struct stat st;
+    int err = ::fstat(in, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
+    QByteArray buffer(err == 0 ? 1 << 20 : 0, Qt::Uninitialized);
     while (err == 0) {
         const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
         if (n < 0 && errno == EINTR)
@@ -293,12 +315,64 @@ int CopyFileAtomic(const QString& source, const QString& target, unsigned keep)
             err = errno;
         if (n <= 0)
             break;
-        err = w.Write(buffer.constData(), n);
+        err = Write(buffer.constData(), n);
     }
     ::close(in);
+    if (err != 0) {
+        Cancel();
+        return err;
+    }
+    if (m_keep & FromSource) {
+        m_hasSource = true;
+        m_sourceMode = st.st_mode & 07777;
+        m_sourceTimes[0] = st.st_atim.tv_sec;
+        m_sourceTimes[1] = st.st_atim.tv_nsec;
+        m_sourceTimes[2] = st.st_mtim.tv_sec;
+        m_sourceTimes[3] = st.st_mtim.tv_nsec;
+    }
+    return 0;
+}
+
+int CopyFileAtomic(const QString& source, const QString& target, unsigned keep)
+{
+    // The source is checked first: a missing source leaves no trace in the target's folder.
+    struct stat st;
+    if (::stat(QFile::encodeName(source).constData(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EISDIR;
+    AtomicFileWriter w(target, keep);
+    int err = w.Open();
+    if (err == 0)
+        err = w.CopyFrom(source);
     if (err == 0)
         err = w.Commit();
     return err;
+}
+
+int LinkAtomic(const QByteArray& linkTarget, const QString& path)
+{
+    const QByteArray folder = FolderOf(path);
+    RemoveStaleTemporaries(folder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // mkostemp picks a free name; the link takes it over.
+        QByteArray name = TemporaryName(folder);
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        ::unlink(name.constData());
+        if (::symlink(linkTarget.constData(), name.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        const int err = RenameOver(name, path, false);
+        if (err != 0)
+            ::unlink(name.constData());
+        return err;
+    }
+    return EEXIST;
 }
 
 int ReplaceWithFile(const QString& target, const QString& replacement, unsigned keep)

@@ -12,8 +12,10 @@
 //
 // Temporary files are named ".tessaly-tmp-<process id>-XXXXXX". The first write
 // of a process into a folder removes such files there whose process is gone (left
-// by a writer that was killed), and those of earlier versions (".tessaly-XXXXXX")
-// once they are an hour old; IsAtomicWriteTemporary recognises the name.
+// by a writer that was killed), those of earlier versions' copies
+// (".tessaly-copy-<process id>-<number>") the same way, and those of earlier
+// versions (".tessaly-XXXXXX") once they are an hour old; IsAtomicWriteTemporary
+// recognises the names that carry a process id.
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +35,10 @@ enum AtomicKeep : unsigned {
     // waiting for the content to reach the disc. Every reader still sees the whole
     // old file or the whole new one.
     Remakeable = 4,
+    // A copy of a file (CopyFrom): it takes the source's permission bits and times,
+    // and replaces an earlier copy even when that is read-only, as copying a file
+    // onto another does.
+    FromSource = 8,
 };
 
 class AtomicFileWriter {
@@ -48,6 +54,10 @@ public:
     // Appends; 0 or the errno met (the write is then abandoned).
     int Write(const char* data, qint64 size);
     int Write(const QByteArray& data) { return Write(data.constData(), data.size()); }
+    // Appends the whole content of the file `source` (with FromSource, the new file
+    // takes its permission bits and times); 0 or the errno met, EISDIR when the
+    // source is no file (the write is then abandoned).
+    int CopyFrom(const QString& source);
     // Flushes the content to the disc and renames it over the target; 0 or the errno met.
     int Commit();
     // Removes the temporary file; the target stays as it was.
@@ -58,6 +68,10 @@ private:
     unsigned m_keep;
     QByteArray m_temp; // the temporary file's name, encoded
     int m_fd = -1;
+    // What CopyFrom took from its source with FromSource.
+    bool m_hasSource = false;
+    unsigned m_sourceMode = 0;
+    long long m_sourceTimes[4] = {}; // access and modification: seconds, nanoseconds
 };
 
 // The whole content at once: Open, Write and Commit.
@@ -71,6 +85,10 @@ void WriteFileAtomically(const QString& path, const QByteArray& content, unsigne
 // any other: a link of the target's name is replaced, never written through).
 // 0 or the errno met; EISDIR when the source is no file.
 int CopyFileAtomic(const QString& source, const QString& target, unsigned keep = KeepNothing);
+
+// Makes (or replaces) the symbolic link `path`, pointing to `linkTarget`, in one
+// rename from a temporary name of the writer. 0 or the errno met.
+int LinkAtomic(const QByteArray& linkTarget, const QString& path);
 
 // Gives a complete file that the caller wrote (`replacement`, in the target's
 // folder) the name `target` in one rename, after its content is on the disc; with

@@ -71,10 +71,30 @@ bool IsValidUtf8(const QByteArray& bytes)
 QString DecodeText(const QByteArray& bytes)
 {
     QStringDecoder dec(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString s = dec.decode(bytes);
+    QString whole = dec.decode(bytes);
     if (!dec.hasError())
-        return s;
-    return DecodeWindows1252(bytes);
+        return whole;
+    // One line in the old code page leaves the others as they were written: each
+    // line is read as UTF-8 when it is valid, else as Windows-1252.
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype from = start; from < bytes.size();) {
+        const qsizetype nl = bytes.indexOf('\n', from);
+        const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
+        out += DecodeLine(QByteArrayView(bytes).sliced(from, end - from));
+        from = end;
+    }
+    return out;
+}
+
+QString DecodeLine(QByteArrayView line)
+{
+    // A byte-order mark counts only at the start of a file.
+    QStringDecoder dec(QStringDecoder::Utf8,
+                       QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString s = dec.decode(line);
+    return dec.hasError() ? DecodeWindows1252(line.toByteArray()) : s;
 }
 
 } // namespace platform

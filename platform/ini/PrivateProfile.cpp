@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -143,6 +144,11 @@ class FileLock {
 public:
     explicit FileLock(const QString& fileName)
     {
+        // A folder of the file's name is no settings file: it is refused before
+        // anything (the lock file) is made beside it.
+        struct stat st {};
+        if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            RaiseErrno(EISDIR, fileName, kSource);
         const QFileInfo fi(fileName);
         const QString lockName = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
         m_fd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

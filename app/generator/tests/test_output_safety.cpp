@@ -5,6 +5,7 @@
 
 #include "EveryOutputOn.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shell/modSlideShow.h"
 #include "model/clsImage.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
@@ -18,8 +19,14 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -222,6 +229,81 @@ TEST(OutputSafety, ARebuildWhoseEveryWriteFailsLeavesTheLastGoodSiteWhole)
         EXPECT_TRUE(before.contains(it.key())) << "new: " << it.key().toStdString();
 }
 
+// A real full disc: a small file system mounted on the output folder (root only),
+// and another program's file that takes what the test leaves of it.
+class FullDisc {
+public:
+    explicit FullDisc(const QString& folder) : m_folder(folder)
+    {
+        m_mounted = ::mount("none", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=8m,mode=0755") == 0;
+    }
+    ~FullDisc()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    FullDisc(const FullDisc&) = delete;
+    FullDisc& operator=(const FullDisc&) = delete;
+    bool mounted() const { return m_mounted; }
+    static QString fillerName() { return QStringLiteral("zz-other-program"); }
+    // Grows the other program's file until `leave` bytes are free.
+    void fill(qint64 leave) const
+    {
+        const int fd = ::open(QFile::encodeName(m_folder + fillerName()).constData(),
+                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        const QByteArray block(4096, 'f');
+        for (;;) {
+            struct statvfs vfs {};
+            if (::fstatvfs(fd, &vfs) != 0)
+                break;
+            const qint64 room = qint64(vfs.f_bavail) * qint64(vfs.f_frsize) - leave;
+            if (room <= 0 || ::write(fd, block.constData(), size_t(std::min<qint64>(room, block.size()))) <= 0)
+                break;
+        }
+        ::close(fd);
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+TEST(OutputSafety, ARebuildOnAFullDiscLeavesTheLastGoodSiteWhole)
+{
+    struct Case {
+        qint64 free;    // bytes left free for the rebuild
+        bool takeFreed; // another program takes every block the build frees
+    } const cases[] = {{64 * 1024, false}, {0, true}};
+    for (const Case& c : cases) {
+        SiteProject s;
+        FullDisc disc(s.root());
+        if (!disc.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here";
+        CreateOutputFolders(s.project, 0, true);
+        s.addPhoto(QStringLiteral("a.jpg"), 640, 480, "jpg");
+        s.addPhoto(QStringLiteral("b.png"), 300, 200, "png");
+        ASSERT_TRUE(s.build());
+        ASSERT_EQ(s.gen->ErrorCount(), 0);
+        const auto before = treeOf(s.root());
+        disc.fill(c.free);
+        rebuildEverything(s);
+        std::atomic<bool> building{true};
+        std::thread other([&] {
+            while (c.takeFreed && building)
+                disc.fill(0);
+        });
+        s.build();
+        building = false;
+        other.join();
+        auto after = treeOf(s.root());
+        after.remove(FullDisc::fillerName());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_TRUE(after.value(it.key(), "<gone>") == it.value()) << c.free << " " << it.key().toStdString();
+    }
+}
+
 TEST(OutputSafety, TemporaryFilesOfAKilledBuildAreNotKept)
 {
     SiteProject s;
@@ -231,10 +313,15 @@ TEST(OutputSafety, TemporaryFilesOfAKilledBuildAreNotKept)
     if (gone == 0)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    const QString stray = QStringLiteral(".tessaly-tmp-%1-Ab12Cd").arg(gone);
-    for (const QString folder : {QStringLiteral(""), QStringLiteral("Flex/"), QStringLiteral("ProjectFiles/"),
-                                 QStringLiteral("Images/Medium/")})
-        writeFile(s.root() + folder + stray, "half");
+    // What a build killed while it wrote pages, pictures or the copies of the resource
+    // folders left (the copies of earlier versions had names of their own).
+    const QStringList strays = {QStringLiteral(".tessaly-tmp-%1-Ab12Cd").arg(gone),
+                                QStringLiteral(".tessaly-copy-%1-0").arg(gone)};
+    for (const QString folder :
+         {QStringLiteral(""), QStringLiteral("Flex/"), QStringLiteral("ProjectFiles/"),
+          QStringLiteral("Images/Medium/"), QStringLiteral("Flex/Resources/"), QStringLiteral("WebSite/Resources/")})
+        for (const QString& stray : strays)
+            writeFile(s.root() + folder + stray, "half");
     rebuildEverything(s);
     ASSERT_TRUE(s.build());
     QDirIterator it(s.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -139,6 +139,21 @@ TEST_F(ProjectFile, SmallProjectMatchesItsFixtureByteForByteAndReadsBackEqual)
     EXPECT_EQ(ImagesText(back), ImagesText(images));
 }
 
+TEST_F(ProjectFile, ACaptionLineInTheOldCodePageLeavesItsOtherLinesAsWritten)
+{
+    clsImages images;
+    addImages(images);
+    images.Item(1)->setDescription(QStringLiteral("Ζάκυνθος\r\nCafé!"));
+    QByteArray bytes = EncodeProjectFile(clsPropertiesEx(), images, TessalyProjectFilePolicy().appVersionText);
+    // The second line as the Windows program wrote it: "é" in one byte (another "!" keeps the length).
+    ASSERT_TRUE(bytes.contains("Caf\xC3\xA9!"));
+    bytes.replace("Caf\xC3\xA9!", "Caf\xE9!!");
+    clsImages back;
+    const Decoded d = DecodeProjectFile(bytes, TessalyProjectFilePolicy(), &back);
+    EXPECT_EQ(d.errNumber, 0);
+    EXPECT_EQ(back.Item(1)->Description(), QStringLiteral("Ζάκυνθος\r\nCafé!!"));
+}
+
 TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
 {
     clsProject project;

@@ -108,6 +108,35 @@ TEST_F(DictFixture, ReadsWindows1252AndCreatesAMissingFile)
     EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("Zoëtermeer")));
 }
 
+TEST_F(DictFixture, OneLineInTheOldCodePageLeavesTheOtherWordsAsWritten)
+{
+    const QByteArray greek = QStringLiteral("Ζάκυνθος").toUtf8();
+    const QByteArray koeln = QStringLiteral("Köln").toUtf8();
+    Write(path, greek + "\r\n" + koeln + "\r\nZo\xEBtermeer\r\n");
+    ASSERT_TRUE(file.LoadDictionary(true));
+    for (const QString& word : {QStringLiteral("Ζάκυνθος"), QStringLiteral("Köln"), QStringLiteral("Zoëtermeer")})
+        EXPECT_TRUE(file.Dictionary()->Exists(word)) << word.toStdString();
+    // A new word is written as UTF-8; the words read are written back byte for byte.
+    ASSERT_TRUE(file.AddWord(QStringLiteral("привет"), true));
+    EXPECT_EQ(ReadAll(path),
+              greek + "\r\n" + QStringLiteral("привет").toUtf8() + "\r\n" + koeln + "\r\nZo\xEBtermeer\r\n");
+}
+
+TEST_F(DictFixture, AFileOfMoreWordsThanAnAddAcceptsIsReadAndSavedWhole)
+{
+    constexpr int kWords = 40000;
+    QByteArray bytes;
+    for (int i = 0; i < kWords; ++i)
+        bytes += "w" + QByteArray::number(i) + "\r\n";
+    Write(path, bytes);
+    ASSERT_TRUE(file.LoadDictionary(true));
+    EXPECT_EQ(file.Dictionary()->TotalCount(), kWords);
+    EXPECT_FALSE(file.Dictionary()->Add(QStringLiteral("more"), QStringLiteral("more"), false));
+    ASSERT_TRUE(file.Dictionary()->Remove(QStringLiteral("w123"), true));
+    ASSERT_TRUE(file.SaveDictionary(true));
+    EXPECT_EQ(ReadAll(path), QByteArray(bytes).replace("w123\r\n", ""));
+}
+
 TEST_F(DictFixture, DisabledFileDoesNothing)
 {
     file.setEnabled(false);

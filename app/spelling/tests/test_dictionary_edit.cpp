@@ -176,6 +176,24 @@ TEST_F(DictionaryEditTest, RemoveSelectsTheNeighbour)
     EXPECT_EQ(ui.ui.shown.size(), 2u); // Cancel without changes asks nothing
 }
 
+TEST_F(DictionaryEditTest, ALongListIsEditedWhole)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 40000; ++i)
+        bytes += QStringLiteral("w%1\r\n").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+    Write(bytes);
+    frmDictionaryEdit ed;
+    EXPECT_TRUE(Run(ed, [&] {
+        ASSERT_EQ(ed.ListedWords().size(), 40000);
+        Select(ed, {0});
+        ui.ui.answers = {vbYes};
+        ed.cmdRemove->click();
+        ed.cmdOk->click();
+    }));
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(Read(), bytes.mid(8));
+}
+
 TEST_F(DictionaryEditTest, SavingAndClosing)
 {
     frmDictionaryEdit ed;

@@ -156,10 +156,43 @@ TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
     }
+    // So does the copy of an earlier version whose process is gone.
+    writeFile(dir.filePath(QStringLiteral(".tessaly-copy-%1-3").arg(child)), "half copy");
     ASSERT_EQ(platform::WriteFileAtomic(target, "whole"), 0);
     EXPECT_EQ(entries(dir.path()), (QStringList{living, QStringLiteral("page.html")}));
     EXPECT_FALSE(platform::IsAtomicWriteTemporary(QStringLiteral("page.html")));
     EXPECT_FALSE(platform::IsAtomicWriteTemporary(QStringLiteral(".tessaly-tmp-x-abcdef")));
+}
+
+TEST(AtomicWrite, ACopyTakesTheSourcesModeAndTimesAndALinkIsReplacedInOneStep)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src.gif"));
+    const QString target = dir.filePath(QStringLiteral("copy.gif"));
+    writeFile(source, "GIF89a");
+    writeFile(target, "earlier copy");
+    const QDateTime when = QDateTime::currentDateTime().addYears(-2);
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    // A read-only earlier copy is replaced by the copy, which is read-only as its source.
+    ASSERT_EQ(platform::CopyFileAtomic(source, target, platform::FromSource), 0);
+    EXPECT_EQ(bytesOf(target), QByteArray("GIF89a"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
+    EXPECT_EQ(QFileInfo(target).lastModified().toSecsSinceEpoch(), when.toSecsSinceEpoch());
+
+    const QString link = dir.filePath(QStringLiteral("link"));
+    writeFile(link, "a file in the way");
+    ASSERT_EQ(platform::LinkAtomic("src.gif", link), 0);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), source);
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{QStringLiteral("copy.gif"), QStringLiteral("link"), QStringLiteral("src.gif")}));
 }
 
 TEST(AtomicWrite, AnInjectedFaultFailsTheWriteAndKeepsTheOldFile)

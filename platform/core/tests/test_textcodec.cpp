@@ -32,6 +32,9 @@ TEST(TextCodec, DecodeTextPrefersUtf8)
         {QByteArray("Caf\xe9"), QString::fromUtf8("Café")},                     // old file
         {QByteArray("ends in half \xc3"), QString::fromUtf8("ends in half Ã")}, // truncated sequence
         {QByteArray("\x93hi\x94"), QString::fromUtf8("“hi”")},
+        // Line by line: one old line leaves the UTF-8 lines as they were.
+        {QByteArray("\xef\xbb\xbf\xce\x96\xce\xac\r\nK\xf6ln\r\nK\xc3\xb6ln"), QString::fromUtf8("Ζά\r\nKöln\r\nKöln")},
+        {QByteArray("Caf\xe9\n\xef\xbb\xbf\n"), QString::fromUtf8("Café\n\xef\xbb\xbf\n")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::DecodeText(c.in), c.out) << c.in.toStdString();

@@ -200,6 +200,25 @@ TEST_F(IniTest, WriteFailuresRaiseTheFileError)
     EXPECT_EQ(f.readAll(), QByteArray("[P]\nA=1\n"));
 }
 
+TEST_F(IniTest, APathThatIsAFolderIsRefusedAndLeftAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(file() + QStringLiteral("/Photos")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(errorOf([&] {
+                  WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("1"), file());
+              }),
+              70); // access denied
+    EXPECT_EQ(errorOf([&] {
+                  platform::PrivateProfileBatch batch;
+                  WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("1"), file());
+                  batch.Commit();
+              }),
+              70); // access denied
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_EQ(QDir(file()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Photos")});
+}
+
 TEST_F(IniTest, AReadOnlyFileIsRefusedAndLeftAsItIs)
 {
     put("[P]\nA=1\n");
