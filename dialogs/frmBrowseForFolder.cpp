@@ -360,9 +360,17 @@ void frmBrowseForFolder::refreshAll()
     m_dir1->setFocus();
 }
 
+QString frmBrowseForFolder::CommandFolder() const
+{
+    // The row the user pressed or moved to; the shown folder when no row is current.
+    const QListWidgetItem* it = m_dir1->currentItem();
+    const QString path = it ? it->data(kPathRole).toString() : QString();
+    return path.isEmpty() ? m_path : path;
+}
+
 void frmBrowseForFolder::showFolderMenu(const QPoint& pos)
 {
-    const bool root = FT().IsRootDirectory(m_path);
+    const bool root = FT().IsRootDirectory(CommandFolder());
     m_mnuRename->setVisible(!root);
     m_sepFile1->setVisible(!root);
     m_mnuDelete->setVisible(!root);
@@ -403,9 +411,10 @@ void frmBrowseForFolder::NewFolder()
 
 void frmBrowseForFolder::RenameFolder()
 {
+    const QString target = CommandFolder();
     QString own, parent;
     try {
-        parent = FT().ParentFolder(m_path, &own);
+        parent = FT().ParentFolder(target, &own);
     } catch (const NumberedError& e) {
         Ui().MsgBox(e.Description() + QStringLiteral(" (") + QString::number(modErrors::GetErrorCode(e.Number())) + ')',
                     vbCritical | vbOKOnly, m_caption);
@@ -415,22 +424,36 @@ void frmBrowseForFolder::RenameFolder()
     const QString name = editor.GetValidName(own, parent, QStringLiteral("Rename Folder"), false, ValidateRenamewv);
     if (name.isEmpty())
         return;
-    // The shown folder is the current one: step out of it before it is renamed.
+    // The shown folder is the current one: step out of it before it, or a folder
+    // above it, is renamed.
     FT().LockFolder(parent);
     if (clsOrviFileTool::instance().Rename(parent, own, name, false, false)) {
-        setFolderListPath(parent + name);
-        FT().LockFolder(m_path);
+        const QString renamed = FT().PreparePath(parent + name);
+        const QString shown = m_path.startsWith(target) ? renamed + m_path.mid(target.size()) : m_path;
+        setFolderListPath(shown);
+        SelectFolderRow(renamed);
     } else {
         setFolderListPath(m_path);
     }
+    FT().LockFolder(m_path);
+}
+
+void frmBrowseForFolder::SelectFolderRow(const QString& path)
+{
+    for (int i = 0; i < m_dir1->count(); ++i)
+        if (m_dir1->item(i)->data(kPathRole).toString() == path) {
+            m_dir1->setCurrentRow(i);
+            return;
+        }
 }
 
 void frmBrowseForFolder::DeleteFolder()
 {
     Ui().SetMousePointer(vbHourglass);
+    const QString target = CommandFolder();
     QString own, parent;
     try {
-        parent = FT().ParentFolder(m_path, &own);
+        parent = FT().ParentFolder(target, &own);
     } catch (const NumberedError&) {
         Ui().SetMousePointer(vbDefault);
         return;
@@ -438,19 +461,16 @@ void frmBrowseForFolder::DeleteFolder()
     if (clsMsgBoxEx::instance().ConfirmDelete(own, false, false)) {
         Ui().SetMousePointer(vbHourglass);
         Ui().DoEvents();
-        QString path = m_path;
+        QString path = target;
         if (retrying(path, [&] {
                 FT().SetAndTestCurrDriveAndDir(path, true);
                 FT().TestWrite(path, QString(), true, true);
             })) {
             // Step out of the folder before it goes.
             FT().LockFolder(parent);
-            if (clsOrviFileTool::instance().DeleteItemEx(own, parent, false, false, 1, false, true, false) == vbYes) {
-                setFolderListPath(parent);
-                FT().LockFolder(m_path);
-            } else {
-                FT().LockFolder(m_path);
-            }
+            if (clsOrviFileTool::instance().DeleteItemEx(own, parent, false, false, 1, false, true, false) == vbYes)
+                setFolderListPath(m_path.startsWith(target) ? parent : m_path);
+            FT().LockFolder(m_path);
         }
     }
     Ui().SetMousePointer(vbDefault);

@@ -80,6 +80,9 @@ private:
     void onShowFiles(bool ticked);
     void onFilterChange();
     void showFolderMenu(const QPoint& pos);
+    // The folder Rename and Delete act on: the list's current row.
+    QString CommandFolder() const;
+    void SelectFolderRow(const QString& path);
     void refreshAll();
     // Runs a step; a failure goes to DirErrors (Retry and Cancel) under the caption,
     // naming folder. False when the user cancelled.

@@ -63,15 +63,19 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
             }
             // Each image replaces its old output; what no image produces goes afterwards,
             // so a failed rebuild leaves the last good images in place.
+            bool stale = false;
             for (int32_t i = 0; i < count; ++i) {
                 TakePic(i, iSize);
+                stale = stale || !QFileInfo::exists(d.Images.at(i).InFullPath);
                 StepInnerProgress();
                 DoEvents();
                 if (mbCancelBuild)
                     return false;
             }
             RemoveUnusedImages(cImageSize);
-            if (cImageSize.ImageIsDirty) {
+            if (stale) {
+                MarkSizeImagesStale(cImageSize);
+            } else if (cImageSize.ImageIsDirty) {
                 cImageSize.ImageIsDirty = false;
                 mbProjectIsDirty = true;
                 if (cImageSize.ImageSizeChange) {
@@ -98,19 +102,30 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
         WriteOutLog(kStars5 + QStringLiteral(" Building ") + K + QStringLiteral(" Images... "), 0, true);
         SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
         int32_t built = 0;
+        bool stale = false;
         for (int32_t i = 0; i < count; ++i) {
             const GenImage& img = d.Images.at(i);
             if (m_jobs ? m_jobs->Has(i, iSize)
                        : !BuiltFrom(img.InFullPath, folder + OutputName(img), !img.Outputs.value(iSize).Rendered)) {
                 TakePic(i, iSize);
                 ++built;
+            } else if (!QFileInfo::exists(img.InFullPath)) {
+                // The pages still show the old picture; the log says so.
+                WriteOutLog(QStringLiteral("The input image '") + img.InFullPath + QStringLiteral("' of the '") + K +
+                                QStringLiteral("' picture '") + OutputName(img) +
+                                QStringLiteral("' could not be found; the picture of an earlier build is kept and "
+                                               "is out of date. (GenerateSizeImages)"),
+                            1, true);
+                stale = true;
             }
             StepInnerProgress();
             DoEvents();
             if (mbCancelBuild)
                 return false;
         }
-        if (built == count && cImageSize.ImageIsDirty) {
+        if (stale) {
+            MarkSizeImagesStale(cImageSize);
+        } else if (built == count && cImageSize.ImageIsDirty) {
             cImageSize.ImageIsDirty = false;
             mbProjectIsDirty = true;
         }
@@ -120,6 +135,15 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                         QStringLiteral(". (GenerateSizeImages)"),
                     2, true);
         return false;
+    }
+}
+
+void clsGenerate::MarkSizeImagesStale(GenImageSize& cImageSize)
+{
+    // The size keeps its changed mark, so that the build dialog asks for its rebuild.
+    if (!cImageSize.ImageIsDirty) {
+        cImageSize.ImageIsDirty = true;
+        mbProjectIsDirty = true;
     }
 }
 

@@ -113,6 +113,8 @@ public:
 
     // ---- output images, home page and disc extras --------------------------------
     void RemoveUnusedImages(const GenImageSize& cImageSize);
+    // An output of the size stands for a photo that is gone: the size stays marked changed.
+    void MarkSizeImagesStale(GenImageSize& cImageSize);
     void DeleteOldFiles(const QString& sFolder, const QString& sName);
     bool CopyFolder(const QString& sSrc, const QString& sDest, const QString& sName, bool bFilesOnly,
                     bool bIncludeSubFolders);

@@ -152,7 +152,13 @@ bool clsOpenProject::SaveProject(QString& sPath, bool bForce)
     const bool result = SaveProjectTo(sPath, false, bForce);
     if (result)
         AddToMRUList(sPath);
-    DoAutoBackup();
+    // File > Save and the other commands stop the timer around their save; the copy
+    // follows a successful save all the same, or a crash now would reopen a copy
+    // older than the file just written.
+    if (result && !BackupTimer.isActive())
+        FollowSaveWithBackupCopy();
+    else
+        DoAutoBackup();
     return result;
 }
 
@@ -386,6 +392,21 @@ void clsOpenProject::DoAutoBackup()
 {
     if (!mclsProject || !BackupTimer.isActive())
         return;
+    WriteBackupCopy();
+}
+
+void clsOpenProject::FollowSaveWithBackupCopy()
+{
+    if (!mclsProject)
+        return;
+    if (clsOptions::instance().AutoBackupEnabled())
+        WriteBackupCopy();
+    else
+        DeleteBackupCopy();
+}
+
+void clsOpenProject::WriteBackupCopy()
+{
     if (mbBackupIsDirty) {
         QString path = msAutoBackupFile;
         if (!path.isEmpty() && SaveProjectTo(path, true, false)) {

@@ -181,6 +181,11 @@ private:
     bool ProjectDialogCommand(int16_t iMode, const QString& sErrTitle);
     void AdoptProject(std::shared_ptr<clsProject> cProject, const QString& sPath);
     bool DeleteBackupCopy();
+    // Writes the backup copy when the project changed since the last one.
+    void WriteBackupCopy();
+    // After a successful save made with the timer off: the copy is rewritten, or
+    // removed when backups are switched off.
+    void FollowSaveWithBackupCopy();
     static bool IsOwnBackupFile(const QString& sPath);
 
     abiOpenProjectHost& m_host;

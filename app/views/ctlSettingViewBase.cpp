@@ -19,9 +19,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// The number-box checks of every page: how many ran, and whether one is running
+// (its message may be up, with its own event loop).
+int g_numberChecks = 0;
+bool g_numberMessageUp = false;
+} // namespace
 
 ctlSettingViewBase::ctlSettingViewBase(QWidget* parent, int32_t lHeightTwips) : QWidget(parent)
 {
@@ -272,8 +280,12 @@ bool ctlSettingViewBase::eventFilter(QObject* watched, QEvent* e)
                 continue;
             QPointer<QLineEdit> target(box);
             auto fn = check;
-            QTimer::singleShot(0, this, [this, target, fn] {
-                if (!target || m_inFieldCheck)
+            const int checksBefore = g_numberChecks;
+            QTimer::singleShot(0, this, [this, target, fn, checksBefore] {
+                // The button that took the focus (Close, Apply, Save, Help) may have
+                // checked the fields meanwhile, or be showing its message: one check,
+                // one message.
+                if (!target || m_inFieldCheck || g_numberMessageUp || g_numberChecks != checksBefore)
                     return;
                 m_inFieldCheck = true;
                 bool ok = true;
@@ -421,6 +433,12 @@ QComboBox* ctlSettingViewBase::NewListField(const QString& sName, const QString&
 bool ctlSettingViewBase::ValidateNumberBox(QLineEdit* box, const NumberField& f, const QString& sCaption,
                                            clsConnection* hub)
 {
+    // A check that comes up while another one's message is showing (a button clicked
+    // by its shortcut as the focus left a bad field) adds no second message.
+    if (g_numberMessageUp)
+        return false;
+    ++g_numberChecks;
+    const QScopedValueRollback<bool> up(g_numberMessageUp, true);
     return ValidateViewField(box, QString::fromLatin1(f.name), f.min, f.max, QString::fromLatin1(f.unit), sCaption,
                              QStringLiteral("##,##0"), nullptr, 0, hub, vbExclamation, false);
 }

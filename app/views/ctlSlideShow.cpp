@@ -1,9 +1,9 @@
 #include "app/views/ctlSlideShow.h"
 
 #include "app/controls/BuddyBox.h"
+#include "app/shell/modProgramFolders.h"
 #include "app/shellforms/modControlHelpers.h"
 #include "app/shellforms/modViewFields.h"
-#include "app/shell/modProgramFolders.h"
 #include "app/views/frmTransitions.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsSelImageSize.h"
@@ -240,8 +240,7 @@ bool ctlSlideShow::CheckSpace(bool bGoto)
     GotoClear();
     if (bGoto)
         GotoTarget(Text1);
-    return ValidateViewField(Text1, QStringLiteral("Space Reserved for Text"), 0, 32000, QStringLiteral("pixels"),
-                             kCaption, QStringLiteral("##,##0"), nullptr, 0, Connection(), vbExclamation, false);
+    return ValidateNumberBox(Text1, {"Space Reserved for Text", 0, 32000, "pixels"}, kCaption, Connection());
 }
 
 bool ctlSlideShow::IsValid()

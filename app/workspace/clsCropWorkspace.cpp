@@ -2,12 +2,12 @@
 
 #include "app/imaging/clsImageEditor.h"
 #include "app/project/frmCopyInputFiles.h"
-#include "common/modExecLog.h"
-#include "common/modProjectStats.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/workspace/clsCropUndo.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "app/workspace/frmCustomCrop.h"
+#include "common/modExecLog.h"
+#include "common/modProjectStats.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "model/clsUtilityCode.h"
@@ -116,6 +116,9 @@ bool clsCropWorkspace::ManualCrop()
 {
     const auto image = m_ws.SelectedImage();
     if (!image || !Project())
+        return false;
+    const OneWindowAtATime one(mbCropWindowOpen);
+    if (!one.Granted())
         return false;
     m_host.EnableAutoBackupTimer(false);
     frmCustomCrop form(m_host.OwnerWindow());

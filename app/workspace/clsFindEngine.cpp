@@ -3,6 +3,8 @@
 #include "model/clsImages.h"
 #include "platform/core/NumberedError.h"
 
+#include <algorithm>
+
 namespace {
 class ImagesSource : public abiFindSource {
 public:
@@ -12,7 +14,8 @@ public:
     QString FieldText(int32_t i, int32_t f) const override
     {
         const auto img = m_images->Item(i);
-        return f == 1 ? img->Title() : QString(img->Description()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return f == 1 ? img->Title()
+                      : QString(img->Description()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
 
 private:
@@ -108,10 +111,40 @@ clsFindEngine::EClickResult clsFindEngine::Click(const QString& sSearch, const Q
         mbMatchShown = false;
     else if (!mbMatchShown)
         mbNewCycle = true;
+    else if (bReplaceButton && !ShownMatchStands())
+        RestartAtShownMatch();
     bReplaced = bReplaceButton && mbMatchShown;
     if (DoSearch(sSearch, sReplace, bReplaced))
         return crFound;
     return mlMatchCount == 0 ? crNotFound : crRegionSearched;
+}
+
+bool clsFindEngine::ShownMatchStands() const
+{
+    if (!m_source || mlImageNo < 1 || mlImageNo > m_source->Count() || m_source->Key(mlImageNo) != msMatchKey)
+        return false;
+    return m_source->FieldText(mlImageNo, FieldOf(mlFieldIdx)).mid(mlTextPos - 1, mlMatchLen) == msMatchText;
+}
+
+void clsFindEngine::RestartAtShownMatch()
+{
+    // The list changed under the shown match (images deleted, moved, sorted or
+    // added, or the caption edited): nothing is replaced, a new search starts at the
+    // matched image where it now stands, else at the same row.
+    const int32_t n = m_source ? m_source->Count() : 0;
+    int32_t row = 0;
+    for (int32_t i = 1; i <= n && row == 0; ++i)
+        if (m_source->Key(i) == msMatchKey)
+            row = i;
+    if (row == 0) {
+        row = std::clamp(mlImageNo, 1, std::max(n, 1));
+        mlFieldIdx = 1;
+        mlTextPos = 1;
+    }
+    mlImageNo = row;
+    mlShownMatchLen = 0;
+    mbMatchShown = false;
+    mbNewCycle = true;
 }
 
 bool clsFindEngine::DoSearch(const QString& sSearch, const QString& sReplace, bool bReplace)
@@ -172,6 +205,7 @@ bool clsFindEngine::DoSearch(const QString& sSearch, const QString& sReplace, bo
                 mlTextPos = int32_t(m.capturedStart()) + 1;
                 mlMatchLen = int32_t(m.capturedLength());
                 msMatchText = m.captured();
+                msMatchKey = m_source->Key(mlImageNo);
                 if (!atStart || mlTextPos < mlStartTextPos) {
                     mlLastImage = mlImageNo;
                     mlLastFieldIdx = mlFieldIdx;

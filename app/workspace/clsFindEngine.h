@@ -32,8 +32,8 @@ std::unique_ptr<abiFindSource> ImagesFindSource(std::shared_ptr<clsImages> image
 QString BuildSearchPattern(const QString& sSearch, bool bPatternMatch, bool bWholeWords);
 
 struct FindOptions {
-    int32_t Location = 3;  // 1 titles, 2 descriptions, 3 both
-    int32_t Scope = 2;     // 1 the current image, 2 all images
+    int32_t Location = 3; // 1 titles, 2 descriptions, 3 both
+    int32_t Scope = 2;    // 1 the current image, 2 all images
     bool WholeWords = false;
     bool MatchCase = false;
     bool PatternMatch = false;
@@ -89,12 +89,16 @@ private:
     bool DoSearch(const QString& sSearch, const QString& sReplace, bool bReplace);
     int32_t FieldOf(int32_t lFieldIdx) const { return Options.Location == 3 ? lFieldIdx : Options.Location; }
     bool EndCycle();
+    // Whether the shown match is still the text of its image at its place.
+    bool ShownMatchStands() const;
+    void RestartAtShownMatch();
 
     const abiFindSource* m_source = nullptr;
     QRegularExpression m_pattern;
     int32_t mlImageNo = 1, mlFieldIdx = 1, mlTextPos = 1;
     int32_t mlMatchLen = 0;
     QString msMatchText;
+    QString msMatchKey;
     int32_t mlStartImage = 1, mlStartField = 1, mlStartTextPos = 1, mlLastField = 1;
     int32_t mlLastImage = 1, mlLastFieldIdx = 1, mlLastTextPos = 1;
     int32_t mlShownMatchLen = 0;

@@ -219,9 +219,27 @@ private:
     bool mbMergeEnabled = true;
     bool mbMergeAscending = true;
     int miPreviewButton = 0;
+    bool mbZoomPreviewOpen = false;
     QMenu* m_mergeMenu = nullptr;
     QAction* m_undoMerge = nullptr;
     std::shared_ptr<class clsImageSizeCache> m_sizeCache;
+};
+
+// One window of a kind at a time (the crop window, the zoomed preview): a request
+// while one is opening or open (the second click of a double-click arrives while
+// the first one's window loads) brings that window to the front instead.
+class OneWindowAtATime {
+public:
+    explicit OneWindowAtATime(bool& bOpen);
+    ~OneWindowAtATime();
+    OneWindowAtATime(const OneWindowAtATime&) = delete;
+    OneWindowAtATime& operator=(const OneWindowAtATime&) = delete;
+    // False when a window of the kind was open already.
+    bool Granted() const { return m_granted; }
+
+private:
+    bool& m_open;
+    bool m_granted;
 };
 
 // The key and output file name a chosen file gets: blanks, backslashes and control

@@ -599,10 +599,29 @@ void clsImageWorkspace::ShowCropFrame()
     } catch (const std::exception&) {}
 }
 
+OneWindowAtATime::OneWindowAtATime(bool& bOpen) : m_open(bOpen), m_granted(!bOpen)
+{
+    if (m_granted) {
+        m_open = true;
+    } else if (QWidget* w = QApplication::activeModalWidget()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+OneWindowAtATime::~OneWindowAtATime()
+{
+    if (m_granted)
+        m_open = false;
+}
+
 void clsImageWorkspace::ShowZoomPreview()
 {
     const QImage picture = m_w.ImagXpress1->Pic().CopyHandle();
     if (picture.isNull())
+        return;
+    const OneWindowAtATime one(mbZoomPreviewOpen);
+    if (!one.Granted())
         return;
     try {
         clsImagePreview preview;

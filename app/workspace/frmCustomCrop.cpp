@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
@@ -203,6 +204,7 @@ bool frmCustomCrop::CropImage()
             step->setPriorCrop(m_undo->CurrentItem()->NextCrop());
         bool ok = false;
         if (ApplyCrop(*step->NextCrop())) {
+            m_cleared.reset();
             m_undo->AddItem(step);
             SelectAll();
             ok = true;
@@ -239,6 +241,15 @@ bool frmCustomCrop::ApplyCrop(const clsCoordinates& rect)
 
 void frmCustomCrop::UndoCrop()
 {
+    // The first undo after a Deselect brings the selection back, unless a new one was drawn.
+    if (const std::optional<clsCoordinates> cleared = std::exchange(m_cleared, std::nullopt)) {
+        if (!SelectionHeld()) {
+            SelectArea(*cleared, false, false);
+            UpdateUndoButtons();
+            return;
+        }
+        UpdateUndoButtons();
+    }
     if (!m_undo || !m_undo->CanUndo())
         return;
     imxPrimaryImage->hide();
@@ -260,6 +271,7 @@ void frmCustomCrop::RedoCrop()
 {
     if (!m_undo || !m_undo->CanRedo())
         return;
+    m_cleared.reset();
     imxPrimaryImage->hide();
     try {
         const auto step = m_undo->ReDo();

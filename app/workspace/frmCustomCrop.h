@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class clsImage;
@@ -86,7 +87,8 @@ public:
     bool CropImage();
     void UndoCrop();
     void RedoCrop();
-    bool CanUndoCrop() const { return m_undo && m_undo->CanUndo(); }
+    // Undo also brings back a selection that Deselect cleared.
+    bool CanUndoCrop() const { return (m_undo && m_undo->CanUndo()) || m_cleared.has_value(); }
     bool SaveImage(int32_t iMode);
     void SelectAll();
     void SelectNone();
@@ -188,6 +190,8 @@ private:
     void optSaveOptions_Released();
     void optSelection_Released();
     QAction* Popup(QMenu* menu, QWidget* below);
+    QAction* PopupAt(QMenu* menu, const QPoint& global);
+    void UpdateUndoButtons();
     void RepaintOverlay();
     bool SelectionHeld() const;
     void Unload();
@@ -202,6 +206,10 @@ private:
     std::map<QString, QAction*> m_buttons;
     CropOptions m_opt;
     clsCoordinates m_crop;
+    // The selection Deselect cleared, until another selection, crop, undo or redo.
+    std::optional<clsCoordinates> m_cleared;
+    // A popup menu took the last key press: its release is not a command here.
+    bool mbPressTakenByMenu = false;
     QString msDesignedCaption;
     QString msHelpFile;
     // The rectangle last placed by code, exact in pixels, until the user changes the selection.

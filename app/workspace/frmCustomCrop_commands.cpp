@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 const QString kSection = QStringLiteral("CropDialog");
@@ -375,12 +376,16 @@ void frmCustomCrop::keyPressEvent(QKeyEvent* e)
 {
     // Escape, Enter and the command keys act on release.
     e->accept();
+    mbPressTakenByMenu = false;
 }
 
 void frmCustomCrop::keyReleaseEvent(QKeyEvent* e)
 {
     e->accept();
     if (e->isAutoRepeat())
+        return;
+    // The Escape that closed a drop-down comes up here; it closed the menu only.
+    if (std::exchange(mbPressTakenByMenu, false))
         return;
     const bool ctrl = (clsUtilityTool::instance().GetShiftStates() & 2) != 0;
     switch (e->key()) {
@@ -426,8 +431,14 @@ void frmCustomCrop::keyReleaseEvent(QKeyEvent* e)
 
 QAction* frmCustomCrop::Popup(QMenu* menu, QWidget* below)
 {
-    const QPoint pos = below->mapToGlobal(QPoint(0, below->height() + 2));
-    return PopupMenu ? PopupMenu(menu, pos) : nullptr;
+    return PopupAt(menu, below->mapToGlobal(QPoint(0, below->height() + 2)));
+}
+
+QAction* frmCustomCrop::PopupAt(QMenu* menu, const QPoint& global)
+{
+    QAction* chosen = PopupMenu ? PopupMenu(menu, global) : nullptr;
+    mbPressTakenByMenu = true;
+    return chosen;
 }
 
 void frmCustomCrop::optSaveOptions_Released()
@@ -508,7 +519,7 @@ void frmCustomCrop::mnuContext_Click()
     mnuContextOpts[0]->setEnabled(held);
     mnuContextOpts[1]->setEnabled(held);
     mnuContextOpts[4]->setEnabled(held);
-    mnuContextOpts[6]->setEnabled(m_undo && m_undo->CanUndo());
+    mnuContextOpts[6]->setEnabled(CanUndoCrop());
     mnuContextOpts[7]->setEnabled(m_undo && m_undo->CanRedo());
 }
 
@@ -527,8 +538,13 @@ void frmCustomCrop::mnuContextOpts_Click(int iIndex)
 
 void frmCustomCrop::mclsCropUndo_StateChanged(bool bCanUndo, bool bCanRedo)
 {
-    ToolButton(QStringLiteral("Undo"))->setEnabled(bCanUndo);
+    ToolButton(QStringLiteral("Undo"))->setEnabled(bCanUndo || m_cleared);
     ToolButton(QStringLiteral("Redo"))->setEnabled(bCanRedo);
+}
+
+void frmCustomCrop::UpdateUndoButtons()
+{
+    mclsCropUndo_StateChanged(m_undo && m_undo->CanUndo(), m_undo && m_undo->CanRedo());
 }
 
 // ---- status, options and help ----

@@ -234,7 +234,15 @@ void frmCustomCrop::SelectAll()
 void frmCustomCrop::SelectNone()
 {
     picDocument->update();
+    if (SelectionHeld()) {
+        clsCoordinates sel;
+        try {
+            if (GetValidSelection(sel, false))
+                m_cleared = sel;
+        } catch (const std::exception&) {}
+    }
     ResetSelection();
+    UpdateUndoButtons();
 }
 
 void frmCustomCrop::SelectPercentSize()
@@ -359,7 +367,7 @@ void frmCustomCrop::PaintSelection(QPainter& p) const
 void frmCustomCrop::ShowContextMenu(const QPoint& global)
 {
     mnuContext_Click();
-    if (QAction* chosen = PopupMenu ? PopupMenu(mnuContext, global) : nullptr)
+    if (QAction* chosen = PopupAt(mnuContext, global))
         mnuContextOpts_Click(
             int(std::find(mnuContextOpts.begin(), mnuContextOpts.end(), chosen) - mnuContextOpts.begin()));
 }

@@ -178,6 +178,38 @@ TEST_F(FolderBrowserTest, RenameAndDeleteActOnTheShownFolder)
     EXPECT_EQ(ui.ui.MousePointer(), vbDefault);
 }
 
+TEST_F(FolderBrowserTest, RenameAndDeleteFromTheMenuActOnTheRowClicked)
+{
+    QDir().mkpath(root + "Trip/Old");
+    load(root + "Trip");
+    const auto rightClick = [&](const QString& path, QAction* command) {
+        QListWidget* list = form.folderList();
+        ASSERT_GE(row(path), 0) << path.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(row(path))).center());
+        QMenu* menu = form.folderMenu();
+        ASSERT_TRUE(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+    };
+    WhenModal([](QWidget* w) {
+        auto* editor = qobject_cast<frmEditName*>(w);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->txtName()->text(), "Old");
+        editor->txtName()->setText("Older");
+        editor->cmdOk()->click();
+    });
+    rightClick(root + "Trip/Old/", form.menuRename());
+    EXPECT_TRUE(QFileInfo(root + "Trip/Older").isDir());
+    EXPECT_FALSE(QFileInfo(root + "Trip/Old").exists());
+    EXPECT_EQ(form.FolderPath(), root + "Trip/");
+    EXPECT_GE(row(root + "Trip/Older/"), 0);
+
+    ui.ui.answers = {vbYes};
+    rightClick(root + "Trip/Older/", form.menuDelete());
+    EXPECT_FALSE(QFileInfo(root + "Trip/Older").exists());
+    EXPECT_TRUE(QFileInfo(root + "Trip").isDir());
+    EXPECT_EQ(form.FolderPath(), root + "Trip/");
+}
+
 TEST_F(FolderBrowserTest, RootMenuOffersNewAndRefreshOnly)
 {
     load("/");
@@ -186,7 +218,9 @@ TEST_F(FolderBrowserTest, RootMenuOffersNewAndRefreshOnly)
     EXPECT_FALSE(form.menuDelete()->isVisible());
     form.folderMenu()->hide();
     form.ClickFolder(row(QStringLiteral("/")) + 1);
-    QTest::mouseClick(form.folderList()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    // Over the open folder's own row the menu offers Rename.
+    QListWidget* list = form.folderList();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_TRUE(form.menuRename()->isVisible());
     form.folderMenu()->hide();
 }

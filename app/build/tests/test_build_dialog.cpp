@@ -20,11 +20,15 @@
 #include "model/clsTripReport.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "tools/filetool_shell.h"
+#include "tools/tests/fake_shell_launcher.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -73,8 +77,8 @@ TEST(BuildDialogEvents, WhatTheMainWindowHearsAroundABuild)
              afterBuild + QStringList{QStringLiteral("IsProjectDirty")},
          true},
         {"asked first, not saved: the build's changes stay unsaved", 0, 7, true, false,
-         QStringList{kApplied, kOff, QStringLiteral("ConditionalSave"), QStringLiteral("IsProjectDirty")} +
-             afterBuild + QStringList{QStringLiteral("ProjectIsDirty"), QStringLiteral("IsProjectDirty")},
+         QStringList{kApplied, kOff, QStringLiteral("ConditionalSave"), QStringLiteral("IsProjectDirty")} + afterBuild +
+             QStringList{QStringLiteral("ProjectIsDirty"), QStringLiteral("IsProjectDirty")},
          true},
         {"asked first, cancelled", 0, 2, true, false,
          QStringList{kApplied, kOff, QStringLiteral("ConditionalSave"), kOn}, false},
@@ -108,7 +112,8 @@ TEST(BuildDialogEvents, WhatTheMainWindowHearsAroundABuild)
             click(dlg->ctlGenerate1->Command1);
             dlg->close();
         });
-        EXPECT_EQ(d.host.calls.join(QStringLiteral(", ")).toStdString(), c.calls.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(d.host.calls.join(QStringLiteral(", ")).toStdString(),
+                  c.calls.join(QStringLiteral(", ")).toStdString());
         EXPECT_EQ(QFileInfo::exists(f.project->clsHomePage()->OutFullPath()), c.built);
         if (!c.saveOk) {
             ASSERT_EQ(ui.ui.shown.size(), 1u);
@@ -150,12 +155,12 @@ TEST(BuildDialogClose, TheCloseRules)
     struct Case {
         const char* what;
         Way way;
-        bool edit;       // a pending edit (a mark clicked on the Build page)
-        bool invalid;    // a settings view holds a bad number
-        int32_t answer;  // to "Do you want to Apply changes?", 0 when none is expected
+        bool edit;      // a pending edit (a mark clicked on the Build page)
+        bool invalid;   // a settings view holds a bad number
+        int32_t answer; // to "Do you want to Apply changes?", 0 when none is expected
         bool hidden;
         bool cancel;
-        bool applied;    // the edit reached the project
+        bool applied;     // the edit reached the project
         bool handedDirty; // the main window heard that the project changed
     };
     const std::vector<Case> cases = {
@@ -201,7 +206,8 @@ TEST(BuildDialogClose, TheCloseRules)
             hidden = dlg->isHidden();
             asked = std::any_of(ui.ui.shown.begin(), ui.ui.shown.end(), [](const auto& s) {
                 return s.prompt == QStringLiteral("Do you want to Apply changes?") &&
-                       s.title == QStringLiteral("Unapplied Changes") && s.style == vbYesNoCancel + vbExclamation + vbDefaultButton2;
+                       s.title == QStringLiteral("Unapplied Changes") &&
+                       s.style == vbYesNoCancel + vbExclamation + vbDefaultButton2;
             });
             if (!hidden) {
                 ui.ui.answers = {vbNo};
@@ -215,6 +221,52 @@ TEST(BuildDialogClose, TheCloseRules)
         EXPECT_EQ(d.host.calls.contains(QStringLiteral("ProjectIsDirty")), c.handedDirty);
         EXPECT_EQ(asked, c.answer != 0);
     }
+}
+
+TEST(BuildDialogClose, ABadFieldLeftForAButtonIsReportedOnce)
+{
+    struct Case {
+        const char* what;
+        QPushButton* frmGenerate::*button;
+    };
+    const Case cases[] = {{"Close", &frmGenerate::cmdOk},
+                          {"Apply", &frmGenerate::cmdApply},
+                          {"Save", &frmGenerate::cmdSaveToFile},
+                          {"Help", &frmGenerate::cmdHelp}};
+    RecordingShellLauncher desktop;
+    filetool::SetShellLauncher(&desktop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetBuildDialogSettings();
+        BuildProjectFixture f(1);
+        ScopedScriptedUi ui;
+        Dialog d(f);
+        QStringList messages;
+        d.show([&](frmGenerate* dlg) {
+            dlg->TabStrip1->setCurrentIndex(1);
+            int32_t view = 1;
+            dlg->ctlSettingViews1->SelectView(view);
+            auto* page = dynamic_cast<ctlOutputImages*>(dlg->ctlSettingViews1->GetView(1));
+            ASSERT_NE(page, nullptr);
+            QLineEdit* width = page->Text1[1];
+            dlg->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+            QTest::mouseClick(width, Qt::LeftButton);
+            ASSERT_TRUE(width->hasFocus());
+            width->selectAll();
+            QTest::keyClicks(width, QStringLiteral("50"));
+            click(dlg->*c.button);
+            // The check the focus-out deferred gets its turn.
+            QApplication::processEvents();
+            for (const auto& shown : ui.ui.shown)
+                messages << shown.prompt;
+            ui.ui.answers = {vbNo};
+            dlg->close();
+        });
+        EXPECT_EQ(messages.filter(QStringLiteral("for 'Target Width'.")).size(), 1)
+            << messages.join(QStringLiteral(" | ")).toStdString();
+    }
+    filetool::SetShellLauncher(nullptr);
 }
 
 TEST(BuildDialogClose, ASecondOpeningReloadsThePagesAndRemembersTheViewAndTheDiscButton)

@@ -272,6 +272,39 @@ TEST(OutputImages, ARebuiltChangedSizeMarksEveryImageShowingOutput)
     EXPECT_FALSE(s.gen->ProjectIsDirty());
 }
 
+TEST(OutputImages, APhotoGoneSinceTheLastBuildIsReportedAndItsSizesStayMarked)
+{
+    struct Case {
+        const char* what;
+        bool rebuild;
+    };
+    for (const Case c : {Case{"a normal build", false}, Case{"a rebuild", true}}) {
+        SCOPED_TRACE(c.what);
+        SiteProject s;
+        s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+        s.addPhoto(QStringLiteral("two.jpg"), 120, 90, "jpg");
+        ASSERT_TRUE(s.build());
+        const auto sizes = s.project.clsImageSizes();
+        for (const auto& z : *sizes) {
+            z->setGenerate(c.rebuild);
+            z->setImageIsDirty(false);
+        }
+        ASSERT_TRUE(QFile::remove(s.srcFolder + QStringLiteral("two.jpg")));
+        const int logsShown = s.parent.logShown;
+        s.build();
+        EXPECT_GT(s.gen->WarningCount() + s.gen->ErrorCount(), 0);
+        EXPECT_EQ(s.parent.logShown, logsShown + 1);
+        EXPECT_TRUE(SiteProject::readText(GetOutLogPath()).contains(QStringLiteral("two.jpg")));
+        for (const auto& z : *sizes) {
+            if (!s.project.ImageIsUsed(z->ImageSizeIdx()))
+                continue;
+            EXPECT_TRUE(z->ImageIsDirty()) << z->Key().toStdString();
+            // The pages keep showing the old picture until the photo is back or removed.
+            EXPECT_TRUE(QFileInfo::exists(QDir(z->OutFolder()).filePath(QStringLiteral("two.jpg"))));
+        }
+    }
+}
+
 TEST(Driver, EveryBuildTakesTheModelAsItIsThen)
 {
     SiteProject s;

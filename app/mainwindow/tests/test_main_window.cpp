@@ -1,12 +1,13 @@
 // The real main window offscreen: its start-up and close, enable states, status bar
 // and busy state, help, panes and keys, the splash and the one-instance lock.
-#include "app/project/clsOptions.h"
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/mainwindow/frmSplash.h"
 #include "app/mainwindow/modMain.h"
+#include "app/project/clsOptions.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "fixture_lifecycle.h"
+#include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
 #include "platform/core/Settings.h"
@@ -147,26 +148,54 @@ TEST_F(MainWindowTest, ReopenDecisionByLoadCheckFlag)
 
 TEST_F(MainWindowTest, AfterACrashTheNextStartReopensTheUnsavedState)
 {
-    const QString project = WriteTestProject(QStringLiteral("Crashing"), 2);
-    {
-        frmSlideShow w(nullptr, &clock);
-        w.Form_Load();
-        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
-        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
-        w.txtImageTitle->setFocus();
-        w.txtImageTitle->end(false);
-        QTest::keyClicks(w.txtImageTitle, QStringLiteral(" renamed"));
-        clock.now += 61;
-        w.OpenProject().BackupTimer_Timer();
-        // The window goes without its close: nothing is unloaded or saved.
+    struct Case {
+        const char* what;
+        const char* beforeTick;
+        const char* afterTick;
+        bool saved; // Ctrl+S after the typing
+        const char* title;
+    };
+    const Case cases[] = {
+        {"typed, backed up, not saved", " renamed", "", false, "Photo 1 renamed"},
+        // File > Save stops the timer for its save; the copy follows the save all the same.
+        {"typed, backed up, typed, saved", " one", " two", true, "Photo 1 one two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetAppSettings();
+        const QString project = WriteTestProject(QStringLiteral("Crashing"), 2);
+        {
+            frmSlideShow w(nullptr, &clock);
+            w.Form_Load();
+            w.show();
+            ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+            w.txtImageTitle->setFocus();
+            w.txtImageTitle->end(false);
+            QTest::keyClicks(w.txtImageTitle, QString::fromUtf8(c.beforeTick));
+            clock.now += 61;
+            w.OpenProject().BackupTimer_Timer();
+            QTest::keyClicks(w.txtImageTitle, QString::fromUtf8(c.afterTick));
+            if (c.saved) {
+                QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+                ASSERT_FALSE(w.OpenProject().GetDirty());
+            }
+            // The window goes without its close: nothing is unloaded.
+        }
+        frmSlideShow next(nullptr, &clock);
+        next.Form_Load();
+        ASSERT_TRUE(next.OpenProject().HasProject());
+        EXPECT_EQ(next.OpenProject().ProjectFullPath(), project);
+        EXPECT_TRUE(next.OpenProject().GetDirty());
+        EXPECT_EQ(next.ListView1->topLevelItem(0)->text(2), QString::fromUtf8(c.title));
+        // Saving what was reopened writes that title into the file.
+        QString path = project;
+        ASSERT_TRUE(next.OpenProject().SaveProject(path, true));
+        ASSERT_TRUE(next.OpenProject().OpenProjectByPath(project, true));
+        EXPECT_EQ(next.OpenProject().Project()->clsImages()->Item(1)->Title(), QString::fromUtf8(c.title));
     }
-    frmSlideShow next(nullptr, &clock);
-    next.Form_Load();
-    ASSERT_TRUE(next.OpenProject().HasProject());
-    EXPECT_EQ(next.OpenProject().ProjectFullPath(), project);
-    EXPECT_TRUE(next.OpenProject().GetDirty());
-    EXPECT_EQ(next.ListView1->topLevelItem(0)->text(2), QStringLiteral("Photo 1 renamed"));
-    next.OpenProject().SetDirty(false);
 }
 
 TEST_F(MainWindowTest, CloseAsksAndUnloadSavesTheSettings)

@@ -1,8 +1,8 @@
 // Caption editing in the real main window: the Edit menu's shortcuts reach the
 // caption boxes' undo, the text buttons and the right-click menu work on the shown
 // image, and Find opens the find dialog at the caret's word.
-#include "app/project/clsOptions.h"
 #include "app/mainwindow/frmSlideShow.h"
+#include "app/project/clsOptions.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/clsSpell.h"
 #include "app/workspace/frmFindText.h"
@@ -156,5 +156,46 @@ TEST_F(MainWindowCaptions, SpellCheckCorrectsEveryImageAndUndoesWordByWord)
     EXPECT_EQ(w.ListView1->currentItem(), w.ListView1->topLevelItem(1));
     EXPECT_EQ(w.txtImageTitle->text(), QStringLiteral("Photo xqzv"));
     EXPECT_EQ(images->Item(2)->Title(), QStringLiteral("Photo xqzv"));
+    w.OpenProject().SetDirty(false);
+}
+
+TEST_F(MainWindowCaptions, ReplaceAfterTheListChangedEditsOnlyTheShownMatch)
+{
+    const QString project = WriteTestProject(QStringLiteral("Replacing"), 3);
+    frmSlideShow w(nullptr, &clock);
+    w.Form_Load();
+    ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+    w.show();
+    const auto images = w.OpenProject().Project()->clsImages();
+    const QStringList titles = {QStringLiteral("x"), QStringLiteral("zz foo"), QStringLiteral("hello world")};
+    for (int i = 0; i < 3; ++i) {
+        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(i));
+        w.txtImageTitle->setFocus();
+        w.txtImageTitle->selectAll();
+        QTest::keyClicks(w.txtImageTitle, titles[i]);
+    }
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    w.ListView1->setFocus();
+    w.Action(QStringLiteral("mnuEditReplace"))->trigger();
+    frmFindText* f = w.Captions().FindDialog();
+    ASSERT_NE(f, nullptr);
+    f->cmbSearch->setEditText(QStringLiteral("foo"));
+    f->cmbReplace->setEditText(QStringLiteral("bar"));
+    QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
+    ASSERT_EQ(w.txtImageTitle->selectedText(), QStringLiteral("foo"));
+
+    // Up to the first image and Delete: the rows below move up under the shown match.
+    QTest::keyClick(w.ListView1, Qt::Key_Up);
+    ASSERT_EQ(w.ListView1->currentItem(), w.ListView1->topLevelItem(0));
+    QTest::keyClick(w.ListView1, Qt::Key_Delete);
+    ASSERT_EQ(images->Count(), 2);
+
+    // The first Replace shows the match again, the second replaces it.
+    QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
+    EXPECT_EQ(images->Item(1)->Title(), QStringLiteral("zz foo"));
+    EXPECT_EQ(images->Item(2)->Title(), QStringLiteral("hello world"));
+    QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
+    EXPECT_EQ(images->Item(1)->Title(), QStringLiteral("zz bar"));
+    EXPECT_EQ(images->Item(2)->Title(), QStringLiteral("hello world"));
     w.OpenProject().SetDirty(false);
 }

@@ -1,10 +1,10 @@
 // The crop window from the real main window: the "Crop..." button opens it on the
 // selected image, a crop saved as a new image and one written into the image land in
 // the project and survive save and reopen.
+#include "app/mainwindow/frmSlideShow.h"
 #include "app/project/clsOptions.h"
 #include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectdialog/tests/modal_window.h"
-#include "app/mainwindow/frmSlideShow.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/workspace/frmCustomCrop.h"
 #include "fixture_lifecycle.h"
@@ -13,20 +13,24 @@
 #include "model/clsProject.h"
 #include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
+#include "platform/qtui/QtUiServices.h"
 #include "testenv.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,21 +41,17 @@ struct CropOpenDialog : abiImageFileDialog {
     QString ReturnFolder() const override { return folder; }
     QStringList ReturnFileNames() const override { return names; }
 };
-} // namespace
 
-TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
+// A new project made through the project dialog, with one photo added and shown.
+void NewProjectWithAPhoto(frmSlideShow& w, const QTemporaryDir& photos)
 {
     SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
     clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
     ResetAppSettings();
     clsOptions::instance().GetSettings();
-    ScopedScriptedUi scripted;
-    QTemporaryDir photos;
     QImage img(300, 200, QImage::Format_RGB32);
     img.fill(QColor(90, 140, 200));
     ASSERT_TRUE(img.save(photos.filePath(QStringLiteral("beach.png"))));
-
-    frmSlideShow w;
     w.Form_Load();
     w.show();
     OnModal<frmProjectDialog>([](frmProjectDialog* dlg) {
@@ -66,10 +66,32 @@ TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
     d->names = {QStringLiteral("beach.png")};
     w.Workspace().setFileDialog(std::move(d));
     w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
-    const auto images = w.OpenProject().Project()->clsImages();
-    ASSERT_EQ(images->Count(), 1);
+    ASSERT_EQ(w.OpenProject().Project()->clsImages()->Count(), 1);
     w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
     w.OpenProject().SetDirty(false);
+}
+
+// A double-click as the window system delivers it: all five events queued at once,
+// the later ones reaching the widget while the first click's window is loading.
+void PostDoubleClick(QWidget* target)
+{
+    const QPointF local = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(local);
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                 QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            target, new QMouseEvent(t, local, global, Qt::LeftButton,
+                                    t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier));
+}
+} // namespace
+
+TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
+{
+    ScopedScriptedUi scripted;
+    QTemporaryDir photos;
+    frmSlideShow w;
+    NewProjectWithAPhoto(w, photos);
+    const auto images = w.OpenProject().Project()->clsImages();
 
     // A cropped copy through the save menu: a new image after the source.
     OnModal<frmCustomCrop>([](frmCustomCrop* f) {
@@ -109,4 +131,44 @@ TEST(MainWindowCrop, CropButtonOpensTheWindowAndItsResultsLandInTheProject)
     EXPECT_EQ(again->Item(1)->CropW(), 100);
     EXPECT_EQ(again->Item(2)->InFullPathRaw(), QStringLiteral("./CroppedSourceImages/beach(1).png"));
     w.OpenProject().SetDirty(false);
+}
+
+TEST(MainWindowCrop, ADoubleClickOpensOneWindow)
+{
+    struct Case {
+        const char* what;
+        std::function<QWidget*(frmSlideShow&)> target;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"Crop...", [](frmSlideShow& w) -> QWidget* { return w.Workspace().nfoManualCrop; }, "frmCustomCrop"},
+        {"the preview", [](frmSlideShow& w) -> QWidget* { return w.ImagXpress1; }, "frmPreview"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList shown;
+        {
+            ScopedScriptedUi scripted;
+            QTemporaryDir photos;
+            frmSlideShow w;
+            NewProjectWithAPhoto(w, photos);
+            // Real event processing while the window loads, as in the program.
+            QtUiServices real;
+            SetUi(&real);
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    shown << QString::fromLatin1(dlg->metaObject()->className());
+                    dlg->reject();
+                }
+            });
+            closer.start(20);
+            PostDoubleClick(c.target(w));
+            QTest::qWait(300);
+            closer.stop();
+            SetUi(&scripted.ui);
+            w.OpenProject().SetDirty(false);
+        }
+        EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.window)});
+    }
 }

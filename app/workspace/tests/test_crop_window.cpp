@@ -9,6 +9,7 @@
 #include "visualtools/frmCheckedMsgBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -408,6 +410,40 @@ TEST_F(CropWindow, KeysActOnReleaseWithTheLiveCtrlState)
     QTest::keyRelease(f.get(), Qt::Key_A);
     EXPECT_TRUE(Selection(*f).IsEQ({0, 0, 200, 100}));
     desktop.keys = 0;
+}
+
+TEST_F(CropWindow, EscapeOnTheSaveDropDownClosesItOnlyAndADeselectIsUndone)
+{
+    auto f = Open();
+    ASSERT_TRUE(f->SelectionRect1->Selected());
+    const clsCoordinates before = Selection(*f);
+    QAction* undo = f->ToolButton(QStringLiteral("Undo"));
+    EXPECT_FALSE(undo->isEnabled());
+
+    // The real drop-down takes the press of Escape; its release comes to the window.
+    bool menuClosed = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, f->mnuSave);
+        QTest::keyPress(menu, Qt::Key_Escape);
+        menuClosed = !menu->isVisible();
+    });
+    QTest::mouseClick(f->optSaveOptions, Qt::LeftButton);
+    QTest::keyRelease(f.get(), Qt::Key_Escape);
+    EXPECT_TRUE(menuClosed);
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_TRUE(f->SelectionRect1->Selected());
+    EXPECT_TRUE(Selection(*f).IsEQ(before)) << Text(Selection(*f));
+
+    // Escape in the window clears the selection, and Ctrl+Z brings it back.
+    Key(*f, Qt::Key_Escape, false, desktop);
+    EXPECT_FALSE(f->SelectionRect1->Selected());
+    EXPECT_TRUE(undo->isEnabled());
+    Key(*f, Qt::Key_Z, true, desktop);
+    ASSERT_TRUE(f->SelectionRect1->Selected());
+    EXPECT_TRUE(Selection(*f).IsEQ(before)) << Text(Selection(*f));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(f->CurrentCrop().IsEQ({}));
 }
 
 TEST_F(CropWindow, MenuCaptionsAndEnabling)
