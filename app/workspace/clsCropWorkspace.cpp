@@ -117,7 +117,7 @@ bool clsCropWorkspace::ManualCrop()
     const auto image = m_ws.SelectedImage();
     if (!image || !Project())
         return false;
-    const OneWindowAtATime one(mbCropWindowOpen);
+    const OneWindowAtATime one(m_cropWindowOpen);
     if (!one.Granted())
         return false;
     m_host.EnableAutoBackupTimer(false);

@@ -57,5 +57,5 @@ private:
     clsImageWorkspace& m_ws;
     clsImageEditor& m_editor;
     QTreeWidget* m_list;
-    bool mbCropWindowOpen = false;
+    bool m_cropWindowOpen = false;
 };

@@ -219,7 +219,7 @@ private:
     bool mbMergeEnabled = true;
     bool mbMergeAscending = true;
     int miPreviewButton = 0;
-    bool mbZoomPreviewOpen = false;
+    bool m_zoomPreviewOpen = false;
     QMenu* m_mergeMenu = nullptr;
     QAction* m_undoMerge = nullptr;
     std::shared_ptr<class clsImageSizeCache> m_sizeCache;

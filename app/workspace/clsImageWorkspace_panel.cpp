@@ -620,7 +620,7 @@ void clsImageWorkspace::ShowZoomPreview()
     const QImage picture = m_w.ImagXpress1->Pic().CopyHandle();
     if (picture.isNull())
         return;
-    const OneWindowAtATime one(mbZoomPreviewOpen);
+    const OneWindowAtATime one(m_zoomPreviewOpen);
     if (!one.Granted())
         return;
     try {

@@ -209,7 +209,7 @@ private:
     // The selection Deselect cleared, until another selection, crop, undo or redo.
     std::optional<clsCoordinates> m_cleared;
     // A popup menu took the last key press: its release is not a command here.
-    bool mbPressTakenByMenu = false;
+    bool m_pressTakenByMenu = false;
     QString msDesignedCaption;
     QString msHelpFile;
     // The rectangle last placed by code, exact in pixels, until the user changes the selection.

@@ -376,7 +376,7 @@ void frmCustomCrop::keyPressEvent(QKeyEvent* e)
 {
     // Escape, Enter and the command keys act on release.
     e->accept();
-    mbPressTakenByMenu = false;
+    m_pressTakenByMenu = false;
 }
 
 void frmCustomCrop::keyReleaseEvent(QKeyEvent* e)
@@ -385,7 +385,7 @@ void frmCustomCrop::keyReleaseEvent(QKeyEvent* e)
     if (e->isAutoRepeat())
         return;
     // The Escape that closed a drop-down comes up here; it closed the menu only.
-    if (std::exchange(mbPressTakenByMenu, false))
+    if (std::exchange(m_pressTakenByMenu, false))
         return;
     const bool ctrl = (clsUtilityTool::instance().GetShiftStates() & 2) != 0;
     switch (e->key()) {
@@ -437,7 +437,7 @@ QAction* frmCustomCrop::Popup(QMenu* menu, QWidget* below)
 QAction* frmCustomCrop::PopupAt(QMenu* menu, const QPoint& global)
 {
     QAction* chosen = PopupMenu ? PopupMenu(menu, global) : nullptr;
-    mbPressTakenByMenu = true;
+    m_pressTakenByMenu = true;
     return chosen;
 }
 
