@@ -1,6 +1,7 @@
-// Builds the output images of a photo corpus in four box sizes through the image
-// editor's ProcessImage, and the same outputs with vipsthumbnail (one call per
-// output) and ImageMagick's convert (one decode per input, four resized clones);
+// Builds the output images of a photo corpus in four box sizes as a build makes them
+// (and, size by size, through the image editor's ProcessImage), and the same outputs
+// with vipsthumbnail (one call per output) and ImageMagick's convert (one decode per
+// input, four resized clones);
 // prints each one's wall time, CPU time and peak memory and the ratios; then the
 // quality of every output: luma PSNR and SSIM against a floating-point Lanczos resize
 // (three lobes) of the full decode to the output's size, the mean per box and tool.
@@ -8,6 +9,7 @@
 //   imaging_bench compare OUTDIR PHOTO...   the whole comparison
 //   imaging_bench ours OUTDIR PHOTO...      only our pipeline, photo by photo (run as a child)
 //   imaging_bench ours-by-size OUTDIR PHOTO...  the same, size by size
+#include "app/imaging/OutputImageCore.h"
 #include "app/imaging/clsImageEditor.h"
 #include "image_score.h"
 
@@ -73,33 +75,52 @@ void run(const std::vector<std::string>& args, Measure& m, const char* env = nul
         ++m.failures;
 }
 
-// Photo by photo (each source decoded once for its four sizes), or size by size
-// as a build walks its image sizes.
+clsImageEdits boxEdits(int box)
+{
+    clsImageEdits e;
+    e.setImageType(1);
+    e.setResizeToContainer(true);
+    e.setContainerW(box);
+    e.setContainerH(box);
+    e.setCompressionIdx(7);
+    return e;
+}
+
+QString outName(const QString& outDir, const QString& photo, int i, int box)
+{
+    const QString base = QString::number(i + 1) + QLatin1Char('_') + QFileInfo(photo).completeBaseName();
+    return outDir + QStringLiteral("/%1_%2.jpg").arg(base).arg(box);
+}
+
+// Photo by photo as a build makes them (the four sizes together, one decode for each
+// reduced load), or size by size through the editor's ProcessImage, one output at a time.
 int ours(const QString& outDir, const QStringList& photos, bool bySize)
 {
+    int failures = 0;
+    if (!bySize) {
+        for (int i = 0; i < int(photos.size()); ++i) {
+            std::vector<OutputImageCore::Output> outputs;
+            for (int box : kBoxes)
+                outputs.push_back({outName(outDir, photos[i], i, box), boxEdits(box), {}});
+            OutputImageCore::MakeTogether(photos[i], outputs);
+            for (const OutputImageCore::Output& o : outputs) {
+                if (!o.Result.Ok()) {
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(o.Out), qPrintable(o.Result.Description));
+                    ++failures;
+                }
+            }
+        }
+        return failures ? 1 : 0;
+    }
     imaging::PictureView input, cache, background;
     clsImageEditor ed;
     ed.InitImageEditor(nullptr, &input, &cache, &background);
-    int failures = 0;
-    std::vector<std::pair<int, int>> jobs; // (photo, box)
-    for (int i = 0; i < int(photos.size()); ++i)
-        for (int box : kBoxes)
-            jobs.emplace_back(i, box);
-    if (bySize)
-        std::stable_sort(jobs.begin(), jobs.end(), [](auto a, auto b) { return a.second > b.second; });
-    for (const auto& [i, box] : jobs) {
-        const QString& photo = photos[i];
-        const QString base = QString::number(i + 1) + QLatin1Char('_') + QFileInfo(photo).completeBaseName();
-        {
-            clsImageEdits e;
-            e.setImageType(1);
-            e.setResizeToContainer(true);
-            e.setContainerW(box);
-            e.setContainerH(box);
-            e.setCompressionIdx(7);
-            const QString out = outDir + QStringLiteral("/%1_%2.jpg").arg(base).arg(box);
+    for (int box : kBoxes) {
+        for (int i = 0; i < int(photos.size()); ++i) {
+            clsImageEdits e = boxEdits(box);
+            const QString out = outName(outDir, photos[i], i, box);
             try {
-                ed.ProcessImage(photo, out, e, false);
+                ed.ProcessImage(photos[i], out, e, false);
             } catch (const std::exception& ex) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(out), ex.what());
                 ++failures;

@@ -54,6 +54,11 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
     // Each output gets a decoration of its own: nothing is shared with the GUI thread.
     for (Item& it : photo->Items)
         it.Edits.setBorder(std::make_shared<clsBorderEffects>(*it.Edits.Border()));
+    // What decoding the photo costs, about: its compressed data, twice over when
+    // progressive (every scan is read again).
+    imaging::Picture probe;
+    const imaging::KitFileInfo info = probe.FileInformation(sIn);
+    const int64_t decodeCost = QFileInfo(sIn).size() * (info.progressive ? 2 : 1);
     std::vector<Job*> jobOf(size_t(photo->Items.size()), nullptr);
     std::vector<std::pair<int32_t, Job*>> byScale;
     for (int32_t i = 0; i < photo->Items.size(); ++i) {
@@ -70,8 +75,10 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
             byScale.emplace_back(scale, job);
         }
         job->Items << i;
-        if (it.Rendered)
+        if (it.Rendered) {
             job->Bytes += OutputImageCore::MemoryNeed(sIn, it.Edits);
+            job->Cost = decodeCost;
+        }
         jobOf[size_t(i)] = job;
     }
     m_jobOf.push_back(std::move(jobOf));
@@ -82,6 +89,9 @@ void GenImageJobs::Start()
 {
     if (m_workers < 2)
         return;
+    // The longest jobs first, so that none is left to run alone at the end; the
+    // copies last (the GUI thread makes those it needs before a worker comes to them).
+    std::stable_sort(m_jobs.begin(), m_jobs.end(), [](const auto& a, const auto& b) { return a->Cost > b->Cost; });
     const size_t n = std::min(size_t(m_workers), m_jobs.size());
     for (size_t i = 0; i < n; ++i)
         m_threads.emplace_back([this] { Work(); });
@@ -153,9 +163,9 @@ void GenImageJobs::Cancel()
 
 namespace {
 // What the pictures of all running jobs may take together. A job reckons with the
-// bands and output pictures of the outputs it decodes in bands, and with the whole
-// picture and its working copy for the others.
-constexpr int64_t kMemoryBudget = int64_t(300) << 20;
+// bands and output pictures of the outputs it decodes in bands, the coefficients of
+// a progressive photo, and the whole picture and its working copy for the others.
+constexpr int64_t kMemoryBudget = int64_t(160) << 20;
 } // namespace
 
 void GenImageJobs::Reserve(int64_t lBytes)

@@ -66,6 +66,7 @@ private:
         Photo* Of = nullptr;
         QList<int32_t> Items; // indexes into the photo's items
         int64_t Bytes = 0;    // the memory its pictures take at most
+        int64_t Cost = 0;     // about how long it takes (0: a copy)
         bool Started = false; // guarded by m_lock
     };
     void Run(Job& job);

@@ -429,23 +429,8 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
         pic.Rotate(double(b.ButtonLightSource()) * -90.0);
         Check(in, op);
     }
-    cv.SetAutoRefresh(false); // 2
-    cv.NewImage(W0, H0, 24, uint32_t(b.BackgroundColor()));
-    Check(canvas, op);
-    if (b.CreateShadow()) { // 3
-        sc.NewImage(1, 1, 24, uint32_t(b.ShadowColor()));
-        Check(scratch, op);
-        cv.SetArea(true, L.shadowX, L.shadowY, L.shadowW, L.shadowH);
-        cv.SetMerge(true, 2, 5, false, 0xFFFFFF, b.ShadowOpacity());
-        Check(canvas, op);
-        cv.SetHandle(sc.CopyHandle());
-        Check(canvas, op);
-        sc.ReleaseImage();
-        for (int i = 0; i < b.ShadowBlur(); ++i) {
-            cv.Blur();
-            Check(canvas, op);
-        }
-    }
+    // The picture goes onto its plate first, and the plate onto the canvas: no more
+    // than two pictures of the output's size are held at once.
     sc.NewImage(L.plateW, L.plateH, 24, uint32_t(b.BorderColor())); // 4
     Check(scratch, op);
     pic.Resize(L.W, L.H); // 5
@@ -454,12 +439,33 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
     sc.SetMerge(true, 2, 0);
     sc.SetHandle(pic.Handle());
     Check(scratch, op);
+    const QByteArray icc = pic.ColorProfile();
+    pic.ReleaseImage();
+    cv.SetAutoRefresh(false); // 2
+    cv.NewImage(W0, H0, 24, uint32_t(b.BackgroundColor()));
+    Check(canvas, op);
+    if (b.CreateShadow()) { // 3
+        imaging::Picture colour;
+        colour.NewImage(1, 1, 24, uint32_t(b.ShadowColor()));
+        if (colour.ResultCode() != 0)
+            imagingcore::Check(colour, op);
+        cv.SetArea(true, L.shadowX, L.shadowY, L.shadowW, L.shadowH);
+        cv.SetMerge(true, 2, 5, false, 0xFFFFFF, b.ShadowOpacity());
+        Check(canvas, op);
+        cv.SetHandle(colour.Handle());
+        Check(canvas, op);
+        for (int i = 0; i < b.ShadowBlur(); ++i) {
+            cv.Blur();
+            Check(canvas, op);
+        }
+    }
     cv.SetArea(true, L.plateX, L.plateY, L.plateW, L.plateH); // 7
     cv.SetMerge(true, 2, 0);
     cv.SetHandle(sc.Handle());
     Check(canvas, op);
+    sc.ReleaseImage();
     cv.SetAutoRefresh(true);
-    cv.SetColorProfile(pic.ColorProfile());
+    cv.SetColorProfile(icc);
     if (b.LineBorder() && L.lw > 0) { // 8
         const int32_t m159 = cv.DrawMode(), m160 = cv.DrawStyle(), m161 = cv.DrawWidth();
         cv.SetDrawMode(13);

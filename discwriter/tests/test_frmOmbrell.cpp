@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +193,31 @@ TEST_F(OmbrellWindow, StoredSettingsAndTheLoadError)
         EXPECT_EQ(stored(QStringLiteral("ShowProperties")), r.wide ? QStringLiteral("True") : QStringLiteral("False"));
         EXPECT_EQ(stored(QStringLiteral("DisableAutoPlay")), QStringLiteral("True"));
     }
+}
+
+// A first start, with no settings file at all: each setting takes its documented default,
+// and closing stores it.
+TEST_F(OmbrellWindow, FirstStartGivesTheDefaultsKeyByKey)
+{
+    const QString file = platform::SettingsStore(QString(), kOmbrellTitle).FileName();
+    QFile::remove(file);
+    ASSERT_FALSE(QFileInfo::exists(file));
+    fake.drives = {Drive(QStringLiteral("/dev/sr0"))};
+    auto w = open();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w->mnuOptionsOpts[size_t(i)]->isChecked(), i == 0) << "volume label option " << i;
+    EXPECT_TRUE(w->chkEjectWhenDone->isChecked());
+    EXPECT_FALSE(w->chkProjectProperties->isChecked());
+    EXPECT_EQ(w->width(), 346);
+    EXPECT_TRUE(w->chkDisableAutoPlay->isChecked());
+    EXPECT_TRUE(ui.ui.shown.empty());
+    w->close();
+    const std::pair<const char*, const char*> stores[] = {{"VolumeLabelDefault", "0"},
+                                                          {"EjectWhenDone", "True"},
+                                                          {"ShowProperties", "False"},
+                                                          {"DisableAutoPlay", "True"}};
+    for (const auto& [key, value] : stores)
+        EXPECT_EQ(stored(QLatin1String(key)), QLatin1String(value)) << key;
 }
 
 TEST_F(OmbrellWindow, PropertiesButtonSetsTheWidth)

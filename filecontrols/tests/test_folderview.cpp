@@ -9,8 +9,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace pellorytest;
@@ -188,6 +190,62 @@ TEST_F(FolderViewTest, DatesSortByValue)
     EXPECT_EQ(names(), (QStringList{"new.jpg", "mid.jpg", "old.jpg"}));
     EXPECT_EQ(fv.SortColumn(), eFileDateWv);
     EXPECT_FALSE(fv.SortAscending());
+}
+
+// Every column sorts by its value, both ways: sizes as numbers (1,100 KB after 9 KB),
+// dates as times, types by their text.
+TEST_F(FolderViewTest, EveryColumnSortsByValueBothWays)
+{
+    QTemporaryDir tmp;
+    const QString p = tmp.path() + '/';
+    struct File {
+        const char* name;
+        qint64 kb;
+        QDateTime time;
+    };
+    const File files[] = {{"a.gif", 100, QDateTime(QDate(2005, 3, 1), QTime(8, 0))},
+                          {"b.png", 9, QDateTime(QDate(2021, 7, 9), QTime(12, 0))},
+                          {"c.txt", 1100, QDateTime(QDate(2011, 1, 1), QTime(0, 30))},
+                          {"d.jpg", 20, QDateTime(QDate(1999, 12, 31), QTime(23, 0))}};
+    for (const File& f : files) {
+        WriteFile(p + f.name, f.kb * 1024);
+        QFile file(p + f.name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(f.time, QFileDevice::FileModificationTime);
+    }
+    open(p);
+    const QStringList byName{"a.gif", "b.png", "c.txt", "d.jpg"};
+    const QStringList bySize{"b.png", "d.jpg", "a.gif", "c.txt"};
+    const QStringList byDate{"d.jpg", "a.gif", "c.txt", "b.png"};
+    const auto reversed = [](QStringList l) {
+        std::reverse(l.begin(), l.end());
+        return l;
+    };
+    const auto column = [&](int c) {
+        QStringList out;
+        for (int i = 0; i < fv.itemCount(); ++i)
+            out << fv.reportView()->topLevelItem(i)->text(c);
+        return out;
+    };
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        fv.SortFilesEx(eFilenameWv, ascending);
+        EXPECT_EQ(names(), ascending ? byName : reversed(byName));
+        fv.SortFilesEx(eFileSizeWv, ascending);
+        EXPECT_EQ(names(), ascending ? bySize : reversed(bySize));
+        fv.SortFilesEx(eFileDateWv, ascending);
+        EXPECT_EQ(names(), ascending ? byDate : reversed(byDate));
+        fv.SortFilesEx(eFileTypeWv, ascending);
+        const QStringList types = column(eFileTypeWv);
+        ASSERT_EQ(types.size(), 4);
+        EXPECT_GT(QSet<QString>(types.begin(), types.end()).size(), 1) << types.join(", ").toStdString();
+        for (int i = 1; i < types.size(); ++i) {
+            const int order = types[i - 1].compare(types[i], Qt::CaseInsensitive);
+            EXPECT_TRUE(ascending ? order <= 0 : order >= 0) << types.join(", ").toStdString();
+        }
+        EXPECT_EQ(fv.SortColumn(), eFileTypeWv);
+        EXPECT_EQ(fv.SortAscending(), ascending);
+    }
 }
 
 TEST_F(FolderViewTest, DeletingThreeFilesWhereOneIsRefused)

@@ -57,7 +57,9 @@ bool Initialize()
         if (!burn_initialize())
             return false;
         burn_msgs_set_severities(const_cast<char*>("ALL"), const_cast<char*>("NEVER"), const_cast<char*>("libburn: "));
-        burn_allow_drive_role_4(1);
+        // A file target is opened to learn whether it may be written (bit 1): without that
+        // test a read-only image file passes for writable media.
+        burn_allow_drive_role_4(1 | 2);
         if (iso_init() < 0)
             return false;
         iso_set_msgs_severities(const_cast<char*>("ALL"), const_cast<char*>("NEVER"), const_cast<char*>("libisofs: "));

@@ -4,12 +4,12 @@
 #include "app/generator/tests/EveryOutputOn.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
-#include "platform/core/Settings.h"
 #include "model/clsHomePage.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/Settings.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -115,8 +115,8 @@ BuildProjectFixture::~BuildProjectFixture()
 
 QString BuildProjectFixture::photo(int i) const
 {
-    return dir.filePath(QStringLiteral("Photos/photo %1.%2").arg(i).arg(i % 2 ? QStringLiteral("jpg")
-                                                                                : QStringLiteral("png")));
+    return dir.filePath(
+        QStringLiteral("Photos/photo %1.%2").arg(i).arg(i % 2 ? QStringLiteral("jpg") : QStringLiteral("png")));
 }
 
 DialogOverProject::DialogOverProject(BuildProjectFixture& f)
@@ -140,30 +140,6 @@ void DialogOverProject::show(const std::function<void(frmGenerate*)>& act)
 {
     OnModal<frmGenerate>(act);
     dlg.ShowForm(nullptr);
-}
-
-void OnNextModal(const char* className, std::function<void(QWidget*)> fn)
-{
-    // Polled from the event loop without blocking it: the window may come up only
-    // after the caller has run pending events itself.
-    const QByteArray name(className);
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn, name] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->inherits(name.constData()) && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-            return;
-        }
-        if (++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal window appeared: " << name.constData();
-        }
-    });
-    timer->start(10);
 }
 
 void PickFromNextMenu(const QString& sText)

@@ -4,6 +4,7 @@
 // output on, and a way to act on the next modal window or pop-up menu.
 #include "app/build/abiBuildDialog.h"
 #include "app/imaging/clsImageEditor.h"
+#include "modal_window.h"
 #include "model/clsProject.h"
 #include "model/clsStartUp.h"
 #include "platform/imaging/PictureView.h"
@@ -72,13 +73,6 @@ struct DialogOverProject {
     frmGenerate& dlg;
 };
 
-// Runs fn on the next modal dialog of type T once it shows (from the event loop).
-void OnNextModal(const char* className, std::function<void(QWidget*)> fn);
-template <class T>
-void OnModal(std::function<void(T*)> fn)
-{
-    OnNextModal(T::staticMetaObject.className(), [fn](QWidget* w) { fn(static_cast<T*>(w)); });
-}
 // Clicks a check box on its box (a click right of a short caption misses it).
 void ClickCheckBox(QWidget* box);
 // Forgets what the build dialog remembered in the settings store.

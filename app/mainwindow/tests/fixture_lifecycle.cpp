@@ -29,12 +29,16 @@ QString WriteTestProject(const QString& sName, int images)
 
 void ResetAppSettings()
 {
-    for (const char* section : {"ApplicationSettings", "MRUFiles"}) {
+    for (const char* section : {"ApplicationSettings", "MRUFiles", "Options"}) {
         try {
             platform::DeleteSetting(QStringLiteral("Tessaly"), QString::fromUtf8(section));
         } catch (const std::exception&) {}
     }
     QDir(clsOpenProject::BackupFolder()).removeRecursively();
+    // A first start has no user defaults and no custom dictionary either (a crop option or a
+    // word saved by another test would otherwise carry over into this one).
+    QFile::remove(GetUserDefaultsIniPath(0, true));
+    QFile::remove(GetCustomDictionaryPath(0, true));
 }
 
 QStringList BackupFiles()

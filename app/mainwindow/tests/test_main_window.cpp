@@ -57,6 +57,7 @@ protected:
     void SetUp() override
     {
         ResetAppSettings();
+        clsOptions::instance().GetSettings();
         SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
         filetool::SetShellLauncher(&launcher);
         clsOptions::instance().setAutoBackupEnabled(true);
@@ -105,6 +106,31 @@ TEST_F(MainWindowTest, FirstStartSeedsTheFoldersAndReopensNothing)
     EXPECT_FALSE(w.mnuAdjBCCScrollActionOpt[0]->isChecked());
     EXPECT_FALSE(w.OpenProject().HasProject());
     EXPECT_FALSE(w.FormLoading());
+    EXPECT_TRUE(scripted.ui.shown.empty());
+}
+
+// A first start with no settings file at all: the window's settings take their documented
+// defaults, and closing stores them key by key.
+TEST_F(MainWindowTest, FirstStartWithNoSettingsFileStoresTheDefaults)
+{
+    const QString file = platform::SettingsStore(QString(), QStringLiteral("Tessaly")).FileName();
+    QFile::remove(file);
+    ASSERT_FALSE(QFileInfo::exists(file));
+    {
+        frmSlideShow w(nullptr, &clock);
+        w.Form_Load();
+        w.show();
+        EXPECT_TRUE(w.mnuAdjBCCScrollActionOpt[1]->isChecked());
+        EXPECT_FALSE(w.OpenProject().HasProject());
+        EXPECT_TRUE(w.close());
+    }
+    const std::pair<const char*, QString> stores[] = {{"ProjectFullPath", QString()},
+                                                      {"BCCScrollAction", QStringLiteral("1")},
+                                                      {"MRUInputImageFolder", QString()},
+                                                      {"OpenProjectPath", BuildProjectsFolderPath()},
+                                                      {"RightPanelWidth", QStringLiteral("7305")}};
+    for (const auto& [key, value] : stores)
+        EXPECT_EQ(GetAppSetting(QLatin1String(key), QStringLiteral("<none>")), value) << key;
     EXPECT_TRUE(scripted.ui.shown.empty());
 }
 
@@ -225,6 +251,7 @@ TEST_F(MainWindowTest, CloseAsksAndUnloadSavesTheSettings)
 
 TEST_F(MainWindowTest, EnableStates)
 {
+    clsOptions::instance().setSpellUseCustDict(false);
     frmSlideShow w(nullptr, &clock);
     w.Form_Load();
     QFile::remove(GetOutLogPath());

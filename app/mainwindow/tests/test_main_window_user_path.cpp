@@ -13,6 +13,7 @@
 #include "app/shell/modProjectFile.h"
 #include "app/workspace/frmGoto.h"
 #include "fixture_lifecycle.h"
+#include "modal_window.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImageSize.h"
@@ -45,29 +46,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `fn` on the next modal window of type T once it is up.
-// The wait never blocks: a window whose loading lets pending events run comes up
-// in between.
-template <typename T>
-void OnModal(std::function<void(T*)> fn)
-{
-    auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, fn, tries] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            fn(w);
-        } else if (++*tries > 200) {
-            poll->stop();
-            poll->deleteLater();
-            ADD_FAILURE() << "no modal window appeared";
-        }
-    });
-    poll->start();
-}
 
 // Types the name into the project dialog and confirms with OK.
 void NameNewProject(frmProjectDialog* dlg, const QString& name)
@@ -405,13 +383,28 @@ TEST(MainWindowUserPath, ImageToolsFromTheMenus)
     const auto project = w.OpenProject().Project();
     ASSERT_EQ(project->clsImages()->Count(), 3);
 
-    // Edit > Goto.
-    OnModal<frmGoto>([](frmGoto* dlg) {
-        QTest::keyClicks(dlg->txtImageNo, "3");
-        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
-    });
-    w.Action(QStringLiteral("mnuEditGoto"))->trigger();
-    EXPECT_EQ(w.ListView1->indexOfTopLevelItem(w.ListView1->currentItem()), 2);
+    // Edit > Goto: the last image and the first are taken, 0 and one past the end refused.
+    for (const auto& [typed, row] : {std::pair{"3", 2}, std::pair{"1", 0}}) {
+        OnModal<frmGoto>([typed = typed](frmGoto* dlg) {
+            QTest::keyClicks(dlg->txtImageNo, typed);
+            QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+        });
+        w.Action(QStringLiteral("mnuEditGoto"))->trigger();
+        EXPECT_EQ(w.ListView1->indexOfTopLevelItem(w.ListView1->currentItem()), row) << typed;
+    }
+    for (const char* typed : {"0", "4"}) {
+        scripted.ui.shown.clear();
+        OnModal<frmGoto>([typed](frmGoto* dlg) {
+            QTest::keyClicks(dlg->txtImageNo, typed);
+            QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+            EXPECT_TRUE(dlg->isVisible()) << typed;
+            QTest::keyClick(dlg->txtImageNo, Qt::Key_Escape);
+        });
+        w.Action(QStringLiteral("mnuEditGoto"))->trigger();
+        ASSERT_EQ(scripted.ui.shown.size(), 1u) << typed;
+        EXPECT_EQ(scripted.ui.shown[0].prompt, "Please enter a number between 1 and 3, inclusive.");
+        EXPECT_EQ(w.ListView1->indexOfTopLevelItem(w.ListView1->currentItem()), 0) << typed;
+    }
 
     // Tools > Project Analysis: one size, marked as the suggestion.
     bool analysed = false;

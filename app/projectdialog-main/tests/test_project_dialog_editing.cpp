@@ -4,7 +4,7 @@
 #include "app/project/clsOptions.h"
 #include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectdialog-main/ProjectDialogMainPart.h"
-#include "app/projectdialog/tests/modal_window.h"
+#include "modal_window.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmDictionaryEdit.h"

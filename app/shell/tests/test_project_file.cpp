@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +184,66 @@ TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
     EXPECT_EQ(ImagesText(*back->clsImages()), ImagesText(*project.clsImages()));
     EXPECT_EQ(scripted().MousePointer(), vbDefault);
     EXPECT_TRUE(scripted().shown.empty());
+}
+
+// Each saved picture field alone, every other field at its default: a field written in
+// another's place comes back in the wrong field (switching all of them on at once hides that).
+TEST_F(ProjectFile, EachPictureFieldAloneComesBackInItsOwnPlace)
+{
+    using Set = std::function<void(clsImage&)>;
+    const std::pair<const char*, Set> fields[] = {
+        {"Brightness", [](clsImage& i) { i.setBrightness(true); }},
+        {"BrightnessLevel", [](clsImage& i) { i.setBrightnessLevel(17); }},
+        {"Contrast", [](clsImage& i) { i.setContrast(true); }},
+        {"ContrastLevel", [](clsImage& i) { i.setContrastLevel(-9); }},
+        {"Color", [](clsImage& i) { i.setColor(true); }},
+        {"ColorRedLevel", [](clsImage& i) { i.setColorRedLevel(5); }},
+        {"ColorGreenLevel", [](clsImage& i) { i.setColorGreenLevel(-6); }},
+        {"ColorBlueLevel", [](clsImage& i) { i.setColorBlueLevel(7); }},
+        {"Sharpen", [](clsImage& i) { i.setSharpen(true); }},
+        {"SharpenLevel", [](clsImage& i) { i.setSharpenLevel(3); }},
+        {"Gamma", [](clsImage& i) { i.setGamma(true); }},
+        {"GammaLevel", [](clsImage& i) { i.setGammaLevel(2.25f); }},
+        {"BlackAndWhite", [](clsImage& i) { i.setBlackAndWhite(true); }},
+        {"Negative", [](clsImage& i) { i.setNegative(true); }},
+        {"Crop", [](clsImage& i) { i.setCrop(true); }},
+        {"CropL", [](clsImage& i) { i.setCropL(11); }},
+        {"CropT", [](clsImage& i) { i.setCropT(12); }},
+        {"CropW", [](clsImage& i) { i.setCropW(1300); }},
+        {"CropH", [](clsImage& i) { i.setCropH(1400); }},
+        {"CropAlignment", [](clsImage& i) { i.setCropAlignment(TopLeft_zqk); }},
+        {"MirrorHoriz", [](clsImage& i) { i.setMirrorHoriz(true); }},
+        {"FlipVert", [](clsImage& i) { i.setFlipVert(true); }},
+        {"Rotate", [](clsImage& i) { i.setRotate(true); }},
+        {"RotateSelAngle", [](clsImage& i) { i.setRotateSelAngle(2); }},
+        {"DateTaken", [](clsImage& i) { i.setDateTaken(QStringLiteral("2004:08:02 09:30:00")); }},
+        {"Title", [](clsImage& i) { i.setTitle(QStringLiteral("Ölberg")); }},
+        {"Description", [](clsImage& i) { i.setDescription(QStringLiteral("Zeile 1\r\nZeile 2")); }},
+    };
+    const auto fill = [](clsImages& images, const Set& set) {
+        auto i = images.Add(QStringLiteral("a.jpg"), QStringLiteral("./in/a.jpg"), QString(), QString(),
+                            QStringLiteral("K1"));
+        if (set)
+            set(*i);
+    };
+    clsImages untouched;
+    fill(untouched, {});
+    const QString plain = ImagesText(untouched);
+    for (const auto& [name, set] : fields) {
+        SCOPED_TRACE(name);
+        clsProject project;
+        fill(*project.clsImages(), set);
+        const QString expected = ImagesText(*project.clsImages());
+        ASSERT_NE(expected, plain) << "the case changes nothing";
+        const QString file = path(QStringLiteral("%1.qxz").arg(QLatin1String(name)));
+        ASSERT_EQ(WriteProjectFile(project, file, false), enuProjectWritten);
+        int32_t err = -1;
+        QString version;
+        int16_t count = 0;
+        const auto back = OpenProject2New(file, false, true, err, version, count);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(ImagesText(*back->clsImages()), expected);
+    }
 }
 
 namespace {

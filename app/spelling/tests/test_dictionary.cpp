@@ -3,6 +3,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -215,12 +216,21 @@ TEST_F(DictFixture, FailedSaveKeepsTheOldFileWhole)
     EXPECT_EQ(ReadAll(path), QByteArray("old\r\n"));
     EXPECT_TRUE(FolderEntries() == QStringList{QStringLiteral("QXZ.dic")});
 
-    if (geteuid() != 0) { // permissions do not hold for root
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_FALSE(file.SaveDictionary(false));
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(ReadAll(path), QByteArray("old\r\n"));
-        EXPECT_TRUE(FolderEntries() == QStringList{QStringLiteral("QXZ.dic")});
+    {
+        // A folder the user may not write (as an ordinary user even when the tests run as root).
+        testenv::UnwritableFolder locked;
+        const QString lockedPath = locked.path() + QStringLiteral("/QXZ.dic");
+        Write(lockedPath, "old\r\n");
+        clsDictionaryFile there;
+        there.setFilePath(lockedPath);
+        ASSERT_TRUE(there.LoadDictionary(true));
+        there.Dictionary()->Add(QStringLiteral("new"), QStringLiteral("new"), false);
+        locked.setWritable(false);
+        EXPECT_TRUE(testenv::RunUnprivileged([&] { return !there.SaveDictionary(false); }));
+        locked.setWritable(true);
+        EXPECT_EQ(ReadAll(lockedPath), QByteArray("old\r\n"));
+        EXPECT_EQ(QDir(locked.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("QXZ.dic")});
     }
     clsDictionaryFile nowhere;
     nowhere.setFilePath(dir.filePath(QStringLiteral("missing/QXZ.dic")));

@@ -1,4 +1,5 @@
 #include "fixture_crop.h"
+#include "modal_window.h"
 
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
@@ -18,15 +19,7 @@ QImage PatternImage(int w, int h)
 
 void OnNextModal(std::function<void(QWidget*)> fn)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start(10);
+    modaltest::OnNextModal("QWidget", std::move(fn));
 }
 
 void CropFixture::SetUp()

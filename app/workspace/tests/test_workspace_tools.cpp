@@ -337,6 +337,15 @@ TEST(GotoDialog, StatusRangeAndFilteredKeys)
         EXPECT_EQ(sui.ui.shown.back().title, "Goto");
         EXPECT_TRUE(dlg.Cancel());
     }
+    for (const char* good : {"1", "1234"}) {
+        sui.ui.shown.clear();
+        dlg.txtImageNo->clear();
+        QTest::keyClicks(dlg.txtImageNo, good);
+        QTest::mouseClick(dlg.cmdOk, Qt::LeftButton);
+        EXPECT_TRUE(sui.ui.shown.empty()) << good;
+        EXPECT_FALSE(dlg.Cancel()) << good;
+        EXPECT_EQ(dlg.ImageNo(), QString::fromLatin1(good).toInt());
+    }
     dlg.txtImageNo->clear();
     QTest::keyClicks(dlg.txtImageNo, "1.2,3x-");
     EXPECT_EQ(dlg.txtImageNo->text(), "123");

@@ -2,6 +2,7 @@
 #include "platform/burning/LibburnBurning.h"
 #include "platform/burning/tests/fixture_disc.h"
 #include "tests/expect_error.h"
+#include "tests/unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,14 +124,22 @@ TEST_F(LibburnLayer, UnknownAddressFailsAndTheScanReturns)
 
 TEST_F(LibburnLayer, ReadOnlyFileIsReadOnlyMedia)
 {
-    const QString target = dir.filePath(QStringLiteral("ro.iso"));
+    // Checked as an ordinary user, for whom the file's permissions hold even when the tests run as root.
+    testenv::UnwritableFolder folder;
+    const QString target = folder.beside(QStringLiteral("ro.iso"));
     WriteFile(target, QByteArray(4096, 'r'));
-    QFile::setPermissions(target, QFile::ReadOwner);
-    if (QFileInfo(target).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    LibburnService service({{Address(target), 1000}});
-    Burn b = Open(service, Address(target));
-    EXPECT_EQ(b.writer->WriteProtectStatus(), WriteProtectReadOnlyMedia);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(testenv::RunUnprivileged([&] {
+        try {
+            LibburnService service({{Address(target), 1000}});
+            Burn b = Open(service, Address(target));
+            const bool readOnly = b.writer->WriteProtectStatus() == WriteProtectReadOnlyMedia;
+            LibburnService::ReleaseAllGrabs();
+            return readOnly;
+        } catch (const NumberedError&) {
+            return false;
+        }
+    }));
 }
 
 TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
