@@ -239,7 +239,7 @@ TEST_F(ProjectFile, EachPictureFieldAloneComesBackInItsOwnPlace)
         ASSERT_EQ(WriteProjectFile(project, file, false), enuProjectWritten);
         int32_t err = -1;
         QString version;
-        int16_t count = 0;
+        int32_t count = 0;
         const auto back = OpenProject2New(file, false, true, err, version, count);
         ASSERT_TRUE(back);
         EXPECT_EQ(ImagesText(*back->clsImages()), expected);
