@@ -3,9 +3,12 @@
 // control and comes back, and (see FitFaults) the controls show their whole text.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QRadioButton>
+#include <QSizeGrip>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -29,13 +32,37 @@ inline QString Describe(const QWidget* w)
     return text.isEmpty() ? name : name + QStringLiteral(" \"") + text.left(30) + QLatin1Char('"');
 }
 
+// A radio button Tab passes by: one that is off in a group whose chosen button is on
+// (the arrow keys move within the group).
+inline QList<QAbstractButton*> RadioGroup(const QRadioButton* radio)
+{
+    QList<QAbstractButton*> group;
+    if (radio->group())
+        group = radio->group()->buttons();
+    else if (radio->autoExclusive() && radio->parentWidget())
+        for (QRadioButton* r : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            group << r;
+    return group;
+}
+
+inline bool PassedRadio(const QWidget* w)
+{
+    auto* radio = qobject_cast<const QRadioButton*>(w);
+    if (!radio || radio->isChecked())
+        return false;
+    for (QAbstractButton* b : RadioGroup(radio))
+        if (b->isChecked())
+            return true;
+    return false;
+}
+
 // The controls Tab can stop at: shown, enabled, taking the focus by Tab and not handing
 // it on to another control.
 inline std::vector<QWidget*> TabStops(QWidget* window)
 {
     std::vector<QWidget*> out;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->window() != window || !w->isVisibleTo(window) || !w->isEnabled() || w->focusProxy())
+        if (w->window() != window || !w->isVisibleTo(window) || !w->isEnabled() || w->focusProxy() || PassedRadio(w))
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
             out.push_back(w);
@@ -51,9 +78,14 @@ inline QStringList TabRingFaults(QWidget* window)
     const std::vector<QWidget*> stops = TabStops(window);
     if (stops.size() < 2)
         return faults;
+    window->raise();
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        return {QStringLiteral("the window does not become active")};
+    if (!QTest::qWaitForWindowActive(window, 1000)) {
+        // A dialog opened while another window was being activated waits for a second request.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return {QStringLiteral("the window does not become active")};
+    }
     const auto ring = [&](QWidget* start, Qt::Key key, std::vector<QWidget*>& seen) {
         start->setFocus(Qt::TabFocusReason);
         QWidget* at = QApplication::focusWidget();
@@ -78,15 +110,82 @@ inline QStringList TabRingFaults(QWidget* window)
     std::vector<QWidget*> forward, backward;
     if (!ring(stops.front(), Qt::Key_Tab, forward))
         return faults;
-    for (QWidget* w : stops)
-        if (std::find(forward.begin(), forward.end(), w) == forward.end())
-            faults << QStringLiteral("Tab never reaches %1").arg(Describe(w));
+    const auto reached = [&](QWidget* w) { return std::find(forward.begin(), forward.end(), w) != forward.end(); };
+    for (QWidget* w : stops) {
+        if (reached(w))
+            continue;
+        // Tab enters a group of radio buttons at one of them; the arrows reach the others.
+        if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+            const QList<QAbstractButton*> group = RadioGroup(radio);
+            if (std::any_of(group.begin(), group.end(), [&](QAbstractButton* b) { return reached(b); }))
+                continue;
+        }
+        faults << QStringLiteral("Tab never reaches %1").arg(Describe(w));
+    }
     if (!ring(forward.front(), Qt::Key_Backtab, backward))
         return faults;
     std::reverse(backward.begin() + 1, backward.end());
     if (backward != forward)
         faults << QStringLiteral("Shift+Tab does not go back the way Tab came");
     return faults;
+}
+
+// Reports a shown label, check box, radio button, button or drop-down list smaller than
+// its size hint (a word-wrapped label: lower than its text at its width), and two shown
+// sibling controls that overlap.
+inline QStringList FitFaults(QWidget* window)
+{
+    QStringList faults;
+    const auto shown = [window](const QWidget* w) { return w->window() == window && w->isVisibleTo(window); };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!shown(w))
+            continue;
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        // An ampersand before a blank marks no access key: it shows as a line under the blank.
+        if (auto* b = qobject_cast<QAbstractButton*>(w);
+            b && QString(b->text()).replace(QStringLiteral("&&"), QString()).contains(QStringLiteral("& ")))
+            faults << QStringLiteral("%1 shows its ampersand as an access key").arg(Describe(w));
+        QSize need = w->sizeHint();
+        if (label && label->wordWrap())
+            need = QSize(0, label->heightForWidth(label->contentsRect().width()) + w->height() -
+                                label->contentsRect().height());
+        if (w->width() < need.width() || w->height() < need.height())
+            faults << QStringLiteral("%1 is %2x%3, its text needs %4x%5")
+                          .arg(Describe(w))
+                          .arg(w->width())
+                          .arg(w->height())
+                          .arg(need.width())
+                          .arg(need.height());
+    }
+    QList<QWidget*> parents = window->findChildren<QWidget*>();
+    parents << window;
+    for (QWidget* parent : parents) {
+        if (!shown(parent) && parent != window)
+            continue;
+        std::vector<QWidget*> kids;
+        for (QObject* o : parent->children())
+            if (auto* k = qobject_cast<QWidget*>(o);
+                k && !k->isWindow() && k->isVisibleTo(window) && !qobject_cast<QSizeGrip*>(k))
+                kids.push_back(k);
+        for (size_t i = 0; i < kids.size(); ++i)
+            for (size_t j = i + 1; j < kids.size(); ++j)
+                if (kids[i]->geometry().intersects(kids[j]->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2").arg(Describe(kids[i]), Describe(kids[j]));
+    }
+    return faults;
+}
+
+// Saves the window's picture where the test run keeps its pictures (TESSALY_TEST_ARTIFACTS,
+// else "window-pictures" in the working folder), for a person to look at.
+inline void SavePicture(QWidget* window, const QString& name)
+{
+    QString dir = qEnvironmentVariable("TESSALY_TEST_ARTIFACTS");
+    if (dir.isEmpty())
+        dir = QDir::currentPath() + QStringLiteral("/window-pictures");
+    QDir().mkpath(dir);
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace windowcheck

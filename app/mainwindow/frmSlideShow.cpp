@@ -3,26 +3,26 @@
 #include "app/build/frmGenerate.h"
 #include "app/build/frmLogDisplay.h"
 #include "app/build/frmProjectStats.h"
+#include "app/mainwindow/frmSplash.h"
+#include "app/mainwindow/modMain.h"
 #include "app/project/clsOptions.h"
-#include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectdialog-main/ProjectDialogMainPart.h"
+#include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectforms/frmAbout.h"
 #include "app/projectforms/frmEditProject.h"
 #include "app/projectforms/frmOptions.h"
-#include "common/modExecLog.h"
-#include "app/shellforms/modFileDialogs.h"
-#include "app/shellforms/modFormPlacement.h"
-#include "app/mainwindow/frmSplash.h"
-#include "app/mainwindow/modMain.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shellforms/modFileDialogs.h"
+#include "app/shellforms/modFormPlacement.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/spelling/modSpellingTools.h"
 #include "app/workspace/clsCropWorkspace.h"
 #include "app/workspace/clsImageSettingSliders.h"
 #include "app/workspace/frmGoto.h"
+#include "common/modExecLog.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
@@ -274,8 +274,9 @@ void frmSlideShow::CreateMenus()
 
     // Tools
     QMenu* tools = top(QStringLiteral("mnuTool"), QStringLiteral("&Tools"));
-    connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts0"), QStringLiteral("&Spell Check"), QKeySequence(Qt::Key_F7)),
-            &QAction::triggered, this, [this] { m_captions->SpellCheckAllImages(); });
+    connect(
+        AddMenuItem(tools, QStringLiteral("mnuToolOpts0"), QStringLiteral("&Spell Check"), QKeySequence(Qt::Key_F7)),
+        &QAction::triggered, this, [this] { m_captions->SpellCheckAllImages(); });
     connect(AddMenuItem(tools, QStringLiteral("mnuToolOpts1"), QStringLiteral("&Edit Dictionary"),
                         QKeySequence(Qt::CTRL | Qt::Key_F7)),
             &QAction::triggered, this, [this] { m_captions->EditCustomDictionary(); });
@@ -453,6 +454,17 @@ void frmSlideShow::CreateStatusBar()
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
     ShowStatusPanels(false);
+    statusBar()->installEventFilter(this);
+}
+
+void frmSlideShow::FitMinimumSize()
+{
+    // The smallest window that shows the status texts, the settings panel and its preview whole.
+    const int panes = 200 + ctl::TwipsToPixelsRounded(60) + fraImageSettings->minimumSizeHint().width();
+    const int width = std::max({panes, statusBar()->sizeHint().width(), 400});
+    const int height = menuBar()->sizeHint().height() + (Toolbar1 ? Toolbar1->sizeHint().height() : 0) +
+                       statusBar()->sizeHint().height() + fraImageSettings->sizeHint().height() + 200;
+    setMinimumSize(width, height);
 }
 
 void frmSlideShow::CreatePanes()
@@ -475,18 +487,27 @@ void frmSlideShow::CreatePanes()
     ListView1->setAlternatingRowColors(true);
     fraImageTitle = new QFrame(picLeft);
     fraImageTitle->setObjectName(QStringLiteral("fraImageTitle"));
+    // The rows of the caption frame follow the font: the title's label and box, then the
+    // description's label beside its text buttons, then the description box.
     auto* lblTitle = new QLabel(QStringLiteral("Title:"), fraImageTitle);
     lblTitle->setObjectName(QStringLiteral("lblImageTitle"));
-    lblTitle->setGeometry(0, 4, 60, 16);
+    lblTitle->setGeometry(QRect(QPoint(0, 4), lblTitle->sizeHint()));
     txtImageTitle = new QLineEdit(fraImageTitle);
     txtImageTitle->setObjectName(QStringLiteral("txtImageTitle"));
-    txtImageTitle->setGeometry(0, 22, 200, 24);
+    txtImageTitle->setGeometry(0, lblTitle->geometry().bottom() + 3, 200, txtImageTitle->sizeHint().height());
     auto* lblDesc = new QLabel(QStringLiteral("Description:"), fraImageTitle);
-    lblDesc->setGeometry(0, 52, 100, 16);
-    int x = 110;
+    const int buttonH = std::max(22, lblDesc->sizeHint().height() + 4);
+    const int buttonsY = txtImageTitle->geometry().bottom() + 3;
+    lblDesc->setGeometry(
+        QRect(QPoint(0, buttonsY + (buttonH - lblDesc->sizeHint().height()) / 2), lblDesc->sizeHint()));
+    int x = lblDesc->width() + 10;
     const std::pair<const char*, const char*> textButtons[] = {
-        {"cmdSpellCheck", "tools-check-spelling"}, {"cmdCutText", "edit-cut"},   {"cmdCopyText", "edit-copy"},
-        {"cmdPasteText", "edit-paste"},            {"cmdDeleteText", "edit-delete"}, {"cmdUndoText", "edit-undo"},
+        {"cmdSpellCheck", "tools-check-spelling"},
+        {"cmdCutText", "edit-cut"},
+        {"cmdCopyText", "edit-copy"},
+        {"cmdPasteText", "edit-paste"},
+        {"cmdDeleteText", "edit-delete"},
+        {"cmdUndoText", "edit-undo"},
         {"cmdRedoText", "edit-redo"},
     };
     const char* tips[] = {"Spell Check Title && Description", "Cut", "Copy", "Paste", "Delete", "Undo", "Redo"};
@@ -497,8 +518,9 @@ void frmSlideShow::CreatePanes()
         b->setObjectName(QString::fromUtf8(name));
         // The desktop's icon where it has one, else the command's short name.
         const QIcon theme = QIcon::fromTheme(QString::fromUtf8(icon));
-        const int width = theme.isNull() ? 40 : 24;
-        b->setGeometry(x, 48, width, 22);
+        const int width =
+            theme.isNull() ? std::max(40, fontMetrics().horizontalAdvance(QString::fromUtf8(captions[t])) + 10) : 24;
+        b->setGeometry(x, buttonsY, width, buttonH);
         if (!theme.isNull())
             b->setIconUp(theme.pixmap(16, 16));
         else
@@ -509,7 +531,7 @@ void frmSlideShow::CreatePanes()
     }
     txtImageDesc = new QPlainTextEdit(fraImageTitle);
     txtImageDesc->setObjectName(QStringLiteral("txtImageDesc"));
-    txtImageDesc->setGeometry(0, 74, 200, 100);
+    txtImageDesc->setGeometry(0, buttonsY + buttonH + 4, 200, 100);
     fraImageTitle->installEventFilter(this);
 
     picPreview = new QFrame(picRight);
@@ -546,7 +568,8 @@ void frmSlideShow::LayoutPanes()
     const int32_t pageW = ctl::PixelsToTwips(fraTabs0->width());
     const int32_t pageH = ctl::PixelsToTwips(fraTabs0->height());
     const int32_t bar = mclsSplitPanes ? mclsSplitPanes->SplitterSize() : 60;
-    const int32_t right = m_rightPanelWidth;
+    // The right pane is never narrower than its settings panel's controls.
+    const int32_t right = std::max(m_rightPanelWidth, ctl::PixelsToTwips(fraImageSettings->minimumSizeHint().width()));
     const int32_t left = std::max(0, pageW - right - bar);
     picLeft->setGeometry(0, 0, ctl::TwipsToPixelsRounded(left), fraTabs0->height());
     const int32_t r = std::max(0, pageW - ctl::PixelsToTwips(picLeft->width()) - bar);
@@ -566,7 +589,8 @@ void frmSlideShow::LayoutLeftPane()
 
 void frmSlideShow::LayoutRightPane()
 {
-    const int32_t settingsH = 2685;
+    // The settings panel's design height, or more where its controls need it at the font.
+    const int32_t settingsH = std::max(2685, ctl::PixelsToTwips(fraImageSettings->sizeHint().height()));
     const int32_t ph = std::max(0, ctl::PixelsToTwips(picRight->height()) - settingsH - 15);
     picPreview->setGeometry(0, 1, picRight->width(), ctl::TwipsToPixelsRounded(ph));
     fraImageSettings->setGeometry(0, picPreview->y() + picPreview->height(), picRight->width(),
@@ -608,6 +632,8 @@ bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
         PaintGrabHandles(static_cast<QWidget*>(watched));
         return false;
     }
+    if (event->type() == QEvent::LayoutRequest && watched == statusBar() && !mbUnloaded)
+        FitMinimumSize();
     if (event->type() == QEvent::Resize && !mbUnloaded) {
         if (watched == picViewPort || watched == fraTabs0) {
             if (!mbFormLoading)

@@ -31,10 +31,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
-class frmSlideShow : public QMainWindow,
-                     public abiOpenProjectHost,
-                     public abiWorkspaceWindow,
-                     public abiCaptionWindow {
+class frmSlideShow : public QMainWindow, public abiOpenProjectHost, public abiWorkspaceWindow, public abiCaptionWindow {
     Q_OBJECT
 public:
     explicit frmSlideShow(QWidget* parent = nullptr, const abiClock* clock = nullptr);
@@ -86,6 +83,8 @@ public:
     QMenu* ToolbarMenu() const { return m_toolbarMenu; }
     QToolBar* Toolbar1 = nullptr;
     QLabel* Panel(const QString& sKey) const;
+    // Keeps the window's minimum size at what its status texts and settings panel need.
+    void FitMinimumSize();
     QProgressBar* ProgressBar1 = nullptr;
     std::vector<QAction*> mnuFileMRU;
     std::vector<QAction*> mnuAdjBCCScrollActionOpt;

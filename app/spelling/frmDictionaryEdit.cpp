@@ -1,9 +1,9 @@
 #include "app/spelling/frmDictionaryEdit.h"
 
-#include "app/shellforms/modTextHelpers.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/modSpellingTools.h"
 #include "platform/core/Settings.h"
@@ -114,7 +114,8 @@ frmDictionaryEdit::frmDictionaryEdit(QWidget* parent) : QDialog(parent)
         column->addWidget(w);
     column->addStretch(1);
     grid->addLayout(column, 3, 2);
-    setFixedSize(460, 420);
+    // Its design size, or more where the font needs it; the user may make it larger.
+    resize(QSize(460, 420).expandedTo(sizeHint()));
 
     mnuEdit = new QMenu(QStringLiteral("Edit"), this);
     QAction* copy = mnuEdit->addAction(QStringLiteral("Copy"));

@@ -159,7 +159,6 @@ void clsImageWorkspace::CreatePanel()
     chkFlipVert = Named(new QCheckBox(QStringLiteral("Vertical Flip"), fraImageListButtons), "chkFlipVert");
     chkNegative = Named(new QCheckBox(QStringLiteral("Negative"), fraImageListButtons), "chkNegative");
     chkBlackAndWhite = Named(new QCheckBox(QStringLiteral("B && W"), fraImageListButtons), "chkBlackAndWhite");
-    chkBlackAndWhite->setText(QStringLiteral("B & W"));
     lb->addWidget(chkMirrorHoriz, 1, 0);
     lb->addWidget(chkFlipVert, 1, 1);
     lb->addWidget(chkNegative, 1, 2);

@@ -452,13 +452,14 @@ TEST_F(MainWindowTest, PanesKeepTheirSizes)
         QApplication::processEvents();
         const int bar = w.picRight->x() - w.picLeft->width();
         if (w.fraTabs0->width() * 15 > 4500 + 60) {
-            EXPECT_EQ(w.picRight->width() * 15, 4500) << s.w;
+            // The stored width, or the settings panel's own where its controls need more.
+            EXPECT_EQ(w.picRight->width(), std::max(300, w.fraImageSettings->minimumSizeHint().width())) << s.w;
             EXPECT_EQ(w.picLeft->width() + bar + w.picRight->width(), w.fraTabs0->width()) << s.w;
         } else {
             EXPECT_EQ(w.picLeft->width(), 0) << s.w;
         }
         EXPECT_EQ(w.fraImageTitle->height() * 15, 2670) << s.h;
-        EXPECT_EQ(w.fraImageSettings->height(), 179) << s.h;
+        EXPECT_EQ(w.fraImageSettings->height(), std::max(179, w.fraImageSettings->sizeHint().height())) << s.h;
         EXPECT_GE(w.ListView1->height(), 0);
     }
     w.close();
