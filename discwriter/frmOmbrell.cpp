@@ -40,6 +40,7 @@ const QString kSection = QStringLiteral("QXZOmbrell");
 const QString kNoDrivesInContext =
     QStringLiteral("There are no supported drives available in your security context. Check that your user account "
                    "may use the optical drives (the cdrom group)");
+const QString kNoDiscWriter = QStringLiteral("No Disc Writer was Found");
 const QString kCheckDriveAdvice =
     QStringLiteral("(Check that the drive is connected and that your user account may use it.)");
 
@@ -227,6 +228,7 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     tmrUpdateButton->setInterval(100);
     connect(tmrUpdateButton, &QTimer::timeout, this, [this] { tmrUpdateButton_Timer(); });
     txtVolumeName->installEventFilter(this);
+    connect(txtVolumeName, &QLineEdit::textEdited, this, [this](const QString& t) { txtVolumeName_Edited(t); });
 
     Form_Load();
     tmrUpdateButton->start();
@@ -290,6 +292,8 @@ void frmOmbrell::Form_Load()
                 }
             } catch (const NumberedError&) {}
         }
+        if (cmbRecorders->count() == 0)
+            lblMediaStatus->setText(kNoDiscWriter);
         try {
             chkDisableAutoPlay->setChecked(
                 ToBoolean(Setting(QStringLiteral("DisableAutoPlay"), QStringLiteral("True"))));
@@ -470,6 +474,8 @@ bool frmOmbrell::UpdateMediaStatus(RecorderPtr& recorder, WriterPtr&, bool bForB
         lblMediaStatus->setText(QStringLiteral("Estimated Disc Usage"));
         const int index = cmbRecorders->currentIndex();
         if (index < 0) {
+            if (cmbRecorders->count() == 0)
+                lblMediaStatus->setText(kNoDiscWriter);
             if (!bQuiet)
                 Message(QStringLiteral("Please select a drive."));
             return fail();
@@ -477,7 +483,8 @@ bool frmOmbrell::UpdateMediaStatus(RecorderPtr& recorder, WriterPtr&, bool bForB
         const QString entry = cmbRecorders->itemText(index);
         const QString drivePath = DriveOfListEntry(entry);
         const QString driveTag = QStringLiteral("[") + drivePath + QStringLiteral("]");
-        if (bForBurn && txtVolumeName->text().trimmed().isEmpty()) {
+        if (bForBurn &&
+            (txtVolumeName->text().trimmed().isEmpty() || CleanVolumeLabel(txtVolumeName->text()).isEmpty())) {
             if (!bQuiet)
                 Message(QStringLiteral("Please enter a Volume Label."));
             return fail();
@@ -511,7 +518,9 @@ bool frmOmbrell::UpdateMediaStatus(RecorderPtr& recorder, WriterPtr&, bool bForB
         bool blank = false;
         if (!GetMediaBlankState(*m.mobjWriter, *recorder, blank, driveTag, bQuiet))
             return fail();
-        if (!blank) {
+        // A rewritable disc that holds data can be written: the burn erases it, after asking.
+        const bool holdsData = !blank && m.mobjWriter->MediaOverwritable();
+        if (!blank && !holdsData) {
             lblMediaStatus->setText(QStringLiteral("Disc is not Blank - Insert Blank then Click Update"));
             if (!bQuiet) {
                 EjectDisc(recorder.get());
@@ -531,9 +540,16 @@ bool frmOmbrell::UpdateMediaStatus(RecorderPtr& recorder, WriterPtr&, bool bForB
             return fail();
         }
         lblMediaStatus->setText(QStringLiteral("Current Media: ") +
-                                CurrentMediaTypeName(*m.mobjWriter, QStringLiteral("Unknown")));
+                                CurrentMediaTypeName(*m.mobjWriter, QStringLiteral("Unknown")) +
+                                (holdsData ? QStringLiteral(" (Holds Data)") : QString()));
         DrawCapacityGauge(m.mdProjectSizeMB, m.mobjWriter->FreeSectorsOnMedia(), false);
         Ui().SetMousePointer(vbDefault);
+        if (holdsData && bForBurn &&
+            (bQuiet || Ui().MsgBox(QStringLiteral("The disc in drive ") + driveTag +
+                                       QStringLiteral(" holds data. Burning the project erases everything on it.") +
+                                       kCrLf2 + QStringLiteral("Do you want to erase the disc?"),
+                                   vbYesNo + vbExclamation + vbDefaultButton2, kOmbrellWindowTitle) != vbYes))
+            return false;
         return true;
     } catch (const NumberedError& e) {
         Ui().SetMousePointer(vbDefault);

@@ -222,6 +222,8 @@ public:
     void picUpdateButton_Click();
     // The label box's key filter: the key as it goes in, or 0 when refused.
     static int16_t txtVolumeName_KeyPress(int16_t KeyAscii);
+    // An edit of the label box that is not typing (a paste, a drop).
+    void txtVolumeName_Edited(const QString& sText);
     QString DefaultVolumeLabel(const clsProject& project);
     // "mmm_dd_yyyy" with the locale's month abbreviation.
     static QString VolumeDate(const QDate& date);
@@ -267,6 +269,7 @@ private:
     int m_busy = 0;
     int m_gaugeCalls = 0;
     bool m_unloaded = false;
+    bool m_cleaningLabel = false; // the label box is being given the cleaned text of an edit
     bool m_profileFlags[3] = {false, false, false};
     class SleepInhibitor* m_inhibitor = nullptr;
 };

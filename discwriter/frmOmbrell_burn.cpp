@@ -268,6 +268,11 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
                 Ui().MsgBox(QStringLiteral("Too many directories in the data being copied.") + hint + kNoData, vbOKOnly,
                             kOmbrellTitle);
                 break;
+            case 0xC0AAB109u:
+                Ui().MsgBox(ImapiErrorText(e.Number()) + kCrLf2 + e.Description() + kCrLf2 +
+                                QStringLiteral("Give it a shorter name, then burn again.") + kNoData,
+                            vbExclamation, kOmbrellWindowTitle);
+                break;
             case 0xC0AAB131u:
                 Ui().MsgBox(
                     QStringLiteral("Too many directory levels in the data being copied -- the limit is eight.") + hint +
@@ -346,6 +351,16 @@ void frmOmbrell::cmdBurn_Click()
                     kCrLf2 + webRoot + kCrLf2 +
                     QStringLiteral("(A link, or a folder that leads elsewhere, is never burned.)"),
                 vbExclamation, kOmbrellWindowTitle);
+            return;
+        }
+        // A site never built has its folder but no pages: nothing worth a disc.
+        const QString homePage = project->clsHomePage()->OutFullPath();
+        if (!clsFileTool::instance().FileExists(homePage)) {
+            Ui().MsgBox(QStringLiteral("The project \"") + project->ProjectName() +
+                            QStringLiteral("\" has not been built: its site has no home page.") + kCrLf2 + homePage +
+                            kCrLf2 + QStringLiteral("Please build the project in ") + kOmbrellProductName +
+                            QStringLiteral(" first, then burn it."),
+                        vbExclamation, kOmbrellWindowTitle);
             return;
         }
         RecorderPtr recorder;

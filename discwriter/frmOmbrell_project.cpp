@@ -82,7 +82,7 @@ std::shared_ptr<clsProject> frmOmbrell::ShowProjectSummary(const QString& sFilen
             t->clear();
         txtProjectDesc->clear();
         lblImageCnt->clear();
-        txtVolumeName->setText(MarkedLabelSource() == 5 ? VolumeDate(Today()) : QString());
+        txtVolumeName->setText(MarkedLabelSource() == 5 ? CleanVolumeLabel(VolumeDate(Today())) : QString());
         return nullptr;
     }
     const clsFileTool& ft = clsFileTool::instance();
@@ -184,13 +184,42 @@ int16_t frmOmbrell::txtVolumeName_KeyPress(int16_t KeyAscii)
     return 0;
 }
 
+void frmOmbrell::txtVolumeName_Edited(const QString& sText)
+{
+    // Text that came in by a paste, a drop or the selection's middle click is turned
+    // into the label it gives: the box shows what will be written on the disc.
+    if (m_cleaningLabel || CleanVolumeLabel(sText) == sText || !txtVolumeName->isUndoAvailable())
+        return;
+    m_cleaningLabel = true;
+    // The edit is taken back and its new text put in cleaned: still one undo step.
+    txtVolumeName->undo();
+    const QString before = txtVolumeName->text();
+    qsizetype head = 0;
+    while (head < before.size() && head < sText.size() && before.at(head) == sText.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < sText.size() - head &&
+           before.at(before.size() - 1 - tail) == sText.at(sText.size() - 1 - tail))
+        ++tail;
+    const QString added = CleanVolumeLabel(sText.mid(head, sText.size() - head - tail));
+    if (!added.isEmpty()) {
+        txtVolumeName->setSelection(int(head), int(before.size() - head - tail));
+        txtVolumeName->insert(added);
+    }
+    m_cleaningLabel = false;
+}
+
 bool frmOmbrell::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtVolumeName && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        // Keys without a character (arrows, Home, Delete) are no typing.
-        if (text.size() != 1 || key->key() == Qt::Key_Delete)
+        // Keys that type no character (arrows, Home, Delete, Tab, Enter) and shortcuts
+        // (Ctrl+A, Ctrl+Z, Ctrl+C) are the box's own; only typing is filtered.
+        const bool shortcut =
+            (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !(key->modifiers() & Qt::AltModifier);
+        if (text.size() != 1 || key->key() == Qt::Key_Delete || shortcut ||
+            (text.at(0).unicode() < 0x20 && key->key() != Qt::Key_Backspace))
             return QWidget::eventFilter(watched, event);
         const char16_t c = text.at(0).unicode();
         const int16_t in = c == 0x7F ? 0 : int16_t(c < 0x8000 ? c : 0);

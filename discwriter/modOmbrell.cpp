@@ -15,9 +15,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -48,7 +51,38 @@ bool AskRunningCopy()
     return socket.readAll().startsWith("ok");
 }
 
+// The signal handler's end of the pipe to the message loop.
+int g_terminationPipe[2] = {-1, -1};
+
+extern "C" void OnIdleTerminationSignal(int sig)
+{
+    const unsigned char byte = static_cast<unsigned char>(sig);
+    [[maybe_unused]] const ssize_t n = ::write(g_terminationPipe[0], &byte, 1);
+}
+
 } // namespace
+
+void QuitOnTerminationRequest()
+{
+    if (g_terminationPipe[0] >= 0 || !QCoreApplication::instance())
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_terminationPipe) != 0) {
+        g_terminationPipe[0] = g_terminationPipe[1] = -1;
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_terminationPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        unsigned char byte = 0;
+        if (::read(g_terminationPipe[1], &byte, 1) == 1)
+            QCoreApplication::exit(128 + byte);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnIdleTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(sig, &sa, nullptr);
+}
 
 clsApplication& App()
 {

@@ -65,3 +65,7 @@ bool TryInstanceLock();
 void ListenForActivation(frmOmbrell* window);
 // Lets go of the lock and the server (at exit, tests).
 void ReleaseInstance();
+// While no disc is being written, a termination request (SIGTERM, SIGHUP, SIGINT:
+// the desktop session ending, Ctrl+C) ends the message loop the ordinary way, so
+// that the window's settings are written as at a normal close.
+void QuitOnTerminationRequest();

@@ -141,22 +141,24 @@ bool clsSpell::SpellCheck(const QString& sOriginal, QString& sNewText, QWidget* 
             if (mlStatusFlag != 1)
                 break;
             if (token->IsWord()) {
+                // A word typed with separate accents is the same word as the composed one.
+                const QString word = token->Text().normalized(QString::NormalizationForm_C);
                 bool check = !(token->HasNumbers() && skipNumbers);
-                if (m_ignoreAll->Exists(token->Text()))
+                if (m_ignoreAll->Exists(word))
                     check = false;
                 QString replacement;
-                if (m_replaceAll->Exists(token->Text(), replacement)) {
+                if (m_replaceAll->Exists(word, replacement)) {
                     replace(*token, replacement);
-                } else if (check && !m_objWord->CheckSpelling(token->Text())) {
+                } else if (check && !m_objWord->CheckSpelling(word)) {
                     m_dialog->setWordApplication(m_objWord);
                     m_dialog->setCustDictWordObj(m_objCustDict);
-                    m_dialog->setNotInDictionaryTheWord(token->Text());
+                    m_dialog->setNotInDictionaryTheWord(word);
                     int32_t start = 0, length = 0;
                     m_dialog->setNotInDictionaryText(tokens.GetAll(token.get(), start, length));
                     m_dialog->setAddEnabled(mbCustDictAvail);
                     m_dialog->setSelStart(start - 1);
                     m_dialog->setSelLength(length);
-                    m_dialog->setSuggestions(m_objWord->GetSpellingSuggestions(token->Text()).Items);
+                    m_dialog->setSuggestions(m_objWord->GetSpellingSuggestions(word).Items);
 
                     BeforeShowDialog.raise();
                     m_dialog->ShowModal(fOwner);
@@ -164,21 +166,21 @@ bool clsSpell::SpellCheck(const QString& sOriginal, QString& sNewText, QWidget* 
                     Ui().DoEvents();
                     m_objCustDict = m_dialog->CustDictWordObj();
                     m_dialog->setCustDictWordObj(nullptr);
-                    const QString word = m_dialog->ReplacementWord();
+                    const QString chosen = m_dialog->ReplacementWord();
                     switch (m_dialog->ReturnValue()) {
                     case rvIgnore:
                     case rvAdd: mlStatusFlag = 1; break;
                     case rvIgnoreAll:
-                        m_ignoreAll->Add(token->Text(), token->Text(), false);
+                        m_ignoreAll->Add(word, word, false);
                         mlStatusFlag = 1;
                         break;
                     case rvReplaceAll:
-                        if (!word.isEmpty())
-                            m_replaceAll->Add(token->Text(), word, false);
+                        if (!chosen.isEmpty())
+                            m_replaceAll->Add(word, chosen, false);
                         [[fallthrough]];
                     case rvReplace:
-                        if (!word.isEmpty())
-                            replace(*token, word);
+                        if (!chosen.isEmpty())
+                            replace(*token, chosen);
                         mlStatusFlag = 1;
                         break;
                     case rvNext: mlStatusFlag = 2; break;

@@ -21,7 +21,12 @@ bool IsDigit(QChar c)
 }
 bool IsApostrophe(QChar c)
 {
-    return c == QLatin1Char('\'');
+    return c == QLatin1Char('\'') || c == QChar(0x2019);
+}
+// Accents typed as separate characters (a decomposed "é") belong to the letter before them.
+bool IsMark(QChar c)
+{
+    return c.isMark();
 }
 
 } // namespace
@@ -137,7 +142,11 @@ qsizetype clsWordParser::FindWordEnd(const QString& sText, qsizetype start, Word
             last = i;
             if (IsLowerForCaps(c))
                 flags.IsAllCaps = false;
-        } else if (IsApostrophe(c)) {
+        } else if (IsMark(c)) {
+            if (last == i - 1)
+                last = i;
+        } else if (IsApostrophe(c) && i + 1 < sText.size() && IsLetter(sText.at(i + 1))) {
+            // Only between letters: "isn't" is one word, the closing quote of 'quoted' is not.
             last = i;
         } else if (IsDigit(c)) {
             if (mlMode == 2) {

@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int32_t kHelpContext = 2020;
@@ -356,8 +358,9 @@ void frmDictionaryEdit::cmdAdd_Click()
         if (word.isEmpty())
             return refuse(QStringLiteral("Please enter a New Word to Add."));
         bool numeric = false;
-        word.toDouble(&numeric);
-        if (numeric)
+        const double value = word.toDouble(&numeric);
+        // "nan" and "inf" read as numbers, but they are words.
+        if (numeric && std::isfinite(value))
             return refuse(QStringLiteral("Words must contain at least one letter."));
         if (ContainsWhitespace(word))
             return refuse(QStringLiteral("Words cannot contain spaces."));
@@ -366,9 +369,17 @@ void frmDictionaryEdit::cmdAdd_Click()
             return;
         ListView1->clearSelection();
         const QString key = WordToKey(word);
-        if (QTreeWidgetItem* existing = m_items.value(key)) {
-            existing->setSelected(true);
-            ListView1->scrollToItem(existing);
+        // The list shows the dictionary's words: one it holds already under another
+        // spelling of the same key ("cafÉ" beside "café") is the word already there.
+        const auto dict = m_dictFile->Dictionary();
+        QTreeWidgetItem* existing = m_items.value(key);
+        if (!existing && clsDictionary::HasNoCapitals(word) && dict->Exists(word))
+            existing = m_items.value(WordToKey(dict->ItemLowers(word).Original()));
+        if (existing || dict->Exists(word)) {
+            if (existing) {
+                existing->setSelected(true);
+                ListView1->scrollToItem(existing);
+            }
             Ui().MsgBox(QStringLiteral("The word is already in the dictionary."), vbExclamation, QStringLiteral("Add"));
             return;
         }

@@ -144,7 +144,15 @@ frmSpellingDialog::~frmSpellingDialog() = default;
 
 void frmSpellingDialog::setNotInDictionaryText(const QString& sText)
 {
+    msNotInDictionaryText = sText;
     txtNotInDictionary->setPlainText(sText);
+}
+
+int32_t frmSpellingDialog::BoxPosition(int32_t lTextPos) const
+{
+    // The box holds a line end of CR LF as one character.
+    const QString before = msNotInDictionaryText.left(lTextPos);
+    return lTextPos - static_cast<int32_t>(before.count(QStringLiteral("\r\n")));
 }
 
 void frmSpellingDialog::setAddEnabled(bool bEnabled)
@@ -190,13 +198,14 @@ void frmSpellingDialog::Form_Activate()
     setWindowTitle(msCaption);
     if (mlSelLength > 0) {
         QTextCursor cursor(txtNotInDictionary->document());
-        cursor.setPosition(mlSelStart);
-        cursor.setPosition(mlSelStart + mlSelLength, QTextCursor::KeepAnchor);
+        const int32_t start = BoxPosition(mlSelStart);
+        cursor.setPosition(start);
+        cursor.setPosition(BoxPosition(mlSelStart + mlSelLength), QTextCursor::KeepAnchor);
         QTextCharFormat format;
         format.setForeground(QColor(255, 0, 0));
         format.setFontWeight(QFont::Bold);
         cursor.mergeCharFormat(format);
-        cursor.setPosition(mlSelStart);
+        cursor.setPosition(start);
         txtNotInDictionary->setTextCursor(cursor);
     }
     if (lstSuggestions->count() > 0) {

@@ -74,6 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The box's position of a position in the text given to setNotInDictionaryText.
+    int32_t BoxPosition(int32_t lTextPos) const;
     void ShowNoSuggestions(bool bNone);
     void CopySuggestion();
     void ChangeWord(int32_t lValue);
@@ -84,6 +86,7 @@ private:
     void tmrSuggestions_Timer();
 
     QString msNotInDictionaryTheWord;
+    QString msNotInDictionaryText;
     std::shared_ptr<platform::WordApplication> m_objWord;
     std::shared_ptr<platform::WordDictionary> m_objCustDict;
     int32_t mlSelStart = 0;

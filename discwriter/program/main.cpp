@@ -23,6 +23,7 @@ int main(int argc, char** argv)
             mounts.emplace_back(v.device, v.root);
         return mounts;
     });
+    QuitOnTerminationRequest();
     int result = 0;
     if (Main(QApplication::arguments().mid(1)))
         result = QApplication::exec();

@@ -74,6 +74,31 @@ TEST_F(OmbrellBurn, SuccessfulBurnNamesTheDiscAndEjects)
     expectEnded();
 }
 
+TEST_F(OmbrellBurn, RewritableDiscThatHoldsDataIsErasedOnlyAfterAsking)
+{
+    fake.drives[0].blank = false;
+    fake.drives[0].overwritable = true;
+    fake.drives[0].mediaType = 7;
+    for (int32_t answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer);
+        ui.ui.shown.clear();
+        ui.ui.answers = {answer};
+        fake.calls.clear();
+        RecorderPtr recorder;
+        const bool go = w->RefreshMediaStatus(recorder, w->m.mobjWriter, true, false);
+        EXPECT_EQ(go, answer == vbYes);
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_EQ(ui.ui.shown[0].prompt,
+                  QStringLiteral("The disc in drive [/dev/sr0] holds data. Burning the project "
+                                 "erases everything on it.\r\n\r\nDo you want to erase the disc?"));
+        EXPECT_EQ(ui.ui.shown[0].style, vbYesNo + vbExclamation + vbDefaultButton2);
+        EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 0);
+        if (go)
+            w->BurnDisc(recorder, w->m.mobjWriter, QStringLiteral("/site/WebRoot"));
+        EXPECT_EQ(fake.count(QStringLiteral("Write")), answer == vbYes ? 1 : 0);
+    }
+}
+
 TEST_F(OmbrellBurn, EjectMatrix)
 {
     for (bool option : {false, true})

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 TEST(OmbrellBurnLibburn, BurnsAFolderToAFileDrive)
@@ -68,6 +69,94 @@ TEST(OmbrellBurnLibburn, BurnsAFolderToAFileDrive)
     d.start(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), target});
     ASSERT_TRUE(d.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(d.readAllStandardOutput()).contains(QStringLiteral("Volume id: MY_TRIP_2")));
+}
+
+namespace {
+
+// The window with a file pseudo-drive chosen and the label set, for a burn of the site.
+struct FileDriveBurn {
+    explicit FileDriveBurn(const QString& target) : service({{QStringLiteral("stdio:") + target, 2295104}})
+    {
+        burning::SetService(&service);
+        w = std::make_unique<frmOmbrell>();
+        w->setSleepInhibitor(&inhibitor);
+        w->cmbRecorders->setCurrentIndex(w->cmbRecorders->findData(QStringLiteral("stdio:") + target));
+        w->txtVolumeName->setText(QStringLiteral("ROME"));
+    }
+    ~FileDriveBurn()
+    {
+        w.reset();
+        burning::LibburnService::ReleaseAllGrabs();
+        burning::SetService(nullptr);
+    }
+    // The Burn button's check, then the burn when the check lets it go.
+    bool Burn(const QString& site)
+    {
+        RecorderPtr recorder;
+        if (!w->RefreshMediaStatus(recorder, w->m.mobjWriter, true, false))
+            return false;
+        w->BurnDisc(recorder, w->m.mobjWriter, site);
+        return true;
+    }
+    burning::LibburnService service;
+    FakeSleepInhibitor inhibitor;
+    std::unique_ptr<frmOmbrell> w;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(OmbrellBurnLibburn, AFileThatHoldsDataIsOverwrittenOnlyAfterAsking)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("WebRoot"));
+    QDir().mkpath(site);
+    QFile page(site + QStringLiteral("/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html>Rome</html>");
+    page.close();
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    const QByteArray old(40000, 'o');
+    QFile disc(target);
+    ASSERT_TRUE(disc.open(QIODevice::WriteOnly));
+    disc.write(old);
+    disc.close();
+
+    ScopedScriptedUi ui;
+    FileDriveBurn burn(target);
+    ui.ui.answers = {vbNo};
+    EXPECT_FALSE(burn.Burn(site));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QStringLiteral(" holds data. ")));
+    EXPECT_EQ(ReadAll(target), old);
+
+    ui.ui.answers = {vbYes};
+    EXPECT_TRUE(burn.Burn(site));
+    EXPECT_EQ(ui.ui.shown.size(), 2u);
+    EXPECT_EQ(ReadAll(target).mid(16 * 2048 + 1, 5), QByteArray("CD001"));
+}
+
+TEST(OmbrellBurnLibburn, NameTooLongNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("WebRoot"));
+    const QString longName =
+        site + QStringLiteral("/Custom/") + QString(110, QLatin1Char('n')) + QStringLiteral(".html");
+    QDir().mkpath(QFileInfo(longName).absolutePath());
+    QFile f(longName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ScopedScriptedUi ui;
+    FileDriveBurn burn(dir.filePath(QStringLiteral("disc.iso")));
+    EXPECT_TRUE(burn.Burn(site));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains(longName)) << ui.ui.shown[0].prompt.toStdString();
+    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("A file or folder name is too long")));
 }
 
 namespace {

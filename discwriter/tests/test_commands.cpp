@@ -232,6 +232,23 @@ TEST_F(OmbrellCommands, BurnPreconditions)
                                                     "(output) folder is missing.\r\n\r\n") +
                                          webRoot + QStringLiteral("\r\n\r\n(Somebody moved or deleted the folder.)"));
 
+    // Never built: the folder is there, the site is not. Nothing is burned.
+    const QString unbuilt = project(QStringLiteral("Unbuilt"));
+    const QString homePage = dir.filePath(QStringLiteral("Unbuilt/WebRoot/index.html"));
+    ASSERT_TRUE(QFile::remove(homePage));
+    w->m.msProjectFullPath = unbuilt;
+    w->txtVolumeName->setText(QStringLiteral("UNBUILT"));
+    ui.ui.shown.clear();
+    fake.calls.clear();
+    QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt,
+              QStringLiteral("The project \"Unbuilt\" has not been built: its site has no home "
+                             "page.\r\n\r\n") +
+                  homePage + QStringLiteral("\r\n\r\nPlease build the project in Tessaly first, then burn it."));
+    EXPECT_EQ(fake.count(QStringLiteral("AddTree")), 0);
+    EXPECT_EQ(fake.count(QStringLiteral("Write")), 0);
+
     // Larger than the disc: both sizes and the difference with their units.
     const QString rome = project(QStringLiteral("Rome"));
     w->m.msProjectFullPath = rome;

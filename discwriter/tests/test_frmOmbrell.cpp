@@ -124,6 +124,10 @@ TEST_F(OmbrellWindow, NoDriveLeavesTheListEmptyAndRunsNoCheck)
     EXPECT_EQ(w->cmbRecorders->count(), 0);
     EXPECT_EQ(w->GaugeCalls(), gauge);
     EXPECT_TRUE(ui.ui.shown.empty());
+    EXPECT_EQ(w->lblMediaStatus->text(), QStringLiteral("No Disc Writer was Found"));
+    RecorderPtr recorder;
+    EXPECT_FALSE(w->RefreshMediaStatus(recorder, w->m.mobjWriter, false, true));
+    EXPECT_EQ(w->lblMediaStatus->text(), QStringLiteral("No Disc Writer was Found"));
 }
 
 TEST_F(OmbrellWindow, UnsupportedEnvironmentOffersTheLog)
@@ -334,6 +338,8 @@ TEST_F(OmbrellWindow, UpdateMediaStatusTable)
          QStringLiteral("Estimated Disc Usage"), QStringLiteral("Please select a drive."), 0, false},
         {"blank label", [](auto&, frmOmbrell& w) { w.txtVolumeName->setText(QStringLiteral("   ")); }, true,
          QStringLiteral("Estimated Disc Usage"), QStringLiteral("Please enter a Volume Label."), 0, false},
+        {"label cleaned to nothing", [](auto&, frmOmbrell& w) { w.txtVolumeName->setText(QStringLiteral("ÉÈ/ÖÄ.ß")); },
+         true, QStringLiteral("Estimated Disc Usage"), QStringLiteral("Please enter a Volume Label."), 0, false},
         {"environment", [](auto& f, auto&) { f.supportedEnvironment = false; }, false,
          QStringLiteral("Estimated Disc Usage"), kNoDrives + QLatin1Char('.'), 0, false},
         {"busy", [drive](auto& f, auto&) { drive(f).initError = int32_t(0x80070015); }, false,
@@ -364,6 +370,13 @@ TEST_F(OmbrellWindow, UpdateMediaStatusTable)
         {"written", [drive](auto& f, auto&) { drive(f).blank = false; }, false,
          QStringLiteral("Disc is not Blank - Insert Blank then Click Update"),
          QStringLiteral("Disc is already written. Please insert a blank disc in drive ") + tag + ".", 1, false},
+        {"rewritable holds data",
+         [drive](auto& f, auto&) {
+             drive(f).blank = false;
+             drive(f).overwritable = true;
+             drive(f).mediaType = 7;
+         },
+         false, QStringLiteral("Current Media: DVD+RW (Holds Data)"), QString(), 0, true},
         protect(1, "Click Upate for More Information",
                 "Power to drive " + tag + " needs to be cycled before disc writes will be allowed."),
         protect(2, "Current Disc is Write-Protected", "The media in drive " + tag + " is Write-Protected."),

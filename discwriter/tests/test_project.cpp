@@ -16,10 +16,15 @@
 #include "tools/gclZqkToolErrors.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -225,7 +230,7 @@ TEST_F(OmbrellProject, SummaryOfABuiltProject)
         EXPECT_TRUE(w->txtProjectDesc->toPlainText().isEmpty());
         EXPECT_TRUE(w->lblImageCnt->text().isEmpty());
         EXPECT_TRUE(w->bubSelectedProject->Text().isEmpty());
-        EXPECT_EQ(w->txtVolumeName->text(), source == 5 ? QStringLiteral("Dec_19_2026") : QString());
+        EXPECT_EQ(w->txtVolumeName->text(), source == 5 ? QStringLiteral("DEC_19_2026") : QString());
         EXPECT_FALSE(w->cmdOpenWebRoot->isEnabled());
     }
 }
@@ -266,4 +271,47 @@ TEST_F(OmbrellProject, LabelBoxFiltersTyping)
                                         {'.', 0},   {' ', 0},   {'-', 0},   {13, 0},    {0xE9, 0}};
     for (const auto& [in, out] : keys)
         EXPECT_EQ(frmOmbrell::txtVolumeName_KeyPress(int16_t(in)), out) << in;
+}
+
+TEST_F(OmbrellProject, LabelBoxShowsTheLabelWrittenAndKeepsEditingKeys)
+{
+    w->show();
+    QLineEdit* box = w->txtVolumeName;
+    box->clear();
+    box->setFocus();
+    const auto paste = [&](const QString& clip) {
+        QGuiApplication::clipboard()->setText(clip);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(QStringLiteral("my trip-2"));
+    EXPECT_EQ(box->text(), QStringLiteral("MY_TRIP_2"));
+    paste(QStringLiteral("ÉÈ/ÖÄ.ß")); // nothing of it can be written: nothing comes in
+    EXPECT_EQ(box->text(), QStringLiteral("MY_TRIP_2"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QString());
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("MY_TRIP_2"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("MY_TRIP_2"));
+    QTest::keyClicks(box, QStringLiteral("rome"));
+    EXPECT_EQ(box->text(), QStringLiteral("ROME"));
+
+    // The box's own menu pastes the same way.
+    QGuiApplication::clipboard()->setText(QStringLiteral(" 2004"));
+    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(box, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* pasteAction = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith(pasteKey))
+            pasteAction = a;
+    ASSERT_NE(pasteAction, nullptr);
+    pasteAction->trigger();
+    menu->close();
+    EXPECT_EQ(box->text(), QStringLiteral("ROME_2004"));
+
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_FALSE(box->hasFocus());
 }

@@ -5,6 +5,7 @@
 #include "platform/core/UiServices.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -104,32 +105,49 @@ bool Activate(const QString& runtime)
 
 } // namespace
 
+namespace {
+
+// The program run in a home of its own, on the offscreen platform.
+struct OwnHome {
+    OwnHome()
+    {
+        QDir(home.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    // Starts a copy and waits until its window answers.
+    bool StartAndWaitForTheWindow(QProcess& process)
+    {
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(OMBRELL_BINARY), {});
+        if (!process.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 200; ++i) {
+            if (Activate(home.filePath(QStringLiteral("run"))))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+};
+
+} // namespace
+
 TEST(OmbrellStartUp, SecondStartActivatesTheFirstAndEndsSilently)
 {
-    QTemporaryDir home;
-    QDir(home.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
+    OwnHome own;
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(QStringLiteral(OMBRELL_BINARY), {});
-    ASSERT_TRUE(first.waitForStarted(10000));
-    bool up = false;
-    for (int i = 0; i < 200 && !up; ++i) {
-        up = Activate(home.filePath(QStringLiteral("run")));
-        if (!up)
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(up) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(own.StartAndWaitForTheWindow(first)) << first.readAllStandardError().toStdString();
 
     QProcess second;
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(own.env);
     second.start(QStringLiteral(OMBRELL_BINARY), {QStringLiteral("/some/other/project.qxz")});
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0);
@@ -137,6 +155,24 @@ TEST(OmbrellStartUp, SecondStartActivatesTheFirstAndEndsSilently)
 
     first.terminate();
     EXPECT_TRUE(first.waitForFinished(10000));
+}
+
+TEST(OmbrellStartUp, TerminationWhileIdleWritesTheSettings)
+{
+    OwnHome own;
+    QProcess ombrell;
+    ASSERT_TRUE(own.StartAndWaitForTheWindow(ombrell)) << ombrell.readAllStandardError().toStdString();
+    ombrell.terminate(); // SIGTERM, as at the end of the desktop session
+    ASSERT_TRUE(ombrell.waitForFinished(10000));
+    QString stored;
+    QDirIterator it(own.home.filePath(QStringLiteral("config")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            stored += QString::fromUtf8(f.readAll());
+    }
+    for (const char* key : {"VolumeLabelDefault=0", "EjectWhenDone=True", "ShowProperties=False", "DisableAutoPlay="})
+        EXPECT_TRUE(stored.contains(QLatin1String(key))) << key << "\n" << stored.toStdString();
 }
 
 TEST(OmbrellStartUp, LinksNoImagingLibraries)

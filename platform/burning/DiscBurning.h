@@ -30,7 +30,8 @@ enum : int32_t {
     E_MEDIA_UNSUPPORTED = int32_t(0xC0AA0406), // the disc cannot be written
     E_IMAGE_TOO_BIG = int32_t(0xC0AAB120),     // the image does not fit the free blocks
     E_IMAGE_ADD_FAILED = int32_t(0xC0AAB10A),  // libisofs failed while adding or writing the image
-    E_NAME_TOO_LONG = int32_t(0xC0AAB109),     // a name the disc's file system cannot hold
+    E_NAME_TOO_LONG = int32_t(0xC0AAB109),     // a name the disc's file system cannot hold; the
+                                               // error's description is the file's path
     E_DIRECTORY_TOO_DEEP = int32_t(0xC0AAB130),
     E_PATH_TOO_LONG = int32_t(0xC0AAB131),
 };
@@ -98,7 +99,11 @@ public:
     virtual void setClientName(const QString& name) = 0;
     virtual QString ClientName() const = 0;
     virtual bool IsCurrentMediaSupported(DiscRecorder& recorder) = 0;
+    // False for a rewritable disc that holds data, though the drive calls it writable.
     virtual bool MediaPhysicallyBlank() = 0;
+    // True when a write replaces what the disc holds in place (DVD+RW, DVD-RAM, BD-RE,
+    // formatted DVD-RW, a file): a disc that holds data can still be written, erasing it.
+    virtual bool MediaOverwritable() = 0;
     virtual int32_t WriteProtectStatus() = 0;
     virtual int32_t CurrentPhysicalMediaType() = 0;
     virtual int32_t FreeSectorsOnMedia() = 0;

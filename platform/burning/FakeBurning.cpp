@@ -101,6 +101,7 @@ public:
             throw NumberedError(*d().blankError, QStringLiteral("DataWriter"));
         return d().blank;
     }
+    bool MediaOverwritable() override { return d().overwritable; }
     int32_t WriteProtectStatus() override
     {
         if (d().protectError)

@@ -19,6 +19,7 @@ struct FakeDrive {
     std::vector<int32_t> profiles{0x1B, 0x1A, 0x11, 0x13, 0x14, 0x09, 0x0A};
     std::optional<int32_t> blankError; // MediaPhysicallyBlank fails with this code
     bool blank = true;
+    bool overwritable = false; // a rewritable disc: one that holds data can be written over
     std::optional<int32_t> protectError;
     int32_t writeProtect = 0;
     bool mediaSupported = true;

@@ -19,6 +19,7 @@
 #include <libburn/libburn.h>
 // clang-format on
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include <mutex>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 // libburn declares itself in namespace burn for C++; libisofs' burn_source is the same C struct.
 using namespace burn;
@@ -282,6 +284,27 @@ int32_t MediaTypeOfProfile(int p)
     }
 }
 
+// A rewritable disc or a file target in place of a drive: written over where it stands.
+bool IsRewrittenInPlace(burn_drive* d)
+{
+    const int role = burn_drive_get_drive_role(d);
+    return role == 2 || (role == 1 && IsOverwritableProfile(CurrentProfile(d)));
+}
+
+// Whether the start of such a disc holds anything: its system area and the first volume
+// descriptor, where a file system begins. The drive calls these discs blank either way.
+bool HoldsData(burn_drive* d)
+{
+    static constexpr off_t kProbe = 17 * 2048;
+    std::vector<char> data(kProbe);
+    off_t count = 0;
+    // A failed read keeps what it read before the failure (none on an unwritten disc).
+    burn_read_data(d, 0, data.data(), kProbe, &count, 2 | 4);
+    count = std::min(std::max<off_t>(count, 0), kProbe);
+    DrainMessages();
+    return std::any_of(data.begin(), data.begin() + count, [](char c) { return c != 0; });
+}
+
 // The disc status, waiting a bounded time while the drive becomes ready.
 burn_disc_status DiscStatus(burn_drive* d)
 {
@@ -502,7 +525,7 @@ public:
         burn_drive* drive = d();
         const burn_disc_status s = DiscStatus(drive);
         switch (s) {
-        case BURN_DISC_BLANK: return true;
+        case BURN_DISC_BLANK: return !IsRewrittenInPlace(drive) || !HoldsData(drive);
         case BURN_DISC_EMPTY: throw NumberedError(E_MEDIA_NOT_PRESENT, kSource);
         case BURN_DISC_UNREADY: throw NumberedError(E_MEDIA_BECOMING_READY, kSource);
         case BURN_DISC_APPENDABLE:
@@ -510,6 +533,7 @@ public:
         default: throw NumberedError(E_MEDIA_UNSUPPORTED, kSource);
         }
     }
+    bool MediaOverwritable() override { return IsRewrittenInPlace(d()); }
     int32_t WriteProtectStatus() override
     {
         return burn_drive_get_drive_role(d()) == 4 ? WriteProtectReadOnlyMedia : 0;
@@ -722,7 +746,7 @@ public:
         while (it.hasNext()) {
             it.next();
             if (it.fileName().size() > 103)
-                throw NumberedError(E_NAME_TOO_LONG, kSource, QStringLiteral("The name is too long: ") + it.filePath());
+                throw NumberedError(E_NAME_TOO_LONG, kSource, QDir::toNativeSeparators(it.filePath()));
         }
         IsoDir* parent = iso_image_get_root(m_image);
         QString source = QDir::cleanPath(folder);

@@ -87,6 +87,8 @@ TEST_F(DictionaryEditTest, AddChecksTheNewWord)
         {"ab cd", "Words cannot contain spaces.", false},
         {"bravo", "The word is already in the dictionary.", false},
         {"café", "", true},
+        {"nan", "", true},
+        {"inf", "", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.word);
@@ -110,6 +112,36 @@ TEST_F(DictionaryEditTest, AddChecksTheNewWord)
             }
         });
     }
+}
+
+TEST_F(DictionaryEditTest, TheListShowsEachWordOfTheDictionaryOnce)
+{
+    // "cafÉ" is the key of "café": the list holds one of them, as the file will.
+    Write("café\r\n");
+    frmDictionaryEdit ed;
+    EXPECT_FALSE(Run(ed, [&] {
+        ed.txtNewWord->setText(QStringLiteral("cafÉ"));
+        ed.cmdAdd->click();
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("The word is already in the dictionary."));
+        EXPECT_EQ(ed.ListedWords(), QStringList{QStringLiteral("café")});
+        EXPECT_EQ(ed.SelectedWords(), QStringList{QStringLiteral("café")});
+        EXPECT_FALSE(ed.DataChanged());
+        ed.cmdCancel->click();
+    }));
+
+    Write("café\r\ncafÉ\r\nalpha\r\n");
+    ui.ui.shown.clear();
+    ui.ui.answers = {vbYes};
+    frmDictionaryEdit ed2;
+    EXPECT_TRUE(Run(ed2, [&] {
+        EXPECT_EQ(ed2.ListedWords(), (QStringList{QStringLiteral("alpha"), QStringLiteral("café")}));
+        Select(ed2, {1});
+        ed2.cmdRemove->click();
+        EXPECT_EQ(ed2.ListedWords(), QStringList{QStringLiteral("alpha")});
+        ed2.cmdOk->click();
+    }));
+    EXPECT_EQ(Read(), QByteArray("alpha\r\n"));
 }
 
 TEST_F(DictionaryEditTest, WhatAddLeavesInTheBox)

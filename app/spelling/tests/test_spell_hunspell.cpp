@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 // The check with the real Hunspell stand-in and the dialog taking the first suggestion.
-TEST(SpellCheckWithHunspell, CorrectsFrenchAndGreekSentences)
+TEST(SpellCheckWithHunspell, CorrectsSentencesInSeveralLanguages)
 {
     struct Row {
         const char* locale;
@@ -19,6 +19,10 @@ TEST(SpellCheckWithHunspell, CorrectsFrenchAndGreekSentences)
     const Row rows[] = {
         {"fr_FR", "Le café est prèt.", "Le café est prêt.", "prèt", "prêt", 12},
         {"el_GR", "Καλημέρα κόσμμε", "Καλημέρα κόσμε", "κόσμμε", "κόσμε", 9},
+        // Words with ’ and accents typed apart are whole words, checked as composed text
+        // and replaced where they stand.
+        {"fr_FR", "Aujourd’hui le cafe\u0301 est prèt.", "Aujourd’hui le cafe\u0301 est prêt.", "prèt", "prêt", 25},
+        {"de_DE", "In Ko\u0308ln ist es scho\u0308nn.", "In Ko\u0308ln ist es schön.", "scho\u0308nn", "schön", 16},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.locale);

@@ -161,6 +161,19 @@ TEST_F(SpellingDialogTest, ActivationMarksTheWordAndChoosesTheFirstSuggestion)
     EXPECT_TRUE(focusInBox);
 }
 
+TEST_F(SpellingDialogTest, RedLettersAreTheWordAfterCrLfLineEnds)
+{
+    // A description of several lines, as the trip report's box holds it.
+    const QString text = QStringLiteral("Day one\r\nWe saw\r\n\r\nthe teh lake\r\n");
+    const int32_t start = static_cast<int32_t>(text.indexOf(QStringLiteral("teh")));
+    Prepare(text, start, 3, {QStringLiteral("the")});
+    Run([&] {
+        EXPECT_EQ(RedText(), QStringLiteral("teh"));
+        EXPECT_EQ(dlg.txtNotInDictionary->textCursor().block().text(), QStringLiteral("the teh lake"));
+        EXPECT_EQ(dlg.txtNotInDictionary->textCursor().positionInBlock(), 4);
+    });
+}
+
 TEST_F(SpellingDialogTest, AddToSuggestionsPutsTheWordFirst)
 {
     struct Row {

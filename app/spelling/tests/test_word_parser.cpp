@@ -36,8 +36,15 @@ TEST(clsWordParser, CutsTextsIntoTokens)
 {
     const Row rows[] = {
         {"It's a don't-care", 1, false, "W[It's] [ ] W[a] [ ] W[don't] [-] W[care]"},
-        {"'quoted'", 1, false, "['] W[quoted']"},
+        {"'quoted'", 1, false, "['] W[quoted] [']"},
+        {"‘quoted’ isn't", 1, false, "[‘] W[quoted] [’ ] W[isn't]"},
+        {"Aujourd’hui isn’t rock'n'roll", 1, false, "W[Aujourd’hui] [ ] W[isn’t] [ ] W[rock'n'roll]"},
+        {"don''t l’", 1, false, "W[don] [''] W[t] [ ] W[l] [’]"},
         {"café", 1, false, "W[café]"},
+        {"cafe\u0301 Ko\u0308ln", 1, false, "W[cafe\u0301] [ ] W[Ko\u0308ln]"},
+        {"\u0301e\u0301", 1, false, "[\u0301] W[e\u0301]"},
+        {"cafe\u0301123 x", 3, false, "W[cafe\u0301] [123 ] W[x]"},
+        {"KO\u0308LN", 1, false, "W[KO\u0308LN]^"},
         {"naïve Straße", 1, false, "W[naïve] [ ] W[Straße]"},
         {"one.two.three", 1, false, "W[one] [.] W[two] [.] W[three]"},
         {"abc123def", 0, false, "W[abc123def]#"},

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +112,29 @@ TEST_F(LibburnLayer, FileTargetIsListedBlankAndReportsItsCapacity)
     QCoreApplication::processEvents(); // the event loop lets the idle grab go
     EXPECT_EQ(LibburnService::GrabCount(), 0);
     EXPECT_EQ(a.writer->CurrentPhysicalMediaType(), 12); // grabbed again on demand
+}
+
+TEST_F(LibburnLayer, FileTargetThatHoldsDataIsNotBlank)
+{
+    // A file stands for a rewritable disc: the drive layer calls it blank whatever it holds.
+    const std::pair<const char*, std::optional<QByteArray>> rows[] = {
+        {"absent", std::nullopt},
+        {"empty", QByteArray()},
+        {"zeros", QByteArray(64 * 1024, '\0')},
+        {"old image", QByteArray(16 * 2048, '\0') + QByteArray("\1CD001\1") + QByteArray(2040, '\0')},
+        {"short data", QByteArray("old")},
+    };
+    for (const auto& [name, content] : rows) {
+        SCOPED_TRACE(name);
+        const QString target = dir.filePath(QString::fromUtf8(name) + QStringLiteral(".iso"));
+        if (content)
+            WriteFile(target, *content);
+        LibburnService service({{Address(target), 1000}});
+        Burn b = Open(service, Address(target));
+        EXPECT_TRUE(b.writer->MediaOverwritable());
+        EXPECT_EQ(b.writer->MediaPhysicallyBlank(), !content || content->count('\0') == content->size());
+        LibburnService::ReleaseAllGrabs();
+    }
 }
 
 TEST_F(LibburnLayer, UnknownAddressFailsAndTheScanReturns)
