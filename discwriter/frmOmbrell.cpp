@@ -228,7 +228,8 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     tmrUpdateButton->setInterval(100);
     connect(tmrUpdateButton, &QTimer::timeout, this, [this] { tmrUpdateButton_Timer(); });
     txtVolumeName->installEventFilter(this);
-    connect(txtVolumeName, &QLineEdit::textEdited, this, [this](const QString& t) { txtVolumeName_Edited(t); });
+    // By value: the signal's text is the box's own, which the cleaning changes.
+    connect(txtVolumeName, &QLineEdit::textEdited, this, [this](QString t) { txtVolumeName_Edited(t); });
 
     Form_Load();
     tmrUpdateButton->start();

@@ -311,6 +311,11 @@ TEST_F(OmbrellProject, LabelBoxShowsTheLabelWrittenAndKeepsEditingKeys)
     pasteAction->trigger();
     menu->close();
     EXPECT_EQ(box->text(), QStringLiteral("ROME_2004"));
+    box->setSelection(1, 3); // over a selection: only the pasted piece is cleaned
+    paste(QStringLiteral("a.b"));
+    EXPECT_EQ(box->text(), QStringLiteral("RAB_2004"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("ROME_2004"));
 
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_FALSE(box->hasFocus());
