@@ -266,7 +266,8 @@ TEST_F(FolderBrowserTest, RecoveryWhenTheVolumeIsNotReady)
     EXPECT_EQ(form.filterBox()->FilterIndex(), 1);
     // Retry after the volume is back goes on.
     ui.ui.answers = {vbRetry};
-    QTimer::singleShot(0, [this] { volumes.fake.notReady.clear(); });
+    // Tied to the window, so that a timer the check does not wait for dies with the test.
+    QTimer::singleShot(0, &form, [this] { volumes.fake.notReady.clear(); });
     volumes.fake.notReady.clear();
     QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
     EXPECT_EQ(form.ReturnFolder(), root + "card/DCIM/");
