@@ -249,7 +249,7 @@ void frmOmbrell::Form_Load()
         Ui().SetMousePointer(vbHourglass);
         m.mbFirstActivate = true;
         setWindowTitle(kOmbrellWindowTitle);
-        m.msHelpFile = GetAppPath() + QStringLiteral("tessaly.chm");
+        m.msHelpFile = GetProgramDataPath() + QStringLiteral("tessaly.chm");
         m.msProjectsFolder = BuildProjectsFolderPath(0);
         LayoutUpdateButton();
         txtVolumeName->setMaxLength(15);

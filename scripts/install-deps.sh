@@ -16,6 +16,10 @@ packages=(
   gcc-mingw-w64-i686-win32
 )
 
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -25,22 +29,22 @@ done
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# A package that only some tests need: where it cannot be had, those tests are skipped.
+install_optional() {
+  local package=$1 command=$2 tests=$3
+  command -v "$command" >/dev/null 2>&1 && return 0
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$package" ||
+    { "${sudo_cmd[@]}" apt-get update -qq && "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$package"; } ||
+    echo "$package is not available; $tests will be skipped"
+}
 # Debian's nodejs comes without npm (other builds of nodejs carry their own).
-if ! command -v npm >/dev/null 2>&1; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm ||
-    { "${sudo_cmd[@]}" apt-get update -qq && "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm; } ||
-    echo "npm is not available; the browser test will be skipped"
-fi
+install_optional npm npm "the browser test"
+# The package test's checker.
+install_optional lintian lintian "the package test"
 
 # The browser test's driver (playwright-core from npm), pinned by its lock file.
 browser_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/browser"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Tessaly and runs every test. Extra arguments go to CMake's configure step.
+# Builds Tessaly and runs every test: the build as scripts/build.sh makes it (its
+# arguments go there), the tests $CTEST_PARALLEL_LEVEL at a time, else one a core.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 BUILD_DIR=$build bash "$here/scripts/build.sh" "$@"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600

@@ -429,7 +429,7 @@ void clsGenerate::WriteDiscExtras()
     const clsFileTool& ft = clsFileTool::instance();
     const QString root = prepared(mclsProject->HomePage.OutFolder);
     // 1: the start program
-    const QString autoRunSrc = GetAppPath() + QStringLiteral("AutoRun/AutoRun.exe");
+    const QString autoRunSrc = GetProgramDataPath() + QStringLiteral("AutoRun/AutoRun.exe");
     const QString autoRunDst = root + QStringLiteral("AutoRun.exe");
     const GenDiscExtras& x = mclsProject->DiscExtras;
     const bool autoRun = x.WriteAutoRunInf;

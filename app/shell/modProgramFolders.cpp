@@ -48,14 +48,23 @@ QString GetLongAppPath()
     return GetLongPath(GetAppPath());
 }
 
+QString GetProgramDataPath()
+{
+    const QString program = GetAppPath();
+    const QString installed = QStringLiteral("/" TESSALY_INSTALL_DIR "/");
+    if (!program.endsWith(installed))
+        return program;
+    return program.left(program.size() - installed.size()) + QStringLiteral("/" TESSALY_DATA_INSTALL_DIR "/");
+}
+
 QString GetHelpFilePath()
 {
-    return GetAppPath() + QStringLiteral("Tessaly.chm");
+    return GetProgramDataPath() + QStringLiteral("Tessaly.chm");
 }
 
 QString GetTemplateSrcFolder()
 {
-    return GetLongAppPath();
+    return GetLongPath(GetProgramDataPath());
 }
 
 QString GetTemplatesFolder()

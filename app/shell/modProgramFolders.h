@@ -12,8 +12,12 @@ void SetAppPathOverride(const QString& sFolder);
 // path does not exist.
 QString GetLongPath(const QString& sPath);
 QString GetLongAppPath();
-// The help file beside the program ("Tessaly.chm"): it stands for the folder "help/"
-// beside it, which holds the topics.
+// The folder of the program's architecture-independent files ("Templates", "help",
+// "AutoRun"), ending in "/": the program's folder itself, except in an installed tree,
+// whose programs sit in <prefix>/lib/tessaly and their files in <prefix>/share/tessaly.
+QString GetProgramDataPath();
+// The help file in the program's data folder ("Tessaly.chm"): it stands for the folder
+// "help/" beside it, which holds the topics.
 QString GetHelpFilePath();
 QString GetTemplateSrcFolder();
 QString GetTemplatesFolder();

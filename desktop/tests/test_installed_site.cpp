@@ -1,8 +1,10 @@
-// Run by the install test with TESSALY_INSTALLED_FOLDER naming an installed program
-// folder (<prefix>/lib/tessaly). A small project is built the way the program builds
-// it, once with the build tree's program folder and once with the installed one:
-// the two sites must match byte for byte, so a page template, resource or the disc
-// start program that the install left out or changed shows as a failure.
+// Run by the install and package tests with TESSALY_INSTALLED_FOLDER naming an
+// installed program folder (<prefix>/lib/tessaly), from which the program folders find
+// its templates and disc start program (in <prefix>/share/tessaly). A small project is
+// built the way the program builds it, once with the build tree's program folder and
+// once with the installed one: the two sites must match byte for byte, so a page
+// template, resource or the disc start program that the install left out, changed or
+// put where the program does not look shows as a failure.
 #include "app/generator/tests/fixture_driver.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsImage.h"

@@ -50,3 +50,34 @@ TEST_F(ShellTest, ProgramPathsUseTheLongFormOfTheProgramFolder)
     EXPECT_EQ(GetLongPath(QString()), QString());
     SetAppPathOverride({});
 }
+
+TEST_F(ShellTest, InstalledProgramsFindTheirFilesInTheSharedDataFolder)
+{
+    // The build tree keeps everything beside the programs; an installed tree keeps
+    // the programs in <prefix>/lib/tessaly and their templates and help in
+    // <prefix>/share/tessaly. A folder merely named like it stays a program folder.
+    const struct Case {
+        const char* program;
+        const char* data;
+    } cases[] = {
+        {"bin", "bin"},
+        {"usr/lib/tessaly", "usr/share/tessaly"},
+        {"opt/x/lib/tessaly", "opt/x/share/tessaly"},
+        {"usr/lib/tessaly/bin", "usr/lib/tessaly/bin"},
+        {"usr/lib/nottessaly", "usr/lib/nottessaly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const QString data = path(QString::fromLatin1(c.data));
+        ASSERT_TRUE(QDir().mkpath(path(QString::fromLatin1(c.program))));
+        ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Templates")));
+        const std::string canonical = QFileInfo(data).canonicalFilePath().toStdString() + '/';
+        SetAppPathOverride(path(QString::fromLatin1(c.program)));
+        EXPECT_EQ(GetAppPath(), path(QString::fromLatin1(c.program)) + QLatin1Char('/'));
+        EXPECT_EQ(GetProgramDataPath().toStdString(), data.toStdString() + '/');
+        EXPECT_EQ(GetHelpFilePath().toStdString(), data.toStdString() + "/Tessaly.chm");
+        EXPECT_EQ(GetTemplateSrcFolder().toStdString(), canonical);
+        EXPECT_EQ(GetTemplatesFolder().toStdString(), canonical + "Templates/");
+    }
+    SetAppPathOverride({});
+}

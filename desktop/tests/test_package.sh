@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes the Debian package as the README says (scripts/package.sh, a Release build
+# of its own below BUILD_DIR) and checks it as a packager would: lintian finds no
+# error or warning beyond the package's own overrides, it is small, has no
+# maintainer script, and its unpacked tree passes the installed-tree checks
+# (installed_tree.sh) against the build tree.
+#
+#   test_package.sh BUILD_DIR SOURCE_DIR SITE_TEST_PROGRAM
+set -euo pipefail
+build=$1
+source=$2
+site_test=$3
+. "$(dirname "$0")/installed_tree.sh"
+command -v lintian >/dev/null || { echo "lintian is not installed: the package is not checked"; exit 77; }
+dest=$(mktemp -d)
+trap 'chmod -R u+w "$dest"; rm -rf "$dest"' EXIT
+
+BUILD_DIR=$build/package-release bash "$source/scripts/package.sh" >"$dest/package.log" 2>&1 ||
+  { cat "$dest/package.log"; fail "the package was not made"; }
+deb=$(ls "$build"/package-release/tessaly_*.deb)
+
+lintian --fail-on error,warning --no-cfg "$deb" || fail "lintian finds faults in the package"
+
+size=$(stat -c %s "$deb")
+((size < 10 * 1024 * 1024)) || fail "the package packs to $size bytes"
+
+# No maintainer script, trigger or conffile: dpkg removes every file of the package
+# and forgets it, with nothing left for a purge, which has nothing of the user's to touch.
+members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||; /^$/d' | sort | tr '\n' ' ')
+[ "$members" = "control md5sums " ] || fail "the package's control files: $members"
+
+dpkg-deb -x "$deb" "$dest/unpacked"
+check_tree "$dest/unpacked/usr"
