@@ -345,7 +345,7 @@ QString clsGenerate::GetDefaultHomePage() const
     line(QStringLiteral("a:hover {color:#0000FF;}"));
     line(QStringLiteral(".frame {border-top:1px solid #4F4F4F;border-right:2px solid #4F4F4F;border-bottom:2px solid "
                         "#4F4F4F;border-left:1px solid #4F4F4F;padding:22px;text-align:left;margin:8px 6px 8px "
-                        "6px;background-color:#FFFFFD;}"));
+                        "6px;background-color:#FFFFFD;overflow-wrap:break-word;}"));
     line(QStringLiteral(".projectdesc{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:12pt;}"));
     line(QStringLiteral(
         ".projecttitle{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:16pt;font-weight:bold;}"));
@@ -360,11 +360,13 @@ QString clsGenerate::GetDefaultHomePage() const
     line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" "
                         "src=\"WebSite/Resources/ssviewmetrics.js\"></script>"));
     line(QStringLiteral("<div align=\"center\">"));
-    line(QStringLiteral("<div id=\"framewrap\" style=\"width:560px;\">"));
+    // At most 560 pixels wide: a narrower window (a phone) gets the whole frame at its width.
+    line(QStringLiteral("<div id=\"framewrap\" style=\"width:100%;max-width:560px;\">"));
     line(QStringLiteral("<div class=\"frame\">"));
     line(QStringLiteral("<span class=\"projecttitle\">") + EncodeHtml(p.ProjectTitleDisplay) +
          QStringLiteral("</span>"));
-    line(QStringLiteral("<table class=\"projectdesc\" border=\"0\" width=\"500\"><tr><td align=\"left\">"));
+    line(QStringLiteral(
+        "<table class=\"projectdesc\" border=\"0\" style=\"width:100%;max-width:500px;\"><tr><td align=\"left\">"));
     if (!p.ProjectDesc.trimmed().isEmpty())
         line(EncodeHtml(p.ProjectDesc) + QStringLiteral("<br><br>"));
     else if (!p.ProjectTitleDisplay.trimmed().isEmpty())
