@@ -2,6 +2,7 @@
 #include "app/generator/GenModelAdapter.h"
 #include "app/generator/clsGenerate.h"
 
+#include "app/shell/modOutputTree.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"
@@ -89,36 +90,16 @@ bool isRealFolder(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool strictlyInside(const QString& path, const QString& folder)
-{
-    if (folder.isEmpty())
-        return false;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return path.size() > prefix.size() && path.startsWith(prefix);
-}
 } // namespace
 
 QString clsGenerate::CanonicalOutputRoot() const
 {
-    if (!mclsProject || !mclsProject->HomePage.OutFolder.startsWith(QLatin1Char('/')))
-        return {};
-    const QString named = unslashed(mclsProject->HomePage.OutFolder);
-    if (!isRealFolder(named))
-        return {};
-    const QString root = QFileInfo(named).canonicalFilePath();
-    const QString holder = QFileInfo(QFileInfo(named).absolutePath()).canonicalFilePath();
-    return strictlyInside(root, holder) ? root : QString();
+    return mclsProject ? OutputTreeRoot(mclsProject->HomePage.OutFolder) : QString();
 }
 
 bool clsGenerate::IsInsideOutputRoot(const QString& sFolder) const
 {
-    if (!sFolder.startsWith(QLatin1Char('/')))
-        return false;
-    const QString root = CanonicalOutputRoot();
-    const QString named = unslashed(sFolder);
-    // The folder is judged where it stands: a link, or a folder reached through a
-    // link that leads out of the output tree, is refused.
-    return !root.isEmpty() && isRealFolder(named) && strictlyInside(QFileInfo(named).canonicalFilePath(), root);
+    return IsRealFolderInside(sFolder, CanonicalOutputRoot());
 }
 
 void clsGenerate::CheckInsideOutputRoot(const QString& sFolder) const
@@ -139,6 +120,17 @@ void clsGenerate::CheckOutputFolder(const QString& sFolder) const
                    QStringLiteral("The folder '") + sFolder +
                        QStringLiteral("' is no real folder inside the project's output folder '") +
                        (mclsProject ? mclsProject->HomePage.OutFolder : QString()) + QLatin1Char('\''));
+}
+
+void clsGenerate::CheckOutputFile(const QString& sPath) const
+{
+    const QFileInfo file(sPath);
+    if (!IsPlainFileName(file.fileName()))
+        RaiseError(70, QString(),
+                   QStringLiteral("The file '") + sPath +
+                       QStringLiteral("' is no plain file name inside the project's output folder '") +
+                       (mclsProject ? mclsProject->HomePage.OutFolder : QString()) + QLatin1Char('\''));
+    CheckOutputFolder(file.path());
 }
 
 void clsGenerate::Produced(const QString& sPath)

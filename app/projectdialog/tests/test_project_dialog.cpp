@@ -3,8 +3,8 @@
 // chooser end to end, on real widgets offscreen.
 #include "app/projectdialog/frmProjectDialog.h"
 
-#include "common/modSortListView.h"
 #include "app/shell/ProjectFileCore.h"
+#include "common/modSortListView.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
 #include "platform/core/Settings.h"
@@ -52,7 +52,7 @@ public:
     QStringList reads;
 
     std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool, int32_t& lErr,
-                                                QString& sVersion, int16_t& iImageCnt) override
+                                                QString& sVersion, int32_t& iImageCnt) override
     {
         reads << sPath;
         iImageCnt = -1;
