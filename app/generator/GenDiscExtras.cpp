@@ -25,7 +25,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,24 +73,6 @@ void copyFileOver(const QString& src, const QString& dst)
 }
 } // namespace
 
-namespace {
-QString unslashed(const QString& path)
-{
-    QString p = QDir::cleanPath(path);
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    return p;
-}
-
-// A folder itself, not a link to one.
-bool isRealFolder(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-} // namespace
-
 QString clsGenerate::CanonicalOutputRoot() const
 {
     return mclsProject ? OutputTreeRoot(mclsProject->HomePage.OutFolder) : QString();
@@ -113,8 +94,8 @@ void clsGenerate::CheckInsideOutputRoot(const QString& sFolder) const
 void clsGenerate::CheckOutputFolder(const QString& sFolder) const
 {
     const QString root = CanonicalOutputRoot();
-    const QString named = unslashed(sFolder);
-    const bool isRoot = !root.isEmpty() && isRealFolder(named) && QFileInfo(named).canonicalFilePath() == root;
+    const QString named = UnslashedPath(sFolder);
+    const bool isRoot = !root.isEmpty() && IsRealFolder(named) && QFileInfo(named).canonicalFilePath() == root;
     if (!isRoot && !IsInsideOutputRoot(sFolder))
         RaiseError(70, QString(),
                    QStringLiteral("The folder '") + sFolder +
@@ -135,7 +116,7 @@ void clsGenerate::CheckOutputFile(const QString& sPath) const
 
 void clsGenerate::Produced(const QString& sPath)
 {
-    const QString path = unslashed(sPath);
+    const QString path = UnslashedPath(sPath);
     m_produced.insert(path);
     // Each folder above it, so that a folder holding new output is kept too.
     for (QString p = QFileInfo(path).path(); p.size() > 1 && !m_producedFolders.contains(p); p = QFileInfo(p).path())
@@ -162,13 +143,13 @@ void clsGenerate::ClearOutputFolder(const QString& sFolder, const QString& sName
         CheckInsideOutputRoot(sFolder);
         const QString folder = prepared(sFolder);
         // A folder copied whole by this build keeps all it holds.
-        for (QString p = unslashed(folder); bKeepProduced && p.size() > 1; p = QFileInfo(p).path())
+        for (QString p = UnslashedPath(folder); bKeepProduced && p.size() > 1; p = QFileInfo(p).path())
             if (m_produced.contains(p))
                 return;
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString& e : entries) {
-            const QString path = unslashed(folder + e);
+            const QString path = UnslashedPath(folder + e);
             if (!bKeepProduced || (!m_produced.contains(path) && !m_producedFolders.contains(path)))
                 removeEntry(folder + e);
         }
@@ -187,7 +168,7 @@ bool clsGenerate::CopyFolder(const QString& sSrc, const QString& sDest, const QS
         CheckOutputFolder(sDest);
         // What the copy puts into the destination: the source folder itself, or what it holds.
         const QStringList names = bFilesOnly ? QDir(sSrc).entryList(QDir::Files | QDir::Hidden | QDir::System)
-                                             : QStringList{QFileInfo(unslashed(sSrc)).fileName()};
+                                             : QStringList{QFileInfo(UnslashedPath(sSrc)).fileName()};
         for (const QString& n : names) {
             const QString target = prepared(sDest) + n;
             // A link in the copy's way goes itself: the copy never writes through it.
@@ -270,7 +251,7 @@ void clsGenerate::CreateHomePageResourceFolder(const QString& sFolder, const QSt
 {
     bool ok = false;
     try {
-        CheckOutputFolder(QFileInfo(unslashed(sFolder)).path());
+        CheckOutputFolder(QFileInfo(UnslashedPath(sFolder)).path());
         // The folder is not emptied first: its files are replaced one by one as the
         // copy makes them, and what this build did not make goes afterwards
         // (DeleteHomePageFiles), so a copy that fails (a full disc) keeps the old ones.

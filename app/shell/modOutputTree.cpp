@@ -8,21 +8,6 @@
 #include <sys/stat.h>
 
 namespace {
-QString unslashed(const QString& path)
-{
-    QString p = QDir::cleanPath(path);
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    return p;
-}
-
-// A folder itself, not a link to one.
-bool isRealFolder(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool strictlyInside(const QString& path, const QString& folder)
 {
     if (folder.isEmpty())
@@ -31,6 +16,20 @@ bool strictlyInside(const QString& path, const QString& folder)
     return path.size() > prefix.size() && path.startsWith(prefix);
 }
 } // namespace
+
+QString UnslashedPath(const QString& sPath)
+{
+    QString p = QDir::cleanPath(sPath);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+bool IsRealFolder(const QString& sPath)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(sPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool IsPlainFileName(const QString& sName)
 {
@@ -42,8 +41,8 @@ QString OutputTreeRoot(const QString& sFolder)
 {
     if (!sFolder.startsWith(QLatin1Char('/')))
         return {};
-    const QString named = unslashed(sFolder);
-    if (!isRealFolder(named))
+    const QString named = UnslashedPath(sFolder);
+    if (!IsRealFolder(named))
         return {};
     const QString root = QFileInfo(named).canonicalFilePath();
     const QString holder = QFileInfo(QFileInfo(named).absolutePath()).canonicalFilePath();
@@ -54,6 +53,6 @@ bool IsRealFolderInside(const QString& sFolder, const QString& sRoot)
 {
     if (!sFolder.startsWith(QLatin1Char('/')) || sRoot.isEmpty())
         return false;
-    const QString named = unslashed(sFolder);
-    return isRealFolder(named) && strictlyInside(QFileInfo(named).canonicalFilePath(), sRoot);
+    const QString named = UnslashedPath(sFolder);
+    return IsRealFolder(named) && strictlyInside(QFileInfo(named).canonicalFilePath(), sRoot);
 }

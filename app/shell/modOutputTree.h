@@ -4,6 +4,10 @@
 // what is written into it or taken from it stays there.
 #include <QString>
 
+// The path cleaned, without a "/" at its end (but "/" itself).
+QString UnslashedPath(const QString& sPath);
+// True when the path names a folder itself, not a link to one.
+bool IsRealFolder(const QString& sPath);
 // A name read from a project file that may be used as one name inside a folder:
 // not empty, not "." or "..", and without "/", "\" or a NUL character.
 bool IsPlainFileName(const QString& sName);

@@ -178,18 +178,11 @@ TEST(OmbrellBurnLibburn, NothingALinkLeadsToGoesOntoTheDisc)
     ombrelltest::WriteFile(home + QStringLiteral("/.ssh/id_rsa"), "secret key");
     ombrelltest::WriteFile(home + QStringLiteral("/Documents/tax.pdf"), "tax return");
     const QString target = dir.filePath(QStringLiteral("disc.iso"));
-    const QString address = QStringLiteral("stdio:") + target;
     ScopedScriptedUi ui;
-    burning::LibburnService service({{address, 2295104}});
-    burning::SetService(&service);
-    FakeSleepInhibitor inhibitor;
     {
-        frmOmbrell w;
-        w.setSleepInhibitor(&inhibitor);
+        FileDriveBurn burn(target);
+        frmOmbrell& w = *burn.w;
         w.tmrUpdateButton->stop();
-        ASSERT_GE(w.cmbRecorders->findData(address), 0);
-        w.cmbRecorders->setCurrentIndex(w.cmbRecorders->findData(address));
-        w.txtVolumeName->setText(QStringLiteral("ROME"));
         w.show();
 
         // The project's WebRoot is a link to the home folder: refused, nothing written.
@@ -213,9 +206,7 @@ TEST(OmbrellBurnLibburn, NothingALinkLeadsToGoesOntoTheDisc)
         ui.ui.shown.clear();
         QTest::mouseClick(w.cmdBurn, Qt::LeftButton);
         EXPECT_TRUE(ui.ui.shown.empty()) << (ui.ui.shown.empty() ? "" : ui.ui.shown[0].prompt.toStdString());
-        burning::LibburnService::ReleaseIdleGrabs();
     }
-    burning::SetService(nullptr);
     const auto listing = discListing(target);
     if (!listing)
         GTEST_SKIP() << "isoinfo is not installed";
