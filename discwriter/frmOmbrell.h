@@ -200,7 +200,7 @@ public:
     // Reading a project file and the summary panel.
     std::shared_ptr<clsProject> OpenProject2New(const QString& sFilename, bool bQuiet, bool bReadImages,
                                                 int32_t& lErrorRetVal, QString& sFileVersionInfo,
-                                                int16_t& iImageCnt) override;
+                                                int32_t& iImageCnt) override;
     std::shared_ptr<clsProject> ShowProjectSummary(const QString& sFilename);
     // What reads the file under OpenProject2New (tests).
     void setProjectFileReader(ProjectFileReader reader) { m_reader = std::move(reader); }

@@ -1,5 +1,6 @@
 // The burn of frmOmbrell: the image of the WebRoot folder written to the disc,
 // with the phase captions, the progress bar and the remaining items.
+#include "app/shell/modOutputTree.h"
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modImapi2.h"
 #include "discwriter/modOmbrell.h"
@@ -325,7 +326,7 @@ void frmOmbrell::cmdBurn_Click()
         }
         int32_t err = 0;
         QString version;
-        int16_t images = -1;
+        int32_t images = -1;
         const std::shared_ptr<clsProject> project =
             OpenProject2New(m.msProjectFullPath, false, false, err, version, images);
         if (!project)
@@ -338,6 +339,17 @@ void frmOmbrell::cmdBurn_Click()
                 QStringLiteral("Cannot burn the selected project to disc. The project's WebRoot (output) folder "
                                "is missing.") +
                     kCrLf2 + webRoot + kCrLf2 + QStringLiteral("(Somebody moved or deleted the folder.)"),
+                vbExclamation, kOmbrellWindowTitle);
+            return;
+        }
+        // The build's own rule: a link (to the home folder, say) or a folder leading out
+        // of the project's folder is never burned.
+        if (OutputTreeRoot(webRoot).isEmpty()) {
+            Ui().MsgBox(
+                QStringLiteral("Cannot burn the selected project to disc. The project's WebRoot (output) folder "
+                               "is no real folder inside the project's folder.") +
+                    kCrLf2 + webRoot + kCrLf2 +
+                    QStringLiteral("(A link, or a folder that leads elsewhere, is never burned.)"),
                 vbExclamation, kOmbrellWindowTitle);
             return;
         }

@@ -1,8 +1,9 @@
 // The project part of frmOmbrell: reading a project file, the summary panel with
 // the output's size, and the volume label (its key filter and the proposed label).
 #include "app/controls/BuddyBox.h"
-#include "common/modProjectStats.h"
+#include "app/shell/modOutputTree.h"
 #include "app/shell/modValueFile.h"
+#include "common/modProjectStats.h"
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modOmbrell.h"
 #include "model/clsHomePage.h"
@@ -19,8 +20,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QToolButton>
 #include <QPushButton>
+#include <QToolButton>
 
 void frmOmbrell::BuildSummaryPanel()
 {
@@ -52,7 +53,7 @@ void frmOmbrell::BuildSummaryPanel()
 
 std::shared_ptr<clsProject> frmOmbrell::OpenProject2New(const QString& sFilename, bool bQuiet, bool bReadImages,
                                                         int32_t& lErrorRetVal, QString& sFileVersionInfo,
-                                                        int16_t& iImageCnt)
+                                                        int32_t& iImageCnt)
 {
     ProjectFilePolicy policy = OmbrellProjectFilePolicy(App().HostAppTitle());
     policy.readImages = bReadImages;
@@ -68,7 +69,7 @@ std::shared_ptr<clsProject> frmOmbrell::ShowProjectSummary(const QString& sFilen
     m.mdProjectSizeMB = 0;
     m.mlFileCount = 0;
     m.mlFolderCount = 0;
-    int16_t imageCnt = -1;
+    int32_t imageCnt = -1;
     if (!sFilename.trimmed().isEmpty()) {
         int32_t err = 0;
         QString version;
@@ -100,8 +101,10 @@ std::shared_ptr<clsProject> frmOmbrell::ShowProjectSummary(const QString& sFilen
     step([&] {
         m.msHomePageFullPath = project->clsHomePage()->OutFullPath();
         cmdDisplayHomePage->setEnabled(ft.FileExists(m.msHomePageFullPath));
-        webRoot = project->clsHomePage()->OutFolder();
-        cmdOpenWebRoot->setEnabled(ft.DirExists(webRoot));
+        // Only a site the Burn button would write is measured and opened.
+        webRoot = OutputTreeRoot(project->clsHomePage()->OutFolder()).isEmpty() ? QString()
+                                                                                : project->clsHomePage()->OutFolder();
+        cmdOpenWebRoot->setEnabled(!webRoot.isEmpty());
     });
     UpdateProjectStats(webRoot, m.mdProjectSizeMB, true);
     bubSelectedProject->SetText(project->ProjectName(), false);
@@ -110,9 +113,8 @@ std::shared_ptr<clsProject> frmOmbrell::ShowProjectSummary(const QString& sFilen
     txtPreparedBy->setText(project->PreparedBy());
     txtProjectDate->setText(FormatDate(project->ProjectDate(), QStringLiteral("Short Date")));
     txtDatePrepared->setText(FormatDate(project->DatePrepared(), QStringLiteral("Short Date")));
-    lblImageCnt->setText(imageCnt >= 0
-                             ? QStringLiteral("[Image Count: ") + QString::number(imageCnt) + QStringLiteral("]")
-                             : QString());
+    lblImageCnt->setText(
+        imageCnt >= 0 ? QStringLiteral("[Image Count: ") + QString::number(imageCnt) + QStringLiteral("]") : QString());
     txtProjectDesc->setPlainText(project->ProjectDesc());
     txtVolumeName->setText(DefaultVolumeLabel(*project));
     return project;
@@ -129,7 +131,8 @@ void frmOmbrell::UpdateProjectStats(const QString& sFolder, double& dSizeMB, boo
         m.mlFolderCount = stats.FolderCount();
         dSizeMB = ARound(bytes / (1024.0 * 1024.0), 1);
         const QString mb = FormatNumber(dSizeMB, QStringLiteral("###,###,##0.0"));
-        const QString gb = FormatNumber(ARound(bytes / (1024.0 * 1024.0 * 1024.0), 3), QStringLiteral("###,###,##0.000"));
+        const QString gb =
+            FormatNumber(ARound(bytes / (1024.0 * 1024.0 * 1024.0), 3), QStringLiteral("###,###,##0.000"));
         txtProjectOutputSize->setText(mb + QStringLiteral("MB (") + gb + QStringLiteral("GB) "));
     } catch (const NumberedError& e) {
         if (!bQuiet)

@@ -60,6 +60,7 @@ QString clsImage::InFullPath() const
 
 void clsImage::setFilename(const QString& v)
 {
+    m_name = v;
     m_nameNoExt = clsUtilityCode::instance().GetFileNoExt(v);
 }
 

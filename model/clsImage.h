@@ -60,7 +60,8 @@ public:
     QString FilenameNoExt() const { return m_nameNoExt; }
     // Stores the name up to its last point; the extension always comes from the source path.
     void setFilename(const QString& v);
-    QString Filename() const { return m_nameNoExt + m_fileExt; }
+    // The name with the source's extension; a source without one keeps the name as given.
+    QString Filename() const { return m_fileExt.isEmpty() ? m_name : m_nameNoExt + m_fileExt; }
     // True when the output image is written in another format than its source.
     bool TypeChange() const;
     // The file name of the image in the built output.
@@ -118,6 +119,7 @@ private:
 
     int16_t m_layerNo = 0;
     clsImages* m_parent = nullptr;
+    QString m_name;
     QString m_nameNoExt;
     QString m_fileExt;
     QString m_rawPath;

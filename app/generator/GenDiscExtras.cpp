@@ -2,6 +2,7 @@
 #include "app/generator/GenModelAdapter.h"
 #include "app/generator/clsGenerate.h"
 
+#include "app/shell/modOutputTree.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"
@@ -24,7 +25,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -73,52 +73,14 @@ void copyFileOver(const QString& src, const QString& dst)
 }
 } // namespace
 
-namespace {
-QString unslashed(const QString& path)
-{
-    QString p = QDir::cleanPath(path);
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    return p;
-}
-
-// A folder itself, not a link to one.
-bool isRealFolder(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool strictlyInside(const QString& path, const QString& folder)
-{
-    if (folder.isEmpty())
-        return false;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return path.size() > prefix.size() && path.startsWith(prefix);
-}
-} // namespace
-
 QString clsGenerate::CanonicalOutputRoot() const
 {
-    if (!mclsProject || !mclsProject->HomePage.OutFolder.startsWith(QLatin1Char('/')))
-        return {};
-    const QString named = unslashed(mclsProject->HomePage.OutFolder);
-    if (!isRealFolder(named))
-        return {};
-    const QString root = QFileInfo(named).canonicalFilePath();
-    const QString holder = QFileInfo(QFileInfo(named).absolutePath()).canonicalFilePath();
-    return strictlyInside(root, holder) ? root : QString();
+    return mclsProject ? OutputTreeRoot(mclsProject->HomePage.OutFolder) : QString();
 }
 
 bool clsGenerate::IsInsideOutputRoot(const QString& sFolder) const
 {
-    if (!sFolder.startsWith(QLatin1Char('/')))
-        return false;
-    const QString root = CanonicalOutputRoot();
-    const QString named = unslashed(sFolder);
-    // The folder is judged where it stands: a link, or a folder reached through a
-    // link that leads out of the output tree, is refused.
-    return !root.isEmpty() && isRealFolder(named) && strictlyInside(QFileInfo(named).canonicalFilePath(), root);
+    return IsRealFolderInside(sFolder, CanonicalOutputRoot());
 }
 
 void clsGenerate::CheckInsideOutputRoot(const QString& sFolder) const
@@ -132,8 +94,8 @@ void clsGenerate::CheckInsideOutputRoot(const QString& sFolder) const
 void clsGenerate::CheckOutputFolder(const QString& sFolder) const
 {
     const QString root = CanonicalOutputRoot();
-    const QString named = unslashed(sFolder);
-    const bool isRoot = !root.isEmpty() && isRealFolder(named) && QFileInfo(named).canonicalFilePath() == root;
+    const QString named = UnslashedPath(sFolder);
+    const bool isRoot = !root.isEmpty() && IsRealFolder(named) && QFileInfo(named).canonicalFilePath() == root;
     if (!isRoot && !IsInsideOutputRoot(sFolder))
         RaiseError(70, QString(),
                    QStringLiteral("The folder '") + sFolder +
@@ -141,9 +103,20 @@ void clsGenerate::CheckOutputFolder(const QString& sFolder) const
                        (mclsProject ? mclsProject->HomePage.OutFolder : QString()) + QLatin1Char('\''));
 }
 
+void clsGenerate::CheckOutputFile(const QString& sPath) const
+{
+    const QFileInfo file(sPath);
+    if (!IsPlainFileName(file.fileName()))
+        RaiseError(70, QString(),
+                   QStringLiteral("The file '") + sPath +
+                       QStringLiteral("' is no plain file name inside the project's output folder '") +
+                       (mclsProject ? mclsProject->HomePage.OutFolder : QString()) + QLatin1Char('\''));
+    CheckOutputFolder(file.path());
+}
+
 void clsGenerate::Produced(const QString& sPath)
 {
-    const QString path = unslashed(sPath);
+    const QString path = UnslashedPath(sPath);
     m_produced.insert(path);
     // Each folder above it, so that a folder holding new output is kept too.
     for (QString p = QFileInfo(path).path(); p.size() > 1 && !m_producedFolders.contains(p); p = QFileInfo(p).path())
@@ -170,13 +143,13 @@ void clsGenerate::ClearOutputFolder(const QString& sFolder, const QString& sName
         CheckInsideOutputRoot(sFolder);
         const QString folder = prepared(sFolder);
         // A folder copied whole by this build keeps all it holds.
-        for (QString p = unslashed(folder); bKeepProduced && p.size() > 1; p = QFileInfo(p).path())
+        for (QString p = UnslashedPath(folder); bKeepProduced && p.size() > 1; p = QFileInfo(p).path())
             if (m_produced.contains(p))
                 return;
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString& e : entries) {
-            const QString path = unslashed(folder + e);
+            const QString path = UnslashedPath(folder + e);
             if (!bKeepProduced || (!m_produced.contains(path) && !m_producedFolders.contains(path)))
                 removeEntry(folder + e);
         }
@@ -195,7 +168,7 @@ bool clsGenerate::CopyFolder(const QString& sSrc, const QString& sDest, const QS
         CheckOutputFolder(sDest);
         // What the copy puts into the destination: the source folder itself, or what it holds.
         const QStringList names = bFilesOnly ? QDir(sSrc).entryList(QDir::Files | QDir::Hidden | QDir::System)
-                                             : QStringList{QFileInfo(unslashed(sSrc)).fileName()};
+                                             : QStringList{QFileInfo(UnslashedPath(sSrc)).fileName()};
         for (const QString& n : names) {
             const QString target = prepared(sDest) + n;
             // A link in the copy's way goes itself: the copy never writes through it.
@@ -278,7 +251,7 @@ void clsGenerate::CreateHomePageResourceFolder(const QString& sFolder, const QSt
 {
     bool ok = false;
     try {
-        CheckOutputFolder(QFileInfo(unslashed(sFolder)).path());
+        CheckOutputFolder(QFileInfo(UnslashedPath(sFolder)).path());
         // The folder is not emptied first: its files are replaced one by one as the
         // copy makes them, and what this build did not make goes afterwards
         // (DeleteHomePageFiles), so a copy that fails (a full disc) keeps the old ones.
@@ -353,7 +326,7 @@ QString clsGenerate::GetDefaultHomePage() const
     line(QStringLiteral("a:hover {color:#0000FF;}"));
     line(QStringLiteral(".frame {border-top:1px solid #4F4F4F;border-right:2px solid #4F4F4F;border-bottom:2px solid "
                         "#4F4F4F;border-left:1px solid #4F4F4F;padding:22px;text-align:left;margin:8px 6px 8px "
-                        "6px;background-color:#FFFFFD;}"));
+                        "6px;background-color:#FFFFFD;overflow-wrap:break-word;}"));
     line(QStringLiteral(".projectdesc{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:12pt;}"));
     line(QStringLiteral(
         ".projecttitle{font-family:Arial,Helvetica,sans-serif;color:#4F4F4F;font-size:16pt;font-weight:bold;}"));
@@ -368,11 +341,13 @@ QString clsGenerate::GetDefaultHomePage() const
     line(QStringLiteral("<script type=\"text/javascript\" language=\"JavaScript\" "
                         "src=\"WebSite/Resources/ssviewmetrics.js\"></script>"));
     line(QStringLiteral("<div align=\"center\">"));
-    line(QStringLiteral("<div id=\"framewrap\" style=\"width:560px;\">"));
+    // At most 560 pixels wide: a narrower window (a phone) gets the whole frame at its width.
+    line(QStringLiteral("<div id=\"framewrap\" style=\"width:100%;max-width:560px;\">"));
     line(QStringLiteral("<div class=\"frame\">"));
     line(QStringLiteral("<span class=\"projecttitle\">") + EncodeHtml(p.ProjectTitleDisplay) +
          QStringLiteral("</span>"));
-    line(QStringLiteral("<table class=\"projectdesc\" border=\"0\" width=\"500\"><tr><td align=\"left\">"));
+    line(QStringLiteral(
+        "<table class=\"projectdesc\" border=\"0\" style=\"width:100%;max-width:500px;\"><tr><td align=\"left\">"));
     if (!p.ProjectDesc.trimmed().isEmpty())
         line(EncodeHtml(p.ProjectDesc) + QStringLiteral("<br><br>"));
     else if (!p.ProjectTitleDisplay.trimmed().isEmpty())

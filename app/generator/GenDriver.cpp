@@ -3,6 +3,7 @@
 #include "app/generator/clsGenerate.h"
 
 #include "app/imaging/clsImageEditor.h"
+#include "app/shell/modOutputTree.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"
@@ -65,6 +66,16 @@ QString fittedStem(const QString& stem, const QString& suffix, const QString& ex
     return s + suffix;
 }
 
+// The last part of a name that names folders too ("../../x.jpg" gives "x.jpg"):
+// an output name is one file inside its folder, whatever the project file said.
+QString plainName(const QString& name)
+{
+    QString s = name;
+    s.remove(QChar(0));
+    s = s.mid(std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\'))) + 1);
+    return IsPlainFileName(s) ? s : QStringLiteral("image");
+}
+
 } // namespace
 
 void clsGenerate::InitializeGenerator(abiGenerateParent* fParentForm, clsProject* cProject,
@@ -92,7 +103,8 @@ QStringList clsGenerate::UniqueOutputNames(const QStringList& names, const QStri
                                       QRegularExpression::CaseInsensitiveOption);
     QSet<QString> taken; // stems in folded case: the stem names the picture page too
     QStringList result;
-    for (const QString& name : names) {
+    for (const QString& given : names) {
+        const QString name = plainName(given);
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const QString stem = dot > 0 ? name.left(dot) : name;
         const QString ext = dot > 0 ? name.mid(dot) : QString();

@@ -4,6 +4,7 @@
 #include "app/generator/GenImageJobs.h"
 
 #include "app/imaging/clsImageEditor.h"
+#include "app/shell/modOutputTree.h"
 #include "common/modProjectStats.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
@@ -152,8 +153,8 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
     const QString K = cImageSize.Key;
     const QString name = OutputName(cImage);
     try {
-        CheckOutputFolder(cImageSize.OutFolder);
         const QString out = clsFileTool::instance().PreparePath(cImageSize.OutFolder) + name;
+        CheckOutputFile(out);
         const QString in = cImage.InFullPath;
         const GenImage::Output output = cImage.Outputs.value(iSize);
         if (output.Rendered) {
@@ -198,6 +199,8 @@ void clsGenerate::StartImageJobs()
             if (!z.ImageIsUsed || !writable.at(s))
                 continue;
             const QString out = clsFileTool::instance().PreparePath(z.OutFolder) + OutputName(img);
+            if (!IsPlainFileName(OutputName(img)))
+                continue; // left to GeneratePic, which logs the error
             const GenImage::Output output = img.Outputs.value(s);
             if (!z.Generate && BuiltFrom(img.InFullPath, out, !output.Rendered))
                 continue;

@@ -24,7 +24,7 @@ void clsGenerate::SavePage(const QString& sText, const QString& sPath)
         return;
     }
     try {
-        CheckOutputFolder(QFileInfo(sPath).path());
+        CheckOutputFile(sPath);
         platform::AtomicFileWriter file(sPath, platform::Remakeable);
         if (file.Open() != 0) {
             const QFileInfo info(sPath);

@@ -103,7 +103,9 @@ public:
     void StopImageJobs();
     // The output file name of an image in every size (made unique in the build).
     static QString OutputName(const GenImage& cImage) { return cImage.FilenameConvt; }
-    // Unique output names, in project order: names are compared without case, and a
+    // Unique output names, in project order: each is a plain file name (a name a
+    // project file gives with folders, "../x.jpg" say, keeps its last part only, and
+    // one with no name left is "image"); names are compared without case, and a
     // name whose picture page would take an index page's name is renumbered too. A
     // name whose image or picture page would pass the 255-byte name limit is cut
     // (keeping its extension) and numbered like a colliding one when that is needed.
@@ -139,6 +141,9 @@ public:
     // Raises 70 (the folder error) unless sFolder is the output root itself or a
     // folder inside it as IsInsideOutputRoot judges; every write of output passes this first.
     void CheckOutputFolder(const QString& sFolder) const;
+    // Raises 70 unless sPath names a plain file name in a folder CheckOutputFolder
+    // accepts: every output file passes this before it is written.
+    void CheckOutputFile(const QString& sPath) const;
     // Notes a file (or a folder copied whole) this build wrote, or kept as the last good one.
     void Produced(const QString& sPath);
     // Logs a failed write of output as an error, whatever the page's log level: every

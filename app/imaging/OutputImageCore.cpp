@@ -345,8 +345,10 @@ OutputImageResult OutputImageCore::Finish()
         } else if (e.ResizeToContainer()) {
             Check(ctl, QStringLiteral("ProcessImage_Resize"), QStringLiteral(" Width=%1 Height=%2").arg(W).arg(H));
         }
-        // A photo not decoded yet is decoded now: a damaged one fails here as at its load.
-        if (written->Pic().IsDeferred()) {
+        // A photo not decoded yet that is copied is decoded first: a damaged one fails
+        // here as at its load. (One saved as a JPEG is decoded as it is written.)
+        const bool savedAsJpeg = e.ConvertToJpeg() || e.ImageType() == 1 || e.ImageType() == 4;
+        if (written->Pic().IsDeferred() && !(changed && savedAsJpeg)) {
             written->Pic().Handle();
             Check(written, QStringLiteral("ProcessImage"));
         }
@@ -533,6 +535,8 @@ void OutputImageCore::SaveImageFile(Control* ctl, const QString& sFile)
     imaging::Picture& p = ctl->Pic();
     p.SetSaveFileName(sFile); // 2
     p.Save();
+    if (const int32_t load = p.LoadError())
+        RaiseLoadError(load);
     int32_t code = p.ResultCode();
     const bool kitFailed = code != 0;
     if (!kitFailed) { // 3

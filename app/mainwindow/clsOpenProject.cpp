@@ -267,7 +267,7 @@ bool clsOpenProject::OpenProjectByPath(const QString& sPath, bool bQuiet)
     try {
         int32_t err = 0;
         QString version;
-        int16_t count = -1;
+        int32_t count = -1;
         std::shared_ptr<clsProject> project = OpenProject2New(sPath, bQuiet, true, err, version, count);
         if (!project) {
             EnableAutoBackupTimer(true);
@@ -457,7 +457,7 @@ void clsOpenProject::AutoBackup(int32_t iMode)
                 return;
             int32_t err = 0;
             QString version;
-            int16_t count = -1;
+            int32_t count = -1;
             std::shared_ptr<clsProject> project =
                 OpenProject2New(msAutoBackupFile, true, true, err, version, count, true);
             if (!project)

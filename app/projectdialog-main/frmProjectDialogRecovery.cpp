@@ -5,13 +5,14 @@
 
 #include "app/controls/BuddyBox.h"
 #include "app/projectdialog/modDialogSteps.h"
-#include "common/modExecLog.h"
-#include "common/modProjectStats.h"
-#include "app/shellforms/modControlHelpers.h"
-#include "app/shellforms/modFileDialogs.h"
+#include "app/shell/modOutputTree.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "app/shell/modValueFile.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modFileDialogs.h"
+#include "common/modExecLog.h"
+#include "common/modProjectStats.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -51,13 +52,6 @@ void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(frmProjectDialog::Tw(left), frmProjectDialog::Tw(top), frmProjectDialog::Tw(width),
                    frmProjectDialog::Tw(height));
-}
-
-// A file name read from a project file that may be used as one name inside a folder.
-bool IsPlainFileName(const QString& sName)
-{
-    return !sName.isEmpty() && sName != QLatin1String(".") && sName != QLatin1String("..") &&
-           !sName.contains(QLatin1Char('/')) && !sName.contains(QLatin1Char('\\')) && !sName.contains(QChar(0));
 }
 
 // The banner's picture: a folder with the arrow that brings it back.
@@ -289,8 +283,7 @@ void frmProjectDialog::AppendTypeToggle()
 {
     const RecoveryWizardTexts& t = WizardTexts();
     step([&] {
-        bubAppendType->SetText(bubAppendType->Text() == t.appendTypeWord[0] ? t.appendTypeWord[1]
-                                                                             : t.appendTypeWord[0],
+        bubAppendType->SetText(bubAppendType->Text() == t.appendTypeWord[0] ? t.appendTypeWord[1] : t.appendTypeWord[0],
                                false);
     });
     m_bOptionsChanged = true;
@@ -353,7 +346,8 @@ std::shared_ptr<clsProject> frmProjectDialog::GetRDObj()
             return nullptr;
         }
         const TPath_Spec spec = ft.parsePath(chosen);
-        const QString ext = spec.FName.contains(QLatin1Char('.')) ? spec.FName.section(QLatin1Char('.'), -1) : QString();
+        const QString ext =
+            spec.FName.contains(QLatin1Char('.')) ? spec.FName.section(QLatin1Char('.'), -1) : QString();
         if (ext.compare(QLatin1String("qxz"), Qt::CaseInsensitive) != 0 &&
             ext.compare(QLatin1String("kvq"), Qt::CaseInsensitive) != 0) {
             Ui().MsgBox(QStringLiteral("Invalid project file type '") + ext + QStringLiteral("'. Only ") +
@@ -386,7 +380,7 @@ std::shared_ptr<clsProject> frmProjectDialog::GetRDObj()
         }
         int32_t lErr = 0;
         QString version;
-        int16_t count = -1;
+        int32_t count = -1;
         std::shared_ptr<clsProject> project =
             m_reader ? m_reader->OpenProject2New(spec.FullPath, false, true, lErr, version, count) : nullptr;
         if (!project)
@@ -447,8 +441,7 @@ std::shared_ptr<clsProject> frmProjectDialog::GetRDObj()
             }
         }
         if (!ShowExecLogWithContinue(QString(), QString(),
-                                     QStringLiteral("Do you want to continue the ") + t.continueWord +
-                                         QLatin1Char('?'),
+                                     QStringLiteral("Do you want to continue the ") + t.continueWord + QLatin1Char('?'),
                                      QString(), m_lHelpTopic, 1))
             return nullptr;
         m_sLastReadFile = m_sRecoveryFile;

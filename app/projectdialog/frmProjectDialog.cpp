@@ -1,18 +1,18 @@
 #include "app/projectdialog/frmProjectDialog.h"
 
-#include "app/projectdialog/modDialogSteps.h"
 #include "app/controls/BuddyBox.h"
-#include "common/modProjectStats.h"
-#include "common/modSortListView.h"
+#include "app/projectdialog/modDialogSteps.h"
 #include "app/shell/ProjectFileCore.h"
-#include "app/shellforms/modControlHelpers.h"
-#include "app/shellforms/modTextHelpers.h"
-#include "app/shellforms/modViewFields.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
 #include "app/shell/modSlideShow.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modTextHelpers.h"
+#include "app/shellforms/modViewFields.h"
+#include "common/modProjectStats.h"
+#include "common/modSortListView.h"
 #include "controls/misc/NoFocButton.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsHomePage.h"
@@ -238,8 +238,8 @@ const RecoveryWizardTexts& WizardTexts()
         w.appendCaption = QStringLiteral("Add this text to the name:");
         w.appendTypeLabel = QStringLiteral("Add the text as a:");
         w.makeUnique = QStringLiteral("Make the name unique in the projects folder");
-        w.namingNote = QStringLiteral(
-            "The new project's name is made from the old one; you can change it on the next page.");
+        w.namingNote =
+            QStringLiteral("The new project's name is made from the old one; you can change it on the next page.");
         w.back = QStringLiteral("< &Back");
         w.next = QStringLiteral("&Next >");
         w.finish = QStringLiteral("&Finish");
@@ -431,8 +431,9 @@ void frmProjectDialog::BuildControls()
     connect(cmdOpen, &QPushButton::clicked, this, [this] { CheckChosenProject(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { emit OkRequested(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Unload(true); });
-    connect(cmdHelp, &QPushButton::clicked, this,
-            [this] { step([&] { ShowHelpTopic(0, helpFile.isEmpty() ? GetHelpFilePath() : helpFile, m_lHelpTopic); }); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+        step([&] { ShowHelpTopic(0, helpFile.isEmpty() ? GetHelpFilePath() : helpFile, m_lHelpTopic); });
+    });
 
     fraProjectProperties = new QFrame(this);
     fraProjectProperties->setObjectName(m_variant.propertiesFrameName);
@@ -561,7 +562,7 @@ void frmProjectDialog::ReadChosenFile(bool bFromDropList, std::shared_ptr<clsPro
     project.reset();
     lErr = 0;
     QString sVersion;
-    int16_t iImageCnt = -1;
+    int32_t iImageCnt = -1;
     if (m_reader)
         project = m_reader->OpenProject2New(m_sChosenFile, true, false, lErr, sVersion, iImageCnt);
     else
@@ -637,8 +638,8 @@ void frmProjectDialog::PrepareForMode(int16_t iFormMode, const QString& sAppTitl
         default: m_sDialogTitle = m_bSelect ? QStringLiteral("Select Project") : QStringLiteral("Open Project"); break;
         }
         static const int32_t topics[] = {0, 2007, 2015, 3015, 2023};
-        m_lHelpTopic = m_variant.helpTopic != 0 ? m_variant.helpTopic
-                                                : (m_iMode >= 1 && m_iMode <= 4 ? topics[m_iMode] : 2023);
+        m_lHelpTopic =
+            m_variant.helpTopic != 0 ? m_variant.helpTopic : (m_iMode >= 1 && m_iMode <= 4 ? topics[m_iMode] : 2023);
         if (m_iMode == pdmOpen) {
             if (m_bSelect)
                 cmdOpen->setText(QStringLiteral("Select"));
@@ -945,7 +946,7 @@ void frmProjectDialog::PlaceFolderDisplay(bool bSeveralFiles)
         txtProjectFolderDisplay->setGeometry(r);
 }
 
-void frmProjectDialog::ShowImageCount(int16_t iCount)
+void frmProjectDialog::ShowImageCount(int32_t iCount)
 {
     if (iCount < 0)
         lblImageCnt->clear();
@@ -1117,7 +1118,7 @@ bool frmProjectDialog::CheckChosenProject()
         }
         int32_t lErr = 0;
         QString sVersion;
-        int16_t iImageCnt = -1;
+        int32_t iImageCnt = -1;
         std::shared_ptr<clsProject> project =
             m_reader ? m_reader->OpenProject2New(m_sChosenFile, false, false, lErr, sVersion, iImageCnt) : nullptr;
         if (!project)
@@ -1292,7 +1293,7 @@ abiProjectDialogOwner& MainProgramProjectReader()
     public:
         std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool bReadImages,
                                                     int32_t& lErrNumber, QString& sVersionText,
-                                                    int16_t& iImageCnt) override
+                                                    int32_t& iImageCnt) override
         {
             return ::OpenProject2New(sPath, bQuiet, bReadImages, lErrNumber, sVersionText, iImageCnt);
         }

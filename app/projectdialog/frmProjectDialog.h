@@ -45,7 +45,7 @@ public:
     // that stopped the reading; iImageCnt the file's image count or -1. Quiet: no message.
     virtual std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool bReadImages,
                                                         int32_t& lErrNumber, QString& sVersionText,
-                                                        int16_t& iImageCnt) = 0;
+                                                        int32_t& iImageCnt) = 0;
 };
 
 // What differs between the main program's dialog and the disc writer's chooser.
@@ -159,7 +159,7 @@ public:
     QString ChosenFile() const { return m_sChosenFile; }
     QString ChosenFileDisplay() const { return m_sChosenFileDisplay; }
     int16_t ReadStatus() const { return m_iReadStatus; }
-    int16_t ImageCount() const { return m_iImageCnt; }
+    int32_t ImageCount() const { return m_iImageCnt; }
     QString HomePagePath() const { return m_sHomePagePath; }
     QString RememberedTitle() const { return m_sRememberedTitle; }
     QString ShortProjectsFolder() const { return m_sShortProjectsFolder; }
@@ -171,7 +171,7 @@ public:
     void PrepareForMode(int16_t iFormMode, const QString& sAppTitle);
     void LoadProjectInfo(const QString& sName);
     void DisplayProjectProperties(const std::shared_ptr<clsProject>& project);
-    void ShowImageCount(int16_t iCount);
+    void ShowImageCount(int32_t iCount);
     // The Delete button's and the context menu's deletion of a row.
     void DeleteProject(QTreeWidgetItem* row);
     void ShowProgress(int32_t lMin, int32_t lMax, int32_t lValue, bool bShow);
@@ -393,7 +393,7 @@ private:
     QString m_sChosenFile;
     QString m_sChosenFileDisplay;
     int16_t m_iReadStatus = prsRead;
-    int16_t m_iImageCnt = 0;
+    int32_t m_iImageCnt = 0;
     QString m_sHomePagePath;
     QString m_sRememberedTitle;
     int32_t m_lHelpTopic = 0;

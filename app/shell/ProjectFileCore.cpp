@@ -17,10 +17,13 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ProjectFilePolicy TessalyProjectFilePolicy()
@@ -165,6 +168,16 @@ std::optional<int16_t> asInteger(const Variant& v)
 {
     try {
         return v.ToInteger();
+    } catch (const NumberedError&) {
+        return std::nullopt;
+    }
+}
+
+// The value as a 32-bit Long, or nothing when it is no such number.
+std::optional<int32_t> asLong(const Variant& v)
+{
+    try {
+        return v.ToLong();
     } catch (const NumberedError&) {
         return std::nullopt;
     }
@@ -375,7 +388,7 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
         }
         if (d.version >= 2) {
             expectRecord(data, pos, "ImageCnt", "(7)", "(6)", v);
-            d.imageCnt = asInteger(v).value_or(-1);
+            d.imageCnt = asLong(v).value_or(-1);
         }
     } catch (const CheckFailed& f) {
         const NumberedError e = invalidFormat(f.marker);
@@ -391,10 +404,40 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
             if (pos >= data.size() || !readImageRecord(f, d.version, r))
                 break;
             pos = f.pos();
+            ++d.imagesRead;
             addImage(*images, r, d.version);
+        }
+        const bool cutShort = pos < data.size();
+        if (cutShort || (d.imageCnt >= 0 && d.imagesRead != d.imageCnt)) {
+            d.errNumber = modErrors::ObjError(kErrDamaged);
+            d.description = d.imageCnt >= 0 ? QStringLiteral("The project file is damaged: %1 of %2 images read.")
+                                                  .arg(d.imagesRead)
+                                                  .arg(d.imageCnt)
+                                            : QStringLiteral("The project file is damaged: %1 images read, the "
+                                                             "rest is cut short.")
+                                                  .arg(d.imagesRead);
         }
     }
     return d;
+}
+
+QByteArray EncodeProject(clsProject& project, const ProjectFilePolicy& policy)
+{
+    clsPropertyFileIOEx store;
+    project.WriteProperties(store);
+    return EncodeProjectFile(*store.clsProperties(), *project.clsImages(), policy.appVersionText);
+}
+
+void ApplyDecodedSettings(clsProject& project, const Decoded& decoded)
+{
+    clsPropertyFileIOEx store;
+    for (const auto& p : *decoded.properties)
+        store.clsProperties()->Add(p->Key(), p->Value());
+    try {
+        project.ReadProperties(store);
+    } catch (const NumberedError&) {
+        // A value that cannot be applied keeps its default; the rest is read.
+    }
 }
 
 WriteResult WriteProject(clsProject& project, const QString& sPath, const ProjectFilePolicy& policy)
@@ -408,9 +451,7 @@ WriteResult WriteProject(clsProject& project, const QString& sPath, const Projec
             dir = QStringLiteral("./");
         ft.TestDriveReadiness2(dir);
         ft.TestWrite(dir, QString(), true, true);
-        clsPropertyFileIOEx store;
-        project.WriteProperties(store);
-        const QByteArray bytes = EncodeProjectFile(*store.clsProperties(), *project.clsImages(), policy.appVersionText);
+        const QByteArray bytes = EncodeProject(project, policy);
         int err = writer.Open();
         if (!err)
             err = writer.Write(bytes);
@@ -444,29 +485,47 @@ ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bo
         if (!ft.FileExists(sPath))
             RaiseError(53);
         const QByteArray native = QFile::encodeName(sPath);
-        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: a FIFO of that name must not hang the reader.
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             modErrors::RaiseErrno(errno, sPath);
-        QByteArray data;
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                const int err = errno;
-                ::close(fd);
-                modErrors::RaiseErrno(err, sPath);
-            }
-            if (n == 0)
-                break;
-            data.append(buf, n);
-        }
-        ::close(fd);
+        struct FdCloser {
+            int fd;
+            ~FdCloser() { ::close(fd); }
+        } closer{fd};
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            modErrors::RaiseErrno(errno, sPath);
+        if (!S_ISREG(st.st_mode))
+            RaiseError(75, QString(), QStringLiteral("'") + sPath + QStringLiteral("' is no regular file."));
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
+        const bool settingsOnly = !(bLoadImages && policy.readImages);
         ScopedOriginalDefaults originals(true);
         auto project = std::make_shared<clsProject>();
-        const Decoded d = DecodeProjectFile(data, policy, bLoadImages ? project->clsImages().get() : nullptr);
+        QByteArray data;
+        data.reserve(qsizetype(std::min<off_t>(st.st_size, settingsOnly ? kMaxSettingsBytes : st.st_size)));
+        // Reads on until the end of the file or, for the settings alone, until they
+        // decode whole or the limit is met.
+        qsizetype wanted = settingsOnly ? 64 * 1024 : std::numeric_limits<qsizetype>::max();
+        bool atEnd = false;
+        Decoded d;
+        for (;;) {
+            char buf[65536];
+            while (!atEnd && data.size() < wanted) {
+                const ssize_t n = ::read(fd, buf, size_t(std::min<qsizetype>(sizeof buf, wanted - data.size())));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    modErrors::RaiseErrno(errno, sPath);
+                atEnd = n == 0;
+                data.append(buf, n);
+            }
+            d = DecodeProjectFile(data, policy, settingsOnly ? nullptr : project->clsImages().get());
+            if (!settingsOnly || atEnd || d.errNumber == 0 || wanted >= kMaxSettingsBytes)
+                break;
+            wanted = std::min(wanted * 4, kMaxSettingsBytes);
+        }
         result.versionText = d.versionText;
         result.imageCnt = d.imageCnt;
         if (d.errNumber) {
@@ -475,14 +534,7 @@ ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bo
             result.description = d.description;
             return result;
         }
-        clsPropertyFileIOEx store;
-        for (const auto& p : *d.properties)
-            store.clsProperties()->Add(p->Key(), p->Value());
-        try {
-            project->ReadProperties(store);
-        } catch (const NumberedError&) {
-            // A value that cannot be applied keeps its default; the rest is read.
-        }
+        ApplyDecodedSettings(*project, d);
         result.project = project;
     } catch (const NumberedError& e) {
         result.errNumber = e.Number();

@@ -55,6 +55,10 @@ constexpr int16_t kVersion = 4;
 // failed check raises, and the one for a file of a newer program.
 constexpr int32_t kErrInvalidFormat = 7000;
 constexpr int32_t kErrNewerVersion = 7002;
+// The image records end early or disagree with "ImageCnt": the file is damaged.
+constexpr int32_t kErrDamaged = 7003;
+// The most a reading of the settings alone (no images) takes from a file.
+constexpr qsizetype kMaxSettingsBytes = 16 * 1024 * 1024;
 
 // Whether the name's extension is one of the policy's.
 bool HasProjectExtension(const QString& sPath, const ProjectFilePolicy& policy);
@@ -78,14 +82,24 @@ struct Decoded {
     QString versionText;
     // "ImageCnt", or -1 when the file has none or the reading stopped before it.
     int32_t imageCnt = -1;
+    // The image records read whole (when images are read).
+    int32_t imagesRead = 0;
     // The property records, in file order (a repeated key keeps the first).
     std::shared_ptr<clsPropertiesEx> properties;
 };
 
 // Decodes the bytes. Image records are added to `images` when it is given and the
-// policy reads images; a record cut short (or that a record read refuses) ends
-// them, a key already present skips its record.
+// policy reads images; a key already present skips its record. Records that end
+// early (bytes left that make no whole record) or whose number is not "ImageCnt"
+// make the file damaged (kErrDamaged, "N of M images read"): the images read are
+// kept in `images`, but the file is refused.
 Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& policy, clsImages* images);
+
+// The bytes of the project's file: its settings as the model writes them and its images.
+QByteArray EncodeProject(clsProject& project, const ProjectFilePolicy& policy);
+// Gives a project (that starts from the built-in defaults) the decoded settings; a
+// value that cannot be applied keeps its default.
+void ApplyDecodedSettings(clsProject& project, const Decoded& decoded);
 
 struct WriteResult {
     bool written = false;
@@ -112,7 +126,9 @@ struct ReadResult {
 };
 
 // Reads sPath into a new project that starts from the built-in defaults; images
-// as the policy and bLoadImages both say.
+// as the policy and bLoadImages both say. Only a regular file is read (a FIFO or
+// a device is refused at once), and without images only up to the end of the
+// settings, at most kMaxSettingsBytes.
 ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bool bLoadImages);
 
 // Tests only: runs after the temporary file is complete and before it replaces

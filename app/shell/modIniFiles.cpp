@@ -111,6 +111,11 @@ void WriteUserIniValue(const QString& sSection, const QString& sKey, const QStri
     WriteIniValue(sSection, sKey, sValue, GetUserDefaultsIniPath(0, true));
 }
 
+QString ProjectIniFileName()
+{
+    return kProjectIniName;
+}
+
 QString GetProjectIniPath(const QString& sFolder)
 {
     const clsFileTool& ft = clsFileTool::instance();

@@ -21,6 +21,8 @@ void WriteUserIniValue(const QString& sSection, const QString& sKey, const QStri
 // "<folder>:tessalyproject.ini" (the folder's attribute) when the folder's volume
 // has named streams, else "<folder>/tessalyproject.ini".
 QString GetProjectIniPath(const QString& sFolder);
+// The name of the project folder's settings entry when it is a file of its own.
+QString ProjectIniFileName();
 // Writes one value of the folder's project settings. A symbolic link that stands
 // at the file's name is replaced, never read or written through. Failures are not
 // reported.

@@ -1,16 +1,14 @@
 #include "app/shell/modProjectFile.h"
 
-#include "common/modProjectStats.h"
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modIniFiles.h"
+#include "common/modProjectStats.h"
 #include "model/clsProject.h"
 #include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 #include "visualtools/gclZqkOrviToolErrors.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -79,8 +77,8 @@ int32_t WriteProjectFile(clsProject& project, const QString& sPath, bool bBackup
 
 std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, const ProjectFilePolicy& policy,
                                                         const QString& sTitle, bool bQuiet, bool bLoadImages,
-                                                        int32_t& lErrNumber, QString& sVersionText,
-                                                        int16_t& iImageCnt, const ProjectFileReader& reader)
+                                                        int32_t& lErrNumber, QString& sVersionText, int32_t& iImageCnt,
+                                                        const ProjectFileReader& reader)
 {
     lErrNumber = 0;
     iImageCnt = -1;
@@ -99,7 +97,7 @@ std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, co
         const projectfile::ReadResult r =
             reader ? reader(sPath, policy, bLoadImages) : projectfile::ReadProject(sPath, policy, bLoadImages);
         sVersionText = r.versionText;
-        iImageCnt = static_cast<int16_t>(std::clamp<int32_t>(r.imageCnt, -32768, 32767));
+        iImageCnt = r.imageCnt;
         if (r.project)
             return r.project;
         lErrNumber = r.errNumber;
@@ -124,6 +122,10 @@ std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, co
             text = err.Description();
         else if (r.errNumber == modErrors::ObjError(projectfile::kErrInvalidFormat))
             text = head + QStringLiteral(". The file format is invalid or corrupted. ") + r.marker;
+        else if (r.errNumber == modErrors::ObjError(projectfile::kErrDamaged))
+            text = head + QStringLiteral(". ") + r.description + kCrLf2 +
+                   QStringLiteral("The file is left as it is. A built project can be rebuilt from its site with "
+                                  "File, Project Recovery.");
         else if (r.errNumber == modErrors::ObjError(projectfile::kErrNewerVersion))
             text = head + QStringLiteral(". The project was created with a newer version of ") + policy.appTitle +
                    QStringLiteral(". You will need to upgrade to open this project.") + kCrLf2 + r.versionText;
@@ -135,7 +137,7 @@ std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, co
 }
 
 std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool bLoadImages, int32_t& lErrNumber,
-                                            QString& sVersionText, int16_t& iImageCnt, bool bBackupCopy)
+                                            QString& sVersionText, int32_t& iImageCnt, bool bBackupCopy)
 {
     const ProjectFilePolicy policy = TessalyProjectFilePolicy();
     std::shared_ptr<clsProject> project = ReadProjectFileWithMessages(

@@ -31,7 +31,7 @@ int32_t WriteProjectFile(clsProject& project, const QString& sPath, bool bBackup
 // "ImageCnt", -1 when there is none. bBackupCopy: the file is the auto-backup
 // copy, whose folder gets no settings entry.
 std::shared_ptr<clsProject> OpenProject2New(const QString& sPath, bool bQuiet, bool bLoadImages, int32_t& lErrNumber,
-                                            QString& sVersionText, int16_t& iImageCnt, bool bBackupCopy = false);
+                                            QString& sVersionText, int32_t& iImageCnt, bool bBackupCopy = false);
 
 // What reads the file for the front end below (the one reader of ProjectFileCore.h
 // unless a test puts another in its place).
@@ -44,5 +44,5 @@ using ProjectFileReader =
 // again) and the file-error message before the final one for a missing file.
 std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, const ProjectFilePolicy& policy,
                                                         const QString& sTitle, bool bQuiet, bool bLoadImages,
-                                                        int32_t& lErrNumber, QString& sVersionText,
-                                                        int16_t& iImageCnt, const ProjectFileReader& reader = {});
+                                                        int32_t& lErrNumber, QString& sVersionText, int32_t& iImageCnt,
+                                                        const ProjectFileReader& reader = {});

@@ -1,5 +1,6 @@
 #include "app/shell/modSlideShow.h"
 
+#include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
@@ -10,6 +11,7 @@
 #include "model/clsProject.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
@@ -63,6 +65,35 @@ bool strictlyInside(const QString& folder, const QString& parent)
     return folder.startsWith(p) && folder.size() > p.size();
 }
 
+// True when the folder holds nothing, or the project of that name and only what
+// the program puts beside it: its project file, its settings entry, the site and
+// the folders of copied source images. A folder of the user's own files is not one.
+bool holdsOnlyTheProject(const QString& folder, const clsProject& project)
+{
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (entries.isEmpty())
+        return true;
+    const QString name = project.ProjectName();
+    const auto isProjectFile = [&](const QString& e) {
+        return e.compare(name + QStringLiteral(".qxz"), Qt::CaseInsensitive) == 0 ||
+               e.compare(name + QStringLiteral(".kvq"), Qt::CaseInsensitive) == 0;
+    };
+    const QStringList madeFolders{project.OutputFolderName(), QStringLiteral("CachedSourceImages"),
+                                  QStringLiteral("RecoveredSourceImages"), QStringLiteral("CroppedSourceImages")};
+    const QString ini = ProjectIniFileName();
+    bool hasProject = false;
+    for (const QString& e : entries) {
+        const QFileInfo fi(dir.filePath(e));
+        if (isProjectFile(e) && fi.isFile() && !fi.isSymLink())
+            hasProject = true;
+        else if (fi.isSymLink() || !((fi.isDir() && madeFolders.contains(e)) ||
+                                     (fi.isFile() && (e == ini || platform::IsAtomicWriteTemporary(e)))))
+            return false;
+    }
+    return hasProject;
+}
+
 QStringList components(const QString& dir)
 {
     return dir.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -87,6 +118,15 @@ bool CreateProjectOutFolder(clsProject& cProject, int32_t hWnd, bool bQuiet)
                 Ui().MsgBox(QStringLiteral("The Project folder '") + folder +
                                 QStringLiteral("' is not a folder inside the projects folder '") + projects +
                                 QStringLiteral("'."),
+                            vbExclamation, ShellAppTitle());
+            return false;
+        }
+        if (ft.DirExists(folder) && !holdsOnlyTheProject(folder, cProject)) {
+            if (!bQuiet)
+                Ui().MsgBox(QStringLiteral("The folder '") + folder +
+                                QStringLiteral("' holds files that are not part of the project '") +
+                                cProject.ProjectName() +
+                                QStringLiteral("'.\r\n\r\nIt is left as it is: please choose another project name."),
                             vbExclamation, ShellAppTitle());
             return false;
         }

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedLayout>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -90,11 +92,19 @@ frmSpellingDialog::frmSpellingDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(label3, 2, 0);
     grid->addWidget(txtReplace, 3, 0);
     grid->addWidget(label2, 4, 0);
+    // The list and the "No Suggestions" box take the same place, so that the buttons
+    // beside them stay where they are from one word to the next.
     auto* listPlace = new QWidget(this);
-    auto* listLayout = new QVBoxLayout(listPlace);
+    auto* listLayout = new QStackedLayout(listPlace);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(lstSuggestions);
-    listLayout->addWidget(txtNoSuggestions);
+    auto* nonePlace = new QWidget(listPlace);
+    auto* noneLayout = new QVBoxLayout(nonePlace);
+    noneLayout->setContentsMargins(0, 0, 0, 0);
+    txtNoSuggestions->setParent(nonePlace);
+    noneLayout->addWidget(txtNoSuggestions);
+    noneLayout->addStretch(1);
+    listLayout->addWidget(nonePlace);
     grid->addWidget(listPlace, 5, 0, 4, 1);
     QPushButton* rows[][2] = {{cmdIgnore, cmdIgnoreAll},
                               {cmdChange, cmdChangeAll},
@@ -105,7 +115,10 @@ frmSpellingDialog::frmSpellingDialog(QWidget* parent) : QDialog(parent)
         grid->addWidget(rows[r][0], 3 + r, 1);
         grid->addWidget(rows[r][1], 3 + r, 2);
     }
-    setFixedSize(520, 360);
+    // Its design size, or more where the font needs it; the user may make it larger.
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(8, 1);
+    resize(QSize(520, 360).expandedTo(sizeHint()));
 
     tmrSuggestions = new QTimer(this);
     tmrSuggestions->setSingleShot(true);
@@ -130,6 +143,8 @@ frmSpellingDialog::frmSpellingDialog(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CloseDialog(clsSpell::rvCancel); });
     connect(cmdChange, &QPushButton::clicked, this, [this] { ChangeWord(clsSpell::rvReplace); });
     connect(cmdChangeAll, &QPushButton::clicked, this, [this] { ChangeWord(clsSpell::rvReplaceAll); });
+    // A suggestion chosen in the list, by the mouse or the arrow keys, is the replacement at once.
+    connect(lstSuggestions, &QListWidget::itemSelectionChanged, this, [this] { CopySuggestion(); });
     connect(lstSuggestions, &QListWidget::itemDoubleClicked, this, [this] {
         CopySuggestion();
         ChangeWord(clsSpell::rvReplace);
@@ -145,6 +160,8 @@ frmSpellingDialog::~frmSpellingDialog() = default;
 void frmSpellingDialog::setNotInDictionaryText(const QString& sText)
 {
     msNotInDictionaryText = sText;
+    // The new text comes in plain: the mark of the word before does not spread over it.
+    txtNotInDictionary->setCurrentCharFormat(QTextCharFormat());
     txtNotInDictionary->setPlainText(sText);
 }
 
@@ -221,7 +238,8 @@ void frmSpellingDialog::Form_Activate()
 
 void frmSpellingDialog::ShowNoSuggestions(bool bNone)
 {
-    lstSuggestions->setVisible(!bNone);
+    auto* place = static_cast<QStackedLayout*>(lstSuggestions->parentWidget()->layout());
+    place->setCurrentWidget(bNone ? txtNoSuggestions->parentWidget() : lstSuggestions);
     txtNoSuggestions->setVisible(bNone);
 }
 
@@ -323,6 +341,7 @@ void frmSpellingDialog::cmdSuggest_Click()
         const platform::SpellingSuggestions result = m_objWord->GetSpellingSuggestions(txtReplace->text());
         int32_t counter = 0;
         QString status;
+        const QSignalBlocker typedStays(lstSuggestions); // the typed replacement stays in its box
         if (result.SpellingErrorType != 0) {
             for (const QString& s : result.Items)
                 AddToSuggestions(s, counter);
@@ -334,8 +353,10 @@ void frmSpellingDialog::cmdSuggest_Click()
             status = QStringLiteral("Replacement Word is in Dictionary");
         }
         ShowNoSuggestions(lstSuggestions->count() == 0);
-        if (lstSuggestions->count() > 0)
+        if (lstSuggestions->count() > 0) {
             lstSuggestions->setCurrentRow(0);
+            lstSuggestions->scrollToTop(); // the new suggestions stand first
+        }
         setWindowTitle(msCaption + QStringLiteral(" - (") + status + QStringLiteral(")"));
         tmrSuggestions->start(4000);
     } catch (const NumberedError& e) {

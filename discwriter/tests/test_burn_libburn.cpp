@@ -1,6 +1,7 @@
 // The burn end to end with the libburn layer on a file pseudo-drive.
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modSleepInhibitor.h"
+#include "discwriter/tests/fixture_project.h"
 #include "platform/burning/LibburnBurning.h"
 #include "platform/core/UiServices.h"
 
@@ -11,10 +12,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 TEST(OmbrellBurnLibburn, BurnsAFolderToAFileDrive)
 {
@@ -154,4 +157,62 @@ TEST(OmbrellBurnLibburn, NameTooLongNamesTheFile)
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_TRUE(ui.ui.shown[0].prompt.contains(longName)) << ui.ui.shown[0].prompt.toStdString();
     EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("A file or folder name is too long")));
+}
+
+namespace {
+// The paths a disc image holds, or nothing when isoinfo is missing.
+std::optional<QStringList> discListing(const QString& image)
+{
+    QProcess p;
+    p.start(QStringLiteral("isoinfo"), {QStringLiteral("-R"), QStringLiteral("-f"), QStringLiteral("-i"), image});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+} // namespace
+
+TEST(OmbrellBurnLibburn, NothingALinkLeadsToGoesOntoTheDisc)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ombrelltest::WriteFile(home + QStringLiteral("/.ssh/id_rsa"), "secret key");
+    ombrelltest::WriteFile(home + QStringLiteral("/Documents/tax.pdf"), "tax return");
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    ScopedScriptedUi ui;
+    {
+        FileDriveBurn burn(target);
+        frmOmbrell& w = *burn.w;
+        w.tmrUpdateButton->stop();
+        w.show();
+
+        // The project's WebRoot is a link to the home folder: refused, nothing written.
+        const QString linked = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Linked"), 4096, 0);
+        const QString linkedRoot = dir.filePath(QStringLiteral("Linked/WebRoot"));
+        ASSERT_TRUE(QDir(linkedRoot).removeRecursively());
+        ASSERT_TRUE(QFile::link(home, linkedRoot));
+        w.m.msProjectFullPath = linked;
+        QTest::mouseClick(w.cmdBurn, Qt::LeftButton);
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(
+            QStringLiteral("Cannot burn the selected project to disc. The project's WebRoot (output) folder is no "
+                           "real folder inside the project's folder.")))
+            << ui.ui.shown[0].prompt.toStdString();
+        EXPECT_FALSE(QFileInfo(target).size() > 0);
+
+        // A link inside a real site goes onto the disc as a link, never what it leads to.
+        const QString rome = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Rome"), 4096, 0);
+        ASSERT_TRUE(QFile::link(home, dir.filePath(QStringLiteral("Rome/WebRoot/Images/home"))));
+        w.m.msProjectFullPath = rome;
+        ui.ui.shown.clear();
+        QTest::mouseClick(w.cmdBurn, Qt::LeftButton);
+        EXPECT_TRUE(ui.ui.shown.empty()) << (ui.ui.shown.empty() ? "" : ui.ui.shown[0].prompt.toStdString());
+    }
+    const auto listing = discListing(target);
+    if (!listing)
+        GTEST_SKIP() << "isoinfo is not installed";
+    EXPECT_TRUE(listing->contains(QStringLiteral("/Images/a.jpg"))) << listing->join(QLatin1Char(' ')).toStdString();
+    for (const QString& path : *listing)
+        EXPECT_FALSE(path.contains(QStringLiteral("id_rsa")) || path.contains(QStringLiteral("tax.pdf")) ||
+                     path.startsWith(QStringLiteral("/Images/home/")))
+            << path.toStdString();
 }

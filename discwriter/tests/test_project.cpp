@@ -90,8 +90,8 @@ TEST_F(OmbrellProject, OpenProject2NewFrontEnd)
     ombrelltest::WriteFile(path(QStringLiteral("v5.qxz")), header(5));
     ombrelltest::WriteFile(path(QStringLiteral("empty.qxz")), QByteArray());
     ombrelltest::WriteFile(path(QStringLiteral("cut.qxz")),
-              rec("VersionNo", Variant(int16_t(4))) + rec("AppVersionNo", Variant(QStringLiteral("T 4"))) +
-                  rec("PropertyCnt", Variant(int32_t(2))) + rec("A", Variant(int16_t(1))));
+                           rec("VersionNo", Variant(int16_t(4))) + rec("AppVersionNo", Variant(QStringLiteral("T 4"))) +
+                               rec("PropertyCnt", Variant(int32_t(2))) + rec("A", Variant(int16_t(1))));
     const QString notProject = QStringLiteral("The selected file is not a Tessaly (*.qxz) project file.\r\n\r\n");
     const QString cannot = QStringLiteral("Cannot read the project file: '");
     struct Row {
@@ -99,7 +99,7 @@ TEST_F(OmbrellProject, OpenProject2NewFrontEnd)
         bool read;
         int32_t err;
         QString message; // the last message, empty: none
-        int16_t images;
+        int32_t images;
         QString version;
     };
     const Row rows[] = {
@@ -107,7 +107,8 @@ TEST_F(OmbrellProject, OpenProject2NewFrontEnd)
          QStringLiteral("File version 4, created with Tessaly version 9.9.9.")},
         {QStringLiteral("x.qxz.bak"), false, 0, notProject + QStringLiteral("x.qxz.bak"), -1, QString()},
         {QStringLiteral("noext"), false, 0, notProject + QStringLiteral("noext"), -1, QString()},
-        {QStringLiteral("v1.qxz"), true, 0, QString(), -1, QStringLiteral("File version 1, created with Tessaly 3.0.0.")},
+        {QStringLiteral("v1.qxz"), true, 0, QString(), -1,
+         QStringLiteral("File version 1, created with Tessaly 3.0.0.")},
         {QStringLiteral("v5.qxz"), false, int32_t(0x80040000 + 7002),
          cannot + QStringLiteral("v5.qxz'. The project was created with a newer version of Tessaly. You will need to "
                                  "upgrade to open this project.\r\n\r\nFile version 5, created with Tessaly version "
@@ -126,7 +127,7 @@ TEST_F(OmbrellProject, OpenProject2NewFrontEnd)
             clsStartUp().setUseOriginalDefaults(false);
             int32_t err = -5;
             QString version = QStringLiteral("?");
-            int16_t images = 99;
+            int32_t images = 99;
             const auto project = w->OpenProject2New(path(r.name), quiet, false, err, version, images);
             EXPECT_EQ(project != nullptr, r.read);
             EXPECT_EQ(err, r.err);
@@ -149,7 +150,7 @@ TEST_F(OmbrellProject, MissingFileAndRetry)
 {
     int32_t err = 0;
     QString version;
-    int16_t images = 0;
+    int32_t images = 0;
     EXPECT_EQ(w->OpenProject2New(path(QStringLiteral("gone.qxz")), false, false, err, version, images), nullptr);
     EXPECT_EQ(err, 53);
     ASSERT_EQ(ui.ui.shown.size(), 2u);
@@ -204,7 +205,7 @@ TEST_F(OmbrellProject, SummaryOfABuiltProject)
         EXPECT_EQ(w->lblImageCnt->text(), QStringLiteral("[Image Count: 0]"));
         EXPECT_EQ(w->txtProjectOutputSize->text(), QStringLiteral("1,536.0MB (1.500GB) "));
         EXPECT_DOUBLE_EQ(w->m.mdProjectSizeMB, 1536.0);
-        EXPECT_EQ(w->m.mlFileCount, 4); // with ProjectRecovery.dat
+        EXPECT_EQ(w->m.mlFileCount, 4);   // with ProjectRecovery.dat
         EXPECT_EQ(w->m.mlFolderCount, 3); // WebRoot, Images, ProjectFiles
         EXPECT_TRUE(w->cmdDisplayHomePage->isEnabled());
         EXPECT_TRUE(w->cmdOpenWebRoot->isEnabled());
@@ -243,9 +244,9 @@ TEST_F(OmbrellProject, DefaultVolumeLabelBySource)
     p.setPreparedBy(QStringLiteral("my trip-2"));
     p.setProjectDate(QDateTime(QDate(2004, 3, 7), QTime(10, 0)));
     p.setDatePrepared(QDateTime(QDate(2005, 11, 30), QTime(0, 0)));
-    const std::pair<int, const char*> rows[] = {{0, "OUR_TRIP_TO_ROM"}, {1, "T__PARIS"},   {2, "MY_TRIP_2"},
-                                                {3, "MAR_07_2004"},     {4, "NOV_30_2005"}, {5, "DEC_19_2026"},
-                                                {-99, ""},              {7, ""}};
+    const std::pair<int, const char*> rows[] = {
+        {0, "OUR_TRIP_TO_ROM"}, {1, "T__PARIS"},    {2, "MY_TRIP_2"}, {3, "MAR_07_2004"},
+        {4, "NOV_30_2005"},     {5, "DEC_19_2026"}, {-99, ""},        {7, ""}};
     for (const auto& [source, label] : rows) {
         w->CheckMenuOption(w->mnuOptionsOpts, source);
         EXPECT_EQ(w->DefaultVolumeLabel(p), QString::fromUtf8(label)) << source;

@@ -63,6 +63,16 @@ void keepRgbProfile(const uchar* p, size_t n, QByteArray& out)
         out = QByteArray(reinterpret_cast<const char*>(p), qsizetype(n));
 }
 
+// A decoded CMYK row as pixels. Adobe writes CMYK inverted: the stored values are 255 - ink.
+void cmykRow(const uchar* s, uint32_t* row, JDIMENSION width)
+{
+    for (JDIMENSION x = 0; x < width; ++x, s += 4) {
+        const unsigned k = s[3];
+        const unsigned r = (s[0] * k + 127) / 255, g = (s[1] * k + 127) / 255, b = (s[2] * k + 127) / 255;
+        row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
 // The whole picture as the rows' place.
 class ImageSink : public RowSink {
 public:
@@ -137,13 +147,7 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
             jpeg_read_scanlines(&cinfo, &r, 1);
         } else {
             jpeg_read_scanlines(&cinfo, tmp, 1);
-            const uchar* s = tmp[0];
-            // Adobe writes CMYK inverted: the stored values are 255 - ink.
-            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, s += 4) {
-                const unsigned k = s[3];
-                const unsigned r = (s[0] * k + 127) / 255, g = (s[1] * k + 127) / 255, b = (s[2] * k + 127) / 255;
-                row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
-            }
+            cmykRow(tmp[0], row, cinfo.output_width);
         }
         if (!err.damaged)
             sink->RowDone(y);
@@ -168,8 +172,8 @@ const unsigned int kStdChrom[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 
                                     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
                                     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
-int32_t jpegEncode(const QImage& img, const JpegOptions& opt, const QByteArray& icc, unsigned char** buf,
-                   unsigned long* size)
+int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
+                   const QByteArray& icc, unsigned char** buf, unsigned long* size, const uint32_t* blank)
 {
     jpeg_compress_struct cinfo;
     JpegErr err;
@@ -183,8 +187,8 @@ int32_t jpegEncode(const QImage& img, const JpegOptions& opt, const QByteArray& 
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, buf, size);
-    cinfo.image_width = static_cast<JDIMENSION>(img.width());
-    cinfo.image_height = static_cast<JDIMENSION>(img.height());
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 4;
     cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&cinfo);
@@ -205,15 +209,21 @@ int32_t jpegEncode(const QImage& img, const JpegOptions& opt, const QByteArray& 
     jpeg_start_compress(&cinfo, TRUE);
     if (!icc.isEmpty())
         jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
-    const uchar* bits = img.constBits();
-    const qsizetype bpl = img.bytesPerLine();
+    // A source that fails gets the encode finished on blank rows: only a finished
+    // encode hands back the buffer it may have moved.
+    bool failed = false;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = const_cast<JSAMPROW>(bits + bpl * cinfo.next_scanline);
+        const uint32_t* row = failed ? nullptr : rows(static_cast<int>(cinfo.next_scanline));
+        if (!row) {
+            failed = true;
+            row = blank;
+        }
+        JSAMPROW r = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row));
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    return kitOK;
+    return failed ? kitReadError : kitOK;
 }
 
 // ---- PNG --------------------------------------------------------------------
@@ -580,6 +590,90 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
     return kitUnknownFileType;
 }
 
+struct JpegRowReader::State {
+    jpeg_decompress_struct cinfo;
+    JpegErr err;
+    bool created = false, cmyk = false;
+    JSAMPARRAY tmp = nullptr;
+};
+
+JpegRowReader::JpegRowReader() : m(std::make_unique<State>())
+{}
+
+JpegRowReader::~JpegRowReader()
+{
+    if (m->created)
+        jpeg_destroy_decompress(&m->cinfo);
+}
+
+int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom)
+{
+    State& s = *m;
+    s.cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = jpegErrorExit;
+    s.err.pub.emit_message = jpegEmit;
+    s.err.damaged = false;
+    if (setjmp(s.err.jump))
+        return kitReadError;
+    jpeg_create_decompress(&s.cinfo);
+    s.created = true;
+    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(len));
+    jpeg_read_header(&s.cinfo, TRUE);
+    s.cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
+    s.cinfo.out_color_space = s.cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    s.cinfo.scale_num = 1;
+    s.cinfo.scale_denom = static_cast<unsigned>(denom);
+    jpeg_calc_output_dimensions(&s.cinfo);
+    if (!sizeAllowed(s.cinfo.output_width, s.cinfo.output_height))
+        return kitOutOfMemory;
+    jpeg_start_decompress(&s.cinfo);
+    if (s.cmyk)
+        s.tmp = (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
+                                             s.cinfo.output_width * 4, 1);
+    return kitOK;
+}
+
+int JpegRowReader::Width() const
+{
+    return static_cast<int>(m->cinfo.output_width);
+}
+
+int JpegRowReader::Height() const
+{
+    return static_cast<int>(m->cinfo.output_height);
+}
+
+int32_t JpegRowReader::Next(uint32_t* row)
+{
+    State& s = *m;
+    if (setjmp(s.err.jump))
+        return kitReadError;
+    if (s.err.damaged || s.cinfo.output_scanline >= s.cinfo.output_height)
+        return kitReadError;
+    if (!s.cmyk) {
+        JSAMPROW r = reinterpret_cast<JSAMPROW>(row);
+        jpeg_read_scanlines(&s.cinfo, &r, 1);
+    } else {
+        jpeg_read_scanlines(&s.cinfo, s.tmp, 1);
+        cmykRow(s.tmp[0], row, s.cinfo.output_width);
+    }
+    return s.err.damaged ? kitReadError : kitOK;
+}
+
+int32_t JpegRowReader::Finish()
+{
+    State& s = *m;
+    std::vector<uint32_t> rest(s.cinfo.output_width);
+    while (s.cinfo.output_scanline < s.cinfo.output_height)
+        if (Next(rest.data()) != kitOK)
+            return kitReadError;
+    // Each call that may fail sets where a failure returns to.
+    if (setjmp(s.err.jump))
+        return kitReadError;
+    jpeg_finish_decompress(&s.cinfo);
+    return s.err.damaged ? kitReadError : kitOK;
+}
+
 int32_t DecodeJpegRows(const uchar* data, size_t len, int denom, RowSink& sink)
 {
     return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
@@ -622,9 +716,18 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
 
 int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, const QByteArray& icc)
 {
+    return EncodeJpegRows(
+        img.width(), img.height(), [&](int y) { return reinterpret_cast<const uint32_t*>(img.constScanLine(y)); }, opt,
+        out, icc);
+}
+
+int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
+                       QByteArray& out, const QByteArray& icc)
+{
     unsigned char* buf = nullptr;
     unsigned long size = 0;
-    const int32_t rc = jpegEncode(img, opt, icc, &buf, &size);
+    const std::vector<uint32_t> blank(size_t(std::max(width, 1)), 0xff000000u);
+    const int32_t rc = jpegEncode(width, height, rows, opt, icc, &buf, &size, blank.data());
     if (rc == kitOK)
         out = QByteArray(reinterpret_cast<const char*>(buf), static_cast<qsizetype>(size));
     std::free(buf);

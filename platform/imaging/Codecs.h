@@ -7,6 +7,8 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace imaging::codec {
@@ -38,6 +40,27 @@ public:
 // decode gave before it failed are not to be used.
 int32_t DecodeJpegRows(const uchar* data, size_t len, int denom, RowSink& sink);
 
+// A JPEG held in memory decoded a row at a time, on request, as Decode would.
+class JpegRowReader {
+public:
+    JpegRowReader();
+    ~JpegRowReader();
+    JpegRowReader(const JpegRowReader&) = delete;
+    JpegRowReader& operator=(const JpegRowReader&) = delete;
+    // Reads the header and starts the decode at 1/denom; the data must outlive the reader.
+    int32_t Open(const uchar* data, size_t len, int denom);
+    int Width() const;
+    int Height() const;
+    // Decodes the next row (Width() pixels, Format_RGB32).
+    int32_t Next(uint32_t* row);
+    // Reads the rows left: kitReadError when the data is damaged anywhere.
+    int32_t Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
 // Reads the type, width and height from the header; with icc, for a JPEG, also the
 // colour profile Decode would give.
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc = nullptr);
@@ -50,6 +73,10 @@ struct JpegOptions {
 };
 // A non-empty icc is embedded as the output's colour profile.
 int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, const QByteArray& icc = {});
+// The same from rows asked for in order (Format_RGB32); a null row fails the encode
+// with kitReadError, and no row after it is asked for.
+int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
+                       QByteArray& out, const QByteArray& icc = {});
 int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc = {});
 int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out);
 

@@ -1095,7 +1095,9 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
 
 void Picture::Save()
 {
-    if (!needImage())
+    // A waiting JPEG saved as a JPEG goes through row by row, never whole.
+    const std::shared_ptr<const Deferred> waiting = m_saveFileType == kitFileJpeg ? m_deferred : nullptr;
+    if (waiting ? !anyImage() : !needImage())
         return;
     if (m_saveFileName.isEmpty()) {
         m_result = kitInvalidFileName;
@@ -1114,7 +1116,43 @@ void Picture::Save()
         o.chromFactor = m_chromFactor;
         o.subsampling = std::clamp(m_subsampling, 0, 2);
         o.progressive = m_jpegProgressive;
-        rc = codec::EncodeJpeg(m_image, o, data, m_icc);
+        if (!waiting) {
+            rc = codec::EncodeJpeg(m_image, o, data, m_icc);
+            break;
+        }
+        const Deferred& d = *waiting;
+        FileBytes f;
+        codec::JpegRowReader reader;
+        int32_t readRc = f.Open(d.path);
+        if (readRc == kitOK)
+            readRc = reader.Open(f.data, size_t(f.size), d.denom);
+        if (readRc == kitOK && QSize(reader.Width(), reader.Height()) != d.size)
+            readRc = kitReadError;
+        if (readRc == kitOK) {
+            std::vector<uint32_t> row(size_t(d.size.width()));
+            int next = 0; // the next row of the decode
+            rc = codec::EncodeJpegRows(
+                d.crop.width(), d.crop.height(),
+                [&](int y) -> const uint32_t* {
+                    for (; next <= d.crop.top() + y; ++next)
+                        if ((readRc = reader.Next(row.data())) != kitOK)
+                            return nullptr;
+                    uint32_t* p = row.data() + d.crop.left();
+                    for (const PixelStep& st : d.steps)
+                        st.Apply(p, d.crop.width());
+                    return p;
+                },
+                o, data, m_icc);
+            // The rest of the photo is read too: damage anywhere fails as a load would.
+            if (readRc == kitOK && rc == kitOK)
+                readRc = reader.Finish();
+        }
+        if (readRc != kitOK) {
+            m_deferred.reset();
+            m_image = QImage();
+            m_loadError = m_result = readRc;
+            return;
+        }
         break;
     }
     case kitFileGif:

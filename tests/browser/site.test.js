@@ -7,8 +7,8 @@
 //  - it plays the slide show and drives it with the keyboard (arrow keys, Space on the page
 //    and on a focused button, the pop-up viewer opened with Enter and closed with Escape),
 //    checking that the picture changes once per press;
-//  - on a 390x844 touch screen it checks that galleries do not scroll sideways and that the
-//    pop-up viewer fits the screen.
+//  - on a 390x844 touch screen it checks that the home page and the galleries do not scroll
+//    sideways, that the home page's title shows whole and that the pop-up viewer fits the screen.
 //
 //   node site.test.js <site folder> [links|visitor]   (TESSALY_CHROMIUM names the browser)
 // "links" does the first two, "visitor" the slide show and the phone; both by default.
@@ -304,6 +304,24 @@ async function phone(browser, site, root) {
   const { context, page } = await newContext(browser, {
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   try {
+    // The home page's frame fits the phone's width: nothing scrolls sideways and the
+    // project's title shows whole.
+    current = 'index.html';
+    await page.goto(pathToFileURL(path.join(site, 'index.html')).href, { waitUntil: 'load' });
+    const home = await page.evaluate(() => {
+      const t = document.querySelector('.projecttitle').getBoundingClientRect();
+      const f = document.querySelector('.frame').getBoundingClientRect();
+      // A page wider than the phone makes the browser zoom out, which widens innerWidth: the
+      // phone's own width is the measure.
+      return { doc: document.scrollingElement.scrollWidth, win: Math.min(innerWidth, screen.width),
+               title: [t.left, t.right],
+               frame: [f.left, f.right] };
+    });
+    if (home.doc > home.win || home.frame[0] < 0 || home.frame[1] > home.win)
+      problems.push(`the home page scrolls sideways on a phone: ${JSON.stringify(home)}`);
+    if (home.title[0] < home.frame[0] || home.title[1] > home.frame[1])
+      problems.push(`the home page's title is cut on a phone: ${JSON.stringify(home)}`);
+
     for (const g of ['HighRes', 'MedRes', 'LowRes']) {
       current = `${g}/index.html`;
       await page.goto(pathToFileURL(path.join(site, g, 'index.html')).href, { waitUntil: 'load' });

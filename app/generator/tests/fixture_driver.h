@@ -46,6 +46,8 @@ struct SiteProject {
     bool build(const std::function<void(clsGenerate&)>& during = {});
     QString root() const { return webRoot; }
     static QString readText(const QString& path);
+    // The bytes of a file (empty when it cannot be read).
+    static QByteArray bytesOf(const QString& path);
     // Names of the files (not folders) directly in a folder, sorted.
     static QStringList files(const QString& folder);
 

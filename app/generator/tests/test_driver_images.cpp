@@ -19,12 +19,6 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The output images below a site's root (relative path -> bytes).
 QMap<QString, QByteArray> imagesOf(const QString& root)
 {
@@ -32,7 +26,7 @@ QMap<QString, QByteArray> imagesOf(const QString& root)
     QDirIterator it(root + QStringLiteral("Images"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
-        images.insert(p.mid(root.size()), bytesOf(p));
+        images.insert(p.mid(root.size()), SiteProject::bytesOf(p));
     }
     return images;
 }
@@ -70,7 +64,7 @@ TEST(OutputImages, EachIsMadeAsTheImageEditorMakesItAlone)
                 continue;
             const QString one = alone.filePath(QStringLiteral("one.jpg"));
             ASSERT_TRUE(OutputImageCore().Make(img.InFullPath, one, o.Edits).Ok());
-            EXPECT_TRUE(bytesOf(one) == bytesOf(built)) << built.toStdString();
+            EXPECT_TRUE(SiteProject::bytesOf(one) == SiteProject::bytesOf(built)) << built.toStdString();
             ++compared;
         }
     }

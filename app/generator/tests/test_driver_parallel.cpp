@@ -22,12 +22,6 @@ struct Workers {
     ~Workers() { qunsetenv("TESSALY_BUILD_THREADS"); }
 };
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Every file below root with its bytes; the template log's start and end times masked.
 QMap<QString, QByteArray> siteOf(const QString& root)
 {
@@ -35,7 +29,7 @@ QMap<QString, QByteArray> siteOf(const QString& root)
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
-        site.insert(p.mid(root.size()), bytesOf(p));
+        site.insert(p.mid(root.size()), SiteProject::bytesOf(p));
     }
     QString log = SiteProject::readText(GetOutLogPath());
     log.replace(QRegularExpression(QStringLiteral("Log +- [^\\r\\n]*")), QStringLiteral("Log - <time>"));

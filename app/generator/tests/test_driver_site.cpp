@@ -35,12 +35,6 @@ const QStringList kOutputNames = {
     QStringLiteral("Every setting.jpg"),
 };
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QHash<QString, QDateTime> imageTimes(const QString& root)
 {
     QHash<QString, QDateTime> t;
@@ -98,9 +92,9 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
             EXPECT_TRUE(names.isEmpty()) << size->Key().toStdString();
     }
     // The bitmap was converted; the JPEGs of the full size were copied as they are.
-    EXPECT_TRUE(bytesOf(root + QStringLiteral("Images/FullSize/a_3.jpg")).startsWith("\xff\xd8\xff"));
-    EXPECT_EQ(bytesOf(root + QStringLiteral("Images/FullSize/Beach day.jpg")),
-              bytesOf(s.srcFolder + QStringLiteral("Beach day.jpg")));
+    EXPECT_TRUE(SiteProject::bytesOf(root + QStringLiteral("Images/FullSize/a_3.jpg")).startsWith("\xff\xd8\xff"));
+    EXPECT_EQ(SiteProject::bytesOf(root + QStringLiteral("Images/FullSize/Beach day.jpg")),
+              SiteProject::bytesOf(s.srcFolder + QStringLiteral("Beach day.jpg")));
     EXPECT_EQ(QFileInfo(root + QStringLiteral("Images/FullSize/Beach day.jpg")).lastModified(),
               QFileInfo(s.srcFolder + QStringLiteral("Beach day.jpg")).lastModified());
 
@@ -135,21 +129,22 @@ TEST(WholeSite, BuildsEveryOutputWithDistinctNamesAndTheDiscExtras)
         EXPECT_TRUE(QFile::exists(root + m.next().captured(1))) << "home page link";
 
     // Disc extras.
-    EXPECT_EQ(bytesOf(root + QStringLiteral("ProjectFiles/ProjectRecovery.dat")), QByteArray(4, '\0'));
-    EXPECT_EQ(bytesOf(root + QStringLiteral("ProjectFiles/Summer Trip.qxz")), bytesOf(s.projectFile));
+    EXPECT_EQ(SiteProject::bytesOf(root + QStringLiteral("ProjectFiles/ProjectRecovery.dat")), QByteArray(4, '\0'));
+    EXPECT_EQ(SiteProject::bytesOf(root + QStringLiteral("ProjectFiles/Summer Trip.qxz")),
+              SiteProject::bytesOf(s.projectFile));
     EXPECT_EQ(
-        bytesOf(root + QStringLiteral("ReadMe.txt")),
+        SiteProject::bytesOf(root + QStringLiteral("ReadMe.txt")),
         QByteArray("1) Double-click the 'index.html' file, to display a slideshow of the images on this disk.\r\n\r\n"
                    "2) To create high quality printouts, use the full-size images located in the "
                    "'Images\\FullSize' folder.\r\n"));
-    const QByteArray exe = bytesOf(root + QStringLiteral("AutoRun.exe"));
+    const QByteArray exe = SiteProject::bytesOf(root + QStringLiteral("AutoRun.exe"));
     if (!QFile::exists(GetAppPath() + QStringLiteral("AutoRun/AutoRun.exe")))
         GTEST_SKIP() << "the start program was not built (no cross compiler)";
     ASSERT_GT(exe.size(), 0x40);
     EXPECT_TRUE(exe.startsWith("MZ"));
     const uint32_t peAt = uint8_t(exe[0x3c]) | uint32_t(uint8_t(exe[0x3d])) << 8 | uint32_t(uint8_t(exe[0x3e])) << 16;
     EXPECT_EQ(exe.mid(int(peAt), 4), QByteArray("PE\0\0", 4));
-    EXPECT_EQ(bytesOf(root + QStringLiteral("AUTORUN.INF")),
+    EXPECT_EQ(SiteProject::bytesOf(root + QStringLiteral("AUTORUN.INF")),
               QByteArray("[AutoRun]\r\nOPEN=AutoRun index.html\r\nshell\\readme\\command=notepad readme.txt\r\n"
                          "shell\\readme=Display Slideshow ReadMe\r\nshell\\software\\command=AutoRun index.html\r\n"
                          "shell\\software=Display Slideshow Start Page\r\n"));

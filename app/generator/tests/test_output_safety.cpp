@@ -6,8 +6,10 @@
 #include "EveryOutputOn.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
+#include "model/clsImage.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
+#include "model/clsImages.h"
 #include "platform/core/AtomicWrite.h"
 
 #include <QDir>
@@ -135,6 +137,37 @@ TEST(OutputSafety, AnOutputTreeLeadingElsewhereIsNeitherWrittenNorEmptied)
     EXPECT_GE(s.gen->ErrorCount(), 2) << SiteProject::readText(GetOutLogPath()).toStdString();
     EXPECT_EQ(treeOf(docs), docsBefore);
     EXPECT_EQ(treeOf(home), before);
+}
+
+TEST(OutputSafety, AnImageNameWithFoldersWritesItsOutputsInsideTheSite)
+{
+    SiteProject s;
+    // Four folders above a size folder is the user's own photo of that name.
+    const QString above = s.dir.filePath(QStringLiteral("Projects/escape1.jpg"));
+    writeFile(above, "the user's own photo");
+    const struct {
+        QString name, output;
+    } cases[] = {{QStringLiteral("../../../../escape1.jpg"), QStringLiteral("escape1.jpg")},
+                 {QStringLiteral("../../../Summer Trip.jpg"), QStringLiteral("Summer Trip.jpg")}};
+    for (const auto& c : cases)
+        s.addPhoto(QStringLiteral("src%1.jpg").arg(s.project.clsImages()->Count()), 120, 90, "jpg")
+            ->setFilename(c.name);
+    // What lies outside the site, byte for byte.
+    const auto outsideTheSite = [&] {
+        auto tree = treeOf(s.dir.path());
+        tree.removeIf(
+            [](const auto& e) { return e.key().startsWith(QStringLiteral("Projects/Summer Trip/WebRoot/")); });
+        return tree;
+    };
+    const auto before = outsideTheSite();
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.gen->ErrorCount(), 0) << SiteProject::readText(GetOutLogPath()).toStdString();
+    EXPECT_EQ(bytesOf(above), QByteArray("the user's own photo"));
+    EXPECT_EQ(outsideTheSite(), before);
+    for (const auto& c : cases)
+        for (const QString size : {QStringLiteral("FullSize"), QStringLiteral("Small")})
+            EXPECT_TRUE(QFileInfo(s.root() + QStringLiteral("Images/") + size + QLatin1Char('/') + c.output).isFile())
+                << c.name.toStdString() << " " << size.toStdString();
 }
 
 TEST(OutputSafety, LongNamesAreShortenedAndEveryFailedPageWriteIsCounted)

@@ -819,11 +819,14 @@ TEST_F(ProcessImageTest, OutputsMadeTogetherAreTheOutputsMadeOneByOne)
         {"button edges", [](clsImageEdits& e) { e.Border()->setButtonize(true); }, -100},
         {"no room for the picture", [](clsImageEdits& e) { e.Border()->setBorderWidth(400); }, -100},
         {"a PNG", [](clsImageEdits& e) { e.setImageType(3); }, 100},
+        {"full size", [](clsImageEdits& e) { e.setNegative(true); }, 0},
     };
     std::vector<OutputImageCore::Output> together;
     std::vector<OutputImageResult> alone;
     for (const Case& c : cases) {
-        clsImageEdits e = c.box < 0 ? framed(-c.box) : fitInto(1, c.box);
+        clsImageEdits e = c.box < 0 ? framed(-c.box) : c.box > 0 ? fitInto(1, c.box) : clsImageEdits();
+        if (c.box == 0)
+            e.setImageType(1);
         c.edit(e);
         const QString name = QString::fromLatin1(c.name);
         clsImageEdits copy = e;
@@ -842,4 +845,22 @@ TEST_F(ProcessImageTest, OutputsMadeTogetherAreTheOutputsMadeOneByOne)
                     fixture::ReadAll(together[i].Out.replace(QStringLiteral(" together"), QStringLiteral(" alone"))))
             << name;
     }
+}
+
+TEST_F(ProcessImageTest, AFullSizeOutputOfADamagedPhotoFailsAsItsLoadWould)
+{
+    const QByteArray bytes = fixture::ReadAll(write("whole.jpg", photo(300, 200), imaging::kitFileJpeg));
+    QFile f(out("half.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.left(bytes.size() / 2));
+    f.close();
+    clsImageEdits e;
+    e.setImageType(1);
+    e.setBrightness(true);
+    e.setBrightnessLevel(10);
+    const OutputImageResult r = OutputImageCore().Make(out("half.jpg"), out("o.jpg"), e);
+    EXPECT_EQ(r.Number, modErrors::ObjError(9006));
+    EXPECT_EQ(r.Source, QStringLiteral("ProcessImage"));
+    EXPECT_TRUE(r.Description.contains(out("half.jpg"))) << r.Description.toStdString();
+    EXPECT_FALSE(QFile::exists(out("o.jpg")));
 }

@@ -164,7 +164,7 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
 
     int32_t err = 0;
     QString version;
-    int16_t count = -1;
+    int32_t count = -1;
     const auto reread = OpenProject2New(projectFile, true, true, err, version, count);
     ASSERT_TRUE(reread) << err;
     ASSERT_EQ(reread->clsImages()->Count(), 3);
@@ -355,7 +355,7 @@ TEST(MainWindowUserPath, RecoveryMakesANewProjectFromABuiltOutput)
     ASSERT_TRUE(QFileInfo::exists(recovered + QStringLiteral("Lost_R.qxz")));
     int32_t err = 0;
     QString version;
-    int16_t count = -1;
+    int32_t count = -1;
     const auto reread = OpenProject2New(recovered + QStringLiteral("Lost_R.qxz"), true, true, err, version, count);
     ASSERT_TRUE(reread);
     ASSERT_EQ(reread->clsImages()->Count(), 2);

@@ -2,8 +2,8 @@
 // Save As with the copy of the source folders, the checks behind OK, the recovery
 // wizard and the recovery from a built output.
 #include "app/controls/BuddyBox.h"
-#include "app/projectdialog/frmProjectDialog.h"
 #include "app/projectdialog-main/ProjectDialogMainPart.h"
+#include "app/projectdialog/frmProjectDialog.h"
 #include "modal_window.h"
 #include "common/frmExecLog.h"
 #include "common/modExecLog.h"
@@ -11,6 +11,8 @@
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
 #include "app/shell/modValueFile.h"
+#include "common/frmExecLog.h"
+#include "common/modExecLog.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImageSize.h"
@@ -54,7 +56,9 @@ void WriteFile(const QString& path, const QByteArray& data)
 
 void SetMTime(const QString& path, time_t t)
 {
-    struct utimbuf times {t, t};
+    struct utimbuf times {
+        t, t
+    };
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
@@ -186,8 +190,10 @@ TEST(ProjectNames, OnlyOneFolderNameIsAProjectName)
 {
     for (const char* ok : {"Trip", "Trip 2024", "a.b", "Ünïcødé", "Путешествие", "x_R"})
         EXPECT_TRUE(ProjectNameProblem(QString::fromUtf8(ok)).isEmpty()) << ok;
-    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a|b", "Trip.", "Trip ",
-                            "a\tb", "a\x01" "b"})
+    for (const char* bad :
+         {"", ".", "..", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a|b", "Trip.", "Trip ", "a\tb",
+          "a\x01"
+          "b"})
         EXPECT_FALSE(ProjectNameProblem(QString::fromUtf8(bad)).isEmpty()) << bad;
 }
 
@@ -327,11 +333,13 @@ TEST_F(ProjectDialogModes, LoadingKeepsTheChoiceOfDefaultsAndALoadErrorIsOneMess
 TEST_F(ProjectDialogModes, OkChecksTheNameAndPreparesTheFolder)
 {
     const QString openFile = writeProject(QStringLiteral("Open"));
-    QDir().mkpath(m_projects + QStringLiteral("Exists/sub"));
-    WriteFile(m_projects + QStringLiteral("Exists/old.txt"), "x");
+    // A project of that name, and a folder of photos that holds no project.
+    WriteFile(m_projects + QStringLiteral("Exists/Exists.qxz"), "old project");
+    WriteFile(m_projects + QStringLiteral("Exists/WebRoot/old.txt"), "x");
+    WriteFile(m_projects + QStringLiteral("Photos/beach.jpg"), "the user's photo");
     struct Case {
         QString name, preparedBy;
-        int32_t answer; // to the replace question
+        int32_t answer;  // to the replace question
         QString message; // the start of the last message, empty: none
         bool ok;
     } cases[] = {
@@ -341,9 +349,13 @@ TEST_F(ProjectDialogModes, OkChecksTheNameAndPreparesTheFolder)
         {QStringLiteral(".."), QStringLiteral("Ann"), 0, QStringLiteral("The project name is also"), false},
         {QStringLiteral("a:b"), QStringLiteral("Ann"), 0, QStringLiteral("The project name is also"), false},
         {QStringLiteral("Trip."), QStringLiteral("Ann"), 0, QStringLiteral("The project name is also"), false},
-        {QStringLiteral("a\x01" "b"), QStringLiteral("Ann"), 0, QStringLiteral("The project name is also"), false},
+        {QStringLiteral("a\x01"
+                        "b"),
+         QStringLiteral("Ann"), 0, QStringLiteral("The project name is also"), false},
         {QStringLiteral("Open"), QStringLiteral("Ann"), 0, QStringLiteral("You cannot replace the currently open"),
          false},
+        {QStringLiteral("Photos"), QStringLiteral("Ann"), vbYes,
+         QStringLiteral("The folder '") + m_projects + QStringLiteral("Photos/' holds files that are not part"), false},
         {QStringLiteral("Exists"), QStringLiteral("Ann"), vbNo, QStringLiteral("The Project 'Exists' Already"), false},
         {QStringLiteral("Exists"), QStringLiteral("Ann"), vbYes, QStringLiteral("The Project 'Exists' Already"), true},
         {QStringLiteral("  New  "), QStringLiteral(" Bob "), 0, QString(), true},
@@ -369,7 +381,7 @@ TEST_F(ProjectDialogModes, OkChecksTheNameAndPreparesTheFolder)
             EXPECT_EQ(d->Project()->ProjectName(), name);
             EXPECT_EQ(d->Project()->PreparedBy(), c.preparedBy.trimmed());
             EXPECT_TRUE(QFileInfo(folder + QStringLiteral("WebRoot/Images/FullSize")).isDir());
-            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("old.txt")));
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("WebRoot/old.txt")));
             EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), GetProjectIniPath(folder),
                                    QStringLiteral("0")),
                       QStringLiteral("1"));
@@ -378,6 +390,9 @@ TEST_F(ProjectDialogModes, OkChecksTheNameAndPreparesTheFolder)
         }
     }
     EXPECT_TRUE(QFileInfo::exists(openFile));
+    QFile photo(m_projects + QStringLiteral("Photos/beach.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photo.readAll(), QByteArray("the user's photo"));
 }
 
 TEST_F(ProjectDialogModes, PathLengthCountsTheNameTwice)
@@ -420,7 +435,7 @@ TEST_F(ProjectDialogModes, SaveAsRefusesItselfAndRestoresTheProjectWhenTheFolder
     auto load = [&] {
         int32_t err = 0;
         QString v;
-        int16_t n = -1;
+        int32_t n = -1;
         auto p = OpenProject2New(oldFile, true, true, err, v, n);
         p->InitOutFolders(QFileInfo(oldFile).absolutePath());
         return p;
@@ -432,7 +447,7 @@ TEST_F(ProjectDialogModes, SaveAsRefusesItselfAndRestoresTheProjectWhenTheFolder
     {
         int32_t err = 0;
         QString v;
-        int16_t n = -1;
+        int32_t n = -1;
         auto d = dialog(pdmSaveAs, OpenProject2New(nested, true, true, err, v, n), nested);
         d->txtProjectName->setText(QStringLiteral("Outer"));
         m_ui.ui.shown.clear();
@@ -481,7 +496,7 @@ TEST_F(ProjectDialogModes, SaveAsCopiesTheProjectsSourceFolders)
 
     int32_t err = 0;
     QString ver;
-    int16_t n = -1;
+    int32_t n = -1;
     auto project = OpenProject2New(oldFile, true, true, err, ver, n);
     project->InitOutFolders(old);
     auto d = dialog(pdmSaveAs, project, oldFile);
@@ -515,7 +530,7 @@ TEST_F(ProjectDialogModes, SaveAsWithoutSourceFoldersShowsNothing)
     const QString oldFile = writeProject(QStringLiteral("Plain"));
     int32_t err = 0;
     QString ver;
-    int16_t n = -1;
+    int32_t n = -1;
     auto d = dialog(pdmSaveAs, OpenProject2New(oldFile, true, true, err, ver, n), oldFile);
     d->txtProjectName->setText(QStringLiteral("Plain2"));
     m_ui.ui.shown.clear();
@@ -742,5 +757,6 @@ TEST_F(ProjectDialogModes, TheWizardCancelsFromEveryPage)
         EXPECT_TRUE(d->Cancel()) << page;
         EXPECT_FALSE(d->Project()) << page;
     }
-    EXPECT_FALSE(QFileInfo::exists(m_projects + QStringLiteral("DummyProject"))) << "the scratch project stays in memory";
+    EXPECT_FALSE(QFileInfo::exists(m_projects + QStringLiteral("DummyProject")))
+        << "the scratch project stays in memory";
 }

@@ -30,11 +30,26 @@ struct ProjectInFolder {
         project.setProjectName(name);
         project.InitOutFolders(folder);
     }
+    // A project of this name as the program leaves it: its file, its settings entry,
+    // an old site and copied source images.
     void addContent() const
     {
-        QDir().mkpath(folder + QStringLiteral("old/sub"));
-        QFile f(folder + QStringLiteral("old/sub/a.txt"));
+        for (const QString rel : {project.ProjectName() + QStringLiteral(".qxz"), QStringLiteral("tessalyproject.ini"),
+                                  QStringLiteral("WebRoot/Images/old.jpg"), QStringLiteral("WebRoot/old/sub/a.txt"),
+                                  QStringLiteral("RecoveredSourceImages/a.jpg")})
+            write(rel, "old");
+    }
+    void write(const QString& rel, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(folder + rel).path());
+        QFile f(folder + rel);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& rel) const
+    {
+        QFile f(folder + rel);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     bool treeComplete() const
     {
@@ -73,8 +88,8 @@ TEST(OutputFolders, ReplacingAnExistingProjectAsksAndEmptiesIt)
         EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("The Project 'Answer No' Already Exists.\r\n\r\n") + p.folder +
                                              QStringLiteral("\r\n\r\nDo you want to Replace it?"));
         EXPECT_EQ(ui.ui.shown[0].style, vbYesNo + vbExclamation);
-        EXPECT_TRUE(QFile::exists(p.folder + QStringLiteral("old/sub/a.txt")));
-        EXPECT_FALSE(QDir(p.folder + QStringLiteral("WebRoot")).exists());
+        EXPECT_TRUE(QFile::exists(p.folder + QStringLiteral("WebRoot/old/sub/a.txt")));
+        EXPECT_TRUE(QFile::exists(p.folder + QStringLiteral("Answer No.qxz")));
     }
     for (bool quiet : {false, true}) {
         ProjectInFolder p(quiet ? QStringLiteral("Quiet") : QStringLiteral("Answer Yes"));
@@ -83,8 +98,49 @@ TEST(OutputFolders, ReplacingAnExistingProjectAsksAndEmptiesIt)
         ui.ui.answers = {vbYes};
         EXPECT_TRUE(CreateProjectOutFolder(p.project, 0, quiet));
         EXPECT_EQ(ui.ui.shown.size(), quiet ? 0u : 1u);
-        EXPECT_FALSE(QDir(p.folder + QStringLiteral("old")).exists());
+        EXPECT_FALSE(QDir(p.folder + QStringLiteral("WebRoot/old")).exists());
+        EXPECT_FALSE(QDir(p.folder + QStringLiteral("RecoveredSourceImages")).exists());
         EXPECT_TRUE(p.treeComplete());
+    }
+}
+
+TEST(OutputFolders, AFolderOfTheUsersOwnFilesIsNeverEmptied)
+{
+    ScopedScriptedUi ui;
+    // What the folder holds beside what a project of its name would.
+    const struct {
+        const char* name;
+        QStringList own;
+        bool withProject;
+    } cases[] = {
+        {"Photos", {QStringLiteral("beach.jpg"), QStringLiteral("2023/dog.jpg")}, false},
+        {"Photos Too", {QStringLiteral("beach.jpg")}, true},
+        {"Hidden", {QStringLiteral(".notes")}, true},
+        {"Own Folder", {QStringLiteral("Images/cat.jpg")}, true},
+    };
+    for (bool quiet : {false, true}) {
+        for (const auto& c : cases) {
+            ProjectInFolder p(QString::fromUtf8(c.name) + (quiet ? QStringLiteral(" quiet") : QString()));
+            if (c.withProject)
+                p.addContent();
+            for (const QString& rel : c.own)
+                p.write(rel, "the user's own " + rel.toUtf8());
+            ui.ui.shown.clear();
+            ui.ui.answers = {vbYes, vbYes};
+            EXPECT_FALSE(CreateProjectOutFolder(p.project, 0, quiet)) << c.name;
+            for (const QString& rel : c.own)
+                EXPECT_EQ(p.read(rel), "the user's own " + rel.toUtf8()) << c.name;
+            if (c.withProject)
+                EXPECT_EQ(p.read(QStringLiteral("WebRoot/Images/old.jpg")), "old") << c.name;
+            ASSERT_EQ(ui.ui.shown.size(), quiet ? 0u : 1u) << c.name;
+            if (!quiet)
+                EXPECT_EQ(ui.ui.shown[0].prompt,
+                          QStringLiteral("The folder '") + p.folder +
+                              QStringLiteral("' holds files that are not part of the project '") +
+                              p.project.ProjectName() +
+                              QStringLiteral("'.\r\n\r\nIt is left as it is: please choose "
+                                             "another project name."));
+        }
     }
 }
 

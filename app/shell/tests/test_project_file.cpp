@@ -17,8 +17,13 @@
 
 #include <QDir>
 #include <QtEndian>
+
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace projectfile;
 
@@ -169,7 +174,7 @@ TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
 
     int32_t err = -1;
     QString version;
-    int16_t count = 0;
+    int32_t count = 0;
     const auto back = OpenProject2New(file, false, true, err, version, count);
     ASSERT_TRUE(back);
     EXPECT_EQ(err, 0);
@@ -234,7 +239,7 @@ TEST_F(ProjectFile, EachPictureFieldAloneComesBackInItsOwnPlace)
         ASSERT_EQ(WriteProjectFile(project, file, false), enuProjectWritten);
         int32_t err = -1;
         QString version;
-        int16_t count = 0;
+        int32_t count = 0;
         const auto back = OpenProject2New(file, false, true, err, version, count);
         ASSERT_TRUE(back);
         EXPECT_EQ(ImagesText(*back->clsImages()), expected);
@@ -317,18 +322,22 @@ TEST_F(ProjectFile, ReaderTableThroughBothPolicies)
          "File version 3, created with Tessaly version 4.2.8."},
         {"version 5", header(5) + imageRecords(4, two), "v5.qxz", nullptr, 7002, -1, 0,
          "File version 5, created with Tessaly version 4.2.8."},
-        {"last record cut short", cut.left(cut.size() - 3), "c.qxz", nullptr, 0, 2, 1,
+        {"last record cut short", cut.left(cut.size() - 3), "c.qxz", nullptr, 7003, 2, 0,
          "File version 4, created with Tessaly version 4.2.8."},
-        {"ImageCnt says more", header(4, true, 9) + imageRecords(4, two), "n.qxz", nullptr, 0, 9, 2,
+        {"ImageCnt says more", header(4, true, 9) + imageRecords(4, two), "n.qxz", nullptr, 7003, 9, 0,
          "File version 4, created with Tessaly version 4.2.8."},
+        {"ImageCnt says fewer", header(4, true, 1) + imageRecords(4, two), "f.qxz", nullptr, 7003, 1, 0,
+         "File version 4, created with Tessaly version 4.2.8."},
+        {"version 1 cut short", header(1) + imageRecords(1, two).chopped(5), "v1c.qxz", nullptr, 7003, -1, 0,
+         "File version 1, created with Tessaly 3.0.0."},
         {"duplicate image key",
-         header(4) + imageRecords(4, {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B")}), "d.qxz", nullptr,
-         0, 2, 2, "File version 4, created with Tessaly version 4.2.8."},
+         header(4, true, 3) + imageRecords(4, {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B")}), "d.qxz",
+         nullptr, 0, 3, 2, "File version 4, created with Tessaly version 4.2.8."},
         {"unknown tag", unknownTag, "u.qxz", "(5)", 7000, -1, 0, "File version 4, created with x."},
-        {"capital extension", header(4), "C.QXZ", nullptr, 0, 2, 0,
+        {"capital extension", header(4, true, 0), "C.QXZ", nullptr, 0, 0, 0,
          "File version 4, created with Tessaly version 4.2.8."},
-        {"kvq extension", header(4), "k.kvq", nullptr, 0, 2, 0, "File version 4, created with Tessaly version 4.2.8.",
-         false},
+        {"kvq extension", header(4, true, 0), "k.kvq", nullptr, 0, 0, 0,
+         "File version 4, created with Tessaly version 4.2.8.", false},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +376,90 @@ TEST_F(ProjectFile, ReaderTableThroughBothPolicies)
     EXPECT_EQ(v1->clsImages()->Item(2)->Title(), QStringLiteral("T B"));
 }
 
+TEST_F(ProjectFile, ADamagedFileIsReportedAndLeftAsItIs)
+{
+    // Ten images, the file cut to 95 %.
+    clsProject project;
+    for (int i = 1; i <= 10; ++i)
+        project.clsImages()->Add(QStringLiteral("p%1.jpg").arg(i), QStringLiteral("/photos/p%1.jpg").arg(i),
+                                 QStringLiteral("Title %1").arg(i), QStringLiteral("The caption of photo %1").arg(i),
+                                 QStringLiteral("K%1").arg(i));
+    const QString file = path(QStringLiteral("Ten.qxz"));
+    ASSERT_EQ(WriteProjectFile(project, file, true), enuProjectWritten);
+    const QByteArray whole = readFile(file);
+    const QByteArray cut = whole.left(whole.size() * 95 / 100);
+    writeFile(file, cut);
+
+    clsImages partial;
+    const int32_t read = DecodeProjectFile(cut, TessalyProjectFilePolicy(), &partial).imagesRead;
+    EXPECT_EQ(partial.Count(), read);
+    ASSERT_LT(read, 10);
+    const QString damaged = QStringLiteral("The project file is damaged: %1 of 10 images read.").arg(read);
+    const ReadResult r = ReadProject(file, TessalyProjectFilePolicy(), true);
+    EXPECT_FALSE(r.project);
+    EXPECT_EQ(r.errNumber, int32_t(0x80040000u) + 7003);
+    EXPECT_EQ(r.imageCnt, 10);
+    EXPECT_EQ(r.description, damaged);
+
+    int32_t err = 0;
+    QString version;
+    int32_t count = 0;
+    scripted().shown.clear();
+    EXPECT_FALSE(OpenProject2New(file, false, true, err, version, count));
+    ASSERT_EQ(scripted().shown.size(), 1u);
+    EXPECT_EQ(scripted().shown[0].prompt,
+              QStringLiteral("Cannot read the project file: 'Ten.qxz'. ") + damaged +
+                  QStringLiteral("\r\n\r\nThe file is left as it is. A built project can be rebuilt from its site "
+                                 "with File, Project Recovery."));
+    EXPECT_EQ(readFile(file), cut);
+    // Its settings alone still show.
+    EXPECT_TRUE(OpenProject2New(file, true, false, err, version, count));
+    EXPECT_EQ(count, 10);
+}
+
+TEST_F(ProjectFile, ImageCountsPastSixteenBitsAreShownWhole)
+{
+    for (const int32_t n : {32768, 40000, 100000}) {
+        SCOPED_TRACE(n);
+        writeFile(path(QStringLiteral("Many.qxz")), header(4, true, n));
+        int32_t err = 0;
+        QString version;
+        int32_t count = 0;
+        EXPECT_TRUE(OpenProject2New(path(QStringLiteral("Many.qxz")), true, false, err, version, count));
+        EXPECT_EQ(count, n);
+    }
+}
+
+TEST_F(ProjectFile, OnlyRegularFilesAreReadAndTheSettingsAloneStopAtTheirEnd)
+{
+    // A FIFO: refused at once, never waited on.
+    const QString fifo = path(QStringLiteral("X.qxz"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return ReadProject(fifo, TessalyProjectFilePolicy(), false); });
+    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Lets the blocked reader go before failing.
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        ADD_FAILURE() << "the reader waits on a FIFO";
+    }
+    const ReadResult r = reading.get();
+    EXPECT_FALSE(r.project);
+    EXPECT_NE(r.errNumber, 0);
+    // A device behind a link of a project file's name.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("Zero.qxz"))));
+    EXPECT_FALSE(ReadProject(path(QStringLiteral("Zero.qxz")), TessalyProjectFilePolicy(), false).project);
+
+    // Settings followed by a gibibyte: the settings are read, the rest is not needed.
+    const QString big = path(QStringLiteral("Big.qxz"));
+    writeFile(big, header(4, true, 3) + imageRecords(4, {QStringLiteral("A"), QStringLiteral("B")}));
+    QFile f(big);
+    ASSERT_TRUE(f.resize(qint64(1) << 30));
+    const ReadResult settings = ReadProject(big, TessalyProjectFilePolicy(), false);
+    ASSERT_TRUE(settings.project);
+    EXPECT_EQ(settings.imageCnt, 3);
+}
+
 TEST_F(ProjectFile, NamesThatAreNoProjectFileAreRefusedWithTheirMessage)
 {
     for (const char* name : {"t.qx", "t", "x.qxz.bak"}) {
@@ -378,7 +471,7 @@ TEST_F(ProjectFile, NamesThatAreNoProjectFileAreRefusedWithTheirMessage)
     }
     int32_t err = 0;
     QString version;
-    int16_t count = 0;
+    int32_t count = 0;
     EXPECT_FALSE(OpenProject2New(path(QStringLiteral("t.qx")), false, true, err, version, count));
     ASSERT_EQ(scripted().shown.size(), 1u);
     EXPECT_EQ(scripted().shown[0].prompt,
@@ -411,7 +504,7 @@ TEST_F(ProjectFile, OpenMessagesByError)
         scripted().shown.clear();
         int32_t err = 0;
         QString version;
-        int16_t count = 0;
+        int32_t count = 0;
         EXPECT_FALSE(OpenProject2New(path(QLatin1String(c.file)), false, true, err, version, count));
         EXPECT_EQ(err, c.err);
         ASSERT_EQ(scripted().shown.size(), c.shown);
@@ -501,7 +594,7 @@ TEST_F(ProjectFile, OnlyTheProjectItselfGivesItsFolderTheSettingsEntry)
     clsProject project;
     int32_t err = 0;
     QString version;
-    int16_t count = 0;
+    int32_t count = 0;
     ASSERT_EQ(WriteProjectFile(project, path(QStringLiteral("Backup.qxz")), true), enuProjectWritten);
     EXPECT_TRUE(OpenProject2New(path(QStringLiteral("Backup.qxz")), true, true, err, version, count, true));
     EXPECT_FALSE(QFile::exists(ini));

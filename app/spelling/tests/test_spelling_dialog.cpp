@@ -161,6 +161,39 @@ TEST_F(SpellingDialogTest, ActivationMarksTheWordAndChoosesTheFirstSuggestion)
     EXPECT_TRUE(focusInBox);
 }
 
+// From one word to the next only the word in question is marked and the buttons stay
+// where they are; a suggestion chosen with the arrow keys is the replacement at once.
+TEST_F(SpellingDialogTest, EachWordIsMarkedAloneAndTheButtonsStay)
+{
+    struct Word {
+        const char* text;
+        int32_t start, length;
+        QStringList suggestions;
+    } words[] = {{"Teh cat sat", 0, 3, {"The", "Tea"}},
+                 {"a dgo here", 2, 3, {}},
+                 {"Frist of all", 0, 5, {"First"}},
+                 {"the lats one", 4, 4, {"last", "lots"}}};
+    std::vector<QRect> buttons;
+    for (const Word& w : words) {
+        SCOPED_TRACE(w.text);
+        const QString text = QString::fromLatin1(w.text);
+        Prepare(text, w.start, w.length, w.suggestions);
+        Run([&] {
+            EXPECT_EQ(RedText(), text.mid(w.start, w.length));
+            std::vector<QRect> now;
+            for (QPushButton* b : {dlg.cmdIgnore, dlg.cmdChange, dlg.cmdNextImage, dlg.cmdSuggest, dlg.cmdHelp})
+                now.push_back(b->geometry());
+            if (buttons.empty())
+                buttons = now;
+            EXPECT_EQ(now, buttons);
+            if (w.suggestions.size() > 1) {
+                QTest::keyClick(dlg.lstSuggestions, Qt::Key_Down);
+                EXPECT_EQ(dlg.txtReplace->text(), w.suggestions[1]);
+            }
+        });
+    }
+}
+
 TEST_F(SpellingDialogTest, RedLettersAreTheWordAfterCrLfLineEnds)
 {
     // A description of several lines, as the trip report's box holds it.

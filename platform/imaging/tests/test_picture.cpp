@@ -496,6 +496,24 @@ TEST(PictureDeferredLoad, TheSamePixelsAsALoadMadeAtOnce)
     Picture::ResizeTogether(list);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(together[i].Handle() == alone[i].Handle()) << i;
+
+    // Saved as a JPEG without a resize: written row by row, the same file.
+    QByteArray files[2];
+    for (const bool deferred : {false, true}) {
+        Picture p = loaded(path, 2, deferred);
+        p.CropContent(7.5, 3.25, 60.5, 50.5);
+        p.Contrast(25);
+        p.SetSaveFileName(dir.filePath(QStringLiteral("saved.jpg")));
+        p.SetSaveFileType(kitFileJpeg);
+        p.SetSaveJpegLumFactor(3);
+        p.Save();
+        EXPECT_EQ(p.ResultCode(), 0);
+        QFile f(dir.filePath(QStringLiteral("saved.jpg")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        files[deferred] = f.readAll();
+    }
+    EXPECT_FALSE(files[0].isEmpty());
+    EXPECT_TRUE(files[0] == files[1]);
 }
 
 TEST(PictureDeferredLoad, ADamagedPhotoFailsWhenItIsDecoded)
@@ -509,15 +527,21 @@ TEST(PictureDeferredLoad, ADamagedPhotoFailsWhenItIsDecoded)
     f.close();
     Picture now = loaded(path, 1, false);
     EXPECT_EQ(now.ResultCode(), kitReadError);
-    for (const bool banded : {true, false}) {
+    const std::function<void(Picture&)> steps[] = {
+        [](Picture& p) { p.Resize(30, 20); },
+        [](Picture& p) { p.Mirror(); },
+        [&](Picture& p) {
+            p.SetSaveFileName(dir.filePath(QStringLiteral("out.jpg")));
+            p.Save();
+        },
+    };
+    for (const auto& step : steps) {
         Picture later = loaded(path, 1, true);
         ASSERT_EQ(later.ResultCode(), 0) << "the header is whole";
-        if (banded)
-            later.Resize(30, 20);
-        else
-            later.Mirror();
-        EXPECT_EQ(later.ResultCode(), kitReadError) << banded;
-        EXPECT_EQ(later.LoadError(), kitReadError) << banded;
-        EXPECT_FALSE(later.HasImage()) << banded;
+        step(later);
+        EXPECT_EQ(later.ResultCode(), kitReadError);
+        EXPECT_EQ(later.LoadError(), kitReadError);
+        EXPECT_FALSE(later.HasImage());
     }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.jpg"))));
 }
