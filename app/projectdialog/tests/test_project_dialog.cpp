@@ -71,7 +71,7 @@ public:
         projectfile::ReadResult r = projectfile::ReadProject(sPath, OmbrellProjectFilePolicy(kTitle), false);
         lErr = r.errNumber;
         sVersion = r.versionText;
-        iImageCnt = int16_t(r.imageCnt);
+        iImageCnt = r.imageCnt;
         if (!r.project && !bQuiet)
             Ui().MsgBox(r.description, vbExclamation, kTitle);
         return r.project;
@@ -207,6 +207,32 @@ TEST_F(ProjectDialogTest, ListsSubfoldersInNameOrderWithoutLinksOrHidden)
     EXPECT_EQ(d->ShortProjectsFolder(), ShortFolderDisplay(m_projects));
     EXPECT_FALSE(row(*d, QStringLiteral("Alpha"))->text(1).isEmpty());
     EXPECT_EQ(MainProjectDialogVariant().dateColumnModified, true);
+}
+
+TEST_F(ProjectDialogTest, AFileThatIsNoFileAndALargeCountAreShownAsTheyAre)
+{
+    // A FIFO of a project file's name: the dialog reads on, it never waits on it.
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(folder(QStringLiteral("Fifo")) + QStringLiteral("Fifo.qxz")).constData(), 0600), 0);
+    // A project of 40,000 images, of which the dialog reads the settings only.
+    clsProject many;
+    many.setProjectName(QStringLiteral("Many"));
+    QByteArray bytes = projectfile::EncodeProject(many, OmbrellProjectFilePolicy(kTitle));
+    bytes.chop(4); // "ImageCnt" is the last record: its Long becomes 40000
+    bytes.append("\x40\x9c\x00\x00", 4);
+    QFile f(folder(QStringLiteral("Many")) + QStringLiteral("Many.qxz"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    auto d = chooser();
+    d->PrepareForMode(5, kTitle);
+    d->LoadProjectInfo(QStringLiteral("Fifo"));
+    EXPECT_NE(d->ReadStatus(), prsRead);
+    EXPECT_TRUE(d->lblImageCnt->text().isEmpty());
+    d->LoadProjectInfo(QStringLiteral("Many"));
+    EXPECT_EQ(d->ReadStatus(), prsRead);
+    EXPECT_EQ(d->lblImageCnt->text(), QStringLiteral("[Image Count: 40000]"));
 }
 
 TEST_F(ProjectDialogTest, LoadProjectInfoScansTheFolder)
