@@ -482,7 +482,7 @@ void frmSlideShow::FitMinimumSize()
     const int panes = 200 + ctl::TwipsToPixelsRounded(60) + fraImageSettings->minimumSizeHint().width();
     const int width = std::max({panes, statusBar()->sizeHint().width(), 400});
     const int height = menuBar()->sizeHint().height() + (Toolbar1 ? Toolbar1->sizeHint().height() : 0) +
-                       statusBar()->sizeHint().height() + fraImageSettings->sizeHint().height() + 200;
+                       statusBar()->sizeHint().height() + fraImageSettings->sizeHint().height() + 120;
     setMinimumSize(width, height);
 }
 
@@ -768,10 +768,26 @@ void frmSlideShow::Form_Load()
         mnuAdjBCCScrollActionOpt[size_t(scrollAction)]->trigger();
 
     // The first size (15000 x 10500 twips), wider when the stored right pane needs it
-    // beside a left pane of 4695 twips; fitted and centred in the work area, and
-    // maximised when the option asks for it.
+    // beside a left pane of 4695 twips, fitted and centred in the work area; then the
+    // place where the user left it when that place is still on the screen; maximised
+    // when it was left so or the option asks for it.
     resize(ctl::TwipsToPixelsRounded(std::max(15000, m_rightPanelWidth + 4695)), ctl::TwipsToPixelsRounded(10500));
-    PlaceFormInWorkArea(this, false, true, clsOptions::instance().MaximizeOnStartUp() ? 2 : 0);
+    PlaceFormInWorkArea(this, false, true, 0);
+    bool maximized = false;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QStringList place = GetAppSetting(QStringLiteral("WindowPlacement")).split(QLatin1Char(','));
+        QRect stored;
+        if (place.size() == 5)
+            stored = QRect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
+        if (stored.isValid() && area.intersects(stored)) {
+            resize(stored.size().boundedTo(area.size()));
+            move(stored.topLeft());
+            maximized = place[4] == QLatin1String("1");
+        }
+    }
+    if (maximized || clsOptions::instance().MaximizeOnStartUp())
+        setWindowState(Qt::WindowMaximized);
     Ui().DoEvents();
 
     picRight->resize(ctl::TwipsToPixelsRounded(m_rightPanelWidth), picRight->height());
@@ -882,6 +898,13 @@ void frmSlideShow::Form_Unload()
     SaveAppSetting(QStringLiteral("MRUInputImageFolder"), msMRUInputImageFolder);
     SaveAppSetting(QStringLiteral("OpenProjectPath"), msOpenProjectPath);
     SaveAppSetting(QStringLiteral("RightPanelWidth"), QString::number(RightPanelWidth()));
+    const QRect place = isMaximized() ? normalGeometry() : geometry();
+    SaveAppSetting(QStringLiteral("WindowPlacement"), QStringLiteral("%1,%2,%3,%4,%5")
+                                                          .arg(place.x())
+                                                          .arg(place.y())
+                                                          .arg(place.width())
+                                                          .arg(place.height())
+                                                          .arg(isMaximized() ? 1 : 0));
     m_project->SaveMRUList();
     m_project->AutoBackup(2);
 }
