@@ -5,11 +5,12 @@
 #include "app/build/frmLogDisplay.h"
 #include "app/build/modBuildOutputs.h"
 #include "app/project/clsOptions.h"
-#include "common/modExecLog.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shell/modSlideShow.h"
 #include "app/views/ctlLinkViews.h"
 #include "app/views/ctlSettingViews.h"
+#include "common/modExecLog.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
@@ -27,7 +28,6 @@
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
-#include "app/shell/modSlideShow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,9 +37,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QPushButton>
 #include <QTabBar>
 #include <exception>
 
@@ -99,8 +99,10 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmGenerate"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(ctl::TwipsToPixelsRounded(8400), ctl::TwipsToPixelsRounded(6765));
+                   Qt::WindowMaximizeButtonHint);
+    // The design size is the smallest; the user may make the dialog larger for its pages.
+    setMinimumSize(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight));
+    resize(minimumSize());
     UpdateCaption(false);
 
     TabStrip1 = new QTabBar(this);
@@ -155,9 +157,9 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
         mnuDefaultOpts[size_t(i)] =
             viewItems[i] ? mnuDefaults->addAction(QString::fromLatin1(viewItems[i])) : mnuDefaults->addSeparator();
     mnuProjectLvlDefaults = new QMenu(this);
-    const char* allItems[6] = {"Save All Settings as [User] Defaults", nullptr,
-                               "Reset All Settings to [User] Defaults", "Reset All Settings to Original Defaults",
-                               nullptr, "Display Build Execution Log"};
+    const char* allItems[6] = {
+        "Save All Settings as [User] Defaults",    nullptr, "Reset All Settings to [User] Defaults",
+        "Reset All Settings to Original Defaults", nullptr, "Display Build Execution Log"};
     for (int i = 0; i < 6; ++i)
         mnuProjectLvlDefaultOpts[size_t(i)] = allItems[i]
                                                   ? mnuProjectLvlDefaults->addAction(QString::fromLatin1(allItems[i]))
@@ -168,9 +170,8 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     LayoutPages();
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { SelectTab(i); });
-    connect(ctlLinkViews1, &ctlLinkViews::LinkSelected, this, [this](int32_t& view) {
-        IgnoreErrors([&] { ctlSettingViews1->SelectView(view); });
-    });
+    connect(ctlLinkViews1, &ctlLinkViews::LinkSelected, this,
+            [this](int32_t& view) { IgnoreErrors([&] { ctlSettingViews1->SelectView(view); }); });
     connect(ctlSettingViews1, &ctlSettingViews::ViewSelectedBySettingViews, this,
             [this](int32_t& view) { ctlLinkViews1->setSelected(view); });
     connect(ctlSettingViews1, &ctlSettingViews::GotoSettingsTab, this, [this] { TabStrip1->setCurrentIndex(1); });
@@ -215,14 +216,29 @@ frmGenerate::~frmGenerate()
     m_subscription.reset();
 }
 
+void frmGenerate::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (ctlSettingViews1)
+        LayoutPages();
+}
+
 void frmGenerate::LayoutPages()
 {
-    ctl::Move(*TabStrip1, 60, 60, 8400 - 120);
+    // The pages take the dialog's whole size; the buttons are as large as their captions need.
+    const int32_t W = std::max(kDesignWidth, ctl::PixelsToTwips(width()));
+    const int32_t H = std::max(kDesignHeight, ctl::PixelsToTwips(height()));
+    int32_t buttonW = 1050, buttonH = 345;
+    for (QWidget* b : std::initializer_list<QWidget*>{tglOptions, cmdSaveToFile, cmdOk, cmdApply, cmdCancel, cmdHelp}) {
+        buttonW = std::max(buttonW, ctl::PixelsToTwips(b->sizeHint().width()));
+        buttonH = std::max(buttonH, ctl::PixelsToTwips(b->sizeHint().height()));
+    }
+    ctl::Move(*TabStrip1, 60, 60, W - 120);
     const int32_t pageTop = ctl::Top(*TabStrip1) + ctl::Height(*TabStrip1);
-    const int32_t stripHeight = 480;
-    const int32_t pageHeight = 6765 - pageTop - stripHeight - 60;
+    const int32_t stripHeight = buttonH + 135;
+    const int32_t pageHeight = H - pageTop - stripHeight - 60;
     for (QWidget* page : picTabs)
-        ctl::Move(*page, 60, pageTop, 8400 - 120, pageHeight);
+        ctl::Move(*page, 60, pageTop, W - 120, pageHeight);
     ctl::Move(*ctlGenerate1, 120, 120);
     ctl::Move(*fraGenOptions, 120 + ctlGenerate::kWidthTwips + 120, 60, ctlGenerateOptions::kWidthTwips + 240,
               ctlGenerateOptions::kHeightTwips + 240);
@@ -232,18 +248,18 @@ void frmGenerate::LayoutPages()
     // The host's scroll bar as wide as the style's.
     ctlSettingViews1->vsbViewLinks->resize(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                                            ctlSettingViews1->vsbViewLinks->height());
-    ctl::Move(*ctlSettingViews1, linksWidth, 0, 8400 - 120 - linksWidth, pageHeight);
+    ctl::Move(*ctlSettingViews1, linksWidth, 0, W - 120 - linksWidth, pageHeight);
 
-    ctl::Move(*fraButtonStrip, 60, 6765 - stripHeight, 8400 - 120, stripHeight - 30);
+    ctl::Move(*fraButtonStrip, 60, H - stripHeight, W - 120, stripHeight - 30);
     int32_t left = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{tglOptions, cmdSaveToFile}) {
-        ctl::Move(*w, left, 60, 1050, 345);
-        left += 1110;
+        ctl::Move(*w, left, 60, buttonW, buttonH);
+        left += buttonW + 60;
     }
-    left = 8400 - 120 - 4 * 1110;
+    left = W - 120 - 4 * (buttonW + 60);
     for (QPushButton* b : {cmdOk, cmdApply, cmdCancel, cmdHelp}) {
-        ctl::Move(*b, left, 60, 1050, 345);
-        left += 1110;
+        ctl::Move(*b, left, 60, buttonW, buttonH);
+        left += buttonW + 60;
     }
 }
 
@@ -268,8 +284,7 @@ void frmGenerate::FormLoad()
         mnuDefaultsShowOmbrell->setChecked(showOmbrell);
         ctlGenerate1->setOmbrellButtonIsVisible(showOmbrell);
         int32_t view =
-            platform::GetSetting(ShellAppTitle(), kSection, QStringLiteral("InitialView"), QStringLiteral("4"))
-                .toInt();
+            platform::GetSetting(ShellAppTitle(), kSection, QStringLiteral("InitialView"), QStringLiteral("4")).toInt();
         if (view < 1 || view > 10)
             view = 4;
         ctlSettingViews1->SelectView(view, true);
@@ -307,7 +322,8 @@ void frmGenerate::LoadDialog()
     try {
         Ui().SetMousePointer(vbHourglass);
         if (!m_project)
-            throw NumberedError(91, QStringLiteral("frmGenerate.LoadDialog"), QStringLiteral("There is no open project."));
+            throw NumberedError(91, QStringLiteral("frmGenerate.LoadDialog"),
+                                QStringLiteral("There is no open project."));
         LoadPages();
         UpdateShownPage();
         SetChangesPending(false);
@@ -365,7 +381,8 @@ void frmGenerate::setProjectIsDirty(bool bDirty)
 
 void frmGenerate::UpdateCaption(bool bDirty)
 {
-    setWindowTitle(kCaption + QStringLiteral(" - ") + (bDirty ? QStringLiteral("(Unsaved)") : QStringLiteral("(Saved)")));
+    setWindowTitle(kCaption + QStringLiteral(" - ") +
+                   (bDirty ? QStringLiteral("(Unsaved)") : QStringLiteral("(Saved)")));
 }
 
 int32_t frmGenerate::HelpTopic() const
@@ -473,8 +490,8 @@ void frmGenerate::SaveAllAsUserDefaults()
 
 void frmGenerate::ResetAllSettings(bool bUser)
 {
-    auto fresh = AskForDefaultsProject(QStringLiteral("Are you sure you want to reset the 'All Setting' to @ Defaults?"),
-                                       bUser, kCaption);
+    auto fresh = AskForDefaultsProject(
+        QStringLiteral("Are you sure you want to reset the 'All Setting' to @ Defaults?"), bUser, kCaption);
     if (!fresh)
         return;
     ctlSettingViews1->SetDefaults(*fresh);
@@ -547,15 +564,15 @@ bool frmGenerate::ValidateBuild()
             Ui().MsgBox(QStringLiteral("The project has no images to build."), vbExclamation, kCaption);
             return false;
         }
-        bool anyOn = p.clsSlideShow()->UseTemplate() || p.clsTripReport()->UseTemplate() ||
-                     p.clsCatalog()->UseTemplate();
+        bool anyOn =
+            p.clsSlideShow()->UseTemplate() || p.clsTripReport()->UseTemplate() || p.clsCatalog()->UseTemplate();
         for (const auto& g : *p.clsGalleries())
             anyOn = anyOn || g->UseTemplate();
         if (!anyOn) {
-            Ui().MsgBox(QStringLiteral("At least one output format (in addition to the home page), must be enabled.") +
-                            kCrLf2 +
-                            QStringLiteral("Please use the 'Optional Settings' tab to enable one or more output formats."),
-                        vbExclamation, kCaption);
+            Ui().MsgBox(
+                QStringLiteral("At least one output format (in addition to the home page), must be enabled.") + kCrLf2 +
+                    QStringLiteral("Please use the 'Optional Settings' tab to enable one or more output formats."),
+                vbExclamation, kCaption);
             return false;
         }
 
@@ -749,7 +766,7 @@ void frmGenerate::ShowProgressPanel(bool bShow)
         const int h = (picProgress->height() - 4) / 4;
         int y = 2;
         for (QWidget* c : std::initializer_list<QWidget*>{pgbInnerProgress, pgbOuterProgress, lblOuterProcessLabel,
-                                                           cmdCancelBuild}) {
+                                                          cmdCancelBuild}) {
             c->setGeometry(2, y, w, h);
             y += h;
         }
@@ -777,9 +794,9 @@ bool frmGenerate::QueryClose(CloseBy by)
         if (by == CloseBy::User)
             mbCancel = true;
         if (isVisible() && mbCancel && mbChangesPending) {
-            const int32_t answer = Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"),
-                                               vbYesNoCancel + vbExclamation + vbDefaultButton2,
-                                               QStringLiteral("Unapplied Changes"));
+            const int32_t answer =
+                Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"),
+                            vbYesNoCancel + vbExclamation + vbDefaultButton2, QStringLiteral("Unapplied Changes"));
             if (answer == vbCancel)
                 return false;
             if (answer == vbYes && !ApplyChanges())

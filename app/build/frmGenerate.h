@@ -126,6 +126,10 @@ private:
     void SaveToFile();
     void Focus();
     void LayoutPages();
+    void resizeEvent(QResizeEvent* e) override;
+    // The dialog's design size in twips, its smallest.
+    static constexpr int32_t kDesignWidth = 8400;
+    static constexpr int32_t kDesignHeight = 6765;
     // The close rules; True when the dialog was hidden.
     bool QueryClose(CloseBy by);
     void EnableControls(bool bEnable);
