@@ -480,7 +480,7 @@ void frmSlideShow::FitMinimumSize()
     const int panes = 200 + ctl::TwipsToPixelsRounded(60) + fraImageSettings->minimumSizeHint().width();
     const int width = std::max({panes, statusBar()->sizeHint().width(), 400});
     const int height = menuBar()->sizeHint().height() + (Toolbar1 ? Toolbar1->sizeHint().height() : 0) +
-                       statusBar()->sizeHint().height() + fraImageSettings->sizeHint().height() + 200;
+                       statusBar()->sizeHint().height() + fraImageSettings->sizeHint().height() + 120;
     setMinimumSize(width, height);
 }
 
@@ -755,13 +755,24 @@ void frmSlideShow::Form_Load()
     if (ok && scrollAction >= 0 && scrollAction < int(mnuAdjBCCScrollActionOpt.size()))
         mnuAdjBCCScrollActionOpt[size_t(scrollAction)]->trigger();
 
-    // Centred in the work area, maximised when the option asks for it.
+    // Where the user left it when that place is still on the screen, else centred in the
+    // work area; maximised when it was left so or the option asks for it.
+    bool maximized = false;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(std::min(width > 0 ? 1000 : 800, area.width()), std::min(700, area.height()));
         move(area.center() - rect().center());
+        const QStringList place = GetAppSetting(QStringLiteral("WindowPlacement")).split(QLatin1Char(','));
+        QRect stored;
+        if (place.size() == 5)
+            stored = QRect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
+        if (stored.isValid() && area.intersects(stored)) {
+            resize(stored.size().boundedTo(area.size()));
+            move(stored.topLeft());
+            maximized = place[4] == QLatin1String("1");
+        }
     }
-    if (clsOptions::instance().MaximizeOnStartUp())
+    if (maximized || clsOptions::instance().MaximizeOnStartUp())
         setWindowState(Qt::WindowMaximized);
     Ui().DoEvents();
 
@@ -873,6 +884,13 @@ void frmSlideShow::Form_Unload()
     SaveAppSetting(QStringLiteral("MRUInputImageFolder"), msMRUInputImageFolder);
     SaveAppSetting(QStringLiteral("OpenProjectPath"), msOpenProjectPath);
     SaveAppSetting(QStringLiteral("RightPanelWidth"), QString::number(RightPanelWidth()));
+    const QRect place = isMaximized() ? normalGeometry() : geometry();
+    SaveAppSetting(QStringLiteral("WindowPlacement"), QStringLiteral("%1,%2,%3,%4,%5")
+                                                          .arg(place.x())
+                                                          .arg(place.y())
+                                                          .arg(place.width())
+                                                          .arg(place.height())
+                                                          .arg(isMaximized() ? 1 : 0));
     m_project->SaveMRUList();
     m_project->AutoBackup(2);
 }
