@@ -89,7 +89,8 @@ TEST(EveryWindowFits, Tessaly)
     ScopedScriptedUi scripted;
     const QString project = WriteTestProject(QStringLiteral("Fits"), 3);
     // The windows opened from the main window's menus.
-    const char* const dialogs[] = {"mnuToolOpts3", "mnuToolOpts8", "mnuToolOpts9"};
+    const char* const dialogs[] = {"mnuToolOpts3", "mnuToolOpts8", "mnuToolOpts9", "mnuEditProjectProperties",
+                                   "mnuToolOpts1", "mnuEditGoto"};
     for (double scale : {1.0, 1.5, 2.0}) {
         SCOPED_TRACE(scale);
         ScopedFontScale font(scale);
