@@ -143,7 +143,8 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     picFocus->setFocusPolicy(Qt::StrongFocus);
     picFocus->setGeometry(-10, -10, 1, 1);
 
-    picProgress = new QFrame(this);
+    // The panel takes the output buttons' place inside the Build page while a build runs.
+    picProgress = new QFrame(ctlGenerate1);
     picProgress->setFrameShape(QFrame::Box);
     pgbInnerProgress = new QProgressBar(picProgress);
     pgbOuterProgress = new QProgressBar(picProgress);
@@ -683,10 +684,10 @@ void frmGenerate::Generate()
 
 void frmGenerate::EnableControls(bool bEnable)
 {
-    TabStrip1->setEnabled(bEnable);
-    for (QWidget* page : picTabs)
-        page->setEnabled(bEnable);
-    fraButtonStrip->setEnabled(bEnable);
+    // The Build page itself stays enabled for the progress panel and its "Cancel Build".
+    for (QWidget* w : std::initializer_list<QWidget*>{TabStrip1, picTabs[1], fraGenOptions, ctlGenerate1->Command1,
+                                                      ctlGenerate1->fraGenBox, fraButtonStrip})
+        w->setEnabled(bEnable);
 }
 
 void frmGenerate::BuildProject()
@@ -762,19 +763,41 @@ void frmGenerate::BuildProject()
 void frmGenerate::ShowProgressPanel(bool bShow)
 {
     if (bShow) {
-        const QPoint at = ctlGenerate1->mapTo(this, QPoint(0, 0));
-        ctl::Move(*picProgress, ctl::PixelsToTwips(at.x()) + ctlGenerate1->ButtonBoxLeft(),
-                  ctl::PixelsToTwips(at.y()) + ctlGenerate1->ButtonBoxTop(), ctlGenerate1->ButtonBoxWidth(),
-                  ctlGenerate1->ButtonBoxHeight());
-        const int w = picProgress->width() - 4;
-        const int h = (picProgress->height() - 4) / 4;
-        int y = 2;
-        for (QWidget* c : std::initializer_list<QWidget*>{pgbInnerProgress, pgbOuterProgress, lblOuterProcessLabel,
-                                                          cmdCancelBuild}) {
-            c->setGeometry(2, y, w, h);
+        // Over the output buttons, or higher where the bars, the step label and "Cancel Build"
+        // need more room at the font: each row as high as its control asks.
+        constexpr int margin = 2;
+        const std::initializer_list<QWidget*> rows{pgbInnerProgress, pgbOuterProgress, lblOuterProcessLabel,
+                                                   cmdCancelBuild};
+        int need = 2 * margin;
+        for (QWidget* c : rows)
+            need += c->sizeHint().height();
+        const int boxTop = ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxTop());
+        const int boxHeight = ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxHeight());
+        const int height = std::max(boxHeight, need);
+        picProgress->setGeometry(ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxLeft()),
+                                 std::max(0, boxTop + boxHeight - height),
+                                 ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxWidth()), height);
+        const int spare = height - need;
+        int y = margin;
+        for (QWidget* c : rows) {
+            // The bars take what the texts leave over.
+            const int h = c->sizeHint().height() + (qobject_cast<QProgressBar*>(c) ? spare / 2 : 0);
+            c->setGeometry(margin, y, picProgress->width() - 2 * margin, h);
             y += h;
         }
+        // What the panel covers is hidden while it shows: no button is drawn or reached under it.
+        for (QObject* o : ctlGenerate1->children())
+            if (auto* w = qobject_cast<QWidget*>(o);
+                w && w != picProgress && !w->isHidden() && w->geometry().intersects(picProgress->geometry())) {
+                w->hide();
+                m_coveredByProgress.emplace_back(w);
+            }
         picProgress->raise();
+    } else {
+        for (const QPointer<QWidget>& w : m_coveredByProgress)
+            if (w)
+                w->show();
+        m_coveredByProgress.clear();
     }
     cmdCancelBuild->setVisible(bShow);
     picProgress->setVisible(bShow);

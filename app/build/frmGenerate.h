@@ -11,11 +11,13 @@
 #include "app/views/clsConnection.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -135,6 +137,8 @@ private:
     void EnableControls(bool bEnable);
     void BuildProject();
     void ShowProgressPanel(bool bShow);
+    // The Build page's controls the progress panel hides while it shows.
+    std::vector<QPointer<QWidget>> m_coveredByProgress;
     void MarkProjectChanged();
     void ShowError(const std::exception& e, const QString& sSeparator);
 
