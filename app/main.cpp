@@ -1,11 +1,12 @@
 // The main program: one instance per user, the Qt message boxes (their Help button
 // opens the topic's help page), the file operation windows, then the start-up and
 // the main window's message loop.
-#include "app/projectdialog-main/ProjectDialogMainPart.h"
-#include "common/modMsgBoxHelp.h"
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/mainwindow/modMain.h"
+#include "app/projectdialog-main/ProjectDialogMainPart.h"
 #include "app/shell/modLaunch.h"
+#include "common/modDesktopIcons.h"
+#include "common/modMsgBoxHelp.h"
 #include "platform/burning/DiscBurning.h"
 #include "platform/core/UiServices.h"
 #include "platform/qtui/QtUiServices.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
+    desktopicons::UseDesktopTheme();
     QtUiServices ui;
     SetUi(&ui);
     InstallMsgBoxHelp(ui);

@@ -8,6 +8,7 @@
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
 #include "platform/burning/LibburnBurning.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/UiServices.h"
@@ -246,7 +247,8 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
         m.mobjFSI->SetMaxMediaBlocksFromDevice(*recorder);
         m.mobjFSI->setFreeMediaBlocks(writer->FreeSectorsOnMedia());
         try {
-            root.AddTree(sFolder, false);
+            // What a build killed while writing left behind is no part of the site.
+            root.AddTree(sFolder, false, platform::IsAtomicWriteTemporary);
         } catch (const NumberedError& e) {
             Ui().SetMousePointer(vbDefault);
             if (burning::TerminationRequested()) {

@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev qt6-image-formats-plugins
   libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
   libburn-dev libisofs-dev genisoimage
-  fonts-liberation2 fonts-comic-neue xvfb xdg-utils
+  fonts-liberation2 fonts-comic-neue xvfb xdg-utils adwaita-icon-theme
   desktop-file-utils appstream file
   chromium nodejs
   gcc-mingw-w64-i686-win32

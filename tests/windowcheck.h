@@ -91,8 +91,12 @@ inline QStringList TabRingFaults(QWidget* window)
         QWidget* at = QApplication::focusWidget();
         seen = {at};
         for (size_t i = 0; i <= 2 * stops.size() + 2; ++i) {
-            QTest::keyClick(at, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-            QWidget* next = QApplication::focusWidget();
+            // A date box's Tab first walks its day, month and year: a few presses may stay in it.
+            QWidget* next = at;
+            for (int press = 0; press < 4 && next == at; ++press) {
+                QTest::keyClick(at, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                next = QApplication::focusWidget();
+            }
             if (next == at) {
                 faults << QStringLiteral("%1 keeps the focus on %2")
                               .arg(key == Qt::Key_Tab ? "Tab" : "Shift+Tab", Describe(at));

@@ -5,11 +5,12 @@
 #include "app/build/frmLogDisplay.h"
 #include "app/build/modBuildOutputs.h"
 #include "app/project/clsOptions.h"
-#include "common/modExecLog.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shell/modSlideShow.h"
 #include "app/views/ctlLinkViews.h"
 #include "app/views/ctlSettingViews.h"
+#include "common/modExecLog.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
@@ -27,7 +28,6 @@
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
-#include "app/shell/modSlideShow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,9 +37,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QPushButton>
 #include <QTabBar>
 #include <exception>
 
@@ -99,8 +99,10 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmGenerate"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(ctl::TwipsToPixelsRounded(8400), ctl::TwipsToPixelsRounded(6765));
+                   Qt::WindowMaximizeButtonHint);
+    // The design size is the smallest; the user may make the dialog larger for its pages.
+    setMinimumSize(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight));
+    resize(minimumSize());
     UpdateCaption(false);
 
     TabStrip1 = new QTabBar(this);
@@ -137,7 +139,8 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     picFocus->setFocusPolicy(Qt::StrongFocus);
     picFocus->setGeometry(-10, -10, 1, 1);
 
-    picProgress = new QFrame(this);
+    // The panel takes the output buttons' place inside the Build page while a build runs.
+    picProgress = new QFrame(ctlGenerate1);
     picProgress->setFrameShape(QFrame::Box);
     pgbInnerProgress = new QProgressBar(picProgress);
     pgbOuterProgress = new QProgressBar(picProgress);
@@ -155,9 +158,9 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
         mnuDefaultOpts[size_t(i)] =
             viewItems[i] ? mnuDefaults->addAction(QString::fromLatin1(viewItems[i])) : mnuDefaults->addSeparator();
     mnuProjectLvlDefaults = new QMenu(this);
-    const char* allItems[6] = {"Save All Settings as [User] Defaults", nullptr,
-                               "Reset All Settings to [User] Defaults", "Reset All Settings to Original Defaults",
-                               nullptr, "Display Build Execution Log"};
+    const char* allItems[6] = {
+        "Save All Settings as [User] Defaults",    nullptr, "Reset All Settings to [User] Defaults",
+        "Reset All Settings to Original Defaults", nullptr, "Display Build Execution Log"};
     for (int i = 0; i < 6; ++i)
         mnuProjectLvlDefaultOpts[size_t(i)] = allItems[i]
                                                   ? mnuProjectLvlDefaults->addAction(QString::fromLatin1(allItems[i]))
@@ -168,9 +171,8 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     LayoutPages();
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { SelectTab(i); });
-    connect(ctlLinkViews1, &ctlLinkViews::LinkSelected, this, [this](int32_t& view) {
-        IgnoreErrors([&] { ctlSettingViews1->SelectView(view); });
-    });
+    connect(ctlLinkViews1, &ctlLinkViews::LinkSelected, this,
+            [this](int32_t& view) { IgnoreErrors([&] { ctlSettingViews1->SelectView(view); }); });
     connect(ctlSettingViews1, &ctlSettingViews::ViewSelectedBySettingViews, this,
             [this](int32_t& view) { ctlLinkViews1->setSelected(view); });
     connect(ctlSettingViews1, &ctlSettingViews::GotoSettingsTab, this, [this] { TabStrip1->setCurrentIndex(1); });
@@ -215,14 +217,29 @@ frmGenerate::~frmGenerate()
     m_subscription.reset();
 }
 
+void frmGenerate::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (ctlSettingViews1)
+        LayoutPages();
+}
+
 void frmGenerate::LayoutPages()
 {
-    ctl::Move(*TabStrip1, 60, 60, 8400 - 120);
+    // The pages take the dialog's whole size; the buttons are as large as their captions need.
+    const int32_t W = std::max(kDesignWidth, ctl::PixelsToTwips(width()));
+    const int32_t H = std::max(kDesignHeight, ctl::PixelsToTwips(height()));
+    int32_t buttonW = 1050, buttonH = 345;
+    for (QWidget* b : std::initializer_list<QWidget*>{tglOptions, cmdSaveToFile, cmdOk, cmdApply, cmdCancel, cmdHelp}) {
+        buttonW = std::max(buttonW, ctl::PixelsToTwips(b->sizeHint().width()));
+        buttonH = std::max(buttonH, ctl::PixelsToTwips(b->sizeHint().height()));
+    }
+    ctl::Move(*TabStrip1, 60, 60, W - 120);
     const int32_t pageTop = ctl::Top(*TabStrip1) + ctl::Height(*TabStrip1);
-    const int32_t stripHeight = 480;
-    const int32_t pageHeight = 6765 - pageTop - stripHeight - 60;
+    const int32_t stripHeight = buttonH + 135;
+    const int32_t pageHeight = H - pageTop - stripHeight - 60;
     for (QWidget* page : picTabs)
-        ctl::Move(*page, 60, pageTop, 8400 - 120, pageHeight);
+        ctl::Move(*page, 60, pageTop, W - 120, pageHeight);
     ctl::Move(*ctlGenerate1, 120, 120);
     ctl::Move(*fraGenOptions, 120 + ctlGenerate::kWidthTwips + 120, 60, ctlGenerateOptions::kWidthTwips + 240,
               ctlGenerateOptions::kHeightTwips + 240);
@@ -232,18 +249,18 @@ void frmGenerate::LayoutPages()
     // The host's scroll bar as wide as the style's.
     ctlSettingViews1->vsbViewLinks->resize(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                                            ctlSettingViews1->vsbViewLinks->height());
-    ctl::Move(*ctlSettingViews1, linksWidth, 0, 8400 - 120 - linksWidth, pageHeight);
+    ctl::Move(*ctlSettingViews1, linksWidth, 0, W - 120 - linksWidth, pageHeight);
 
-    ctl::Move(*fraButtonStrip, 60, 6765 - stripHeight, 8400 - 120, stripHeight - 30);
+    ctl::Move(*fraButtonStrip, 60, H - stripHeight, W - 120, stripHeight - 30);
     int32_t left = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{tglOptions, cmdSaveToFile}) {
-        ctl::Move(*w, left, 60, 1050, 345);
-        left += 1110;
+        ctl::Move(*w, left, 60, buttonW, buttonH);
+        left += buttonW + 60;
     }
-    left = 8400 - 120 - 4 * 1110;
+    left = W - 120 - 4 * (buttonW + 60);
     for (QPushButton* b : {cmdOk, cmdApply, cmdCancel, cmdHelp}) {
-        ctl::Move(*b, left, 60, 1050, 345);
-        left += 1110;
+        ctl::Move(*b, left, 60, buttonW, buttonH);
+        left += buttonW + 60;
     }
 }
 
@@ -268,8 +285,7 @@ void frmGenerate::FormLoad()
         mnuDefaultsShowOmbrell->setChecked(showOmbrell);
         ctlGenerate1->setOmbrellButtonIsVisible(showOmbrell);
         int32_t view =
-            platform::GetSetting(ShellAppTitle(), kSection, QStringLiteral("InitialView"), QStringLiteral("4"))
-                .toInt();
+            platform::GetSetting(ShellAppTitle(), kSection, QStringLiteral("InitialView"), QStringLiteral("4")).toInt();
         if (view < 1 || view > 10)
             view = 4;
         ctlSettingViews1->SelectView(view, true);
@@ -307,7 +323,8 @@ void frmGenerate::LoadDialog()
     try {
         Ui().SetMousePointer(vbHourglass);
         if (!m_project)
-            throw NumberedError(91, QStringLiteral("frmGenerate.LoadDialog"), QStringLiteral("There is no open project."));
+            throw NumberedError(91, QStringLiteral("frmGenerate.LoadDialog"),
+                                QStringLiteral("There is no open project."));
         LoadPages();
         UpdateShownPage();
         SetChangesPending(false);
@@ -365,7 +382,8 @@ void frmGenerate::setProjectIsDirty(bool bDirty)
 
 void frmGenerate::UpdateCaption(bool bDirty)
 {
-    setWindowTitle(kCaption + QStringLiteral(" - ") + (bDirty ? QStringLiteral("(Unsaved)") : QStringLiteral("(Saved)")));
+    setWindowTitle(kCaption + QStringLiteral(" - ") +
+                   (bDirty ? QStringLiteral("(Unsaved)") : QStringLiteral("(Saved)")));
 }
 
 int32_t frmGenerate::HelpTopic() const
@@ -473,8 +491,8 @@ void frmGenerate::SaveAllAsUserDefaults()
 
 void frmGenerate::ResetAllSettings(bool bUser)
 {
-    auto fresh = AskForDefaultsProject(QStringLiteral("Are you sure you want to reset the 'All Setting' to @ Defaults?"),
-                                       bUser, kCaption);
+    auto fresh = AskForDefaultsProject(
+        QStringLiteral("Are you sure you want to reset the 'All Setting' to @ Defaults?"), bUser, kCaption);
     if (!fresh)
         return;
     ctlSettingViews1->SetDefaults(*fresh);
@@ -547,15 +565,15 @@ bool frmGenerate::ValidateBuild()
             Ui().MsgBox(QStringLiteral("The project has no images to build."), vbExclamation, kCaption);
             return false;
         }
-        bool anyOn = p.clsSlideShow()->UseTemplate() || p.clsTripReport()->UseTemplate() ||
-                     p.clsCatalog()->UseTemplate();
+        bool anyOn =
+            p.clsSlideShow()->UseTemplate() || p.clsTripReport()->UseTemplate() || p.clsCatalog()->UseTemplate();
         for (const auto& g : *p.clsGalleries())
             anyOn = anyOn || g->UseTemplate();
         if (!anyOn) {
-            Ui().MsgBox(QStringLiteral("At least one output format (in addition to the home page), must be enabled.") +
-                            kCrLf2 +
-                            QStringLiteral("Please use the 'Optional Settings' tab to enable one or more output formats."),
-                        vbExclamation, kCaption);
+            Ui().MsgBox(
+                QStringLiteral("At least one output format (in addition to the home page), must be enabled.") + kCrLf2 +
+                    QStringLiteral("Please use the 'Optional Settings' tab to enable one or more output formats."),
+                vbExclamation, kCaption);
             return false;
         }
 
@@ -662,10 +680,10 @@ void frmGenerate::Generate()
 
 void frmGenerate::EnableControls(bool bEnable)
 {
-    TabStrip1->setEnabled(bEnable);
-    for (QWidget* page : picTabs)
-        page->setEnabled(bEnable);
-    fraButtonStrip->setEnabled(bEnable);
+    // The Build page itself stays enabled for the progress panel and its "Cancel Build".
+    for (QWidget* w : std::initializer_list<QWidget*>{TabStrip1, picTabs[1], fraGenOptions, ctlGenerate1->Command1,
+                                                      ctlGenerate1->fraGenBox, fraButtonStrip})
+        w->setEnabled(bEnable);
 }
 
 void frmGenerate::BuildProject()
@@ -741,19 +759,41 @@ void frmGenerate::BuildProject()
 void frmGenerate::ShowProgressPanel(bool bShow)
 {
     if (bShow) {
-        const QPoint at = ctlGenerate1->mapTo(this, QPoint(0, 0));
-        ctl::Move(*picProgress, ctl::PixelsToTwips(at.x()) + ctlGenerate1->ButtonBoxLeft(),
-                  ctl::PixelsToTwips(at.y()) + ctlGenerate1->ButtonBoxTop(), ctlGenerate1->ButtonBoxWidth(),
-                  ctlGenerate1->ButtonBoxHeight());
-        const int w = picProgress->width() - 4;
-        const int h = (picProgress->height() - 4) / 4;
-        int y = 2;
-        for (QWidget* c : std::initializer_list<QWidget*>{pgbInnerProgress, pgbOuterProgress, lblOuterProcessLabel,
-                                                           cmdCancelBuild}) {
-            c->setGeometry(2, y, w, h);
+        // Over the output buttons, or higher where the bars, the step label and "Cancel Build"
+        // need more room at the font: each row as high as its control asks.
+        constexpr int margin = 2;
+        const std::initializer_list<QWidget*> rows{pgbInnerProgress, pgbOuterProgress, lblOuterProcessLabel,
+                                                   cmdCancelBuild};
+        int need = 2 * margin;
+        for (QWidget* c : rows)
+            need += c->sizeHint().height();
+        const int boxTop = ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxTop());
+        const int boxHeight = ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxHeight());
+        const int height = std::max(boxHeight, need);
+        picProgress->setGeometry(ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxLeft()),
+                                 std::max(0, boxTop + boxHeight - height),
+                                 ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxWidth()), height);
+        const int spare = height - need;
+        int y = margin;
+        for (QWidget* c : rows) {
+            // The bars take what the texts leave over.
+            const int h = c->sizeHint().height() + (qobject_cast<QProgressBar*>(c) ? spare / 2 : 0);
+            c->setGeometry(margin, y, picProgress->width() - 2 * margin, h);
             y += h;
         }
+        // What the panel covers is hidden while it shows: no button is drawn or reached under it.
+        for (QObject* o : ctlGenerate1->children())
+            if (auto* w = qobject_cast<QWidget*>(o);
+                w && w != picProgress && !w->isHidden() && w->geometry().intersects(picProgress->geometry())) {
+                w->hide();
+                m_coveredByProgress.emplace_back(w);
+            }
         picProgress->raise();
+    } else {
+        for (const QPointer<QWidget>& w : m_coveredByProgress)
+            if (w)
+                w->show();
+        m_coveredByProgress.clear();
     }
     cmdCancelBuild->setVisible(bShow);
     picProgress->setVisible(bShow);
@@ -777,9 +817,9 @@ bool frmGenerate::QueryClose(CloseBy by)
         if (by == CloseBy::User)
             mbCancel = true;
         if (isVisible() && mbCancel && mbChangesPending) {
-            const int32_t answer = Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"),
-                                               vbYesNoCancel + vbExclamation + vbDefaultButton2,
-                                               QStringLiteral("Unapplied Changes"));
+            const int32_t answer =
+                Ui().MsgBox(QStringLiteral("Do you want to Apply changes?"),
+                            vbYesNoCancel + vbExclamation + vbDefaultButton2, QStringLiteral("Unapplied Changes"));
             if (answer == vbCancel)
                 return false;
             if (answer == vbYes && !ApplyChanges())

@@ -11,11 +11,13 @@
 #include "app/views/clsConnection.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -126,11 +128,17 @@ private:
     void SaveToFile();
     void Focus();
     void LayoutPages();
+    void resizeEvent(QResizeEvent* e) override;
+    // The dialog's design size in twips, its smallest.
+    static constexpr int32_t kDesignWidth = 8400;
+    static constexpr int32_t kDesignHeight = 6765;
     // The close rules; True when the dialog was hidden.
     bool QueryClose(CloseBy by);
     void EnableControls(bool bEnable);
     void BuildProject();
     void ShowProgressPanel(bool bShow);
+    // The Build page's controls the progress panel hides while it shows.
+    std::vector<QPointer<QWidget>> m_coveredByProgress;
     void MarkProjectChanged();
     void ShowError(const std::exception& e, const QString& sSeparator);
 

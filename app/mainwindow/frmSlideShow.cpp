@@ -1,5 +1,7 @@
 #include "app/mainwindow/frmSlideShow.h"
 
+#include "common/modDesktopIcons.h"
+
 #include "app/build/frmGenerate.h"
 #include "app/build/frmLogDisplay.h"
 #include "app/build/frmProjectStats.h"
@@ -62,42 +64,50 @@ namespace {
 
 const char* kTopic = "helpTopic";
 
-// A toolbar picture of our own: a coloured tile with a small symbol.
-QIcon ToolIcon(const QString& sKey, const QString& sCaption)
+// The freedesktop name of a toolbar button's picture.
+QString ToolIconName(const QString& sKey)
 {
-    static const std::map<QString, std::pair<QString, QColor>> pictures = {
-        {QStringLiteral("NewProject"), {QStringLiteral("document-new"), QColor(70, 140, 210)}},
-        {QStringLiteral("OpenProject"), {QStringLiteral("document-open"), QColor(230, 170, 50)}},
-        {QStringLiteral("SaveProject"), {QStringLiteral("document-save"), QColor(60, 90, 160)}},
-        {QStringLiteral("ProjectProps"), {QStringLiteral("document-properties"), QColor(120, 120, 120)}},
-        {QStringLiteral("AddImage"), {QStringLiteral("list-add"), QColor(70, 170, 90)}},
-        {QStringLiteral("Generate"), {QStringLiteral("system-run"), QColor(200, 90, 40)}},
-        {QStringLiteral("ProjectStats"), {QStringLiteral("document-page-setup"), QColor(150, 100, 180)}},
-        {QStringLiteral("Analysis"), {QStringLiteral("zoom-fit-best"), QColor(90, 160, 160)}},
-        {QStringLiteral("Find"), {QStringLiteral("edit-find"), QColor(100, 100, 200)}},
-        {QStringLiteral("SpellCheck"), {QStringLiteral("tools-check-spelling"), QColor(200, 60, 60)}},
-        {QStringLiteral("Disc"), {QStringLiteral("media-optical"), QColor(150, 150, 170)}},
-        {QStringLiteral("enlarge"), {QStringLiteral("zoom-in"), QColor(60, 130, 60)}},
-        {QStringLiteral("Help"), {QStringLiteral("help-contents"), QColor(40, 110, 200)}},
+    static const std::map<QString, QString> names = {
+        {QStringLiteral("NewProject"), QStringLiteral("document-new")},
+        {QStringLiteral("OpenProject"), QStringLiteral("document-open")},
+        {QStringLiteral("SaveProject"), QStringLiteral("document-save")},
+        {QStringLiteral("ProjectProps"), QStringLiteral("document-properties")},
+        {QStringLiteral("AddImage"), QStringLiteral("list-add")},
+        {QStringLiteral("Generate"), QStringLiteral("system-run")},
+        {QStringLiteral("ProjectStats"), QStringLiteral("document-page-setup")},
+        {QStringLiteral("Analysis"), QStringLiteral("zoom-fit-best")},
+        {QStringLiteral("Find"), QStringLiteral("edit-find")},
+        {QStringLiteral("SpellCheck"), QStringLiteral("tools-check-spelling")},
+        {QStringLiteral("Disc"), QStringLiteral("media-optical-burn")},
+        {QStringLiteral("enlarge"), QStringLiteral("zoom-in")},
+        {QStringLiteral("Help"), QStringLiteral("help-contents")},
     };
-    const auto it = pictures.find(sKey);
-    if (it == pictures.end())
-        return {};
-    const QIcon themed = QIcon::fromTheme(it->second.first);
-    if (!themed.isNull())
-        return themed;
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(it->second.second);
-    p.drawRoundedRect(3, 3, 26, 26, 5, 5);
-    p.setPen(QPen(Qt::white, 2));
-    p.setFont(QFont(QStringLiteral("Sans"), 12, QFont::Bold));
-    p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, sCaption.left(1));
-    return QIcon(pm);
+    const auto it = names.find(sKey);
+    return it == names.end() ? QString() : it->second;
 }
+
+// The freedesktop names of the menu commands that show a picture.
+const std::pair<const char*, const char*> kMenuIcons[] = {
+    {"mnuFileNewProject", "document-new"},
+    {"mnuFileOpenProject", "document-open"},
+    {"mnuFileAddImages", "list-add"},
+    {"mnuFileSaveProject", "document-save"},
+    {"mnuFileSaveProjectAs", "document-save-as"},
+    {"mnuEditUndo", "edit-undo"},
+    {"mnuEditRedo", "edit-redo"},
+    {"mnuEditCut", "edit-cut"},
+    {"mnuEditCopy", "edit-copy"},
+    {"mnuEditPaste", "edit-paste"},
+    {"mnuEditDelete", "edit-delete"},
+    {"mnuEditFind", "edit-find"},
+    {"mnuEditReplace", "edit-find-replace"},
+    {"mnuEditProjectProperties", "document-properties"},
+    {"mnuOptionsViewBuildDialog", "system-run"},
+    {"mnuToolOpts0", "tools-check-spelling"},
+    {"mnuToolOpts3", "document-page-setup"},
+    {"mnuToolOpts11", "media-optical-burn"},
+    {"mnuHelpHelp", "help-contents"},
+};
 
 void SetTopic(QObject* o, int32_t id)
 {
@@ -338,6 +348,12 @@ void frmSlideShow::CreateMenus()
                 frmAbout about(this);
                 about.exec();
             });
+    for (const auto& [name, icon] : kMenuIcons) {
+        if (QAction* a = m_actions[QString::fromLatin1(name)]) {
+            a->setIcon(desktopicons::Icon(QString::fromLatin1(icon)));
+            a->setProperty("iconName", QString::fromLatin1(icon));
+        }
+    }
     connect(help, &QMenu::aboutToShow, this, [this] {
         m_actions[QStringLiteral("mnuHelpAbout")]->setText(QStringLiteral("&About ") + AppTitle() +
                                                            QStringLiteral("..."));
@@ -394,8 +410,9 @@ void frmSlideShow::CreateToolbar()
             continue;
         }
         const QString key = QString::fromUtf8(b.key);
-        QAction* a = Toolbar1->addAction(ToolIcon(QString::fromUtf8(b.image), QString::fromUtf8(b.caption)),
-                                         QString::fromUtf8(b.caption));
+        const QString iconName = ToolIconName(QString::fromUtf8(b.image));
+        QAction* a = Toolbar1->addAction(desktopicons::Icon(iconName), QString::fromUtf8(b.caption));
+        a->setProperty("iconName", iconName);
         a->setObjectName(QStringLiteral("tb") + key);
         a->setData(key);
         // A tool tip shows "&&" as one "&".
@@ -463,7 +480,7 @@ void frmSlideShow::FitMinimumSize()
     const int panes = 200 + ctl::TwipsToPixelsRounded(60) + fraImageSettings->minimumSizeHint().width();
     const int width = std::max({panes, statusBar()->sizeHint().width(), 400});
     const int height = menuBar()->sizeHint().height() + (Toolbar1 ? Toolbar1->sizeHint().height() : 0) +
-                       statusBar()->sizeHint().height() + fraImageSettings->sizeHint().height() + 200;
+                       statusBar()->sizeHint().height() + fraImageSettings->sizeHint().height() + 120;
     setMinimumSize(width, height);
 }
 
@@ -511,20 +528,16 @@ void frmSlideShow::CreatePanes()
         {"cmdRedoText", "edit-redo"},
     };
     const char* tips[] = {"Spell Check Title && Description", "Cut", "Copy", "Paste", "Delete", "Undo", "Redo"};
-    const char* captions[] = {"Spell", "Cut", "Copy", "Paste", "Del", "Undo", "Redo"};
     int t = 0;
     for (const auto& [name, icon] : textButtons) {
         auto* b = new NoFocButton(fraImageTitle);
         b->setObjectName(QString::fromUtf8(name));
-        // The desktop's icon where it has one, else the command's short name.
-        const QIcon theme = QIcon::fromTheme(QString::fromUtf8(icon));
-        const int width =
-            theme.isNull() ? std::max(40, fontMetrics().horizontalAdvance(QString::fromUtf8(captions[t])) + 10) : 24;
+        // The desktop's icon where it has one, else our drawing of it.
+        const QIcon picture = desktopicons::Icon(QString::fromUtf8(icon));
+        const int width = std::max(24, buttonH + 2);
         b->setGeometry(x, buttonsY, width, buttonH);
-        if (!theme.isNull())
-            b->setIconUp(theme.pixmap(16, 16));
-        else
-            b->setCaption(QString::fromUtf8(captions[t]));
+        b->setIconUp(picture.pixmap(16, 16));
+        b->setProperty("iconName", QString::fromUtf8(icon));
         b->setToolTipText(QString::fromUtf8(tips[t++]).replace(QStringLiteral("&&"), QStringLiteral("&")));
         b->setEnabled(false);
         x += width + 2;
@@ -742,13 +755,24 @@ void frmSlideShow::Form_Load()
     if (ok && scrollAction >= 0 && scrollAction < int(mnuAdjBCCScrollActionOpt.size()))
         mnuAdjBCCScrollActionOpt[size_t(scrollAction)]->trigger();
 
-    // Centred in the work area, maximised when the option asks for it.
+    // Where the user left it when that place is still on the screen, else centred in the
+    // work area; maximised when it was left so or the option asks for it.
+    bool maximized = false;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(std::min(width > 0 ? 1000 : 800, area.width()), std::min(700, area.height()));
         move(area.center() - rect().center());
+        const QStringList place = GetAppSetting(QStringLiteral("WindowPlacement")).split(QLatin1Char(','));
+        QRect stored;
+        if (place.size() == 5)
+            stored = QRect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
+        if (stored.isValid() && area.intersects(stored)) {
+            resize(stored.size().boundedTo(area.size()));
+            move(stored.topLeft());
+            maximized = place[4] == QLatin1String("1");
+        }
     }
-    if (clsOptions::instance().MaximizeOnStartUp())
+    if (maximized || clsOptions::instance().MaximizeOnStartUp())
         setWindowState(Qt::WindowMaximized);
     Ui().DoEvents();
 
@@ -860,6 +884,13 @@ void frmSlideShow::Form_Unload()
     SaveAppSetting(QStringLiteral("MRUInputImageFolder"), msMRUInputImageFolder);
     SaveAppSetting(QStringLiteral("OpenProjectPath"), msOpenProjectPath);
     SaveAppSetting(QStringLiteral("RightPanelWidth"), QString::number(RightPanelWidth()));
+    const QRect place = isMaximized() ? normalGeometry() : geometry();
+    SaveAppSetting(QStringLiteral("WindowPlacement"), QStringLiteral("%1,%2,%3,%4,%5")
+                                                          .arg(place.x())
+                                                          .arg(place.y())
+                                                          .arg(place.width())
+                                                          .arg(place.height())
+                                                          .arg(isMaximized() ? 1 : 0));
     m_project->SaveMRUList();
     m_project->AutoBackup(2);
 }

@@ -1,5 +1,6 @@
 // The disc writer: the Qt message boxes and file operation windows, then the
 // start-up and the main window's message loop.
+#include "common/modDesktopIcons.h"
 #include "discwriter/modOmbrell.h"
 #include "platform/burning/DiscBurning.h"
 #include "platform/burning/LibburnBurning.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kOmbrellTitle);
+    desktopicons::UseDesktopTheme();
     QtUiServices ui;
     SetUi(&ui);
     InstallFileOpDialogs();

@@ -6,7 +6,9 @@
 #include "platform/core/UiServices.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -215,4 +218,44 @@ TEST(OmbrellBurnLibburn, NothingALinkLeadsToGoesOntoTheDisc)
         EXPECT_FALSE(path.contains(QStringLiteral("id_rsa")) || path.contains(QStringLiteral("tax.pdf")) ||
                      path.startsWith(QStringLiteral("/Images/home/")))
             << path.toStdString();
+}
+
+TEST(OmbrellBurnLibburn, TheBuildsTemporaryFilesStayOffTheDisc)
+{
+    // What a build killed while writing leaves in the site: the writer's temporary
+    // files of this version, of its copies and of earlier versions.
+    QTemporaryDir dir;
+    const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Rome"), 4096, 0);
+    const QString site = dir.filePath(QStringLiteral("Rome/WebRoot"));
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString strays[] = {
+        QStringLiteral("/.tessaly-tmp-%1-aB3dE9").arg(pid), QStringLiteral("/Images/.tessaly-tmp-%1-Zx81Qp").arg(pid),
+        QStringLiteral("/Images/.tessaly-copy-%1-2").arg(pid), QStringLiteral("/.tessaly-k3J9xQ")};
+    for (const QString& s : strays)
+        ombrelltest::WriteFile(site + s, "half written");
+    QStringList real;
+    QDirIterator it(site, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(site.size());
+        if (std::find(std::begin(strays), std::end(strays), path) == std::end(strays))
+            real << path;
+    }
+    ASSERT_FALSE(real.isEmpty());
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    ScopedScriptedUi ui;
+    {
+        FileDriveBurn burn(target);
+        burn.w->tmrUpdateButton->stop();
+        burn.w->show();
+        burn.w->m.msProjectFullPath = project;
+        QTest::mouseClick(burn.w->cmdBurn, Qt::LeftButton);
+        EXPECT_TRUE(ui.ui.shown.empty()) << (ui.ui.shown.empty() ? "" : ui.ui.shown[0].prompt.toStdString());
+    }
+    const auto listing = discListing(target);
+    if (!listing)
+        GTEST_SKIP() << "isoinfo is not installed";
+    for (const QString& path : real)
+        EXPECT_TRUE(listing->contains(path)) << path.toStdString();
+    for (const QString& path : strays)
+        EXPECT_FALSE(listing->contains(path)) << path.toStdString();
 }

@@ -9,6 +9,7 @@
 #include "tools/clsFileTool.h"
 #include "tools/filetool_shell.h"
 #include "tools/tests/fake_shell_launcher.h"
+#include "windowcheck.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -501,4 +502,23 @@ TEST_F(OmbrellWindow, OpenFolderOfAMissingFolder)
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("Folder not found. \r\n\r\n/no/such/folder"));
     EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Open Folder"));
+}
+
+// Tab and Shift+Tab go round every control of the window and back, the volume label
+// box included.
+TEST_F(OmbrellWindow, TabAndShiftTabGoRoundEveryControl)
+{
+    fake.drives = {Drive(QStringLiteral("/dev/sr0"))};
+    auto w = open();
+    w->show();
+    for (bool properties : {false, true}) {
+        SCOPED_TRACE(properties);
+        if (w->chkProjectProperties->isChecked() != properties)
+            QTest::mouseClick(w->chkProjectProperties, Qt::LeftButton);
+        const std::vector<QWidget*> stops = windowcheck::TabStops(w.get());
+        EXPECT_NE(std::find(stops.begin(), stops.end(), w->txtVolumeName), stops.end());
+        const QStringList faults = windowcheck::TabRingFaults(w.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    w->close();
 }

@@ -126,8 +126,11 @@ private:
 class FsiDirectoryItem {
 public:
     virtual ~FsiDirectoryItem() = default;
-    // Adds the folder's contents (its own name too when includeBaseDirectory).
-    virtual void AddTree(const QString& sourceDirectory, bool includeBaseDirectory) = 0;
+    // Answers whether a file or folder of that name (without folder) stays off the disc.
+    using LeaveOut = std::function<bool(const QString& name)>;
+    // Adds the folder's contents (its own name too when includeBaseDirectory), less
+    // what leaveOut names.
+    virtual void AddTree(const QString& sourceDirectory, bool includeBaseDirectory, const LeaveOut& leaveOut = {}) = 0;
 };
 
 // The result of CreateResultImage.

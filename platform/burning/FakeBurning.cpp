@@ -142,7 +142,7 @@ class FakeImage;
 class FakeRoot : public FsiDirectoryItem {
 public:
     explicit FakeRoot(FakeImage& image) : m_image(image) {}
-    void AddTree(const QString& folder, bool includeBase) override;
+    void AddTree(const QString& folder, bool includeBase, const LeaveOut& leaveOut) override;
 
 private:
     FakeImage& m_image;
@@ -206,7 +206,7 @@ private:
     int32_t m_files = 0;
 };
 
-void FakeRoot::AddTree(const QString& folder, bool includeBase)
+void FakeRoot::AddTree(const QString& folder, bool includeBase, const LeaveOut&)
 {
     m_image.addTree(folder, includeBase);
 }

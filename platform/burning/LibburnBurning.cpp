@@ -663,7 +663,7 @@ class LibisofsImage;
 class LibisofsRoot : public FsiDirectoryItem {
 public:
     explicit LibisofsRoot(LibisofsImage& image) : m_image(image) {}
-    void AddTree(const QString& folder, bool includeBase) override;
+    void AddTree(const QString& folder, bool includeBase, const LeaveOut& leaveOut) override;
 
 private:
     LibisofsImage& m_image;
@@ -738,14 +738,14 @@ public:
         return src;
     }
 
-    void addTree(const QString& folder, bool includeBase)
+    void addTree(const QString& folder, bool includeBase, const FsiDirectoryItem::LeaveOut& leaveOut)
     {
         // A leaf name Joliet cannot hold is refused, never shortened.
         QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            if (it.fileName().size() > 103)
+            if (it.fileName().size() > 103 && !(leaveOut && leaveOut(it.fileName())))
                 throw NumberedError(E_NAME_TOO_LONG, kSource, QDir::toNativeSeparators(it.filePath()));
         }
         IsoDir* parent = iso_image_get_root(m_image);
@@ -758,9 +758,11 @@ public:
         }
         iso_tree_set_report_callback(m_image, &LibisofsImage::report);
         t_adding = this;
+        m_leaveOut = &leaveOut;
         m_sinceEvents = 0;
         const int rc = iso_tree_add_dir_rec(m_image, parent, QFile::encodeName(source).constData());
         t_adding = nullptr;
+        m_leaveOut = nullptr;
         iso_tree_set_report_callback(m_image, nullptr);
         DrainMessages();
         if (rc < 0)
@@ -786,6 +788,13 @@ private:
         LibisofsImage* self = t_adding;
         if (!self)
             return 1;
+        if (self->m_leaveOut && *self->m_leaveOut) {
+            char* name = iso_file_source_get_name(src);
+            const bool skip = name && (*self->m_leaveOut)(QFile::decodeName(name));
+            free(name);
+            if (skip)
+                return 0;
+        }
         struct stat st {};
         if (iso_file_source_stat(src, &st) >= 0) {
             if (S_ISDIR(st.st_mode))
@@ -806,6 +815,7 @@ private:
 
     IsoImage* m_image = nullptr;
     LibisofsRoot m_root;
+    const FsiDirectoryItem::LeaveOut* m_leaveOut = nullptr; // during addTree
     QString m_volume;
     int32_t m_free = 0;
     int32_t m_dirs = 0;
@@ -813,9 +823,9 @@ private:
     int m_sinceEvents = 0;
 };
 
-void LibisofsRoot::AddTree(const QString& folder, bool includeBase)
+void LibisofsRoot::AddTree(const QString& folder, bool includeBase, const LeaveOut& leaveOut)
 {
-    m_image.addTree(folder, includeBase);
+    m_image.addTree(folder, includeBase, leaveOut);
 }
 
 } // namespace

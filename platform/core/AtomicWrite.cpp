@@ -396,7 +396,8 @@ int ReplaceWithFile(const QString& target, const QString& replacement, unsigned 
 
 bool IsAtomicWriteTemporary(const QString& fileName)
 {
-    return OwnerOf(QFile::encodeName(fileName).constData()) != 0;
+    const QByteArray name = QFile::encodeName(fileName);
+    return OwnerOf(name.constData()) != 0 || IsLegacyTemporary(name.constData());
 }
 
 void RescanForStaleTemporaries()

@@ -15,7 +15,7 @@
 // by a writer that was killed), those of earlier versions' copies
 // (".tessaly-copy-<process id>-<number>") the same way, and those of earlier
 // versions (".tessaly-XXXXXX") once they are an hour old; IsAtomicWriteTemporary
-// recognises the names that carry a process id.
+// recognises all three kinds of name.
 #include <QByteArray>
 #include <QString>
 
@@ -101,7 +101,8 @@ int ReplaceWithFile(const QString& target, const QString& replacement, unsigned 
 // build calls it as it starts).
 void RescanForStaleTemporaries();
 
-// Whether a file name (without folder) is that of a temporary file of the writer.
+// Whether a file name (without folder) is that of a temporary file of the writer
+// (this version's, its copies' or an earlier version's): never part of the content.
 bool IsAtomicWriteTemporary(const QString& fileName);
 
 // A seam for tests: asked before each commit with the target's path; a nonzero

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -172,8 +173,55 @@ const unsigned int kStdChrom[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 
                                     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
                                     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
+std::atomic<JpegEncodeFaultHook> g_encodeFault{nullptr};
+
+// Fails the encode at `row` when the test seam asks for it.
+void encodeFaultAt(j_compress_ptr cinfo, int row)
+{
+    const JpegEncodeFaultHook hook = g_encodeFault.load(std::memory_order_relaxed);
+    if (hook && hook(row))
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+// The encoder's output: one block that doubles as it fills. The block is always the
+// current one, so the caller frees it whether the encode finished or failed.
+struct JpegOut {
+    jpeg_destination_mgr pub;
+    unsigned char* data;
+    size_t capacity;
+};
+
+void jpegOutStart(j_compress_ptr c)
+{
+    auto* d = reinterpret_cast<JpegOut*>(c->dest);
+    if (!d->data) {
+        d->data = static_cast<unsigned char*>(std::malloc(4096));
+        if (!d->data)
+            ERREXIT1(c, JERR_OUT_OF_MEMORY, 10);
+        d->capacity = 4096;
+    }
+    d->pub.next_output_byte = d->data;
+    d->pub.free_in_buffer = d->capacity;
+}
+
+boolean jpegOutGrow(j_compress_ptr c)
+{
+    auto* d = reinterpret_cast<JpegOut*>(c->dest);
+    auto* bigger = static_cast<unsigned char*>(std::realloc(d->data, d->capacity * 2));
+    if (!bigger)
+        ERREXIT1(c, JERR_OUT_OF_MEMORY, 10);
+    d->data = bigger;
+    d->pub.next_output_byte = bigger + d->capacity;
+    d->pub.free_in_buffer = d->capacity;
+    d->capacity *= 2;
+    return TRUE;
+}
+
+void jpegOutEnd(j_compress_ptr)
+{}
+
 int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
-                   const QByteArray& icc, unsigned char** buf, unsigned long* size, const uint32_t* blank)
+                   const QByteArray& icc, JpegOut* out)
 {
     jpeg_compress_struct cinfo;
     JpegErr err;
@@ -186,7 +234,10 @@ int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(in
         return kitWriteError;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, buf, size);
+    out->pub.init_destination = jpegOutStart;
+    out->pub.empty_output_buffer = jpegOutGrow;
+    out->pub.term_destination = jpegOutEnd;
+    cinfo.dest = &out->pub;
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 4;
@@ -209,21 +260,20 @@ int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(in
     jpeg_start_compress(&cinfo, TRUE);
     if (!icc.isEmpty())
         jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
-    // A source that fails gets the encode finished on blank rows: only a finished
-    // encode hands back the buffer it may have moved.
-    bool failed = false;
     while (cinfo.next_scanline < cinfo.image_height) {
-        const uint32_t* row = failed ? nullptr : rows(static_cast<int>(cinfo.next_scanline));
+        const uint32_t* row = rows(static_cast<int>(cinfo.next_scanline));
         if (!row) {
-            failed = true;
-            row = blank;
+            jpeg_destroy_compress(&cinfo);
+            return kitReadError;
         }
+        encodeFaultAt(&cinfo, static_cast<int>(cinfo.next_scanline));
         JSAMPROW r = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row));
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
+    encodeFaultAt(&cinfo, height);
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    return failed ? kitReadError : kitOK;
+    return kitOK;
 }
 
 // ---- PNG --------------------------------------------------------------------
@@ -724,14 +774,18 @@ int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, c
 int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
                        QByteArray& out, const QByteArray& icc)
 {
-    unsigned char* buf = nullptr;
-    unsigned long size = 0;
-    const std::vector<uint32_t> blank(size_t(std::max(width, 1)), 0xff000000u);
-    const int32_t rc = jpegEncode(width, height, rows, opt, icc, &buf, &size, blank.data());
+    JpegOut dest{};
+    const int32_t rc = jpegEncode(width, height, rows, opt, icc, &dest);
     if (rc == kitOK)
-        out = QByteArray(reinterpret_cast<const char*>(buf), static_cast<qsizetype>(size));
-    std::free(buf);
+        out = QByteArray(reinterpret_cast<const char*>(dest.data),
+                         static_cast<qsizetype>(dest.capacity - dest.pub.free_in_buffer));
+    std::free(dest.data);
     return rc;
+}
+
+void SetJpegEncodeFaultHook(JpegEncodeFaultHook hook)
+{
+    g_encodeFault.store(hook, std::memory_order_relaxed);
 }
 
 int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc)

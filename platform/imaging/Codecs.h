@@ -77,6 +77,11 @@ int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, c
 // with kitReadError, and no row after it is asked for.
 int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
                        QByteArray& out, const QByteArray& icc = {});
+// A seam for tests: asked with each row before the encoder gets it, and with the
+// height before the encode is finished; true fails the encode there as an error of
+// the encoder would. Null ends it.
+using JpegEncodeFaultHook = bool (*)(int row);
+void SetJpegEncodeFaultHook(JpegEncodeFaultHook hook);
 int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc = {});
 int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out);
 

@@ -22,6 +22,7 @@
 #include "platform/core/UiServices.h"
 #include "tools/filetool_shell.h"
 #include "tools/tests/fake_shell_launcher.h"
+#include "windowcheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,8 +217,9 @@ TEST(BuildDialogClose, TheCloseRules)
             }
         });
         EXPECT_EQ(hidden, c.hidden);
-        if (c.hidden)
+        if (c.hidden) {
             EXPECT_EQ(d.dlg.Cancel(), c.cancel);
+        }
         EXPECT_EQ(f.project->clsImageSizes()->Item(1)->Generate() != fullSizeBefore, c.applied);
         EXPECT_EQ(d.host.calls.contains(QStringLiteral("ProjectIsDirty")), c.handedDirty);
         EXPECT_EQ(asked, c.answer != 0);
@@ -362,4 +365,48 @@ TEST(BuildDialogClose, SaveToFileAppliesSavesAndShowsSaved)
     });
     EXPECT_EQ(d.host.calls.join(QStringLiteral(", ")).toStdString(),
               "ProjectIsDirty, UpdateDisplayedAR, SaveProjectToFile, IsProjectDirty");
+}
+
+// While a build runs, its progress panel takes the output buttons' place: nothing it
+// covers stays shown under it, and its bars, step label and "Cancel Build" show whole,
+// at the desktop's font and at one and a half and twice its size.
+TEST(BuildDialogEvents, TheProgressPanelSitsWhereNothingElseIsDrawn)
+{
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QFont old = QApplication::font();
+        QFont f = old;
+        f.setPointSizeF(old.pointSizeF() * scale);
+        QApplication::setFont(f);
+        ForgetBuildDialogSettings();
+        BuildProjectFixture fixture(1);
+        SaveOptions options(1);
+        ScopedScriptedUi ui;
+        Dialog d(fixture);
+        QStringList faults;
+        bool seen = false;
+        d.show([&](frmGenerate* dlg) {
+            QTimer poll;
+            poll.setInterval(0);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (seen || !dlg->picProgress->isVisible())
+                    return;
+                seen = true;
+                faults = windowcheck::FitFaults(dlg->picProgress);
+                const QRect panel(dlg->picProgress->mapTo(dlg, QPoint(0, 0)), dlg->picProgress->size());
+                for (QWidget* w : dlg->findChildren<QWidget*>())
+                    if (w->isVisible() && w != dlg->picProgress && !dlg->picProgress->isAncestorOf(w) &&
+                        !w->isAncestorOf(dlg->picProgress) &&
+                        QRect(w->mapTo(dlg, QPoint(0, 0)), w->size()).intersects(panel))
+                        faults << windowcheck::Describe(w) + QStringLiteral(" is drawn under the progress panel");
+                windowcheck::SavePicture(dlg, QStringLiteral("Tessaly-build-progress@%1").arg(scale));
+            });
+            poll.start();
+            click(dlg->ctlGenerate1->Command1);
+            dlg->close();
+        });
+        QApplication::setFont(old);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
 }

@@ -2,8 +2,10 @@
 // build needs (listed in the execution log), the views' own preconditions and the
 // disc's auto-run target.
 #include "app/build/frmGenerate.h"
+#include "app/views/ctlSettingViews.h"
 #include "common/modExecLog.h"
 #include "fixture_build.h"
+#include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
 #include "model/clsHomePage.h"
@@ -13,12 +15,14 @@
 #include "model/clsImages.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
-#include "model/clsCatalog.h"
 #include "platform/core/UiServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,18 +70,25 @@ TEST(BuildValidate, WhatStopsABuildBeforeItStarts)
              while (f.project->clsImages()->Count() > 0)
                  f.project->clsImages()->Remove(1);
          },
-         false, QStringLiteral("The project has no images to build."), {}, {}},
-        {"only the home page switched on", [](BuildProjectFixture& f) { allOutputsOff(*f.project); }, false,
+         false,
+         QStringLiteral("The project has no images to build."),
+         {},
+         {}},
+        {"only the home page switched on",
+         [](BuildProjectFixture& f) { allOutputsOff(*f.project); },
+         false,
          QStringLiteral("At least one output format (in addition to the home page), must be enabled.\r\n\r\n"
                         "Please use the 'Optional Settings' tab to enable one or more output formats."),
-         {}, {}},
+         {},
+         {}},
         {"a missing input file while an image size is rebuilt",
          [](BuildProjectFixture& f) {
              markSizes(*f.project, true);
              writeOutputs(*f.project, 2);
              QFile::remove(f.photo(2));
          },
-         false, QStringLiteral("Missing Input Image File(s)"),
+         false,
+         QStringLiteral("Missing Input Image File(s)"),
          {QStringLiteral("The following input image files were not found:"),
           QStringLiteral("Input Image Not Found: ") + QStringLiteral("%PHOTO2%")},
          {QStringLiteral("%PHOTO1%")}},
@@ -88,7 +99,8 @@ TEST(BuildValidate, WhatStopsABuildBeforeItStarts)
              QFile::remove(f.photo(1));
              QFile::remove(f.photo(3));
          },
-         false, QStringLiteral("Do you want to view the Log?"),
+         false,
+         QStringLiteral("Do you want to view the Log?"),
          {QStringLiteral("The following images need to be built, but their input files could not be found:"),
           QStringLiteral("The FullSize size output image needs to be built from input image, 'photo 3.jpg', but this "
                          "image could not be found. ")},
@@ -100,27 +112,39 @@ TEST(BuildValidate, WhatStopsABuildBeforeItStarts)
                  writeOutputs(*f.project, i);
              QFile::remove(f.photo(1));
          },
-         true, QString(), {}, {}},
+         true,
+         QString(),
+         {},
+         {}},
         {"a view that is not ready",
          [](BuildProjectFixture& f) {
              f.project->clsHomePage()->setHomePageIsCustom(true);
              f.project->clsHomePage()->setInFullPath(f.dir.filePath(QStringLiteral("nowhere/index.html")));
          },
-         false, QStringLiteral("the specified home-page-file does not exist."), {}, {}},
+         false,
+         QStringLiteral("the specified home-page-file does not exist."),
+         {},
+         {}},
         {"the auto-run target switched off",
          [](BuildProjectFixture& f) {
              f.project->setWriteAutoRunInfToProjectOutFolder(true);
              f.project->setAutoRunTarget(eSlideShow);
              f.project->clsSlideShow()->setUseTemplate(false);
          },
-         false, QStringLiteral("Please select a valid Auto-Run-Target, the Slide-Show is Disabled"), {}, {}},
+         false,
+         QStringLiteral("Please select a valid Auto-Run-Target, the Slide-Show is Disabled"),
+         {},
+         {}},
         {"the auto-run target off but no auto-run files",
          [](BuildProjectFixture& f) {
              f.project->setWriteAutoRunInfToProjectOutFolder(false);
              f.project->setAutoRunTarget(eSlideShow);
              f.project->clsSlideShow()->setUseTemplate(false);
          },
-         true, QString(), {}, {}},
+         true,
+         QString(),
+         {},
+         {}},
         {"a project ready to build", [](BuildProjectFixture&) {}, true, QString(), {}, {}},
     };
     for (const Case& c : cases) {
@@ -160,4 +184,27 @@ TEST(BuildValidate, WhatStopsABuildBeforeItStarts)
         EXPECT_TRUE(dlg.Cancel());
         ClearExecLog();
     }
+}
+
+// The build dialog starts at its design size, which is its smallest, and grows: its
+// settings pages take the room and the buttons of its strip show their captions whole.
+TEST(BuildDialogSize, GrowsWithItsPagesAndKeepsItsButtonsWhole)
+{
+    ScopedScriptedUi ui;
+    frmGenerate dlg;
+    const QSize design = dlg.size();
+    EXPECT_EQ(dlg.minimumSize(), design);
+    EXPECT_GT(dlg.maximumWidth(), design.width());
+    dlg.show();
+    const int pagesBefore = dlg.ctlSettingViews1->width();
+    dlg.resize(design * 3 / 2);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.size(), design * 3 / 2);
+    EXPECT_GT(dlg.ctlSettingViews1->width(), pagesBefore + design.width() / 3);
+    for (QPushButton* b : {dlg.cmdOk, dlg.cmdApply, dlg.cmdCancel, dlg.cmdHelp}) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();
+        EXPECT_LE(b->geometry().right(), dlg.fraButtonStrip->width()) << b->text().toStdString();
+    }
+    dlg.close();
 }

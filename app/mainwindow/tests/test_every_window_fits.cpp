@@ -4,6 +4,7 @@
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/project/clsOptions.h"
 #include "app/shell/modProgramFolders.h"
+#include "common/modDesktopIcons.h"
 #include "fixture_lifecycle.h"
 #include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -87,7 +89,8 @@ TEST(EveryWindowFits, Tessaly)
     ScopedScriptedUi scripted;
     const QString project = WriteTestProject(QStringLiteral("Fits"), 3);
     // The windows opened from the main window's menus.
-    const char* const dialogs[] = {"mnuToolOpts3", "mnuToolOpts8", "mnuToolOpts9"};
+    const char* const dialogs[] = {"mnuToolOpts3", "mnuToolOpts8", "mnuToolOpts9", "mnuEditProjectProperties",
+                                   "mnuToolOpts1", "mnuEditGoto"};
     for (double scale : {1.0, 1.5, 2.0}) {
         SCOPED_TRACE(scale);
         ScopedFontScale font(scale);
@@ -108,4 +111,23 @@ TEST(EveryWindowFits, Tessaly)
         w.close();
     }
     SetAppPathOverride(QString());
+}
+
+// Every picture of the main window's toolbar and menus names a freedesktop icon that
+// is drawn where the desktop's theme lacks it: no letter tiles on a bare desktop.
+TEST(EveryWindowFits, ToolbarAndMenuPicturesHaveFreedesktopNames)
+{
+    ResetAppSettings();
+    ScopedScriptedUi scripted;
+    frmSlideShow w;
+    const QStringList drawn = desktopicons::DrawnNames();
+    for (QAction* a : w.Toolbar1->actions())
+        EXPECT_TRUE(a->isSeparator() || !a->property("iconName").toString().isEmpty()) << a->text().toStdString();
+    for (QAction* a : w.findChildren<QAction*>()) {
+        if (a->isSeparator() || (a->icon().isNull() && a->property("iconName").isNull()))
+            continue;
+        const QString name = a->property("iconName").toString();
+        EXPECT_TRUE(drawn.contains(name)) << a->objectName().toStdString() << ": " << name.toStdString();
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+    }
 }

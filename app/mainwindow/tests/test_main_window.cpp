@@ -20,12 +20,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -436,6 +438,43 @@ TEST(HelpFolder, EveryMappedAndIndexedPageExists)
         else
             EXPECT_TRUE(QString::fromUtf8(QFile(folder + QStringLiteral("map.txt")).exists() ? "" : "x").isEmpty());
     }
+}
+
+// The window opens where the user left it, at the size it had, also maximised; a place
+// no longer on the screen gives the centred start.
+TEST_F(MainWindowTest, KeepsItsSizeAndPlaceAcrossRestarts)
+{
+    const QRect left(40, 30, 780, 560);
+    {
+        frmSlideShow w(nullptr, &clock);
+        w.Form_Load();
+        w.show();
+        w.setGeometry(left);
+        QApplication::processEvents();
+        w.close();
+    }
+    {
+        frmSlideShow w(nullptr, &clock);
+        w.Form_Load();
+        EXPECT_EQ(w.geometry(), left);
+        EXPECT_FALSE(w.isMaximized());
+        w.show();
+        w.showMaximized();
+        QApplication::processEvents();
+        w.close();
+    }
+    {
+        frmSlideShow w(nullptr, &clock);
+        w.Form_Load();
+        EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+        w.close();
+    }
+    SaveAppSetting(QStringLiteral("WindowPlacement"), QStringLiteral("90000,90000,700,500,0"));
+    frmSlideShow w(nullptr, &clock);
+    w.Form_Load();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w.geometry().center())) << w.geometry().x() << "," << w.geometry().y();
+    w.close();
 }
 
 TEST_F(MainWindowTest, PanesKeepTheirSizes)

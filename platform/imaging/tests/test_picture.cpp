@@ -1,4 +1,5 @@
 // The picture's operations on tiny synthetic images, checked pixel by pixel.
+#include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
@@ -544,4 +545,48 @@ TEST(PictureDeferredLoad, ADamagedPhotoFailsWhenItIsDecoded)
         EXPECT_FALSE(later.HasImage());
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.jpg"))));
+}
+
+namespace {
+int g_failRow = -1;
+bool failAtRow(int row)
+{
+    return row == g_failRow;
+}
+} // namespace
+
+TEST(PictureSave, AJpegEncodeThatFailsPartwayIsAWriteErrorAndLeavesTheTarget)
+{
+    QTemporaryDir dir;
+    const QString photo = jpegPhoto(dir, 203, 157);
+    const QString out = dir.filePath(QStringLiteral("out.jpg"));
+    auto save = [&](bool deferred) {
+        Picture p = loaded(photo, 1, deferred);
+        p.SetSaveFileName(out);
+        p.SetSaveFileType(kitFileJpeg);
+        p.Save();
+        return p.ResultCode();
+    };
+    auto bytes = [&] {
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_EQ(save(false), 0);
+    const QByteArray whole = bytes();
+    // Before the first row, once the output has grown well past its first block, and
+    // as the encode is finished; the whole picture and the one written row by row.
+    for (const int row : {0, 140, 157})
+        for (const bool deferred : {false, true}) {
+            g_failRow = row;
+            codec::SetJpegEncodeFaultHook(&failAtRow);
+            const int32_t rc = save(deferred);
+            codec::SetJpegEncodeFaultHook(nullptr);
+            EXPECT_EQ(rc, kitWriteError) << row << deferred;
+            EXPECT_EQ(bytes(), whole) << row << deferred;
+        }
+    for (const bool deferred : {false, true}) {
+        ASSERT_FALSE(QFile::exists(out) && !QFile::remove(out));
+        EXPECT_EQ(save(deferred), 0);
+        EXPECT_EQ(bytes(), whole) << deferred;
+    }
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The pictures of the toolbars and menus: the desktop's icon of a freedesktop name
+// (document-open, edit-find, ...), else a drawing of our own of the same thing.
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+namespace desktopicons {
+
+// The desktop theme's icon of that name, else our drawing of it (a null icon for a
+// name we neither find nor draw).
+QIcon Icon(const QString& sName);
+// Our own drawing of a named icon; a null icon for a name we do not draw.
+QIcon Drawn(const QString& sName);
+// Every name we draw.
+QStringList DrawnNames();
+// Where the desktop names no icon theme (a bare X session, a window manager of its
+// own), Qt looks in Adwaita, which the program's package brings.
+void UseDesktopTheme();
+
+} // namespace desktopicons
