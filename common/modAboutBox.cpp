@@ -18,10 +18,15 @@ void SetupAboutTitle(QLabel* shadow, QLabel* title, const QString& text)
         pal.setColor(QPalette::WindowText, colour);
         label->setPalette(pal);
     }
+    // The shadow is a decoration under the title: it takes no mouse.
+    shadow->setAttribute(Qt::WA_TransparentForMouseEvents);
     title->raise();
 }
 
 QString AboutVersionText()
 {
-    return QStringLiteral("v%1.%2.%3").arg(tessalyversion::kMajor).arg(tessalyversion::kMinor).arg(tessalyversion::kPatch);
+    return QStringLiteral("v%1.%2.%3")
+        .arg(tessalyversion::kMajor)
+        .arg(tessalyversion::kMinor)
+        .arg(tessalyversion::kPatch);
 }
