@@ -6,6 +6,7 @@
 #include "model/clsProject.h"
 #include "model/clsStartUp.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/UiServices.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,9 @@ namespace {
 // cannot be saved.
 QByteArray openAndSave(const QByteArray& bytes, const ProjectFilePolicy& policy)
 {
+    // A message a value shows goes to a recorder of this load alone, not to the
+    // process-wide one that would keep every message of every run.
+    ScopedScriptedUi ui;
     ScopedOriginalDefaults originals(true);
     clsProject project;
     const projectfile::Decoded d = projectfile::DecodeProjectFile(bytes, policy, project.clsImages().get());
