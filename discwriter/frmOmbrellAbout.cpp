@@ -40,6 +40,12 @@ frmOmbrellAbout::frmOmbrellAbout(QWidget* parent) : QDialog(parent)
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    const auto place = [](QWidget* w, int left, int top) {
+        w->setGeometry(platform::TwipsToPixelsRounded(left), platform::TwipsToPixelsRounded(top),
+                       platform::TwipsToPixelsRounded(1500), platform::TwipsToPixelsRounded(375));
+    };
+    place(cmdOK, 5280, 240);
+    place(cmdSysInfo, 5280, 1680);
     cmdOK->setDefault(true);
     cmdSysInfo->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -50,33 +56,13 @@ frmOmbrellAbout::frmOmbrellAbout(QWidget* parent) : QDialog(parent)
     shpBorder->setAttribute(Qt::WA_TransparentForMouseEvents);
     shpBorder->lower();
 
-    // The design places at the standard font; where a text needs more room at the
-    // desktop's font, its control grows and what lies right of or below it moves on.
+    const QPoint shadow = lblTitle[0]->pos() - lblTitle[1]->pos();
+    const QRect text = StackAboutLabels({lblTitle[1], lblVersion, lblCopyright, lblMaker});
+    lblTitle[0]->setGeometry(lblTitle[1]->geometry().translated(shadow));
     const int gap = platform::TwipsToPixelsRounded(120);
-    int bottom = 0, textRight = 0;
-    for (QLabel* l : {lblTitle[1], lblVersion, lblCopyright, lblMaker}) {
-        if (l != lblTitle[1])
-            l->move(l->x(), std::max(l->y(), bottom + (l == lblMaker ? 0 : gap / 2)));
-        const int width = std::max(l->width(), l->wordWrap() ? textRight - l->x() : l->sizeHint().width());
-        const int height = std::max(l->height(), l->wordWrap() ? l->heightForWidth(width) : l->sizeHint().height());
-        l->resize(width, height);
-        bottom = l->geometry().bottom() + 1;
-        textRight = std::max(textRight, l->geometry().right() + 1);
-    }
-    lblTitle[0]->setGeometry(lblTitle[1]->geometry().translated(lblTitle[0]->pos() - lblTitle[1]->pos()));
-    const int buttonLeft = std::max(platform::TwipsToPixelsRounded(5280), textRight + gap);
-    int buttonWidth = platform::TwipsToPixelsRounded(1500), buttonHeight = platform::TwipsToPixelsRounded(375);
-    for (QPushButton* b : {cmdOK, cmdSysInfo}) {
-        buttonWidth = std::max(buttonWidth, b->sizeHint().width());
-        buttonHeight = std::max(buttonHeight, b->sizeHint().height());
-    }
-    cmdOK->setGeometry(buttonLeft, platform::TwipsToPixelsRounded(240), buttonWidth, buttonHeight);
-    cmdSysInfo->setGeometry(buttonLeft,
-                            std::max(platform::TwipsToPixelsRounded(1680), cmdOK->geometry().bottom() + 1 + gap),
-                            buttonWidth, buttonHeight);
-    setFixedSize(
-        std::max(platform::TwipsToPixelsRounded(7020), buttonLeft + buttonWidth + gap),
-        std::max({platform::TwipsToPixelsRounded(2340), bottom + gap, cmdSysInfo->geometry().bottom() + 1 + gap}));
+    const QRect buttons = StackAboutButtons({cmdOK, cmdSysInfo}, text.right() + 1 + gap, gap);
+    FitAboutBox(this, QSize(platform::TwipsToPixelsRounded(7020), platform::TwipsToPixelsRounded(2340)), text | buttons,
+                gap);
 }
 
 void frmOmbrellAbout::resizeEvent(QResizeEvent* event)

@@ -28,7 +28,7 @@ TEST(EveryWindowFits, Tessaly)
     const QString project = WriteTestProject(QStringLiteral("Fits"), 3);
     // The windows opened from the main window's menus.
     const char* const dialogs[] = {"mnuToolOpts3", "mnuToolOpts8", "mnuToolOpts9", "mnuEditProjectProperties",
-                                   "mnuToolOpts1", "mnuEditGoto"};
+                                   "mnuToolOpts1", "mnuEditGoto",  "mnuHelpAbout"};
     for (double scale : {1.0, 1.5, 2.0}) {
         SCOPED_TRACE(scale);
         windowcheck::ScopedFontScale font(scale);
