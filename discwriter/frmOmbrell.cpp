@@ -1,11 +1,11 @@
 #include "discwriter/frmOmbrell.h"
 
 #include "app/controls/BuddyBox.h"
-#include "common/modExecLog.h"
-#include "app/shellforms/modFormPlacement.h"
-#include "app/shellforms/modViewFields.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shellforms/modFormPlacement.h"
+#include "app/shellforms/modViewFields.h"
+#include "common/modExecLog.h"
 #include "discwriter/modImapi2.h"
 #include "discwriter/modOmbrell.h"
 #include "platform/core/NumberedError.h"
@@ -108,6 +108,7 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     grid->addWidget(new QLabel(QStringLiteral("Drive:"), left), row, 0);
     cmbRecorders = new QComboBox(left);
     cmbRecorders->setObjectName(QStringLiteral("cmbRecorders"));
+    cmbRecorders->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     grid->addWidget(cmbRecorders, row++, 1, 1, 2);
 
     grid->addWidget(new QLabel(QStringLiteral("Project:"), left), row, 0);
@@ -175,6 +176,7 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     picFocus->setFocusPolicy(Qt::StrongFocus);
     picFocus->setFixedSize(1, 1);
     grid->addWidget(picFocus, row++, 0);
+    m_leftColumn = left;
 
     fraProperties = new QWidget(this);
     auto* props = new QVBoxLayout(fraProperties);
@@ -295,6 +297,8 @@ void frmOmbrell::Form_Load()
         }
         if (cmbRecorders->count() == 0)
             lblMediaStatus->setText(kNoDiscWriter);
+        // The drives' names are known now: the window as wide as they need.
+        FitWidth();
         try {
             chkDisableAutoPlay->setChecked(
                 ToBoolean(Setting(QStringLiteral("DisableAutoPlay"), QStringLiteral("True"))));
@@ -417,7 +421,25 @@ void frmOmbrell::chkProjectProperties_Click()
     const bool wide = chkProjectProperties->isChecked();
     fraProperties->setVisible(wide);
     chkProjectProperties->setArrowType(wide ? Qt::LeftArrow : Qt::RightArrow);
-    const int width = platform::TwipsToPixelsRounded(wide ? kWideTwips : kNarrowTwips);
+    FitWidth();
+}
+
+void frmOmbrell::FitWidth()
+{
+    // The left column at its design width at the standard font, wider where its texts need
+    // it; the gauge follows the column.
+    const int leftWidth =
+        std::max(platform::TwipsToPixelsRounded(kNarrowTwips) - 24, m_leftColumn->layout()->sizeHint().width());
+    if (leftWidth != m_leftColumn->width()) {
+        m_leftColumn->setFixedWidth(leftWidth);
+        WidenGauge(leftWidth);
+    }
+    // The window at its design width, or as wide as the column and the properties need.
+    if (layout())
+        layout()->activate();
+    const bool wide = chkProjectProperties->isChecked();
+    const int width =
+        std::max(platform::TwipsToPixelsRounded(wide ? kWideTwips : kNarrowTwips), minimumSizeHint().width());
     setMinimumWidth(width);
     setMaximumWidth(width);
     resize(width, height());
@@ -818,4 +840,3 @@ void frmOmbrell::CheckMenuOption(std::vector<QAction*>& group, int32_t iIndex)
     if (iIndex >= 0 && iIndex < int32_t(group.size()))
         group[size_t(iIndex)]->setChecked(true);
 }
-

@@ -218,6 +218,11 @@ public:
 
     // The Update button and the volume label.
     void LayoutUpdateButton();
+    // Makes the gauge as wide as its column when the window's texts widen it.
+    void WidenGauge(int width);
+    // Sets the window's width for its texts and whether the properties show.
+    void FitWidth();
+    QWidget* m_leftColumn = nullptr;
     void tmrUpdateButton_Timer();
     void picUpdateButton_Click();
     // The label box's key filter: the key as it goes in, or 0 when refused.

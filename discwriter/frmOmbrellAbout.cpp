@@ -56,7 +56,13 @@ frmOmbrellAbout::frmOmbrellAbout(QWidget* parent) : QDialog(parent)
     shpBorder->setAttribute(Qt::WA_TransparentForMouseEvents);
     shpBorder->lower();
 
-    setFixedSize(platform::TwipsToPixelsRounded(7020), platform::TwipsToPixelsRounded(2340));
+    const QPoint shadow = lblTitle[0]->pos() - lblTitle[1]->pos();
+    const QRect text = StackAboutLabels({lblTitle[1], lblVersion, lblCopyright, lblMaker});
+    lblTitle[0]->setGeometry(lblTitle[1]->geometry().translated(shadow));
+    const int gap = platform::TwipsToPixelsRounded(120);
+    const QRect buttons = StackAboutButtons({cmdOK, cmdSysInfo}, text.right() + 1 + gap, gap);
+    FitAboutBox(this, QSize(platform::TwipsToPixelsRounded(7020), platform::TwipsToPixelsRounded(2340)), text | buttons,
+                gap);
 }
 
 void frmOmbrellAbout::resizeEvent(QResizeEvent* event)

@@ -8,10 +8,12 @@
 #include "tools/clsUtilityTool.h"
 #include "tools/modFormat.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <qdrawutil.h>
 
 #include <cmath>
@@ -108,25 +110,30 @@ void frmOmbrell::BuildGauge(QWidget* parent)
     picGauge = new QWidget(parent);
     picGauge->setObjectName(QStringLiteral("picGauge"));
     const int width = parent->minimumWidth() > 0 ? parent->minimumWidth() : parent->width();
-    const int height = Px(kLabelRowTwips + kFrameHeightTwips + 60 + kShapeHeightTwips + 15);
+    // The label row holds two lines of the media status at the window's font.
+    const int labelRow = std::max(Px(kLabelRowTwips), 2 * QFontMetrics(parent->font()).lineSpacing() + 4);
+    const int height = labelRow + Px(kFrameHeightTwips + 60 + kShapeHeightTwips + 15);
     picGauge->setFixedSize(width, height);
 
     lblMediaGaugeLowValue = new QLabel(QStringLiteral("0MB"), picGauge);
     lblMediaGaugeLowValue->setObjectName(QStringLiteral("lblMediaGaugeLowValue"));
-    lblMediaGaugeLowValue->setGeometry(0, 0, Px(kLowLabelWidthTwips), Px(kLabelRowTwips));
+    int lowWidth = Px(kLowLabelWidthTwips);
+    for (const char* low : {"0MB", "0GB", "0TB"})
+        lowWidth = std::max(lowWidth, QFontMetrics(parent->font()).horizontalAdvance(QLatin1String(low)) + 2);
+    lblMediaGaugeLowValue->setGeometry(0, 0, lowWidth, labelRow);
     lblMediaGaugeLowValue->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     lblDiscCapacity = new QLabel(QStringLiteral("0MB"), picGauge);
     lblDiscCapacity->setObjectName(QStringLiteral("lblDiscCapacity"));
-    lblDiscCapacity->setGeometry(width - Px(kCapacityWidthTwips), 0, Px(kCapacityWidthTwips), Px(kLabelRowTwips));
+    lblDiscCapacity->setGeometry(width - Px(kCapacityWidthTwips), 0, Px(kCapacityWidthTwips), labelRow);
     lblDiscCapacity->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     lblMediaStatus = new QLabel(picGauge);
     lblMediaStatus->setObjectName(QStringLiteral("lblMediaStatus"));
     lblMediaStatus->setWordWrap(true);
     lblMediaStatus->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    lblMediaStatus->setGeometry(lblMediaGaugeLowValue->geometry().right() + 1, 0, 10, Px(kLabelRowTwips));
+    lblMediaStatus->setGeometry(lblMediaGaugeLowValue->geometry().right() + 1, 0, 10, labelRow);
 
     shpProgressFrame = new clsCapacityFrame(picGauge);
-    shpProgressFrame->setGeometry(0, Px(kLabelRowTwips), width, Px(kFrameHeightTwips));
+    shpProgressFrame->setGeometry(0, labelRow, width, Px(kFrameHeightTwips));
     shpProgressBar = new QWidget(picGauge);
     shpProgressBar->setObjectName(QStringLiteral("shpProgressBar"));
     shpProgressBar->setAutoFillBackground(true);
@@ -140,6 +147,18 @@ void frmOmbrell::BuildGauge(QWidget* parent)
     picUpdateButton = new clsUpdateButton(picGauge);
     shpUpdateButton = picUpdateButton->shpUpdateButton;
     shpUpdateButton->setGeometry(0, 0, Px(kShapeWidthTwips), Px(kShapeHeightTwips));
+}
+
+void frmOmbrell::WidenGauge(int width)
+{
+    if (width <= picGauge->width())
+        return;
+    const int more = width - picGauge->width();
+    picGauge->setFixedWidth(width);
+    shpProgressFrame->resize(width, shpProgressFrame->height());
+    lblDiscCapacity->move(lblDiscCapacity->x() + more, lblDiscCapacity->y());
+    LayoutUpdateButton();
+    PlaceMediaStatus();
 }
 
 void frmOmbrell::LayoutUpdateButton()
@@ -258,10 +277,15 @@ void frmOmbrell::DrawCapacityGauge(double dProjectSizeMB, int32_t lFreeSectors, 
 void frmOmbrell::PlaceMediaStatus()
 {
     const double wt = Tw(QFontMetricsF(lblDiscCapacity->font()).horizontalAdvance(lblDiscCapacity->text()));
+    // The capacity label as wide as its text, at the gauge's right: the status lies beside it.
+    const int capRight = lblDiscCapacity->geometry().right();
+    const int capWidth = std::min(capRight + 1, std::max(lblDiscCapacity->sizeHint().width(), Px(wt) + 1));
+    lblDiscCapacity->setGeometry(capRight + 1 - capWidth, lblDiscCapacity->y(), capWidth, lblDiscCapacity->height());
     const QRect cap = lblDiscCapacity->geometry();
     const QRect low = lblMediaGaugeLowValue->geometry();
     const double w = std::floor((Tw(cap.x()) + Tw(cap.width())) - (Tw(low.x()) + Tw(low.width())) - wt - 60);
-    lblMediaStatus->setGeometry(low.x() + low.width() + Px(30), lblMediaStatus->y(), std::max(0, Px(w)),
-                                lblMediaStatus->height());
+    const int statusLeft = low.x() + low.width() + Px(30);
+    lblMediaStatus->setGeometry(statusLeft, lblMediaStatus->y(),
+                                std::clamp(Px(w), 0, std::max(0, cap.x() - statusLeft)), lblMediaStatus->height());
     lblMediaStatus->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
 }

@@ -5,14 +5,19 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFont>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSizeGrip>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace windowcheck {
@@ -136,7 +141,7 @@ inline QStringList TabRingFaults(QWidget* window)
 
 // Reports a shown label, check box, radio button, button or drop-down list smaller than
 // its size hint (a word-wrapped label: lower than its text at its width), and two shown
-// sibling controls that overlap.
+// sibling controls that overlap (children listed later are drawn over earlier ones).
 inline QStringList FitFaults(QWidget* window)
 {
     QStringList faults;
@@ -175,7 +180,9 @@ inline QStringList FitFaults(QWidget* window)
                 kids.push_back(k);
         for (size_t i = 0; i < kids.size(); ++i)
             for (size_t j = i + 1; j < kids.size(); ++j)
-                if (kids[i]->geometry().intersects(kids[j]->geometry()))
+                // A decoration that takes no mouse (a border, a title's shadow) may lie under a control.
+                if (kids[i]->geometry().intersects(kids[j]->geometry()) &&
+                    !kids[i]->testAttribute(Qt::WA_TransparentForMouseEvents))
                     faults << QStringLiteral("%1 overlaps %2").arg(Describe(kids[i]), Describe(kids[j]));
     }
     return faults;
@@ -190,6 +197,64 @@ inline void SavePicture(QWidget* window, const QString& name)
         dir = QDir::currentPath() + QStringLiteral("/window-pictures");
     QDir().mkpath(dir);
     window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The application's font at a scale for the life of the scope.
+class ScopedFontScale {
+public:
+    explicit ScopedFontScale(double scale) : m_old(QApplication::font())
+    {
+        QFont f = m_old;
+        f.setPointSizeF(m_old.pointSizeF() * scale);
+        QApplication::setFont(f);
+    }
+    ~ScopedFontScale() { QApplication::setFont(m_old); }
+    ScopedFontScale(const ScopedFontScale&) = delete;
+    ScopedFontScale& operator=(const ScopedFontScale&) = delete;
+
+private:
+    QFont m_old;
+};
+
+// Every fault of a shown window (its fit and its Tab ring), its picture saved under the name.
+inline QStringList Faults(QWidget* w, const QString& picture)
+{
+    QTest::qWait(100); // the layouts settle as they do before the user sees the window
+    SavePicture(w, picture);
+    QStringList faults = FitFaults(w);
+    faults << TabRingFaults(w);
+    return faults;
+}
+
+// Runs open (which shows a modal window and waits in it), checks that window and closes it.
+inline QStringList CheckModal(const std::function<void()>& open, const QString& picture)
+{
+    QStringList faults;
+    bool seen = false;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [&, poll, tries] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*tries < 200)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!modal)
+            return;
+        seen = true;
+        faults = Faults(modal, picture);
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->close();
+    });
+    poll->start();
+    open();
+    QApplication::processEvents();
+    if (!seen)
+        faults << QStringLiteral("no window opened");
+    return faults;
 }
 
 } // namespace windowcheck

@@ -1,23 +1,25 @@
 #include "app/projectforms/frmAbout.h"
 
 #include "TessalyVersion.h"
-#include "common/modAboutBox.h"
-#include "common/modSysInfo.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
+#include "common/modAboutBox.h"
+#include "common/modSysInfo.h"
 #include "platform/core/NumberedError.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 constexpr int32_t kHelpTopic = 3038;
@@ -97,13 +99,33 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     Shape2->lower();
 
     setHelpFile(GetHelpFilePath());
-    setFixedSize(ctl::TwipsToPixelsRounded(7020), ctl::TwipsToPixelsRounded(2940));
+}
+
+void frmAbout::FitToTexts()
+{
+    // The title and the version beside it, the texts under them, the buttons right of both.
+    const QPoint shadow = lblTitle[0]->pos() - lblTitle[1]->pos();
+    QRect text = StackAboutLabels({lblTitle[1]});
+    lblTitle[0]->setGeometry(lblTitle[1]->geometry().translated(shadow));
+    const int gap = ctl::TwipsToPixelsRounded(120);
+    lblVersion->move(std::max(lblVersion->x(), text.right() + 1 + gap), lblVersion->y());
+    text |= StackAboutLabels({lblVersion});
+    // The link is drawn bold under the mouse: as wide as its bold text.
+    QFont bold = lblWebSiteUrl->font();
+    bold.setBold(true);
+    lblWebSiteUrl->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(lblWebSiteUrl->text()) + 2);
+    lblCopyright->move(lblCopyright->x(), std::max(lblCopyright->y(), text.bottom() + 1));
+    text |= StackAboutLabels({lblCopyright, Label2, lblWebSiteUrl});
+    const QRect buttons =
+        StackAboutButtons({cmdOK, cmdContactInfo, cmdAttributions, cmdSysInfo}, text.right() + 1 + gap, gap);
+    FitAboutBox(this, QSize(ctl::TwipsToPixelsRounded(7020), ctl::TwipsToPixelsRounded(2940)), text | buttons, gap);
 }
 
 void frmAbout::setHelpFile(const QString& sHelpFile)
 {
     msHelpFile = sHelpFile;
     lblWebSiteUrl->setText(QUrl::fromLocalFile(HelpIndexPath(sHelpFile)).toString());
+    FitToTexts();
 }
 
 void frmAbout::StartSysInfo()

@@ -41,6 +41,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Grows the controls to their texts at the font and the box around them.
+    void FitToTexts();
     void SetLinkBold(bool bBold);
     void OpenHelpIndex();
 

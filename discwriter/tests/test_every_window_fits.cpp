@@ -1,0 +1,53 @@
+// Every window of the disc writer, opened as a user opens it with a built project
+// selected, at the desktop's font and at one and a half and twice its size: each control
+// shows its whole text, no two overlap, and Tab goes round every control and back.
+#include "discwriter/frmOmbrell.h"
+#include "discwriter/modOmbrell.h"
+#include "discwriter/tests/fixture_project.h"
+#include "platform/burning/FakeBurning.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UiServices.h"
+#include "windowcheck.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+TEST(EveryWindowFits, Ombrell)
+{
+    try {
+        platform::DeleteSetting(kOmbrellTitle, QStringLiteral("QXZOmbrell"));
+    } catch (...) {}
+    App().setHostAppTitle(QStringLiteral("Tessaly"));
+    ScopedScriptedUi ui;
+    burning::ScopedFakeBurning burn;
+    burning::FakeDrive drive;
+    drive.id = QStringLiteral("/dev/sr0");
+    burn.fake.drives = {drive};
+    QTemporaryDir dir;
+    const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Rome"), 4096, 0);
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        frmOmbrell w;
+        w.tmrUpdateButton->stop();
+        w.show();
+        w.m.msProjectFullPath = project;
+        w.ShowProjectSummary(project);
+        const QString at = QStringLiteral("@%1").arg(scale);
+        // The narrow window, then the wide one with the project's properties.
+        for (bool properties : {false, true}) {
+            if (w.chkProjectProperties->isChecked() != properties)
+                QTest::mouseClick(w.chkProjectProperties, Qt::LeftButton);
+            const QStringList faults =
+                windowcheck::Faults(&w, QStringLiteral("Ombrell-main%1").arg(properties ? "-wide" : "") + at);
+            EXPECT_TRUE(faults.isEmpty()) << "main window, properties " << properties << ":\n"
+                                          << faults.join("\n").toStdString();
+        }
+        const QStringList about =
+            windowcheck::CheckModal([&] { w.mnuOptionsAbout->trigger(); }, QStringLiteral("Ombrell-about") + at);
+        EXPECT_TRUE(about.isEmpty()) << "about box:\n" << about.join("\n").toStdString();
+        w.close();
+    }
+}
