@@ -644,7 +644,11 @@ void frmSlideShow::PaintGrabHandles(QWidget* on)
 bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        const QWidget* owner = menu;
+        while (owner && owner != this)
+            owner = owner->parentWidget();
+        if (menu && owner) {
             const int32_t topic = MenuHelpTopic(menu);
             // The menus close before the help page opens.
             for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
@@ -996,9 +1000,9 @@ void frmSlideShow::SetHelpContextIds()
     }
     if (QMenu* copy = m_workspace->mnuHiddenCopy)
         SetTopic(copy->actions().first(), 3025);
-    // F1 on an open menu asks the highlighted item for its topic.
-    for (QMenu* menu : findChildren<QMenu*>())
-        menu->installEventFilter(this);
+    // F1 on an open menu asks the highlighted item for its topic: watched for every menu of the
+    // window, those made later (the recent list, the pop-ups) included.
+    qApp->installEventFilter(this);
     SetTopic(Toolbar1, 4000);
     const std::pair<const char*, int32_t> tb[] = {{"NewProject", 4001},   {"OpenProject", 4002}, {"SaveProject", 4003},
                                                   {"ProjectProps", 4011}, {"AddImages", 4008},   {"BuildDialog", 4010},

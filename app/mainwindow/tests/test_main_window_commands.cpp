@@ -5,13 +5,13 @@
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/project/clsOptions.h"
 #include "app/projectdialog/frmProjectDialog.h"
-#include "modal_window.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/spelling/frmSpellOptions.h"
 #include "app/views/ctlOutputImages.h"
 #include "app/views/ctlSettingViews.h"
 #include "app/workspace/frmGoto.h"
 #include "fixture_lifecycle.h"
+#include "modal_window.h"
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
@@ -230,6 +230,16 @@ TEST_F(MainWindowCommands, F1OnAnOpenMenuOpensTheHighlightedItemsTopic)
         EXPECT_TRUE(launcher.opened[0].endsWith(QLatin1Char('/') + QLatin1String(c.page)))
             << launcher.opened[0].toStdString();
     }
+    // A menu the window makes after it has loaded answers F1 too (with the main help page).
+    auto* later = new QMenu(&w);
+    later->addAction(QStringLiteral("Later"));
+    later->popup(w.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(later));
+    launcher.opened.clear();
+    QTest::keyClick(later, Qt::Key_F1);
+    EXPECT_FALSE(later->isVisible());
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_TRUE(launcher.opened[0].endsWith(QStringLiteral("/1001.html"))) << launcher.opened[0].toStdString();
     filetool::SetShellLauncher(nullptr);
 }
 
