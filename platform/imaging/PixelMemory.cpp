@@ -16,6 +16,14 @@ namespace {
 constexpr size_t kSmall = size_t(1) << 20;  // smaller pictures come from the heap as usual
 constexpr size_t kKeep = size_t(192) << 20; // idle blocks kept at most
 constexpr size_t kHeader = 64;              // the block's size, before the pixels
+// Under ThreadSanitizer every picture comes from the heap: a kept block is handed on
+// when Qt's reference count drops the picture's last copy, which the sanitizer cannot
+// see, so it would take the next picture's first write for a race with the last read.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kHeapOnly = true;
+#else
+constexpr bool kHeapOnly = false;
+#endif
 
 struct Pool {
     QMutex lock;
@@ -67,7 +75,7 @@ QImage NewPixels(int width, int height)
         return QImage();
     const qsizetype bpl = qsizetype(width) * 4;
     const size_t need = size_t(bpl) * size_t(height);
-    if (need < kSmall)
+    if (need < kSmall || kHeapOnly)
         return QImage(width, height, QImage::Format_RGB32);
     void* block = nullptr;
     {
