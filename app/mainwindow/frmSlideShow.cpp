@@ -64,8 +64,25 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 
 namespace {
+
+// Hands F1 pressed on an open menu to the window (the window says whether the menu is its own).
+class MenuHelpFilter : public QObject {
+public:
+    MenuHelpFilter(QObject* parent, std::function<bool(QMenu*)> help) : QObject(parent), m_help(std::move(help)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        return menu && m_help(menu);
+    }
+
+private:
+    std::function<bool(QMenu*)> m_help;
+};
 
 const char* kTopic = "helpTopic";
 
@@ -643,20 +660,6 @@ void frmSlideShow::PaintGrabHandles(QWidget* on)
 
 bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        auto* menu = qobject_cast<QMenu*>(watched);
-        const QWidget* owner = menu;
-        while (owner && owner != this)
-            owner = owner->parentWidget();
-        if (menu && owner) {
-            const int32_t topic = MenuHelpTopic(menu);
-            // The menus close before the help page opens.
-            for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
-                QApplication::activePopupWidget()->close();
-            ShowHelpTopic(topic);
-            return true;
-        }
-    }
     if (event->type() == QEvent::Paint && (watched == fraTabs0 || watched == picLeft)) {
         PaintGrabHandles(static_cast<QWidget*>(watched));
         return false;
@@ -1002,7 +1005,20 @@ void frmSlideShow::SetHelpContextIds()
         SetTopic(copy->actions().first(), 3025);
     // F1 on an open menu asks the highlighted item for its topic: watched for every menu of the
     // window, those made later (the recent list, the pop-ups) included.
-    qApp->installEventFilter(this);
+    // (A filter of its own, so that the window's other filtering sees only its own widgets.)
+    qApp->installEventFilter(new MenuHelpFilter(this, [this](QMenu* menu) {
+        const QWidget* owner = menu;
+        while (owner && owner != this)
+            owner = owner->parentWidget();
+        if (!owner)
+            return false;
+        const int32_t topic = MenuHelpTopic(menu);
+        // The menus close before the help page opens.
+        for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+            QApplication::activePopupWidget()->close();
+        ShowHelpTopic(topic);
+        return true;
+    }));
     SetTopic(Toolbar1, 4000);
     const std::pair<const char*, int32_t> tb[] = {{"NewProject", 4001},   {"OpenProject", 4002}, {"SaveProject", 4003},
                                                   {"ProjectProps", 4011}, {"AddImages", 4008},   {"BuildDialog", 4010},
