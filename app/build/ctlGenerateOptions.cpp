@@ -312,6 +312,6 @@ void ctlGenerateOptions::FitToFont()
 void ctlGenerateOptions::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && layout())
         FitToFont();
 }

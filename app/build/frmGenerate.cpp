@@ -302,7 +302,10 @@ void frmGenerate::FitSettingsPage()
                                      view.height() + ctl::TwipsToPixelsRounded(ctlSettingViews::kMargin)));
     }
     if (const QScreen* s = screen()) {
-        const int others = std::max(0, sizeHint().height() - ctlSettingViews1->sizeHint().height());
+        // What the dialog shows above and below the page area.
+        const QMargins margins = layout()->contentsMargins();
+        const int others = margins.top() + margins.bottom() + 2 * std::max(0, layout()->spacing()) +
+                           TabStrip1->sizeHint().height() + fraButtonStrip->sizeHint().height();
         const int room = s->availableGeometry().height() - others - kWindowFrameAllowance;
         need.setHeight(
             std::min(need.height(), std::max(room, ctl::TwipsToPixelsRounded(ctlLinkViews::kContentHeight))));
@@ -335,7 +338,7 @@ bool frmGenerate::eventFilter(QObject* watched, QEvent* e)
 void frmGenerate::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && layout())
         FitToFont();
 }
 
