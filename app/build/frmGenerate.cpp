@@ -295,8 +295,9 @@ void frmGenerate::FitSettingsPage()
     // and for its scroll bar; higher than the screen holds, the view scrolls.
     QSize need = ctlSettingViews1->minimumSizeHint().expandedTo(QSize(0, 0));
     if (SettingView* v = ctlSettingViews1->GetView(ctlSettingViews1->GetCurrentViewIdx())) {
+        // What the view's controls need; a view that does not say, its own size.
         const QWidget* w = v->Widget();
-        const QSize view = w->minimumSizeHint().expandedTo(QSize(0, w->height()));
+        const QSize view = w->minimumSizeHint().isValid() ? w->minimumSizeHint() : w->size();
         need = need.expandedTo(QSize(ctl::TwipsToPixelsRounded(ctlSettingViews::kLeftInset) + view.width() +
                                          style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                                      view.height() + ctl::TwipsToPixelsRounded(ctlSettingViews::kMargin)));
@@ -837,14 +838,18 @@ void frmGenerate::BuildProject()
 void frmGenerate::ShowProgressPanel(bool bShow)
 {
     if (bShow) {
-        // Over the output buttons, or higher where the bars, the step label and "Cancel Build"
-        // need more room at the font: each row as high as its control asks.
+        // Over the output buttons, or higher where the step label, "Cancel Build" and two
+        // thin bars need more room at the font: the texts as high as they ask, the bars
+        // sharing the rest.
         constexpr int margin = 2;
         const std::initializer_list<QWidget*> rows{pgbInnerProgress, pgbOuterProgress, lblOuterProcessLabel,
                                                    cmdCancelBuild};
+        const auto least = [this](QWidget* c) {
+            return qobject_cast<QProgressBar*>(c) ? std::max(6, fontMetrics().height() / 2) : c->sizeHint().height();
+        };
         int need = 2 * margin;
         for (QWidget* c : rows)
-            need += c->sizeHint().height();
+            need += least(c);
         const int boxTop = ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxTop());
         const int boxHeight = ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxHeight());
         const int height = std::max(boxHeight, need);
@@ -855,7 +860,7 @@ void frmGenerate::ShowProgressPanel(bool bShow)
         int y = margin;
         for (QWidget* c : rows) {
             // The bars take what the texts leave over.
-            const int h = c->sizeHint().height() + (qobject_cast<QProgressBar*>(c) ? spare / 2 : 0);
+            const int h = least(c) + (qobject_cast<QProgressBar*>(c) ? spare / 2 : 0);
             c->setGeometry(margin, y, picProgress->width() - 2 * margin, h);
             y += h;
         }
