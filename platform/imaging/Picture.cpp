@@ -132,18 +132,29 @@ std::vector<uint32_t> blur3(const QImage& img, const QRect& rect)
     return out;
 }
 
-// One row of Sharpen(level): cur between up and down (the rows above and below, the
-// row itself at an edge of the picture), w pixels.
-void sharpenRow(const uint32_t* up, const uint32_t* cur, const uint32_t* down, int w, int level, uint32_t* out)
+// The sums a + 2b + c across a row of w pixels (edge pixels repeated), three a pixel.
+void acrossSums(const uint32_t* r, int w, uint16_t* hs)
 {
-    auto across = [w](const uint32_t* r, int x, int sh) {
-        return int((r[std::max(x - 1, 0)] >> sh) & 255) + 2 * int((r[x] >> sh) & 255) +
-               int((r[std::min(x + 1, w - 1)] >> sh) & 255);
-    };
+    for (int x = 0; x < w; ++x, hs += 3) {
+        const uint32_t a = r[std::max(x - 1, 0)], b = r[x], c = r[std::min(x + 1, w - 1)];
+        for (int ch = 0; ch < 3; ++ch) {
+            const int sh = 16 - 8 * ch;
+            hs[ch] = uint16_t(((a >> sh) & 255) + 2 * ((b >> sh) & 255) + ((c >> sh) & 255));
+        }
+    }
+}
+
+// One row of Sharpen(level): the row cur of w pixels, from the sums across it (at) and
+// across the rows above and below it (the row itself at an edge of the picture).
+void sharpenRow(const uint16_t* up, const uint16_t* at, const uint16_t* down, const uint32_t* cur, int w, int level,
+                uint32_t* out)
+{
     for (int x = 0; x < w; ++x) {
         uint32_t v = 0xff000000u;
-        for (int sh = 0; sh <= 16; sh += 8) {
-            const int q = (across(up, x, sh) + 2 * across(cur, x, sh) + across(down, x, sh) + 8) >> 4;
+        for (int ch = 0; ch < 3; ++ch) {
+            const int sh = 16 - 8 * ch;
+            const size_t k = size_t(3 * x + ch);
+            const int q = (up[k] + 2 * at[k] + down[k] + 8) >> 4;
             const int p = int((cur[x] >> sh) & 255);
             const int t = (p - q) * level;
             v |= uint32_t(clamp8(p + (t >= 0 ? (t + 2) / 5 : -((-t + 2) / 5)))) << sh;
@@ -295,6 +306,7 @@ public:
                 Sharp sh;
                 sh.step = k;
                 sh.ring.resize(size_t(d.steps[k].region.width()) * 3);
+                sh.sums.resize(size_t(d.steps[k].region.width()) * 9);
                 sh.out.resize(size_t(d.steps[k].region.width()));
                 m_sharp.push_back(std::move(sh));
             }
@@ -322,6 +334,7 @@ private:
     struct Sharp {
         size_t step = 0;
         std::vector<uint32_t> ring; // three rows of the region
+        std::vector<uint16_t> sums; // and the sums across them
         std::vector<uint32_t> out;
     };
 
@@ -384,11 +397,13 @@ private:
         Sharp& sh = *std::find_if(m_sharp.begin(), m_sharp.end(), [k](const Sharp& s) { return s.step == k; });
         const size_t w = size_t(r.width());
         auto slot = [&](int row) { return sh.ring.data() + size_t((row - r.top()) % 3) * w; };
+        auto sums = [&](int row) {
+            return sh.sums.data() + size_t((std::clamp(row, r.top(), r.bottom()) - r.top()) % 3) * 3 * w;
+        };
         std::copy(p + (r.left() - x0), p + (r.left() - x0) + r.width(), slot(y));
+        acrossSums(slot(y), r.width(), sums(y));
         auto out = [&](int row) {
-            const uint32_t* up = slot(std::max(row - 1, r.top()));
-            const uint32_t* down = slot(std::min(row + 1, r.bottom()));
-            sharpenRow(up, slot(row), down, r.width(), st.level, sh.out.data());
+            sharpenRow(sums(row - 1), sums(row), sums(row + 1), slot(row), r.width(), st.level, sh.out.data());
             run(k + 1, row, sh.out.data(), r.left(), deliver);
         };
         if (y > r.top())
@@ -1047,9 +1062,16 @@ void Picture::Sharpen(int32_t level)
         m_result = kitOutOfMemory;
         return;
     }
-    auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(src.constScanLine(std::clamp(y, 0, H - 1))); };
-    for (int y = 0; y < H; ++y)
-        sharpenRow(row(y - 1), row(y), row(y + 1), W, level, reinterpret_cast<uint32_t*>(out.scanLine(y)));
+    // The sums across three rows at a time, row y's in slot y % 3.
+    std::vector<uint16_t> sums(size_t(W) * 9);
+    auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(src.constScanLine(y)); };
+    auto at = [&](int y) { return sums.data() + size_t(std::clamp(y, 0, H - 1) % 3) * 3 * size_t(W); };
+    acrossSums(row(0), W, at(0));
+    for (int y = 0; y < H; ++y) {
+        if (y + 1 < H)
+            acrossSums(row(y + 1), W, at(y + 1));
+        sharpenRow(at(y - 1), at(y), at(y + 1), row(y), W, level, reinterpret_cast<uint32_t*>(out.scanLine(y)));
+    }
     m_image = out;
     changed();
 }

@@ -197,6 +197,33 @@ TEST(PictureFilters, SharpenGrowsWithLevelAndKeepsFlatAreas)
     }
 }
 
+// Every pixel of a picture with detail in both directions: v' = v + (v - b) x n / 5,
+// b the picture's own blur, rounded halves away from zero.
+TEST(PictureFilters, SharpenIsThePictureLessItsOwnBlur)
+{
+    QImage img(9, 7, QImage::Format_RGB32);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            img.setPixel(x, y, qRgb((x * 53 + y * 31) % 256, (x * x * 7 + y * 90) % 256, (y * y * 29 + x * 3) % 256));
+    Picture blurred;
+    blurred.SetHandle(img);
+    blurred.Blur();
+    for (int level : {1, 3, 10}) {
+        Picture p;
+        p.SetHandle(img);
+        p.Sharpen(level);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                for (int sh : {0, 8, 16}) {
+                    const int v = int((img.pixel(x, y) >> sh) & 255),
+                              b = int((blurred.Handle().pixel(x, y) >> sh) & 255);
+                    const int t = (v - b) * level;
+                    const int want = std::clamp(v + (t >= 0 ? (t + 2) / 5 : -((-t + 2) / 5)), 0, 255);
+                    ASSERT_EQ(int((p.Handle().pixel(x, y) >> sh) & 255), want) << x << "," << y << " level " << level;
+                }
+    }
+}
+
 TEST(PictureFilters, BlurStaysInsideTheArea)
 {
     // White picture with one black pixel at (2, 2) of 5 x 5.
