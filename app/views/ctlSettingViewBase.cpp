@@ -220,6 +220,80 @@ void ctlSettingViewBase::changeEvent(QEvent* e)
         FitFields();
 }
 
+void ctlSettingViewBase::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_tabsOrdered) {
+        m_tabsOrdered = true;
+        OrderTabsAsShown();
+    }
+}
+
+namespace {
+
+void AddLayoutTabStops(QLayout* layout, std::vector<QWidget*>& stops);
+
+// The controls Tab stops at inside w, w included: each takes the focus by Tab itself,
+// not through another, and is no part of another such control.
+void AddTabStops(QWidget* w, std::vector<QWidget*>& stops)
+{
+    // A control that hands the focus to a part of its own (a box's text) is one stop.
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && (!w->focusProxy() || w->isAncestorOf(w->focusProxy()))) {
+        stops.push_back(w);
+        return;
+    }
+    if (w->layout()) {
+        AddLayoutTabStops(w->layout(), stops);
+        return;
+    }
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            AddTabStops(child, stops);
+}
+
+// A layout's controls in the order they are shown: a grid's by row and column, any
+// other's in its own order.
+void AddLayoutTabStops(QLayout* layout, std::vector<QWidget*>& stops)
+{
+    struct Cell {
+        int row, column;
+        QLayoutItem* item;
+    };
+    std::vector<Cell> cells;
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = i, column = 0, rowSpan = 1, columnSpan = 1;
+        if (grid)
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        cells.push_back({row, column, layout->itemAt(i)});
+    }
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    for (const Cell& c : cells) {
+        if (QWidget* w = c.item->widget())
+            AddTabStops(w, stops);
+        else if (QLayout* inner = c.item->layout())
+            AddLayoutTabStops(inner, stops);
+    }
+}
+
+} // namespace
+
+void ctlSettingViewBase::OrderTabsAsShown()
+{
+    if (!layout())
+        return;
+    std::vector<QWidget*> stops;
+    AddLayoutTabStops(layout(), stops);
+    // The page's fields follow one another right after the page, so Tab enters the page
+    // at its first field and leaves it after its last.
+    QWidget* prev = this;
+    for (QWidget* w : stops) {
+        setTabOrder(prev, w);
+        prev = w;
+    }
+}
+
 void ctlSettingViewBase::SetupYesNoBox(BuddyBox* box)
 {
     SetupYesBuddyBox(box);

@@ -160,6 +160,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     // Steps a number box for Up, Down, Page Up and Page Down; true when the key was one of them.
     static bool StepNumberBox(QLineEdit* box, const QKeyEvent* k);
     void showDefaultsError(const std::exception& e);
@@ -177,6 +178,9 @@ private:
     std::function<void(const QString&)> m_setTitle;
     std::vector<std::pair<QLineEdit*, std::function<bool(QLineEdit*)>>> m_checks;
     std::vector<QObject*> m_sinkClicks;
+    // Tab goes through the page's fields as they are shown: row by row, left to right.
+    void OrderTabsAsShown();
+    bool m_tabsOrdered = false;
     // The page's own boxes and buttons, sized from the font: each box with the widest text it shows.
     void FitFields();
     std::vector<std::pair<BuddyBox*, QString>> m_fitBoxes;

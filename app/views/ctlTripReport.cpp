@@ -72,6 +72,8 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
     txtDescription = new QPlainTextEdit(this);
     txtDescription->setObjectName(QStringLiteral("Text1_2"));
     FitLines(txtDescription, 3, 60);
+    // Tab goes on to the next field: a description has no use for a tab character.
+    txtDescription->setTabChangesFocus(true);
     TextBoxLabel[1] = new QLabel(QStringLiteral("Title:"), this);
     TextBoxLabel[2] = new QLabel(QStringLiteral("Description:"), this);
     DatePicker1 = new QDateEdit(this);
