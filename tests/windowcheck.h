@@ -143,26 +143,25 @@ inline QStringList TabRingFaults(QWidget* window)
 // Reports a shown label, check box, radio button, button or drop-down list smaller than
 // its size hint (a word-wrapped label: lower than its text at its width), and two shown
 // sibling controls that overlap (children listed later are drawn over earlier ones).
-// window may also be one part of a window (a page of a dialog): only that part is checked.
 inline QStringList FitFaults(QWidget* window)
 {
     QStringList faults;
-    const auto shown = [window](const QWidget* w) { return w->window() == window->window() && w->isVisibleTo(window); };
+    // Within the window's own area: a panel may be checked on its own too.
+    const auto shown = [window](const QWidget* w) { return window->isAncestorOf(w) && w->isVisibleTo(window); };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!shown(w))
             continue;
         auto* label = qobject_cast<QLabel*>(w);
         if (!label && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w))
             continue;
+        // An arrow without text (a spin box's steps) is drawn to fit its button: nothing to cut.
+        if (auto* tool = qobject_cast<QToolButton*>(w);
+            tool && tool->arrowType() != Qt::NoArrow && tool->text().isEmpty() && tool->icon().isNull())
+            continue;
         // An ampersand before a blank marks no access key: it shows as a line under the blank.
         if (auto* b = qobject_cast<QAbstractButton*>(w);
             b && QString(b->text()).replace(QStringLiteral("&&"), QString()).contains(QStringLiteral("& ")))
             faults << QStringLiteral("%1 shows its ampersand as an access key").arg(Describe(w));
-        // A spin box's arrow button shows no text: it draws its arrow at any size, half
-        // the box's height as a spin box's own arrows are.
-        if (auto* t = qobject_cast<QToolButton*>(w);
-            t && t->arrowType() != Qt::NoArrow && t->text().isEmpty() && t->icon().isNull())
-            continue;
         QSize need = w->sizeHint();
         if (label && label->wordWrap())
             need = QSize(0, label->heightForWidth(label->contentsRect().width()) + w->height() -

@@ -1,7 +1,7 @@
 // The build dialog's ten settings pages and the transitions dialog, opened as a user
 // opens them with a project of a few photos, at the desktop's font and at one and a
 // half and twice its size: each page shows its whole text, no two controls overlap,
-// and Tab goes round the page's fields and back.
+// and Tab goes round the dialog and back.
 #include "app/build/frmGenerate.h"
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/project/clsOptions.h"
@@ -26,26 +26,18 @@
 
 namespace {
 
-// The faults of the shown settings page. The build dialog's own frame is checked by its
-// own test: only what lies inside the page counts here, and the Tab ring only as far as
-// it runs through the page's fields.
+// The faults of the build dialog with a settings page shown: every control of the
+// dialog whole, none over another, Tab going round, and the page whole beside the
+// host's scroll bar.
 QStringList PageFaults(frmGenerate* dlg, QWidget* page, const QString& picture)
 {
-    QTest::qWait(50); // the layouts settle as they do before the user sees the page
-    windowcheck::SavePicture(dlg, picture);
-    QStringList faults = windowcheck::FitFaults(page);
+    QStringList faults = windowcheck::Faults(dlg, picture);
     // The page lies whole beside the scroll bar: none of it is cut off at the right.
     ctlSettingViews* host = dlg->ctlSettingViews1;
     const int room =
         host->width() - host->picView->x() - (host->vsbViewLinks->isVisibleTo(host) ? host->vsbViewLinks->width() : 0);
     if (page->width() > room)
         faults << QStringLiteral("the page is %1 wide, the dialog shows %2 of it").arg(page->width()).arg(room);
-    for (const QString& f : windowcheck::TabRingFaults(dlg))
-        for (QWidget* w : page->findChildren<QWidget*>())
-            if (!w->objectName().isEmpty() && f.contains(w->objectName())) {
-                faults << f;
-                break;
-            }
     return faults;
 }
 
@@ -75,11 +67,6 @@ TEST(EveryWindowFits, SettingsPages)
             QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
             for (int32_t i = 1; i <= 10; ++i) {
                 QTest::mouseClick(dlg->ctlLinkViews1->Links[size_t(i)], Qt::LeftButton);
-                // The page asks for the width its fields need; where the dialog is narrower
-                // the user widens it.
-                ctlSettingViews* host = dlg->ctlSettingViews1;
-                if (const int lacking = host->minimumSizeHint().width() - host->width(); lacking > 0)
-                    dlg->resize(dlg->width() + lacking, dlg->height());
                 QWidget* page = dlg->ctlSettingViews1->GetView(i)->Widget();
                 if (!page->isVisible()) {
                     ADD_FAILURE() << "page " << i << " is not shown";
