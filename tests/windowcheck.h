@@ -186,9 +186,11 @@ inline QStringList FitFaults(QWidget* window)
                 kids.push_back(k);
         for (size_t i = 0; i < kids.size(); ++i)
             for (size_t j = i + 1; j < kids.size(); ++j)
-                // A decoration that takes no mouse (a border, a title's shadow) may lie under a control.
+                // A decoration that takes no mouse (a border, a title's shadow) may lie under a control,
+                // and a picture under what the window draws on it (a selection, its overlay).
                 if (kids[i]->geometry().intersects(kids[j]->geometry()) &&
-                    !kids[i]->testAttribute(Qt::WA_TransparentForMouseEvents))
+                    !kids[i]->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                    !kids[i]->inherits("imaging::PictureView"))
                     faults << QStringLiteral("%1 overlaps %2").arg(Describe(kids[i]), Describe(kids[j]));
     }
     return faults;
