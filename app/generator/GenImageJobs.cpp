@@ -4,6 +4,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
+#include "platform/imaging/PixelMemory.h"
 #include "tools/gclZqkToolErrors.h"
 
 #include <QFile>
@@ -75,11 +76,18 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
             byScale.emplace_back(scale, job);
         }
         job->Items << i;
-        if (it.Rendered) {
-            job->Bytes += OutputImageCore::MemoryNeed(sIn, it.Edits);
+        if (it.Rendered)
             job->Cost = decodeCost;
-        }
         jobOf[size_t(i)] = job;
+    }
+    // The outputs of a job decoding the photo together share the decoder's memory.
+    for (const auto& [scale, job] : byScale) {
+        std::vector<clsImageEdits> edits;
+        for (int32_t i : std::as_const(job->Items))
+            if (photo->Items.at(i).Rendered)
+                edits.push_back(photo->Items.at(i).Edits);
+        if (!edits.empty())
+            job->Bytes = OutputImageCore::MemoryNeed(sIn, edits);
     }
     m_jobOf.push_back(std::move(jobOf));
     m_photos.push_back(std::move(photo));
@@ -162,9 +170,10 @@ void GenImageJobs::Cancel()
 }
 
 namespace {
-// What the pictures of all running jobs may take together. A job reckons with the
-// bands and output pictures of the outputs it decodes in bands, the coefficients of
-// a progressive photo, and the whole picture and its working copy for the others.
+// What the pictures of all running jobs, and the memory kept for reuse, may take
+// together. A job reckons with the photo's bytes, the bands and output pictures of the
+// outputs it decodes in bands (one decoder for them all), the coefficients of a
+// progressive photo, and the whole picture and its working copy for the others.
 constexpr int64_t kMemoryBudget = int64_t(160) << 20;
 } // namespace
 
@@ -173,6 +182,12 @@ void GenImageJobs::Reserve(int64_t lBytes)
     std::unique_lock<std::mutex> l(m_lock);
     m_budget.wait(l, [&] { return m_inFlight == 0 || m_inFlight + lBytes <= kMemoryBudget; });
     m_inFlight += lBytes;
+    const int64_t held = m_inFlight;
+    l.unlock();
+    // What the pictures and decoders freed is kept for reuse; when the running jobs
+    // need the budget, it goes back to the system first.
+    if (held + imaging::KeptMemory() > kMemoryBudget)
+        imaging::ReleaseKeptMemory();
 }
 
 void GenImageJobs::Release(int64_t lBytes)

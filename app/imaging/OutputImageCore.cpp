@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,27 +83,60 @@ bool unlessCancelled(const std::function<void()>& work)
 
 } // namespace
 
-int64_t OutputImageCore::MemoryNeed(const QString& sFile, clsImageEdits e)
+namespace {
+// What making one output holds: the decoder's share (which outputs decoding the photo
+// together share) and the rest; banded when its pictures are made from rows.
+struct Need {
+    int64_t decoder = 0, own = 0;
+    bool banded = false;
+};
+
+Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t d, clsImageEdits& e)
 {
-    imaging::Picture probe;
-    const imaging::KitFileInfo info = probe.FileInformation(sFile);
-    const int32_t d = std::max(1, LoadScale(sFile, e));
     const int64_t w = info.width / d + 1, h = info.height / d + 1;
     const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
                           e.Border()->OuterMargin() > 0;
-    const bool banded = info.fileType == imaging::kitFileJpeg && (e.ResizeToContainer() || decorate) && !e.Mirror() &&
-                        !e.Flip() && !e.Rotate() && !e.Sharpen() && !(e.AddBorderEffects() && e.Border()->Buttonize());
-    // A progressive JPEG's decoder holds the coefficients of the whole photo.
-    const int64_t decoder = info.progressive ? 3 * int64_t(info.width) * info.height : 64 * 4 * w;
-    if (!banded)
-        return decoder + 2 * 4 * w * h;
+    Need n;
+    n.banded = info.fileType == imaging::kitFileJpeg && (e.ResizeToContainer() || decorate) && !e.Mirror() &&
+               !e.Flip() && !e.Rotate() && !e.Sharpen() && !(e.AddBorderEffects() && e.Border()->Buttonize());
+    // The photo's bytes are mapped while it is decoded; a JPEG of several scans holds
+    // the coefficients of the whole photo.
+    n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0 ? info.coefficientBytes : 64 * 4 * w);
+    if (!n.banded) {
+        n.own = 2 * 4 * w * h;
+        return n;
+    }
     // The rows the resampler holds, the output picture, and the canvas and plate of a
     // decorated one (the cut and crops only make it smaller).
     int32_t tw = info.width, th = info.height;
     if (e.ContainerW() >= 1 || e.ContainerH() >= 1)
         imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
     const int64_t out = 4 * std::min(int64_t(std::max(tw, 1)) * std::max(th, 1), w * h);
-    return decoder + 4 * 96 * w + (decorate ? 4 : 2) * out;
+    n.own = 4 * 96 * w + (decorate ? 4 : 2) * out;
+    return n;
+}
+
+} // namespace
+
+int64_t OutputImageCore::MemoryNeed(const QString& sFile, const std::vector<clsImageEdits>& edits)
+{
+    // As MakeTogether goes: the outputs that hold their whole picture one after the
+    // other, then those made from rows, all at once.
+    imaging::Picture probe;
+    const imaging::KitFileInfo info = probe.FileInformation(sFile);
+    int64_t whole = 0, decoder = 0, rows = 0;
+    for (clsImageEdits e : edits) {
+        const int32_t d = std::max(1, LoadScale(sFile, e));
+        const Need n = memoryNeed(sFile, info, d, e);
+        if (!n.banded) {
+            whole = std::max(whole, n.decoder + n.own);
+            continue;
+        }
+        // Decodes at different scales run one after the other.
+        decoder = std::max(decoder, n.decoder);
+        rows += n.own;
+    }
+    return std::max(whole, decoder + rows);
 }
 
 int32_t OutputImageCore::LoadScale(const QString& sFile, const clsImageEdits& e)

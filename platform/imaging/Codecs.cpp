@@ -122,6 +122,15 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         info->height = static_cast<int32_t>(cinfo.image_height);
         info->bitsPerPixel = cinfo.num_components * 8;
         info->progressive = jpeg_has_multiple_scans(&cinfo) != 0;
+        if (info->progressive) {
+            // Each component's blocks, rounded up to whole units of its sampling.
+            for (int c = 0; c < cinfo.num_components; ++c) {
+                const jpeg_component_info& comp = cinfo.comp_info[c];
+                auto roundUp = [](int64_t n, int64_t m) { return m > 0 ? (n + m - 1) / m * m : n; };
+                info->coefficientBytes += roundUp(comp.width_in_blocks, comp.h_samp_factor) *
+                                          roundUp(comp.height_in_blocks, comp.v_samp_factor) * int64_t(sizeof(JBLOCK));
+            }
+        }
         jpeg_destroy_decompress(&cinfo);
         return kitOK;
     }

@@ -98,6 +98,9 @@ struct KitFileInfo {
     int32_t height = 0;
     int32_t bitsPerPixel = 0;
     bool progressive = false; // a progressive JPEG
+    // The coefficients of the whole photo, which a decode of a JPEG of several scans
+    // holds until its last scan is read (bytes; 0 for a JPEG of one scan).
+    int64_t coefficientBytes = 0;
 };
 
 class Picture {
