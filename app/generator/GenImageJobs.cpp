@@ -81,13 +81,29 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
         jobOf[size_t(i)] = job;
     }
     // The outputs of a job decoding the photo together share the decoder's memory.
+    int32_t decodes = 0;
     for (const auto& [scale, job] : byScale) {
         std::vector<clsImageEdits> edits;
         for (int32_t i : std::as_const(job->Items))
             if (photo->Items.at(i).Rendered)
                 edits.push_back(photo->Items.at(i).Edits);
-        if (!edits.empty())
+        if (!edits.empty()) {
             job->Bytes = OutputImageCore::MemoryNeed(sIn, edits);
+            ++decodes;
+        }
+    }
+    // A photo of several scans decoded at several scales is read once, into a copy in
+    // one scan that every decode then reads (the same pixels, a fraction of the work
+    // and none of the whole photo's coefficients).
+    if (decodes >= 2 && info.coefficientBytes > 0) {
+        const int64_t file = QFileInfo(sIn).size();
+        photo->OneScan = std::make_unique<ScanCopy>();
+        photo->OneScan->Pending = decodes;
+        // The photo, its coefficients, and the copy as it grows and is taken.
+        photo->OneScan->Bytes = info.coefficientBytes + 5 * file;
+        for (const auto& [scale, job] : byScale)
+            if (job->Bytes)
+                job->OneScanBytes = std::max<int64_t>(job->Bytes - info.coefficientBytes + file, 1);
     }
     m_jobOf.push_back(std::move(jobOf));
     m_photos.push_back(std::move(photo));
@@ -190,6 +206,20 @@ void GenImageJobs::Reserve(int64_t lBytes)
         imaging::ReleaseKeptMemory();
 }
 
+bool GenImageJobs::MakeOneScan(Photo& photo)
+{
+    ScanCopy& o = *photo.OneScan;
+    // The first of the photo's decodes makes the copy; the others wait for it.
+    std::lock_guard<std::mutex> l(o.Lock);
+    if (!o.Tried && !m_cancel) {
+        o.Tried = true;
+        Reserve(o.Bytes);
+        o.Copy = std::make_unique<imaging::OneScanCopy>(photo.In);
+        Release(o.Bytes);
+    }
+    return o.Copy && o.Copy->Bytes() > 0;
+}
+
 void GenImageJobs::Release(int64_t lBytes)
 {
     {
@@ -202,11 +232,19 @@ void GenImageJobs::Release(int64_t lBytes)
 void GenImageJobs::Run(Job& job)
 {
     Photo& photo = *job.Of;
-    if (job.Bytes)
-        Reserve(job.Bytes);
+    const bool oneScan = job.Bytes && photo.OneScan && MakeOneScan(photo);
+    const int64_t bytes = oneScan ? job.OneScanBytes : job.Bytes;
+    if (bytes)
+        Reserve(bytes);
     const auto release = qScopeGuard([&] {
-        if (job.Bytes)
-            Release(job.Bytes);
+        if (bytes)
+            Release(bytes);
+        if (job.Bytes && photo.OneScan) {
+            // The copy goes with the photo's last decode.
+            std::lock_guard<std::mutex> l(photo.OneScan->Lock);
+            if (--photo.OneScan->Pending == 0)
+                photo.OneScan->Copy.reset();
+        }
     });
     std::vector<OutputImageCore::Output> rendered;
     std::vector<size_t> slot(size_t(job.Items.size()), SIZE_MAX); // where an item's result comes from

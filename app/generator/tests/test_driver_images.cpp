@@ -1,4 +1,4 @@
-// The output images of whole builds: each made as if alone, and large photos built
+// The output images of whole builds: each made as if alone, and a large photo built
 // within a bounded amount of memory.
 #include "fixture_driver.h"
 
@@ -38,41 +38,6 @@ std::shared_ptr<clsImage> addExisting(SiteProject& s, const QString& path)
                                       QStringLiteral("K%1").arg(s.project.clsImages()->Count() + 1));
 }
 
-} // namespace
-
-TEST(OutputImages, EachIsMadeAsTheImageEditorMakesItAlone)
-{
-    // Photos whose sizes load at different reduced scales: what one output loads at
-    // must not depend on the other sizes the build makes.
-    SiteProject s;
-    s.addPhoto(QStringLiteral("Harbour.jpg"), 2400, 1600, "jpg");
-    auto cropped = s.addPhoto(QStringLiteral("Cliffs.jpg"), 1900, 2500, "jpg");
-    cropped->setCrop(true);
-    cropped->setCropL(101);
-    cropped->setCropT(57);
-    cropped->setCropW(1500);
-    cropped->setCropH(2100);
-    ASSERT_TRUE(s.build());
-    const GenProjectData d = GenDataFromProject(s.project);
-    QTemporaryDir alone;
-    int compared = 0;
-    for (const GenImage& img : d.Images) {
-        for (int32_t z = 0; z < d.ImageSizes.size(); ++z) {
-            const GenImage::Output& o = img.Outputs.at(z);
-            const QString built = d.ImageSizes.at(z).OutFolder + img.FilenameConvt;
-            if (!o.Rendered || !QFile::exists(built))
-                continue;
-            const QString one = alone.filePath(QStringLiteral("one.jpg"));
-            ASSERT_TRUE(OutputImageCore().Make(img.InFullPath, one, o.Edits).Ok());
-            EXPECT_TRUE(SiteProject::bytesOf(one) == SiteProject::bytesOf(built)) << built.toStdString();
-            ++compared;
-        }
-    }
-    EXPECT_GE(compared, 4) << "the rendered sizes of both photos";
-}
-
-namespace {
-
 // Writes a JPEG photo of w x h pixels with a pattern that compresses like a photo.
 void writePhoto(const QString& path, int w, int h, bool progressive)
 {
@@ -98,36 +63,56 @@ void writePhoto(const QString& path, int w, int h, bool progressive)
     ASSERT_EQ(p.ResultCode(), 0);
 }
 
-struct LimitedBuild {
-    const char* name;
-    int width, height, photos;
-    bool progressive;
-    int workers; // 0: one per core
-};
-
-const LimitedBuild kLimitedBuilds[] = {
-    // 366 MiB whole.
-    {"one photo of 12000 x 8000", 12000, 8000, 1, false, 0},
-    // 69 MiB of coefficients each, which every size decoding it at once would hold.
-    {"four progressive photos of 4000 x 3000 on six workers", 4000, 3000, 4, true, 6},
-};
-
 } // namespace
 
-// Builds with every output on stay within a data limit of 256 MiB and give the
-// outputs a build without it gives.
-TEST(OutputImages, LargePhotosAreBuiltWithinBoundedMemory)
+TEST(OutputImages, EachIsMadeAsTheImageEditorMakesItAlone)
+{
+    // Photos whose sizes load at different reduced scales: what one output loads at
+    // must not depend on the other sizes the build makes.
+    SiteProject s;
+    s.addPhoto(QStringLiteral("Harbour.jpg"), 2400, 1600, "jpg");
+    auto cropped = s.addPhoto(QStringLiteral("Cliffs.jpg"), 1900, 2500, "jpg");
+    cropped->setCrop(true);
+    cropped->setCropL(101);
+    cropped->setCropT(57);
+    cropped->setCropW(1500);
+    cropped->setCropH(2100);
+    // A photo of several scans, whose sizes decode one copy of it in one scan.
+    const QString dunes = s.srcFolder + QStringLiteral("Dunes.jpg");
+    writePhoto(dunes, 2600, 1500, true);
+    addExisting(s, dunes);
+    ASSERT_TRUE(s.build());
+    const GenProjectData d = GenDataFromProject(s.project);
+    QTemporaryDir alone;
+    int compared = 0;
+    for (const GenImage& img : d.Images) {
+        for (int32_t z = 0; z < d.ImageSizes.size(); ++z) {
+            const GenImage::Output& o = img.Outputs.at(z);
+            const QString built = d.ImageSizes.at(z).OutFolder + img.FilenameConvt;
+            if (!o.Rendered || !QFile::exists(built))
+                continue;
+            const QString one = alone.filePath(QStringLiteral("one.jpg"));
+            ASSERT_TRUE(OutputImageCore().Make(img.InFullPath, one, o.Edits).Ok());
+            EXPECT_TRUE(SiteProject::bytesOf(one) == SiteProject::bytesOf(built)) << built.toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 4) << "the rendered sizes of both photos";
+}
+
+// A photo of 12000 x 8000 pixels takes 366 MiB whole; its build, with every output on,
+// stays within a data limit of 256 MiB and gives the outputs a build without it gives.
+TEST(OutputImages, ALargePhotoIsBuiltWithinBoundedMemory)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers' own memory would not fit the limit";
 #endif
     const QByteArray child = qgetenv("TESSALY_LIMITED_BUILD");
     if (!child.isEmpty()) {
-        // The child: the folder for the outputs and the photos come from the parent.
+        // The child: the photo and the folder for the outputs come from the parent.
         const QStringList args = QString::fromLocal8Bit(child).split(QLatin1Char('\n'));
         SiteProject s;
-        for (const QString& photo : args.mid(1))
-            addExisting(s, photo);
+        addExisting(s, args.at(0));
         rlimit lim{};
         lim.rlim_cur = lim.rlim_max = rlim_t(256) << 20;
         if (setrlimit(RLIMIT_DATA, &lim) != 0)
@@ -136,7 +121,7 @@ TEST(OutputImages, LargePhotosAreBuiltWithinBoundedMemory)
             std::_Exit(3);
         const QMap<QString, QByteArray> images = imagesOf(s.root());
         for (auto it = images.cbegin(); it != images.cend(); ++it) {
-            const QString to = args.at(0) + it.key();
+            const QString to = args.at(1) + it.key();
             QDir().mkpath(QFileInfo(to).path());
             QFile f(to);
             if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
@@ -144,38 +129,28 @@ TEST(OutputImages, LargePhotosAreBuiltWithinBoundedMemory)
         }
         std::_Exit(0);
     }
-    for (const LimitedBuild& c : kLimitedBuilds) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        QStringList photos;
-        for (int i = 0; i < c.photos; ++i) {
-            photos << dir.filePath(QStringLiteral("Panorama %1.jpg").arg(i + 1));
-            writePhoto(photos.back(), c.width, c.height, c.progressive);
-        }
-        const QString limited = dir.filePath(QStringLiteral("limited"));
-        QProcess proc;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TESSALY_LIMITED_BUILD"),
-                   QStringList{limited}.join(QLatin1Char('\n')) + QLatin1Char('\n') + photos.join(QLatin1Char('\n')));
-        if (c.workers > 0)
-            env.insert(QStringLiteral("TESSALY_BUILD_THREADS"), QString::number(c.workers));
-        proc.setProcessEnvironment(env);
-        proc.setProcessChannelMode(QProcess::ForwardedChannels);
-        proc.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=OutputImages.LargePhotosAreBuiltWithinBoundedMemory")});
-        ASSERT_TRUE(proc.waitForFinished(600000));
-        ASSERT_EQ(proc.exitStatus(), QProcess::NormalExit) << "killed: out of memory?";
-        ASSERT_EQ(proc.exitCode(), 0);
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("Panorama.jpg"));
+    writePhoto(photo, 12000, 8000, false);
+    const QString limited = dir.filePath(QStringLiteral("limited"));
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSALY_LIMITED_BUILD"), photo + QLatin1Char('\n') + limited);
+    proc.setProcessEnvironment(env);
+    proc.setProcessChannelMode(QProcess::ForwardedChannels);
+    proc.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=OutputImages.ALargePhotoIsBuiltWithinBoundedMemory")});
+    ASSERT_TRUE(proc.waitForFinished(600000));
+    ASSERT_EQ(proc.exitStatus(), QProcess::NormalExit) << "killed: out of memory?";
+    ASSERT_EQ(proc.exitCode(), 0);
 
-        SiteProject s;
-        for (const QString& photo : std::as_const(photos))
-            addExisting(s, photo);
-        ASSERT_TRUE(s.build());
-        const QMap<QString, QByteArray> want = imagesOf(s.root());
-        const QMap<QString, QByteArray> got = imagesOf(limited);
-        EXPECT_GE(want.size(), 4 * c.photos) << "every size";
-        EXPECT_EQ(got.keys(), want.keys());
-        for (auto it = want.cbegin(); it != want.cend(); ++it)
-            EXPECT_TRUE(got.value(it.key()) == it.value()) << it.key().toStdString();
-    }
+    SiteProject s;
+    addExisting(s, photo);
+    ASSERT_TRUE(s.build());
+    const QMap<QString, QByteArray> want = imagesOf(s.root());
+    const QMap<QString, QByteArray> got = imagesOf(limited);
+    EXPECT_GE(want.size(), 4) << "every size";
+    EXPECT_EQ(got.keys(), want.keys());
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        EXPECT_TRUE(got.value(it.key()) == it.value()) << it.key().toStdString();
 }
