@@ -96,23 +96,31 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     const int64_t w = info.width / d + 1, h = info.height / d + 1;
     const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
                           e.Border()->OuterMargin() > 0;
+    const int32_t type = info.fileType;
     Need n;
-    n.banded = info.fileType == imaging::kitFileJpeg && (e.ResizeToContainer() || decorate) && !e.Mirror() &&
-               !e.Flip() && !e.Rotate() && !e.Sharpen() && !(e.AddBorderEffects() && e.Border()->Buttonize());
-    // The photo's bytes are mapped while it is decoded; a JPEG of several scans holds
-    // the coefficients of the whole photo.
-    n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0 ? info.coefficientBytes : 64 * 4 * w);
+    n.banded = (type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif) &&
+               (e.ResizeToContainer() || decorate);
+    // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
+    // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
+    // indexes, the whole of a PNG it cannot read row by row.
+    const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.deepSamples);
+    n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0                        ? info.coefficientBytes
+                                           : wholePng                                       ? 8 * w * h
+                                           : type == imaging::kitFileGif && info.interlaced ? w * h
+                                                                                            : 64 * 4 * w);
     if (!n.banded) {
         n.own = 2 * 4 * w * h;
         return n;
     }
-    // The rows the resampler holds, the output picture, and the canvas and plate of a
-    // decorated one (the cut and crops only make it smaller).
+    // The rows the resampler and a sharpening hold, the output picture (and its turned
+    // copy), and the canvas and plate of a decorated one (the cut and crops only make
+    // it smaller).
     int32_t tw = info.width, th = info.height;
     if (e.ContainerW() >= 1 || e.ContainerH() >= 1)
         imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
     const int64_t out = 4 * std::min(int64_t(std::max(tw, 1)) * std::max(th, 1), w * h);
-    n.own = 4 * 96 * w + (decorate ? 4 : 2) * out;
+    const bool turned = e.Rotate() || e.Mirror() || e.Flip();
+    n.own = 4 * 100 * w + ((decorate ? 4 : 2) + (turned ? 1 : 0)) * out;
     return n;
 }
 
