@@ -288,9 +288,7 @@ QGridLayout* frmFileForm::layoutCommon(const QString& lookIn, const QString& fil
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(2, 1);
     m_folderView->setMinimumSize(ctl::TwipsToPixelsRounded(7000), ctl::TwipsToPixelsRounded(3500));
-    m_filterView->setMinimumHeight(m_filterView->combo()->sizeHint().height());
-    m_pathView->setMinimumHeight(m_pathView->combo()->sizeHint().height());
-    m_pathView->setMinimumWidth(ctl::TwipsToPixelsRounded(3600));
+    m_pathView->setMinimumWidth(std::max(ctl::TwipsToPixelsRounded(3600), m_pathView->minimumSizeHint().width()));
     return grid;
 }
 
@@ -350,6 +348,16 @@ void frmFileForm::clearResults()
     m_returnFolder.clear();
 }
 
+void frmFileForm::FitShortcutStrip()
+{
+    // The strip is as wide as its widest caption at the font needs, or its designed width.
+    const QFontMetrics fm = m_buttonBox->fontMetrics();
+    int widest = 0;
+    for (int16_t i = 0; i < 5; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(m_buttonBox->ButtonCaption(i)));
+    m_buttonBox->setMinimumWidth(std::max(ctl::TwipsToPixelsRounded(1650), widest + 2 * fm.averageCharWidth() + 8));
+}
+
 void frmFileForm::StartShortcutStrip()
 {
     m_buttonBox->setButtonPicture(0, QPixmap(QStringLiteral(":/quorrin/mostrecent.xpm")));
@@ -362,6 +370,7 @@ void frmFileForm::StartShortcutStrip()
         m_buttonBox->setButtonCaption(i, QString::fromLatin1(captions[i]));
     m_customCaption = key(QStringLiteral("MyFolderCaption"), QStringLiteral("My Folder"));
     m_buttonBox->setButtonCaption(4, m_customCaption);
+    FitShortcutStrip();
     for (int16_t i = 0; i < 5; ++i)
         m_buttonBox->setButtonKey(i, QString::fromLatin1(kShortcutKeys[i]));
     m_targets[0] = m_initialFolder;
@@ -500,6 +509,7 @@ void frmFileForm::CustomFolder()
             caption = editor.ButtonCaption();
             m_customCaption = caption;
             m_buttonBox->setButtonCaption(4, caption);
+            FitShortcutStrip();
             setKey(QStringLiteral("MyFolderCaption"), caption);
             m_targets[4] = editor.CustomFolderPath();
             setKey(QStringLiteral("MyFolderPath"), m_targets[4]);

@@ -124,6 +124,8 @@ protected:
     // The strip's pictures, captions, keys, targets and presence, and the path bar's
     // shortcut entries (the first steps of loading a file form).
     void StartShortcutStrip();
+    // Widens the strip to its captions.
+    void FitShortcutStrip();
     // Help topic and the what's-this topics of the controls.
     void InitHelp(int pathTopic, int folderTopic, int filterTopic, const std::vector<std::pair<QWidget*, int>>& topics);
     void SetWhatsThisHelpMode(bool on);

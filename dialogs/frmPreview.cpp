@@ -182,7 +182,11 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
     m_tglDefZoom->setCaption(QStringLiteral("Default Zoom"));
     m_tglDefZoom->setButtonStyle(ClickOnAndOff_tgl);
     m_tglDefZoom->setButtonStyle2(TextLeftOFIcon_tgl);
-    m_tglDefZoom->setFixedSize(ctl::TwipsToPixelsRounded(1305), 24);
+    // Room for the caption at the font, its picture at the right end and the edges.
+    const QFontMetrics fm = m_tglDefZoom->fontMetrics();
+    m_tglDefZoom->setFixedSize(std::max(ctl::TwipsToPixelsRounded(1305),
+                                        fm.horizontalAdvance(m_tglDefZoom->Caption()) + 16 + 3 * fm.averageCharWidth()),
+                               std::max(24, fm.height() + 8));
     m_tglDefZoom->setIconUp(ZoomPicture(QColor(40, 90, 170), 0));
     m_tglDefZoom->setIconDn(ZoomPicture(QColor(20, 50, 110), 1));
     m_tglDefZoom->setIconDisabled(ZoomPicture(QColor(150, 150, 150), 0));
@@ -278,7 +282,12 @@ void frmPreview::Load()
     Ui().DoEvents();
     int32_t l, t, w, h;
     GetWorkArea(l, t, w, h);
-    setGeometry(l / kTpp, t / kTpp, w / kTpp, h / kTpp);
+    // Never narrower than its bars' text.
+    int statusW = 0;
+    for (QLabel* panel : m_panels)
+        statusW += panel->sizeHint().width() + 2 * m_status->fontMetrics().averageCharWidth();
+    setMinimumWidth(std::max(m_toolbar->sizeHint().width(), statusW));
+    setGeometry(l / kTpp, t / kTpp, std::max(w / kTpp, minimumWidth()), h / kTpp);
     layoutBars();
     ZoomImage(opt);
     Ui().SetMousePointer(vbDefault);

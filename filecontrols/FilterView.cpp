@@ -145,5 +145,10 @@ void FilterView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     if (width() > 0)
-        m_combo->setGeometry(0, 0, width(), m_combo->height());
+        m_combo->setGeometry(0, 0, width(), m_combo->sizeHint().height());
+}
+
+QSize FilterView::sizeHint() const
+{
+    return m_combo->sizeHint();
 }

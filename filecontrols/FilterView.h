@@ -39,6 +39,10 @@ public:
     // The extension list of each entry, in entry order.
     QStringList extensionTable() const { return m_table; }
 
+    // The list's own size: a layout gives the control room for its widest entry.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 signals:
     void Change();
 

@@ -65,6 +65,9 @@ PathView::PathView(QWidget* parent) : QWidget(parent)
     m_combo->setItemDelegate(new IndentDelegate(m_combo));
     m_combo->installEventFilter(this);
     m_combo->setIconSize(QSize(16, 16));
+    // The bar's width follows the font, not its longest path: a long one shows shortened.
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(24);
     setFocusProxy(m_combo);
     connect(m_combo, qOverload<int>(&QComboBox::activated), this, &PathView::onActivated);
     m_itemHeight = std::max(16, QFontMetrics(m_combo->font()).height()) + 2;
@@ -308,6 +311,16 @@ void PathView::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (width() > 0)
         m_combo->setGeometry(0, 0, width(), m_combo->sizeHint().height());
+}
+
+QSize PathView::sizeHint() const
+{
+    return m_combo->sizeHint();
+}
+
+QSize PathView::minimumSizeHint() const
+{
+    return m_combo->sizeHint();
 }
 
 bool PathView::eventFilter(QObject* o, QEvent* e)

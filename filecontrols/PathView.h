@@ -83,6 +83,11 @@ signals:
     void DriveChange(const QString& sDrive);
     void propertyChanged(const QString& sName);
 
+public:
+    // The list's size, which follows the font.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -145,12 +146,17 @@ inline QStringList TabRingFaults(QWidget* window)
 inline QStringList FitFaults(QWidget* window)
 {
     QStringList faults;
-    const auto shown = [window](const QWidget* w) { return w->window() == window && w->isVisibleTo(window); };
+    // Within the window's own area: a panel may be checked on its own too.
+    const auto shown = [window](const QWidget* w) { return window->isAncestorOf(w) && w->isVisibleTo(window); };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!shown(w))
             continue;
         auto* label = qobject_cast<QLabel*>(w);
         if (!label && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        // An arrow without text (a spin box's steps) is drawn to fit its button: nothing to cut.
+        if (auto* tool = qobject_cast<QToolButton*>(w);
+            tool && tool->arrowType() != Qt::NoArrow && tool->text().isEmpty() && tool->icon().isNull())
             continue;
         // An ampersand before a blank marks no access key: it shows as a line under the blank.
         if (auto* b = qobject_cast<QAbstractButton*>(w);
@@ -180,9 +186,11 @@ inline QStringList FitFaults(QWidget* window)
                 kids.push_back(k);
         for (size_t i = 0; i < kids.size(); ++i)
             for (size_t j = i + 1; j < kids.size(); ++j)
-                // A decoration that takes no mouse (a border, a title's shadow) may lie under a control.
+                // A decoration that takes no mouse (a border, a title's shadow) may lie under a control,
+                // and a picture under what the window draws on it (a selection, its overlay).
                 if (kids[i]->geometry().intersects(kids[j]->geometry()) &&
-                    !kids[i]->testAttribute(Qt::WA_TransparentForMouseEvents))
+                    !kids[i]->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                    !kids[i]->inherits("imaging::PictureView"))
                     faults << QStringLiteral("%1 overlaps %2").arg(Describe(kids[i]), Describe(kids[j]));
     }
     return faults;

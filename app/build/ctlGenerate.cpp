@@ -2,9 +2,9 @@
 
 #include "app/build/modBuildOutputs.h"
 #include "app/project/clsOptions.h"
+#include "app/shell/modLaunch.h"
 #include "app/shellforms/modControlHelpers.h"
 #include "app/shellforms/modFormPlacement.h"
-#include "app/shell/modLaunch.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -18,6 +18,7 @@
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMenu>
@@ -25,44 +26,56 @@
 #include <QToolButton>
 #include <exception>
 
-namespace {
-
-constexpr int32_t kCheckTops[11] = {330, 631, 932, 1233, 1534, 1835, 2136, 2437, 2738, 3039, 3345};
-
-} // namespace
-
 ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&LaunchOmbrell)
 {
     setObjectName(QStringLiteral("ctlGenerate"));
     m_busy = true;
     Command1 = new QPushButton(QStringLiteral("Build Project"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    ctl::Move(*Command1, 0, 0, 3435, 315);
     fraGenBox = new QGroupBox(QStringLiteral("Select Items to Build:"), this);
-    ctl::Move(*fraGenBox, 0, 405, 3435, 3840);
+    auto* marks = new QVBoxLayout(fraGenBox);
     for (const BuildOutput& o : BuildOutputs()) {
         auto* box = new QCheckBox(QString::fromLatin1(o.sLabel), fraGenBox);
         box->setObjectName(QStringLiteral("Check1_%1").arg(o.iCheck));
-        ctl::Move(*box, 180, kCheckTops[o.iCheck - 1], 3090, 255);
         connect(box, &QCheckBox::clicked, this, [this] { SelectionChanged(); });
         Check1[size_t(o.iCheck)] = box;
     }
+    for (int i = 1; i <= 11; ++i)
+        marks->addWidget(Check1[size_t(i)]);
     cmdDisplayHomePage = new QPushButton(QStringLiteral("Display Project Home Page"), this);
-    ctl::Move(*cmdDisplayHomePage, 0, 4350, 3435, 315);
     cmdOpenWebRootFolder = new QPushButton(QStringLiteral("Open WebRoot (Output) Folder"), this);
-    ctl::Move(*cmdOpenWebRootFolder, 0, 4665, 3435, 315);
     optDropMenus = new QToolButton(this);
     optDropMenus->setArrowType(Qt::DownArrow);
     optDropMenus->setCheckable(true);
     optDropMenus->setToolTip(QStringLiteral("Other Project Output"));
-    ctl::Move(*optDropMenus, 3240, 4665, 195, 315);
+    // The arrow as high as the button beside it.
+    optDropMenus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     cmdOpenOmbrell = new QPushButton(QStringLiteral("Burn Output Disc"), this);
-    ctl::Move(*cmdOpenOmbrell, 0, 4980, 3435, 315);
     cmdDisplayOtherFormats = new QPushButton(QStringLiteral("Other Project Output"), this);
-    ctl::Move(*cmdDisplayOtherFormats, 0, 4980, 3435, 315);
+    // Outside the page: it only takes the keyboard focus.
     picFocus = new QWidget(this);
     picFocus->setFocusPolicy(Qt::StrongFocus);
-    ctl::Move(*picFocus, 4200, 1185, 600, 465);
+    picFocus->setGeometry(-10, -10, 1, 1);
+
+    // From top to bottom: "Build Project", the marks, then the block of output buttons,
+    // one close under the other, the web root folder's with the arrow of the other output
+    // at its right. The page keeps the size its controls need whatever its host asks.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSizeConstraint(QLayout::SetFixedSize);
+    page->addWidget(Command1);
+    page->addWidget(fraGenBox);
+    auto* block = new QVBoxLayout;
+    block->setSpacing(0);
+    block->addWidget(cmdDisplayHomePage);
+    auto* webRoot = new QHBoxLayout;
+    webRoot->setSpacing(0);
+    webRoot->addWidget(cmdOpenWebRootFolder, 1);
+    webRoot->addWidget(optDropMenus);
+    block->addLayout(webRoot);
+    block->addWidget(cmdOpenOmbrell);
+    block->addWidget(cmdDisplayOtherFormats);
+    page->addLayout(block);
 
     mnuHiddenDisplay = new QMenu(QStringLiteral("Hidden"), this);
     auto item = [this](const QString& caption, auto pick, const QString& name) {
@@ -73,12 +86,12 @@ ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&La
         });
         return a;
     };
-    mnuHiddenDisplaySlideShow =
-        item(QStringLiteral("&Slideshow"), [](clsProject& p) { return p.clsSlideShow()->OutFNamePage1(); },
-             QStringLiteral("Slide Show"));
-    mnuHiddenDisplayTripReport =
-        item(QStringLiteral("&Trip Report"), [](clsProject& p) { return p.clsTripReport()->OutFNamePage1(); },
-             QStringLiteral("Trip Report"));
+    mnuHiddenDisplaySlideShow = item(
+        QStringLiteral("&Slideshow"), [](clsProject& p) { return p.clsSlideShow()->OutFNamePage1(); },
+        QStringLiteral("Slide Show"));
+    mnuHiddenDisplayTripReport = item(
+        QStringLiteral("&Trip Report"), [](clsProject& p) { return p.clsTripReport()->OutFNamePage1(); },
+        QStringLiteral("Trip Report"));
     mnuHiddenDisplayHRGallery = item(
         QStringLiteral("&High Resolution Gallery"),
         [](clsProject& p) { return p.clsGalleries()->Item(QStringLiteral("HR"))->OutFNamePage1(); },
@@ -91,9 +104,9 @@ ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&La
         QStringLiteral("&Low Resolution Gallery"),
         [](clsProject& p) { return p.clsGalleries()->Item(QStringLiteral("LR"))->OutFNamePage1(); },
         QStringLiteral("Low Resolution Gallery"));
-    mnuHiddenDisplayProjectIndex =
-        item(QStringLiteral("&Project Index"), [](clsProject& p) { return p.clsCatalog()->OutFNamePage1(); },
-             QStringLiteral("Project Index"));
+    mnuHiddenDisplayProjectIndex = item(
+        QStringLiteral("&Project Index"), [](clsProject& p) { return p.clsCatalog()->OutFNamePage1(); },
+        QStringLiteral("Project Index"));
     mnuHiddenDisplay->addSeparator();
     const char* folders[4] = {"Full Size Images", "Large Images", "Medium Images", "Small Images"};
     for (int i = 0; i < 4; ++i) {
@@ -114,7 +127,8 @@ ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&La
     connect(cmdDisplayHomePage, &QPushButton::clicked, this, [this] {
         Focus();
         if (m_project)
-            IgnoreErrors([&] { OpenOutputFile(m_project->clsHomePage()->OutFullPath(), 0, QStringLiteral("Home Page")); });
+            IgnoreErrors(
+                [&] { OpenOutputFile(m_project->clsHomePage()->OutFullPath(), 0, QStringLiteral("Home Page")); });
     });
     connect(cmdOpenWebRootFolder, &QPushButton::clicked, this, [this] {
         Focus();
@@ -127,7 +141,6 @@ ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&La
         optDropMenus->setChecked(false);
     });
     connect(cmdOpenOmbrell, &QPushButton::clicked, this, &ctlGenerate::OpenOmbrell);
-    resize(ctl::TwipsToPixelsRounded(kWidthTwips), ctl::TwipsToPixelsRounded(kHeightTwips));
     m_busy = false;
     setOmbrellButtonIsVisible(true);
     UpdateView();
@@ -152,7 +165,8 @@ int32_t ctlGenerate::ButtonBoxWidth() const
 
 int32_t ctlGenerate::ButtonBoxHeight() const
 {
-    return ctl::Top(*cmdOpenOmbrell) + ctl::Height(*cmdOpenOmbrell) - ctl::Top(*cmdDisplayHomePage);
+    const QPushButton* last = cmdOpenOmbrell->isHidden() ? cmdDisplayOtherFormats : cmdOpenOmbrell;
+    return ctl::Top(*last) + ctl::Height(*last) - ctl::Top(*cmdDisplayHomePage);
 }
 
 void ctlGenerate::setConnection(std::shared_ptr<clsConnection> hub)
@@ -266,14 +280,12 @@ void ctlGenerate::UpdateOutputButtons()
     const bool any = hr || mr || lr || show || trip || index;
     cmdDisplayOtherFormats->setEnabled(any);
     bool home = false;
-    IgnoreErrors([&] {
-        home = m_project && clsFileTool::instance().FileExists(m_project->clsHomePage()->OutFullPath());
-    });
+    IgnoreErrors(
+        [&] { home = m_project && clsFileTool::instance().FileExists(m_project->clsHomePage()->OutFullPath()); });
     cmdDisplayHomePage->setEnabled(home);
     bool built = false;
-    IgnoreErrors([&] {
-        built = m_project && clsFileTool::instance().FileExists(m_project->OutProjectRecoveryFileFullPath());
-    });
+    IgnoreErrors(
+        [&] { built = m_project && clsFileTool::instance().FileExists(m_project->OutProjectRecoveryFileFullPath()); });
     cmdOpenOmbrell->setEnabled(built && DiscRecorderIsAvailable());
     optDropMenus->setEnabled(any);
 }
@@ -335,45 +347,15 @@ bool ctlGenerate::OmbrellButtonIsVisible() const
 
 void ctlGenerate::setOmbrellButtonIsVisible(bool b)
 {
-    const int32_t homeWidth = ctl::Width(*cmdDisplayHomePage);
-    if (b) {
-        ctl::Move(*cmdOpenWebRootFolder, ctl::Left(*cmdOpenWebRootFolder), ctl::Top(*cmdOpenWebRootFolder),
-                  homeWidth - ctl::Width(*optDropMenus));
-        cmdOpenWebRootFolder->show();
-        cmdOpenWebRootFolder->raise();
-        cmdOpenOmbrell->show();
-        cmdOpenOmbrell->raise();
-        ctl::Move(*optDropMenus, ctl::Left(*cmdOpenWebRootFolder) + ctl::Width(*cmdOpenWebRootFolder),
-                  ctl::Top(*cmdOpenWebRootFolder));
-        optDropMenus->show();
-        optDropMenus->raise();
-        cmdDisplayOtherFormats->hide();
-    } else {
-        ctl::Move(*cmdOpenWebRootFolder, ctl::Left(*cmdOpenWebRootFolder), ctl::Top(*cmdOpenWebRootFolder),
-                  homeWidth);
-        cmdOpenWebRootFolder->show();
-        cmdOpenWebRootFolder->raise();
-        cmdDisplayOtherFormats->show();
-        cmdDisplayOtherFormats->raise();
-        cmdOpenOmbrell->hide();
-        optDropMenus->hide();
-    }
+    // With the disc button the other output is behind the arrow beside the web root
+    // folder's button; without it, on a button of its own in the disc button's place.
+    cmdOpenOmbrell->setVisible(b);
+    optDropMenus->setVisible(b);
+    cmdDisplayOtherFormats->setVisible(!b);
 }
 
 void ctlGenerate::Focus()
 {
     if (picFocus->isVisible() && picFocus->isEnabled())
         picFocus->setFocus();
-}
-
-void ctlGenerate::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (m_busy)
-        return;
-    m_busy = true;
-    const QSize want(fraGenBox->width(), ctl::TwipsToPixelsRounded(kHeightTwips));
-    if (size() != want)
-        resize(want);
-    m_busy = false;
 }

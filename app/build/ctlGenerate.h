@@ -23,13 +23,11 @@ class clsProject;
 class ctlGenerate : public QWidget, private abiConnectionListener {
     Q_OBJECT
 public:
-    static constexpr int32_t kWidthTwips = 3435;
-    static constexpr int32_t kHeightTwips = 5325;
-
     explicit ctlGenerate(QWidget* parent = nullptr);
     ~ctlGenerate() override;
 
-    // The block of output buttons, in twips of the page.
+    // The block of output buttons, in twips of the page (to the bottom of the shown one of
+    // "Burn Output Disc" and "Other Project Output", which take the same place).
     int32_t ButtonBoxTop() const;
     int32_t ButtonBoxLeft() const;
     int32_t ButtonBoxWidth() const;
@@ -77,9 +75,6 @@ public:
     QAction* mnuHiddenDisplayLRGallery = nullptr;
     QAction* mnuHiddenDisplayProjectIndex = nullptr;
     std::array<QAction*, 4> mnuOpenImagesFolderItem{};
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void ViewEnabled(int32_t eViewType, bool bEnabled) override;

@@ -1,5 +1,6 @@
 #include "app/build/ctlGenerateOptions.h"
 
+#include "app/build/modBuildLayout.h"
 #include "app/build/modBuildOutputs.h"
 #include "app/controls/BuddyBox.h"
 #include "app/shellforms/modControlHelpers.h"
@@ -10,17 +11,18 @@
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Build Options");
-// The fields are as wide as the page less a small margin (the captions need the room).
-constexpr int32_t kFieldWidth = ctlGenerateOptions::kWidthTwips - 75;
 
 } // namespace
 
@@ -29,50 +31,45 @@ ctlGenerateOptions::ctlGenerateOptions(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("ctlGenerateOptions"));
     m_busy = true;
     Label1 = new QLabel(QStringLiteral("Build Options:"), this);
-    ctl::Move(*Label1, 0, 60, 2400, 255);
     ToggleButton1 = new ToggleButton(this);
     ToggleButton1->setCaption(QStringLiteral("Defaults"));
-    ctl::Move(*ToggleButton1, kWidthTwips - 810, 15, 795, 270);
 
-    auto check = [this](int i, const QString& caption, int32_t top) {
+    auto check = [this](int i, const QString& caption) {
         auto* box = new QCheckBox(caption, this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        ctl::Move(*box, 0, top, kFieldWidth, 255);
         Check1[size_t(i)] = box;
     };
-    auto combo = [this](int i, int32_t top, const QString& label, int32_t labelLeft) {
+    auto combo = [this](int i, const QString& label) {
         auto* cmb = new QComboBox(this);
         cmb->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        ctl::Move(*cmb, 240, top, kFieldWidth - 240, 315);
         Combo1[size_t(i)] = cmb;
+        // The list's name for what reads the window; never shown.
         ComboBoxLabel[size_t(i)] = new QLabel(label, this);
-        ctl::Move(*ComboBoxLabel[size_t(i)], labelLeft, top, 1800, 255);
+        ComboBoxLabel[size_t(i)]->hide();
     };
-    check(1, QStringLiteral("Delete Unused Output Images && Formats"), 390);
-    check(2, QStringLiteral("Convert All Images to JPEG"), 705);
-    check(3, QStringLiteral("Copy Project File to Output Folder"), 1020);
-    check(4, QStringLiteral("Copy ReadMe File to Output Folder"), 1335);
-    check(5, QStringLiteral("Copy AutoRun Files to Output Folder"), 1650);
-    combo(1, 1965, QStringLiteral("Hidden Auto Run Target:"), kWidthTwips + 420);
-    check(6, QStringLiteral("Limit Image Resizing to Specified Percent"), 2385);
+    check(1, QStringLiteral("Delete Unused Output Images && Formats"));
+    check(2, QStringLiteral("Convert All Images to JPEG"));
+    check(3, QStringLiteral("Copy Project File to Output Folder"));
+    check(4, QStringLiteral("Copy ReadMe File to Output Folder"));
+    check(5, QStringLiteral("Copy AutoRun Files to Output Folder"));
+    combo(1, QStringLiteral("Hidden Auto Run Target:"));
+    check(6, QStringLiteral("Limit Image Resizing to Specified Percent"));
     bubUpDown1 = new BuddyBox(this);
     bubUpDown1->setObjectName(QStringLiteral("bubUpDown1_1"));
-    ctl::Move(*bubUpDown1, 240, 2700, 1200, 315);
     bubUpDownLabel = new QLabel(QStringLiteral("%"), this);
-    ctl::Move(*bubUpDownLabel, 1500, 2730, 300, 255);
-    check(9, QStringLiteral("Auto Rename Image Files"), 3120);
+    check(9, QStringLiteral("Auto Rename Image Files"));
     bubFileName1 = new BuddyBox(this);
     bubFileName1->setObjectName(QStringLiteral("bubFileName1_1"));
-    ctl::Move(*bubFileName1, 240, 3435, kFieldWidth - 240, 315);
-    check(7, QStringLiteral("Over-Ride Title Capitalization"), 3855);
-    combo(2, 4170, QStringLiteral("Hidden Title Cap Options:"), kWidthTwips + 405);
-    check(8, QStringLiteral("Leave Existing Capitals \"As Is\""), 4590);
+    check(7, QStringLiteral("Over-Ride Title Capitalization"));
+    combo(2, QStringLiteral("Hidden Title Cap Options:"));
+    check(8, QStringLiteral("Leave Existing Capitals \"As Is\""));
+    // Outside the page: it only takes the focus.
     picFocus = new QWidget(this);
     picFocus->setFocusPolicy(Qt::StrongFocus);
-    ctl::Move(*picFocus, 3600, 0, 300, 300);
+    picFocus->setGeometry(-10, -10, 1, 1);
+    LayOut();
     m_busy = false;
     InitControls();
-    resize(ctl::TwipsToPixelsRounded(kWidthTwips), ctl::TwipsToPixelsRounded(kHeightTwips));
 
     for (int i = 1; i <= 8; ++i)
         connect(Check1[size_t(i)], &QCheckBox::clicked, this, [this] { OptionsChanged(); });
@@ -259,13 +256,62 @@ void ctlGenerateOptions::ResetToDefaults(bool bUser)
         SetDefaults(*fresh);
 }
 
-void ctlGenerateOptions::resizeEvent(QResizeEvent* e)
+void ctlGenerateOptions::LayOut()
 {
-    QWidget::resizeEvent(e);
-    if (m_busy)
-        return;
-    m_busy = true;
-    if (height() != ctl::TwipsToPixelsRounded(kHeightTwips))
-        resize(width(), ctl::TwipsToPixelsRounded(kHeightTwips));
-    m_busy = false;
+    // One column: each list and box under the check box that switches it, in line with
+    // the check box's caption; "Defaults" at the right of the page's title. The page keeps
+    // the size its controls need at the font.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    auto* title = new QHBoxLayout;
+    title->addWidget(Label1);
+    title->addStretch(1);
+    title->addWidget(ToggleButton1);
+    column->addLayout(title);
+    const int indent =
+        style()->pixelMetric(QStyle::PM_IndicatorWidth) + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    auto under = [&](std::initializer_list<QWidget*> fields, bool stretch) {
+        auto* row = new QHBoxLayout;
+        row->addSpacing(indent);
+        for (QWidget* f : fields)
+            row->addWidget(f, stretch && f == *fields.begin() ? 1 : 0);
+        if (!stretch)
+            row->addStretch(1);
+        column->addLayout(row);
+    };
+    for (int i : {1, 2, 3, 4, 5})
+        column->addWidget(Check1[size_t(i)]);
+    under({Combo1[1]}, true);
+    column->addWidget(Check1[6]);
+    under({bubUpDown1, bubUpDownLabel}, false);
+    column->addWidget(Check1[9]);
+    under({bubFileName1}, true);
+    column->addWidget(Check1[7]);
+    under({Combo1[2]}, true);
+    column->addWidget(Check1[8]);
+    column->addStretch(1);
+    FitToFont();
+}
+
+void ctlGenerateOptions::FitToFont()
+{
+    // The controls that have no size of their own: "Defaults" as a button with its caption,
+    // the boxes as high as a text box, the number box wide enough for "1000" and its arrows.
+    ToggleButton1->setFixedSize(buildlayout::CaptionButtonSize(*ToggleButton1, ToggleButton1->Caption()));
+    const int field = buildlayout::FieldHeight(*this);
+    const QFontMetrics fm = fontMetrics();
+    bubUpDown1->setFixedSize(
+        std::max(ctl::TwipsToPixelsRounded(1200),
+                 fm.horizontalAdvance(QStringLiteral("00000")) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8),
+        field);
+    bubFileName1->setFixedHeight(field);
+    bubFileName1->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("No Name Selected")) + 2 * field);
+}
+
+void ctlGenerateOptions::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && layout())
+        FitToFont();
 }

@@ -20,9 +20,6 @@ class clsProject;
 class ctlGenerateOptions : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int32_t kWidthTwips = 4350;
-    static constexpr int32_t kHeightTwips = 5025;
-
     explicit ctlGenerateOptions(QWidget* parent = nullptr);
     ~ctlGenerateOptions() override;
 
@@ -50,9 +47,11 @@ public:
     QWidget* picFocus = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void LayOut();
+    void FitToFont();
     void InitControls();
     void OptionsChanged();
     void UpdateEnabledStates();

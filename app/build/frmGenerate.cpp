@@ -3,6 +3,7 @@
 #include "app/build/ctlGenerate.h"
 #include "app/build/ctlGenerateOptions.h"
 #include "app/build/frmLogDisplay.h"
+#include "app/build/modBuildLayout.h"
 #include "app/build/modBuildOutputs.h"
 #include "app/project/clsOptions.h"
 #include "app/shell/modHelpAndKeys.h"
@@ -29,15 +30,19 @@
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 
+#include <QBoxLayout>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -104,9 +109,6 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     setObjectName(QStringLiteral("frmGenerate"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    // The design size is the smallest; the user may make the dialog larger for its pages.
-    setMinimumSize(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight));
-    resize(minimumSize());
     UpdateCaption(false);
 
     TabStrip1 = new QTabBar(this);
@@ -172,7 +174,7 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     mnuDefaultsShowOmbrell = mnuProjectLvlDefaults->addAction(QStringLiteral("Show Burn Disc Button"));
     mnuDefaultsShowOmbrell->setCheckable(true);
 
-    LayoutPages();
+    LayOut();
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { SelectTab(i); });
     connect(ctlLinkViews1, &ctlLinkViews::LinkSelected, this,
@@ -221,51 +223,123 @@ frmGenerate::~frmGenerate()
     m_subscription.reset();
 }
 
-void frmGenerate::resizeEvent(QResizeEvent* e)
+void frmGenerate::LayOut()
 {
-    QDialog::resizeEvent(e);
-    if (ctlSettingViews1)
-        LayoutPages();
+    // The tabs over the page area, the button strip under it. Both pages share one place
+    // in the area: only the shown one counts, so the dialog is never smaller than what
+    // the shown page needs, and may be made larger.
+    auto* dialog = new QVBoxLayout(this);
+    dialog->addWidget(TabStrip1);
+    auto* area = new QGridLayout;
+    area->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* page : picTabs)
+        area->addWidget(page, 0, 0);
+    dialog->addLayout(area, 1);
+    dialog->addWidget(fraButtonStrip);
+
+    // Page 0: the Build page at the left, the Build Options frame beside it, each as large
+    // as its controls need.
+    auto* build = new QHBoxLayout(picTabs[0]);
+    build->addWidget(ctlGenerate1, 0, Qt::AlignTop);
+    build->addWidget(fraGenOptions, 0, Qt::AlignTop);
+    build->addStretch(1);
+    auto* options = new QVBoxLayout(fraGenOptions);
+    options->addWidget(ctlGenerateOptions1);
+
+    // Page 1: the link list at the left over the page's full height, the view host
+    // filling the rest.
+    auto* settings = new QHBoxLayout(picTabs[1]);
+    settings->setContentsMargins(0, 0, 0, 0);
+    settings->addWidget(ctlLinkViews1);
+    settings->addWidget(ctlSettingViews1, 1);
+
+    // Options and Save at the left, Close, Apply, Cancel and Help at the right.
+    auto* strip = new QHBoxLayout(fraButtonStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addWidget(tglOptions);
+    strip->addWidget(cmdSaveToFile);
+    strip->addStretch(1);
+    for (QPushButton* b : {cmdOk, cmdApply, cmdCancel, cmdHelp})
+        strip->addWidget(b);
+
+    WatchViews();
+    FitToFont();
+    resize(sizeHint().expandedTo(
+        QSize(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight))));
 }
 
-void frmGenerate::LayoutPages()
+void frmGenerate::FitToFont()
 {
-    // The pages take the dialog's whole size; the buttons are as large as their captions need.
-    const int32_t W = std::max(kDesignWidth, ctl::PixelsToTwips(width()));
-    const int32_t H = std::max(kDesignHeight, ctl::PixelsToTwips(height()));
-    int32_t buttonW = 1050, buttonH = 345;
-    for (QWidget* b : std::initializer_list<QWidget*>{tglOptions, cmdSaveToFile, cmdOk, cmdApply, cmdCancel, cmdHelp}) {
-        buttonW = std::max(buttonW, ctl::PixelsToTwips(b->sizeHint().width()));
-        buttonH = std::max(buttonH, ctl::PixelsToTwips(b->sizeHint().height()));
-    }
-    ctl::Move(*TabStrip1, 60, 60, W - 120);
-    const int32_t pageTop = ctl::Top(*TabStrip1) + ctl::Height(*TabStrip1);
-    const int32_t stripHeight = buttonH + 135;
-    const int32_t pageHeight = H - pageTop - stripHeight - 60;
-    for (QWidget* page : picTabs)
-        ctl::Move(*page, 60, pageTop, W - 120, pageHeight);
-    ctl::Move(*ctlGenerate1, 120, 120);
-    ctl::Move(*fraGenOptions, 120 + ctlGenerate::kWidthTwips + 120, 60, ctlGenerateOptions::kWidthTwips + 240,
-              ctlGenerateOptions::kHeightTwips + 240);
-    ctl::Move(*ctlGenerateOptions1, 120, 180);
-    constexpr int32_t linksWidth = 2600;
-    ctl::Move(*ctlLinkViews1, 0, 0, linksWidth, pageHeight);
-    // The host's scroll bar as wide as the style's.
-    ctlSettingViews1->vsbViewLinks->resize(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                                           ctlSettingViews1->vsbViewLinks->height());
-    ctl::Move(*ctlSettingViews1, linksWidth, 0, W - 120 - linksWidth, pageHeight);
+    // The strip's buttons all as large as the largest caption needs, and never smaller
+    // than their design size.
+    QSize button(ctl::TwipsToPixelsRounded(1050), ctl::TwipsToPixelsRounded(345));
+    for (QPushButton* b : {cmdSaveToFile, cmdOk, cmdApply, cmdCancel, cmdHelp})
+        button = button.expandedTo(b->sizeHint());
+    button = button.expandedTo(buildlayout::CaptionButtonSize(*tglOptions, tglOptions->Caption()));
+    for (QPushButton* b : {cmdSaveToFile, cmdOk, cmdApply, cmdCancel, cmdHelp})
+        b->setMinimumSize(button);
+    tglOptions->setFixedSize(button);
+    // The link list as wide as its links and its scroll bar; the host's scroll bar as wide
+    // as the style's.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ctlSettingViews1->vsbViewLinks->resize(bar, ctlSettingViews1->vsbViewLinks->height());
+    ctlLinkViews1->setFixedWidth(
+        std::max(ctl::TwipsToPixelsRounded(2600),
+                 ctlLinkViews1->fraSettings->childrenRect().right() + 1 + ctl::TwipsToPixelsRounded(100) + bar));
+    FitSettingsPage();
+}
 
-    ctl::Move(*fraButtonStrip, 60, H - stripHeight, W - 120, stripHeight - 30);
-    int32_t left = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{tglOptions, cmdSaveToFile}) {
-        ctl::Move(*w, left, 60, buttonW, buttonH);
-        left += buttonW + 60;
+void frmGenerate::FitSettingsPage()
+{
+    // The view host as large as its shown view needs, with the room it keeps at the left
+    // and for its scroll bar; higher than the screen holds, the view scrolls.
+    QSize need = ctlSettingViews1->minimumSizeHint().expandedTo(QSize(0, 0));
+    if (SettingView* v = ctlSettingViews1->GetView(ctlSettingViews1->GetCurrentViewIdx())) {
+        const QWidget* w = v->Widget();
+        const QSize view = w->minimumSizeHint().expandedTo(QSize(0, w->height()));
+        need = need.expandedTo(QSize(ctl::TwipsToPixelsRounded(ctlSettingViews::kLeftInset) + view.width() +
+                                         style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                     view.height() + ctl::TwipsToPixelsRounded(ctlSettingViews::kMargin)));
     }
-    left = W - 120 - 4 * (buttonW + 60);
-    for (QPushButton* b : {cmdOk, cmdApply, cmdCancel, cmdHelp}) {
-        ctl::Move(*b, left, 60, buttonW, buttonH);
-        left += buttonW + 60;
+    if (const QScreen* s = screen()) {
+        // What the dialog shows above and below the page area.
+        const QMargins margins = layout()->contentsMargins();
+        const int others = margins.top() + margins.bottom() + 2 * std::max(0, layout()->spacing()) +
+                           TabStrip1->sizeHint().height() + fraButtonStrip->sizeHint().height();
+        const int room = s->availableGeometry().height() - others - kWindowFrameAllowance;
+        need.setHeight(
+            std::min(need.height(), std::max(room, ctl::TwipsToPixelsRounded(ctlLinkViews::kContentHeight))));
     }
+    ctlSettingViews1->setMinimumSize(need);
+}
+
+void frmGenerate::WatchViews()
+{
+    ctlSettingViews1->picView->installEventFilter(this);
+    for (QObject* o : ctlSettingViews1->picView->children())
+        if (o->isWidgetType())
+            o->installEventFilter(this);
+}
+
+bool frmGenerate::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ctlSettingViews1->picView) {
+        // A view put in later is watched too.
+        if (e->type() == QEvent::ChildAdded)
+            if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+    } else if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) {
+        // A view shown, or one whose controls ask for other room, sets the host's room anew.
+        FitSettingsPage();
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmGenerate::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && layout())
+        FitToFont();
 }
 
 void frmGenerate::FormLoad()
@@ -786,17 +860,25 @@ void frmGenerate::ShowProgressPanel(bool bShow)
             y += h;
         }
         // What the panel covers is hidden while it shows: no button is drawn or reached under it.
+        // It keeps its room on the page meanwhile, so that the page keeps its size.
         for (QObject* o : ctlGenerate1->children())
             if (auto* w = qobject_cast<QWidget*>(o);
                 w && w != picProgress && !w->isHidden() && w->geometry().intersects(picProgress->geometry())) {
+                QSizePolicy keep = w->sizePolicy();
+                keep.setRetainSizeWhenHidden(true);
+                w->setSizePolicy(keep);
                 w->hide();
                 m_coveredByProgress.emplace_back(w);
             }
         picProgress->raise();
     } else {
         for (const QPointer<QWidget>& w : m_coveredByProgress)
-            if (w)
+            if (w) {
                 w->show();
+                QSizePolicy policy = w->sizePolicy();
+                policy.setRetainSizeWhenHidden(false);
+                w->setSizePolicy(policy);
+            }
         m_coveredByProgress.clear();
     }
     cmdCancelBuild->setVisible(bShow);

@@ -60,14 +60,14 @@ frmLogDisplay::frmLogDisplay(QWidget* parent) : QDialog(parent)
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdContinue = new QPushButton(QStringLiteral("Continue Execution"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel Execution"), this);
+    // The buttons are their designed size, or larger where their text needs it at the font.
+    QSize button(ctl::TwipsToPixelsRounded(kButtonWidth), ctl::TwipsToPixelsRounded(kButtonHeight));
+    for (QPushButton* b : {cmdCopy, cmdClose, cmdContinue, cmdCancel})
+        button = button.expandedTo(b->sizeHint());
     for (QPushButton* b : {cmdCopy, cmdClose, cmdContinue, cmdCancel}) {
         b->setAutoDefault(false);
-        b->resize(ctl::TwipsToPixelsRounded(kButtonWidth), ctl::TwipsToPixelsRounded(kButtonHeight));
+        b->resize(button);
     }
-    // The designed places of the two execution buttons: bottom left and bottom right.
-    const int buttonTop = kInnerHeight - kBottomGap - kButtonHeight;
-    ctl::Move(*cmdContinue, kBottomGap, buttonTop);
-    ctl::Move(*cmdCancel, kInnerWidth - kBottomGap - kButtonWidth, buttonTop);
     connect(cmdClose, &QPushButton::clicked, this, [this] { Finish(false); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Finish(false); });
     connect(cmdContinue, &QPushButton::clicked, this, [this] { Finish(true); });
@@ -98,6 +98,10 @@ void frmLogDisplay::LoadForm()
     cmdContinue->setVisible(mbAllowContinue);
     cmdCancel->setVisible(mbAllowContinue);
     cmdClose->setVisible(!mbAllowContinue);
+    // Room for the pair of buttons in the middle and the execution buttons at the two ends.
+    const QSize button = cmdClose->size();
+    setMinimumSize((mbAllowContinue ? 4 : 2) * button.width() + ctl::TwipsToPixelsRounded(4 * kBottomGap + kButtonGap),
+                   4 * button.height());
     const int page = (miShowTab >= 1 && miShowTab <= 3) ? miShowTab - 1 : 0;
     SelectPage(page);
     LayoutPages();
@@ -152,6 +156,9 @@ void frmLogDisplay::resizeEvent(QResizeEvent* event)
     const int32_t top = h - kBottomGap - ctl::Height(*cmdClose);
     ctl::Move(*cmdClose, left, top);
     ctl::Move(*cmdCopy, left + ctl::Width(*cmdClose) + kButtonGap, top);
+    // The two execution buttons: bottom left and bottom right.
+    ctl::Move(*cmdContinue, kBottomGap, top);
+    ctl::Move(*cmdCancel, w - kBottomGap - ctl::Width(*cmdCancel), top);
     LayoutPages();
 }
 

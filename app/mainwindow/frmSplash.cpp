@@ -7,11 +7,13 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 QIcon TessalyIcon()
 {
@@ -35,29 +37,40 @@ frmSplash::frmSplash(const abiClock* clock, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_clock(clock ? clock : &m_ownClock)
 {
     setObjectName(QStringLiteral("frmSplash"));
-    // 3930 x 915 twips inside a one-pixel frame.
-    setFixedSize(262 + 2, 61 + 2);
+    // A one-pixel frame round the icon, the title with its shadow and the version, and
+    // the loading progress below; the window takes the size its text needs.
     auto* border = new QFrame(this);
     border->setFrameShape(QFrame::Box);
-    border->setGeometry(0, 0, width(), height());
-    picIcon = new QLabel(this);
+    picIcon = new QLabel(border);
     picIcon->setPixmap(TessalyIcon().pixmap(40, 40));
-    picIcon->setGeometry(8, 10, 40, 40);
+    picIcon->setFixedSize(40, 40);
     QFont big = font();
-    big.setPointSize(18);
+    big.setPointSizeF(font().pointSizeF() * 2);
     big.setBold(true);
+    auto* title = new QWidget(border);
     for (int i = 0; i < 2; ++i) {
-        lblTitle[i] = new QLabel(this);
+        lblTitle[i] = new QLabel(title);
         lblTitle[i]->setFont(big);
     }
-    // The shadow (index 0) 30 twips right and down of the title in front (index 1).
-    lblTitle[1]->setGeometry(54, 4, 151, 38);
-    lblTitle[0]->setGeometry(56, 6, 151, 38);
+    // The shadow (index 0) two pixels right of and below the title in front (index 1).
     lblTitle[0]->setStyleSheet(QStringLiteral("color: #a0a0a0"));
-    lblVersion = new QLabel(this);
-    lblVersion->setGeometry(200, 12, 60, 20);
-    lblAppLoadProgress = new QLabel(this);
-    lblAppLoadProgress->setGeometry(56, 42, 204, 18);
+    lblTitle[0]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblVersion = new QLabel(border);
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    lblAppLoadProgress = new QLabel(border);
+    lblAppLoadProgress->setMinimumWidth(fontMetrics().averageCharWidth() * 32);
+    auto* grid = new QGridLayout(border);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(picIcon, 0, 0, 2, 1, Qt::AlignVCenter);
+    grid->addWidget(title, 0, 1);
+    grid->addWidget(lblVersion, 0, 2);
+    grid->addWidget(lblAppLoadProgress, 1, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(border);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
     Timer1.setInterval(25);
     connect(&Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
 }
@@ -76,6 +89,10 @@ void frmSplash::Load()
     lblTitle[1]->raise();
     for (QLabel* l : lblTitle)
         l->setText(AppTitle());
+    const QSize need = lblTitle[1]->sizeHint();
+    lblTitle[1]->setGeometry(0, 0, need.width(), need.height());
+    lblTitle[0]->setGeometry(2, 2, need.width(), need.height());
+    lblTitle[1]->parentWidget()->setMinimumSize(need + QSize(2, 2));
     show();
     repaint();
     if (m_client) {

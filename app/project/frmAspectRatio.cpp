@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -126,6 +128,15 @@ void frmAspectRatio::LoadForm()
         ListView1->resizeColumnToContents(i);
         ListView1->setColumnWidth(i, std::max(cols[i].twips / 15, ListView1->columnWidth(i) + 8));
     }
+    // The window as wide as its columns (within the screen) and high enough for a few rows.
+    int columns = 2 * ListView1->frameWidth() + ListView1->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < int(std::size(cols)); ++i)
+        columns += ListView1->columnWidth(i);
+    const int rows = ListView1->header()->sizeHint().height() + 8 * ListView1->fontMetrics().height();
+    int screenW = columns;
+    if (const QScreen* screen = this->screen())
+        screenW = screen->availableGeometry().width();
+    resize(std::max(width(), std::min(columns, screenW)), std::max(height(), rows));
     if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) {
         ListView1->scrollToItem(first);
         ListView1->setCurrentItem(first);

@@ -227,12 +227,15 @@ void ctlSettingViews::Layout()
     if (W <= 0 || H <= 0)
         return;
     const int32_t viewH = ctl::Height(*picView);
-    ctl::Move(*picView, kLeftInset, ctl::Top(*picView), W - kLeftInset, viewH);
+    const int32_t barW = ctl::Width(*vsbViewLinks);
+    // A shown scroll bar stands beside the view, not over its right edge.
+    const bool scrolls = viewH + kMargin > H;
+    ctl::Move(*picView, kLeftInset, ctl::Top(*picView), W - kLeftInset - (scrolls || !m_hideScrollBar ? barW : 0),
+              viewH);
     for (int32_t i = 1; i <= 10; ++i)
         if (m_views[i])
             m_views[i]->Widget()->resize(picView->width(), m_views[i]->Widget()->height());
-    const int32_t barW = ctl::Width(*vsbViewLinks);
-    if (viewH + kMargin > H) {
+    if (scrolls) {
         ctl::Move(*vsbViewLinks, W - barW, 0, barW, H);
         const int overflow = int(std::lround(double(viewH + kMargin - H) / ctl::kTwipsPerPixel));
         if (vsbViewLinks->value() > overflow)

@@ -1,10 +1,10 @@
 #include "app/workspace/frmFindText.h"
 
-#include "app/shellforms/modControlHelpers.h"
-#include "app/shellforms/modTextHelpers.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "model/clsImages.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,15 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace {
 const QString kSection = QStringLiteral("FindText");
 const QString kCrLf = QStringLiteral("\r\n");
-
-constexpr int Px(int twips)
-{
-    return (twips + 7) / 15;
-}
 
 QString Setting(const QString& key, const QString& def)
 {
@@ -59,14 +56,11 @@ frmFindText::frmFindText(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmFindText"));
     setModal(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedWidth(Px(6300));
 
     Label1 = new QLabel(QStringLiteral("Find What:"), this);
-    Label1->setGeometry(Px(120), Px(150), Px(1320), Px(285));
     cmbSearch = new QComboBox(this);
     cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
     Label5 = new QLabel(QStringLiteral("Replace With:"), this);
-    Label5->setGeometry(Px(120), Px(585), Px(1320), Px(285));
     cmbReplace = new QComboBox(this);
     cmbReplace->setObjectName(QStringLiteral("cmbReplace"));
     for (QComboBox* c : {cmbSearch, cmbReplace}) {
@@ -75,46 +69,40 @@ frmFindText::frmFindText(QWidget* parent) : QDialog(parent)
         c->setMaxVisibleItems(8);
         c->lineEdit()->installEventFilter(this);
     }
-    cmbSearch->setGeometry(Px(1440), Px(120), Px(3180), Px(315));
-    cmbReplace->setGeometry(Px(1440), Px(555), Px(3180), Px(315));
     Label1->setBuddy(cmbSearch);
     Label5->setBuddy(cmbReplace);
 
     fraSearchOptions = new QFrame(this);
     fraSearchOptions->setObjectName(QStringLiteral("fraSearchOptions"));
     fraSearchOptions->setFrameShape(QFrame::NoFrame);
-    fraSearchOptions->setGeometry(0, Px(495), Px(4700), Px(2300));
     auto* loc = new QGroupBox(QStringLiteral("Search Location:"), fraSearchOptions);
-    loc->setGeometry(Px(120), 0, Px(2000), Px(1260));
+    auto* locRows = new QVBoxLayout(loc);
     const char* locs[] = {"Titles", "Descriptions", "All"};
     for (int i = 1; i <= 3; ++i) {
         optLocation[i] = new QRadioButton(QString::fromUtf8(locs[i - 1]), loc);
         optLocation[i]->setObjectName(QStringLiteral("optLocation%1").arg(i));
-        optLocation[i]->setGeometry(Px(120), Px(300 * i), Px(1800), Px(300));
+        locRows->addWidget(optLocation[i]);
         optLocation[i]->installEventFilter(this);
     }
     auto* scope = new QGroupBox(QStringLiteral("Search Scope:"), fraSearchOptions);
-    scope->setGeometry(Px(120), Px(1320), Px(2000), Px(960));
+    auto* scopeRows = new QVBoxLayout(scope);
     const char* scopes[] = {"Current Image", "All Images"};
     for (int i = 1; i <= 2; ++i) {
         optScope[i] = new QRadioButton(QString::fromUtf8(scopes[i - 1]), scope);
         optScope[i]->setObjectName(QStringLiteral("optScope%1").arg(i));
-        optScope[i]->setGeometry(Px(120), Px(300 * i), Px(1800), Px(300));
+        scopeRows->addWidget(optScope[i]);
         optScope[i]->installEventFilter(this);
     }
     const char* opts[] = {"Find Whole Words Only", "Match Case", "Use Pattern Matching"};
     for (int i = 1; i <= 3; ++i) {
         chkSearchOpts[i] = new QCheckBox(QString::fromUtf8(opts[i - 1]), fraSearchOptions);
         chkSearchOpts[i]->setObjectName(QStringLiteral("chkSearchOpts%1").arg(i));
-        chkSearchOpts[i]->setGeometry(Px(2280), Px(90 + 360 * (i - 1)), Px(2400), Px(300));
         connect(chkSearchOpts[i], &QCheckBox::clicked, this, &frmFindText::ReadSearchOpts);
     }
     chkReturnToStart = new QCheckBox(QStringLiteral("Return After Search"), fraSearchOptions);
     chkReturnToStart->setObjectName(QStringLiteral("chkReturnToStart"));
-    chkReturnToStart->setGeometry(Px(2280), Px(1500), Px(2400), Px(300));
     chkAutoDetectLocation = new QCheckBox(QStringLiteral("Auto Detect Location"), fraSearchOptions);
     chkAutoDetectLocation->setObjectName(QStringLiteral("chkAutoDetectLocation"));
-    chkAutoDetectLocation->setGeometry(Px(2280), Px(1860), Px(2400), Px(300));
     connect(chkReturnToStart, &QCheckBox::clicked, this, [this] {
         if (!mbLoading)
             m_engine.Options.ReturnToStart = GetCheckValue(chkReturnToStart);
@@ -128,23 +116,59 @@ frmFindText::frmFindText(QWidget* parent) : QDialog(parent)
     for (int i = 1; i <= 2; ++i) {
         cmdSearch[i] = new QPushButton(QString::fromUtf8(caps[i]), this);
         cmdSearch[i]->setObjectName(QStringLiteral("cmdSearch%1").arg(i));
-        cmdSearch[i]->setGeometry(Px(4800), Px(120 + 420 * (i - 1)), Px(1350), Px(360));
         connect(cmdSearch[i], &QPushButton::clicked, this, [this, i] { cmdSearch_Click(i); });
     }
     cmdSearch[1]->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Px(4800), Px(960), Px(1350), Px(360));
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFindText::reject);
     const char* helps[] = {"Help", "Patterns"};
     for (int i = 0; i < 2; ++i) {
         cmdHelp[i] = new QPushButton(QString::fromUtf8(helps[i]), this);
         cmdHelp[i]->setObjectName(QStringLiteral("cmdHelp%1").arg(i));
-        cmdHelp[i]->setGeometry(Px(4800), Px(1800 + 420 * i), Px(1350), Px(360));
         cmdHelp[i]->setAutoDefault(false);
     }
     cmdSearch[2]->setAutoDefault(false);
+
+    // The text rows and the options on the left, the buttons in a column on the right;
+    // the window takes the size its text needs, with or without the replace row.
+    auto* texts = new QGridLayout;
+    texts->addWidget(Label1, 0, 0);
+    texts->addWidget(cmbSearch, 0, 1);
+    texts->addWidget(Label5, 1, 0);
+    texts->addWidget(cmbReplace, 1, 1);
+    texts->setColumnStretch(1, 1);
+    for (QComboBox* c : {cmbSearch, cmbReplace})
+        c->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
+    auto* options = new QGridLayout(fraSearchOptions);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addWidget(loc, 0, 0);
+    options->addWidget(scope, 1, 0);
+    auto* checks1 = new QVBoxLayout;
+    for (int i = 1; i <= 3; ++i)
+        checks1->addWidget(chkSearchOpts[i]);
+    checks1->addStretch();
+    options->addLayout(checks1, 0, 1);
+    auto* checks2 = new QVBoxLayout;
+    checks2->addStretch();
+    checks2->addWidget(chkReturnToStart);
+    checks2->addWidget(chkAutoDetectLocation);
+    options->addLayout(checks2, 1, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(texts);
+    left->addWidget(fraSearchOptions);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdSearch[1]);
+    buttons->addWidget(cmdSearch[2]);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    buttons->addWidget(cmdHelp[0]);
+    buttons->addWidget(cmdHelp[1]);
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left, 1);
+    all->addLayout(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdHelp[0], &QPushButton::clicked, this,
             [this] { ::ShowHelpTopic(int32_t(winId()), GetHelpFilePath(), 2017); });
     // F1 anywhere in the dialog opens its topic too.
@@ -281,8 +305,6 @@ void frmFindText::SetDialogMode()
 {
     const bool replace = mbShowReplace;
     msModeCaption = replace ? QStringLiteral("Replace") : QStringLiteral("Find");
-    setFixedHeight(Px(replace ? 3525 : 3090));
-    fraSearchOptions->move(0, Px(replace ? 930 : 495));
     cmdSearch[2]->setText(replace ? QStringLiteral("Replace") : QStringLiteral("Replace..."));
     Label5->setVisible(replace);
     cmbReplace->setVisible(replace);

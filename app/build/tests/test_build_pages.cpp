@@ -18,11 +18,13 @@
 #include "platform/widgets/ControlSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -50,12 +52,17 @@ std::vector<Mark> marks()
                     [k](clsProject& p, bool b) { p.clsGalleries()->Item(k)->setGenerate(b); }};
     };
     std::vector<Mark> m = {
-        size(1), size(2), size(3), size(4),
+        size(1),
+        size(2),
+        size(3),
+        size(4),
         {0, [](clsProject& p) { return p.clsSlideShow()->Generate(); },
          [](clsProject& p, bool b) { p.clsSlideShow()->setGenerate(b); }},
         {0, [](clsProject& p) { return p.clsTripReport()->Generate(); },
          [](clsProject& p, bool b) { p.clsTripReport()->setGenerate(b); }},
-        gallery("LR"), gallery("MR"), gallery("HR"),
+        gallery("LR"),
+        gallery("MR"),
+        gallery("HR"),
         {0, [](clsProject& p) { return p.clsCatalog()->Generate(); },
          [](clsProject& p, bool b) { p.clsCatalog()->setGenerate(b); }},
         {0, [](clsProject& p) { return p.clsHomePage()->Generate(); },
@@ -200,14 +207,27 @@ TEST(BuildPage, TheOutputCommandsFollowWhatIsOnDisc)
     const std::vector<Case> cases = {
         {"never built", {}, true, false, false, false, {}},
         {"only the home page", {"home"}, true, true, false, false, {}},
-        {"slide show and gallery HR", {"home", "show", "hr", "recovery"}, true, true, true, true,
+        {"slide show and gallery HR",
+         {"home", "show", "hr", "recovery"},
+         true,
+         true,
+         true,
+         true,
          {QStringLiteral("&Slideshow"), QStringLiteral("&High Resolution Gallery")}},
-        {"built, but no disc service", {"home", "show", "recovery"}, false, true, true, false,
+        {"built, but no disc service",
+         {"home", "show", "recovery"},
+         false,
+         true,
+         true,
+         false,
          {QStringLiteral("&Slideshow")}},
     };
-    const QStringList displays = {QStringLiteral("&Slideshow"), QStringLiteral("&Trip Report"),
-                                  QStringLiteral("&High Resolution Gallery"), QStringLiteral("&Medium Resolution Gallery"),
-                                  QStringLiteral("&Low Resolution Gallery"), QStringLiteral("&Project Index")};
+    const QStringList displays = {QStringLiteral("&Slideshow"),
+                                  QStringLiteral("&Trip Report"),
+                                  QStringLiteral("&High Resolution Gallery"),
+                                  QStringLiteral("&Medium Resolution Gallery"),
+                                  QStringLiteral("&Low Resolution Gallery"),
+                                  QStringLiteral("&Project Index")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BuildProjectFixture f(1);
@@ -251,25 +271,55 @@ TEST(BuildPage, TheOutputCommandsFollowWhatIsOnDisc)
     }
 }
 
+// The output buttons stand one close under the other. With the disc button, the web
+// root folder's button leaves the right end of its row to the arrow of the other
+// output; without it, "Other Project Output" takes the disc button's place. The page
+// keeps its size whatever its host asks.
 TEST(BuildPage, TheTwoLayoutsOfTheOutputBlock)
 {
     ctlGenerate page;
     page.show();
     page.setOmbrellButtonIsVisible(true);
+    QApplication::processEvents();
     EXPECT_TRUE(page.OmbrellButtonIsVisible());
     EXPECT_TRUE(page.optDropMenus->isVisible());
     EXPECT_FALSE(page.cmdDisplayOtherFormats->isVisible());
-    EXPECT_EQ(ctl::Width(*page.cmdOpenWebRootFolder), 3240);
-    EXPECT_EQ(ctl::Left(*page.optDropMenus), 3240);
-    EXPECT_EQ(page.ButtonBoxHeight(), 945);
+    const QRect home = page.cmdDisplayHomePage->geometry();
+    const QRect webRoot = page.cmdOpenWebRootFolder->geometry();
+    const QRect arrow = page.optDropMenus->geometry();
+    EXPECT_EQ(webRoot.left(), home.left());
+    EXPECT_EQ(webRoot.top(), home.bottom() + 1);
+    EXPECT_EQ(arrow.left(), webRoot.right() + 1);
+    EXPECT_EQ(arrow.right(), home.right());
+    EXPECT_EQ(arrow.top(), webRoot.top());
+    EXPECT_EQ(arrow.height(), webRoot.height());
+    const QRect disc = page.cmdOpenOmbrell->geometry();
+    EXPECT_EQ(disc.top(), webRoot.bottom() + 1);
+    EXPECT_EQ(disc.width(), home.width());
+    EXPECT_EQ(page.ButtonBoxTop(), ctl::Top(*page.cmdDisplayHomePage));
+    EXPECT_EQ(page.ButtonBoxHeight(), ctl::PixelsToTwips(disc.bottom() + 1 - home.top()));
+
     page.setOmbrellButtonIsVisible(false);
+    QApplication::processEvents();
     EXPECT_FALSE(page.OmbrellButtonIsVisible());
     EXPECT_FALSE(page.optDropMenus->isVisible());
     EXPECT_FALSE(page.cmdOpenOmbrell->isVisible());
     EXPECT_TRUE(page.cmdDisplayOtherFormats->isVisible());
-    EXPECT_EQ(ctl::Width(*page.cmdOpenWebRootFolder), 3435);
+    const QRect homeAlone = page.cmdDisplayHomePage->geometry();
+    const QRect webRootAlone = page.cmdOpenWebRootFolder->geometry();
+    const QRect other = page.cmdDisplayOtherFormats->geometry();
+    EXPECT_EQ(webRootAlone.width(), homeAlone.width());
+    EXPECT_EQ(webRootAlone.top(), homeAlone.bottom() + 1);
+    EXPECT_EQ(other.left(), homeAlone.left());
+    EXPECT_EQ(other.width(), homeAlone.width());
+    EXPECT_EQ(other.top(), webRootAlone.bottom() + 1);
+    EXPECT_EQ(page.ButtonBoxHeight(), ctl::PixelsToTwips(other.bottom() + 1 - homeAlone.top()));
+
+    const QSize own = page.size();
     page.resize(100, 100);
-    EXPECT_EQ(ctl::Height(page), ctlGenerate::kHeightTwips);
+    QApplication::processEvents();
+    EXPECT_EQ(page.size(), own);
+    EXPECT_EQ(page.width(), page.fraGenBox->width());
 }
 
 TEST(BuildPage, BurnOutputDiscAsksForAnUnbuiltProjectAndStartsTheDiscWriter)

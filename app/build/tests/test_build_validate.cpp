@@ -2,6 +2,7 @@
 // build needs (listed in the execution log), the views' own preconditions and the
 // disc's auto-run target.
 #include "app/build/frmGenerate.h"
+#include "app/views/ctlLinkViews.h"
 #include "app/views/ctlSettingViews.h"
 #include "common/modExecLog.h"
 #include "fixture_build.h"
@@ -16,13 +17,19 @@
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
 #include "platform/core/UiServices.h"
+#include "platform/widgets/ControlSupport.h"
+#include "windowcheck.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,25 +193,81 @@ TEST(BuildValidate, WhatStopsABuildBeforeItStarts)
     }
 }
 
-// The build dialog starts at its design size, which is its smallest, and grows: its
-// settings pages take the room and the buttons of its strip show their captions whole.
+// The build dialog starts at least at its design size, may be made as small as its
+// controls allow, and grows: its settings pages take the room and the buttons of its
+// strip show their captions whole.
 TEST(BuildDialogSize, GrowsWithItsPagesAndKeepsItsButtonsWhole)
 {
     ScopedScriptedUi ui;
     frmGenerate dlg;
     const QSize design = dlg.size();
-    EXPECT_EQ(dlg.minimumSize(), design);
+    EXPECT_GE(design.width(), ctl::TwipsToPixelsRounded(8400));
+    EXPECT_GE(design.height(), ctl::TwipsToPixelsRounded(6765));
     EXPECT_GT(dlg.maximumWidth(), design.width());
     dlg.show();
-    const int pagesBefore = dlg.ctlSettingViews1->width();
-    dlg.resize(design * 3 / 2);
     QApplication::processEvents();
-    EXPECT_EQ(dlg.size(), design * 3 / 2);
+    EXPECT_EQ(dlg.minimumSize(), dlg.minimumSizeHint());
+    QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(1).center());
+    QApplication::processEvents();
+    const int pagesBefore = dlg.ctlSettingViews1->width();
+    // Half its design size larger than it opened (a view may have made it larger already).
+    const QSize grown = dlg.size() + design / 2;
+    dlg.resize(grown);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.size(), grown);
     EXPECT_GT(dlg.ctlSettingViews1->width(), pagesBefore + design.width() / 3);
     for (QPushButton* b : {dlg.cmdOk, dlg.cmdApply, dlg.cmdCancel, dlg.cmdHelp}) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
         EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();
         EXPECT_LE(b->geometry().right(), dlg.fraButtonStrip->width()) << b->text().toStdString();
+    }
+    dlg.close();
+}
+
+// The dialog makes room for whatever the shown view asks: a view that needs more width
+// than the dialog has widens it, and the "Build" tab does not keep the view's need.
+TEST(BuildDialogSize, MakesRoomForWhatTheShownViewAsks)
+{
+    ScopedScriptedUi ui;
+    frmGenerate dlg;
+    dlg.show();
+    QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(1).center());
+    QTest::mouseClick(dlg.ctlLinkViews1->Links[4], Qt::LeftButton);
+    ASSERT_EQ(dlg.ctlSettingViews1->GetCurrentViewIdx(), 4);
+    QWidget* view = dlg.ctlSettingViews1->GetView(4)->Widget();
+    const int before = dlg.width();
+    auto* wide = view->findChild<QCheckBox*>();
+    ASSERT_TRUE(wide);
+    wide->setMinimumWidth(before + 200);
+    QTest::qWait(50);
+    EXPECT_GT(dlg.width(), before + 200);
+    EXPECT_GE(view->width(), view->minimumSizeHint().width());
+    EXPECT_GE(wide->width(), before + 200);
+    // Another view and the "Build" tab ask for less: the dialog may be made smaller again.
+    QTest::mouseClick(dlg.ctlLinkViews1->Links[1], Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_LT(dlg.minimumSizeHint().width(), before + 200);
+    QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(0).center());
+    QTest::qWait(20);
+    EXPECT_LT(dlg.minimumSizeHint().width(), before + 200);
+    dlg.close();
+}
+
+// A font changed while the dialog is open (the desktop's setting) is followed: the
+// Build tab's controls and the button strip still show their texts whole.
+TEST(BuildDialogSize, FollowsAFontChangedWhileOpen)
+{
+    ScopedScriptedUi ui;
+    frmGenerate dlg;
+    dlg.show();
+    QApplication::processEvents();
+    {
+        windowcheck::ScopedFontScale font(2.0);
+        QTest::qWait(50);
+        const QStringList faults = windowcheck::FitFaults(&dlg);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        EXPECT_GE(dlg.width(), dlg.minimumSizeHint().width());
+        EXPECT_GE(dlg.height(), dlg.minimumSizeHint().height());
     }
     dlg.close();
 }

@@ -1,0 +1,105 @@
+// The build dialog, opened from the main window's menu with a project of a few photos,
+// at the desktop's font and at one and a half and twice its size, its tabs and views
+// chosen with clicks as the user does: the "Build" tab with its Build Options shows every
+// control whole, none over another, Tab going round; the "Optional Settings" tab gives
+// each view the room it asks for beside the link list.
+#include "app/build/frmGenerate.h"
+#include "app/mainwindow/frmSlideShow.h"
+#include "app/project/clsOptions.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/views/ctlLinkViews.h"
+#include "app/views/ctlSettingViews.h"
+#include "fixture_lifecycle.h"
+#include "modal_window.h"
+#include "model/clsStartUp.h"
+#include "platform/core/UiServices.h"
+#include "testenv.h"
+#include "windowcheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The frame of the "Optional Settings" tab, whatever the shown view holds: the link list
+// and the view host side by side, the host's scroll bar beside its view, and the view
+// and the dialog as large as the view asks.
+QStringList SettingsFrameFaults(frmGenerate* dlg)
+{
+    QStringList faults = windowcheck::FitFaults(dlg->fraButtonStrip) + windowcheck::FitFaults(dlg->ctlLinkViews1);
+    ctlSettingViews* host = dlg->ctlSettingViews1;
+    if (dlg->ctlLinkViews1->geometry().intersects(host->geometry()))
+        faults << QStringLiteral("the link list overlaps the view host");
+    if (host->vsbViewLinks->isVisible() && host->vsbViewLinks->geometry().intersects(host->picView->geometry()))
+        faults << QStringLiteral("the host's scroll bar lies over the view");
+    const QWidget* view = host->GetView(host->GetCurrentViewIdx())->Widget();
+    if (view->width() < view->minimumSizeHint().width())
+        faults << QStringLiteral("view %1 is %2 wide, it needs %3")
+                      .arg(host->GetCurrentViewIdx())
+                      .arg(view->width())
+                      .arg(view->minimumSizeHint().width());
+    if (dlg->width() < dlg->minimumSizeHint().width() || dlg->height() < dlg->minimumSizeHint().height())
+        faults << QStringLiteral("the dialog is smaller than its pages need");
+    return faults;
+}
+
+} // namespace
+
+TEST(EveryWindowFits, BuildDialog)
+{
+    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    ScopedScriptedUi scripted;
+    const QString project = WriteTestProject(QStringLiteral("FitsBuild"), 3);
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        frmSlideShow w;
+        w.Form_Load();
+        w.show();
+        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+        QAction* open = w.Action(QStringLiteral("mnuOptionsViewBuildDialog"));
+        ASSERT_TRUE(open);
+        const QString at = QStringLiteral("@%1").arg(scale);
+        bool opened = false;
+        OnModal<frmGenerate>([&](frmGenerate* dlg) {
+            opened = true;
+            auto clickTab = [dlg](int tab) {
+                QTest::mouseClick(dlg->TabStrip1, Qt::LeftButton, Qt::NoModifier,
+                                  dlg->TabStrip1->tabRect(tab).center());
+                EXPECT_EQ(dlg->CurrentTab(), tab);
+            };
+            // The "Optional Settings" tab, each of its views chosen from the link list.
+            clickTab(1);
+            QStringList faults = windowcheck::TabRingFaults(dlg);
+            for (int view = 1; view <= 10; ++view) {
+                QTest::mouseClick(dlg->ctlLinkViews1->Links[size_t(view)], Qt::LeftButton);
+                QTest::qWait(20);
+                EXPECT_EQ(dlg->ctlSettingViews1->GetCurrentViewIdx(), view);
+                for (const QString& f : SettingsFrameFaults(dlg))
+                    faults << QStringLiteral("view %1: ").arg(view) + f;
+            }
+            windowcheck::SavePicture(dlg, QStringLiteral("Tessaly-build-settings") + at);
+            EXPECT_TRUE(faults.isEmpty()) << "Optional Settings:\n" << faults.join("\n").toStdString();
+            // Back to "Build": its page and the Build Options, every control whole.
+            clickTab(0);
+            faults = windowcheck::Faults(dlg, QStringLiteral("Tessaly-build") + at);
+            EXPECT_TRUE(faults.isEmpty()) << "Build:\n" << faults.join("\n").toStdString();
+            EXPECT_GE(dlg->width(), dlg->minimumSizeHint().width());
+            EXPECT_GE(dlg->height(), dlg->minimumSizeHint().height());
+            dlg->reject();
+        });
+        open->trigger();
+        EXPECT_TRUE(opened);
+        w.OpenProject().CloseProject();
+        w.close();
+    }
+    SetAppPathOverride(QString());
+}

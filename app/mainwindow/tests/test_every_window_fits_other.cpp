@@ -1,0 +1,226 @@
+// The main program's other windows, each opened as a user opens it with a project of a
+// few photos: the splash, the logs, the previews, spelling, the file forms, cropping,
+// find and replace and the small project forms, at the desktop's font and at one and a
+// half and twice its size. Each control shows its whole text, no two overlap, and Tab
+// goes round every control and back.
+#include "app/build/frmGenerate.h"
+#include "app/mainwindow/frmSlideShow.h"
+#include "app/mainwindow/frmSplash.h"
+#include "app/project/clsOptions.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/views/ctlLinkViews.h"
+#include "app/workspace/abiWorkspaceWindow.h"
+#include "app/workspace/frmCustomCrop.h"
+#include "app/workspace/frmFindText.h"
+#include "common/modExecLog.h"
+#include "dialogs/frmBrowseForFolder.h"
+#include "dialogs/frmCustomFolderButton.h"
+#include "dialogs/frmOpenDialog.h"
+#include "fixture_lifecycle.h"
+#include "modal_window.h"
+#include "model/clsImages.h"
+#include "model/clsProject.h"
+#include "model/clsStartUp.h"
+#include "platform/core/UiServices.h"
+#include "testenv.h"
+#include "windowcheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// One step of reaching a window: what the user does in the window before (none for the
+// first step), and the class of the modal window it opens.
+struct Step {
+    const char* opens;
+    std::function<void(QWidget*)> open;
+};
+
+// The faults of the window the last step opens, each step opening the next window from
+// the one before; the windows on the way are closed again.
+QStringList CheckThrough(const std::vector<Step>& steps, const QString& picture, size_t at = 0, QWidget* from = nullptr)
+{
+    if (at + 1 == steps.size())
+        return windowcheck::CheckModal([&] { steps[at].open(from); }, picture);
+    QStringList faults;
+    bool seen = false;
+    modaltest::OnNextModal(steps[at].opens, [&](QWidget* w) {
+        seen = true;
+        faults = CheckThrough(steps, picture, at + 1, w);
+        modaltest::CloseModal(w);
+    });
+    steps[at].open(from);
+    QApplication::processEvents();
+    if (!seen)
+        faults << QStringLiteral("no %1 opened").arg(QString::fromLatin1(steps[at].opens));
+    return faults;
+}
+
+// Adds images from a folder as the open form would have chosen it.
+struct ChosenFolder : abiImageFileDialog {
+    QString folder;
+    QStringList names;
+    bool ShowOpen(QWidget*, const ImageOpenRequest&) override { return true; }
+    QString ReturnFolder() const override { return folder; }
+    QStringList ReturnFileNames() const override { return names; }
+};
+
+} // namespace
+
+TEST(EveryWindowFits, OtherWindows)
+{
+    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    clsOptions::instance().setOpenMRUOnStartup(false);
+    clsOptions::instance().setMaximizeOnStartUp(false);
+    ScopedScriptedUi scripted;
+    const QString project = WriteTestProject(QStringLiteral("FitsOther"), 3);
+    const QString folder = QFileInfo(project).path() + QLatin1Char('/');
+    for (int i = 1; i <= 3; ++i) {
+        QImage img(320 - 40 * (i - 1), 200 + 20 * (i - 1), QImage::Format_RGB32);
+        img.fill(QColor(60 * i, 140, 200));
+        ASSERT_TRUE(img.save(folder + QStringLiteral("p%1.jpg").arg(i)));
+    }
+    {
+        QFile log(GetOutLogPath()); // a build ran before
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("Build started.\r\nGallery pages written: 1\r\nBuild finished.\r\n");
+    }
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        const QString at = QStringLiteral("@%1").arg(scale);
+        const auto expectFits = [&](const QString& name, const QStringList& faults) {
+            EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join("\n").toStdString();
+        };
+        const auto modal = [&](const QString& name, const std::function<void()>& open) {
+            expectFits(name, windowcheck::CheckModal(open, QStringLiteral("Tessaly-") + name + at));
+        };
+
+        // The splash, as the program's start shows it before the main window.
+        FakeClock clock;
+        auto w = std::make_unique<frmSlideShow>(nullptr, &clock);
+        {
+            auto* splash = new frmSplash(&clock);
+            splash->setClientForm(w.get());
+            splash->setTimeOutInterval(60);
+            splash->Load();
+            splash->ShowProgressCallBack(QStringLiteral("Opening Most Recent Project..."));
+            expectFits(QStringLiteral("frmSplash"),
+                       windowcheck::Faults(splash, QStringLiteral("Tessaly-frmSplash") + at));
+            clock.now += 61;
+            QTest::qWait(50);
+        }
+        w->show();
+        ASSERT_TRUE(w->OpenProject().OpenProjectByPath(project, true));
+        w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+        w->Workspace().ShowImageSettings(w->ListView1->topLevelItem(0), true);
+
+        // The log of the last build (View > Display Build Execution Log).
+        modal(QStringLiteral("frmLogDisplay"), [&] { w->Action(QStringLiteral("mnuOptionsViewLog"))->trigger(); });
+        // The execution log a step shows when it has something to tell.
+        modal(QStringLiteral("frmExecLog"), [&] {
+            AppendExecLog(QStringLiteral("p2.jpg: the file could not be read."), true);
+            ShowExecLog(QStringLiteral("Some images were not added."), QStringLiteral("Add Images"), QString());
+        });
+        // The preview (View > Preview Dialog).
+        modal(QStringLiteral("frmPreview"),
+              [&] { w->Action(QStringLiteral("mnuOptionsViewPreviewDialog"))->trigger(); });
+        // Project analysis: the aspect ratios of the photos.
+        modal(QStringLiteral("frmAspectRatio"), [&] { w->Action(QStringLiteral("mnuToolOpts4"))->trigger(); });
+        // The crop window (the crop button of the settings panel), and its options (F2).
+        modal(QStringLiteral("frmCustomCrop"),
+              [&] { QTest::mouseClick(w->Workspace().nfoManualCrop, Qt::LeftButton); });
+        const auto crop = [&](QWidget*) { QTest::mouseClick(w->Workspace().nfoManualCrop, Qt::LeftButton); };
+        expectFits(QStringLiteral("frmCropOptions"),
+                   CheckThrough({{"frmCustomCrop", crop}, {"", [](QWidget* f) { QTest::keyClick(f, Qt::Key_F2); }}},
+                                QStringLiteral("Tessaly-frmCropOptions") + at));
+        // The open form (File > Add Images).
+        const auto addImages = [&](QWidget*) { w->Action(QStringLiteral("mnuFileAddImages"))->trigger(); };
+        modal(QStringLiteral("frmOpenDialog"), [&] { addImages(nullptr); });
+        // Its View menu's "Custom Folder...", the folder browser that one's Browse opens,
+        // and the browser's New folder name.
+        const auto customFolder = [](QWidget* f) { static_cast<frmOpenDialog*>(f)->menuCustomFolder()->trigger(); };
+        const auto browse = [](QWidget* f) {
+            QTest::mouseClick(static_cast<frmCustomFolderButton*>(f)->cmdBrowse(), Qt::LeftButton);
+        };
+        const auto newFolder = [](QWidget* f) {
+            QTest::mouseClick(static_cast<frmBrowseForFolder*>(f)->cmdNew(), Qt::LeftButton);
+        };
+        expectFits(QStringLiteral("frmCustomFolderButton"),
+                   CheckThrough({{"frmOpenDialog", addImages}, {"", customFolder}},
+                                QStringLiteral("Tessaly-frmCustomFolderButton") + at));
+        expectFits(QStringLiteral("frmBrowseForFolder"),
+                   CheckThrough({{"frmOpenDialog", addImages}, {"frmCustomFolderButton", customFolder}, {"", browse}},
+                                QStringLiteral("Tessaly-frmBrowseForFolder") + at));
+        expectFits(QStringLiteral("frmEditName"), CheckThrough({{"frmOpenDialog", addImages},
+                                                                {"frmCustomFolderButton", customFolder},
+                                                                {"frmBrowseForFolder", browse},
+                                                                {"", newFolder}},
+                                                               QStringLiteral("Tessaly-frmEditName") + at));
+        // The build dialog's colour editor (a colour box's edit button on a settings page).
+        expectFits(QStringLiteral("frmEditHexColor"),
+                   CheckThrough({{"frmGenerate",
+                                  [&](QWidget*) { w->Action(QStringLiteral("mnuOptionsViewBuildDialog"))->trigger(); }},
+                                 {"",
+                                  [](QWidget* w) {
+                                      // The settings tab, then each page's link until one shows a colour box.
+                                      auto* build = static_cast<frmGenerate*>(w);
+                                      QTest::mouseClick(build->TabStrip1, Qt::LeftButton, Qt::NoModifier,
+                                                        build->TabStrip1->tabRect(1).center());
+                                      for (QLabel* link : build->ctlLinkViews1->Links) {
+                                          if (!link || !link->isVisible())
+                                              continue;
+                                          QTest::mouseClick(link, Qt::LeftButton);
+                                          for (QToolButton* b : build->findChildren<QToolButton*>())
+                                              if (b->isVisible() && b->isEnabled() &&
+                                                  b->toolTip() == QStringLiteral("Edit Hex Color Code.")) {
+                                                  QTest::mouseClick(b, Qt::LeftButton);
+                                                  return;
+                                              }
+                                      }
+                                  }}},
+                                QStringLiteral("Tessaly-frmEditHexColor") + at));
+        // Images added from the project's own output folder: where their copies should go.
+        {
+            auto chosen = std::make_unique<ChosenFolder>();
+            chosen->folder = folder + w->OpenProject().Project()->OutputFolderName() + QStringLiteral("/Images/");
+            chosen->names = {QStringLiteral("p9.jpg")};
+            QDir().mkpath(chosen->folder);
+            w->Workspace().setFileDialog(std::move(chosen));
+            modal(QStringLiteral("frmCopyInputFiles"), [&] { addImages(nullptr); });
+        }
+        // Find and replace (Edit > Replace), a window beside the main one.
+        w->Action(QStringLiteral("mnuEditReplace"))->trigger();
+        if (auto* find = w->findChild<frmFindText*>(); find && find->isVisible()) {
+            expectFits(QStringLiteral("frmFindText"),
+                       windowcheck::Faults(find, QStringLiteral("Tessaly-frmFindText") + at));
+            find->close();
+        } else {
+            ADD_FAILURE() << "no find window opened";
+        }
+        // The spelling dialog (Tools > Spell Check) at a misspelt title.
+        w->OpenProject().Project()->clsImages()->Item(2)->setTitle(QStringLiteral("Photo xqzv"));
+        modal(QStringLiteral("frmSpellingDialog"), [&] { w->Action(QStringLiteral("mnuToolOpts0"))->trigger(); });
+
+        w->OpenProject().SetDirty(false);
+        w->OpenProject().CloseProject();
+        w->close();
+    }
+    SetAppPathOverride(QString());
+}

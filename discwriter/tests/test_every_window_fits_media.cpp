@@ -1,0 +1,57 @@
+// The disc writer's list of the media a drive can burn, shown by "Show Supported Media"
+// in the real message box, at the desktop's font and at one and a half and twice its
+// size: the whole list shows, and the keyboard reaches the box's buttons.
+#include "discwriter/frmOmbrell.h"
+#include "discwriter/modOmbrell.h"
+#include "discwriter/tests/fixture_project.h"
+#include "platform/burning/FakeBurning.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UiServices.h"
+#include "platform/qtui/QtUiServices.h"
+#include "windowcheck.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(EveryWindowFits, OmbrellSupportedMedia)
+{
+    try {
+        platform::DeleteSetting(kOmbrellTitle, QStringLiteral("QXZOmbrell"));
+    } catch (...) {}
+    App().setHostAppTitle(QStringLiteral("Tessaly"));
+    QtUiServices real;
+    SetUi(&real);
+    burning::ScopedFakeBurning burn;
+    burning::FakeDrive drive;
+    drive.id = QStringLiteral("/dev/sr0");
+    drive.profiles = {0x08, 0x09, 0x0A, 0x10, 0x11, 0x13, 0x14, 0x1A, 0x1B, 0x2B, 0x41, 0x42, 0x43};
+    burn.fake.drives = {drive};
+    QTemporaryDir dir;
+    const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Rome"), 4096, 0);
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        frmOmbrell w;
+        w.tmrUpdateButton->stop();
+        w.show();
+        w.m.msProjectFullPath = project;
+        w.ShowProjectSummary(project);
+        QString shownText;
+        const QStringList faults = windowcheck::CheckModal(
+            [&] {
+                QTimer::singleShot(50, [&] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                        shownText = box->text();
+                });
+                QTest::mouseClick(w.cmdShowSupportedMedia, Qt::LeftButton);
+            },
+            QStringLiteral("Ombrell-supported-media@%1").arg(scale));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        EXPECT_TRUE(shownText.contains(QStringLiteral("BD-R"))) << shownText.toStdString();
+        w.close();
+    }
+    SetUi(nullptr);
+}
