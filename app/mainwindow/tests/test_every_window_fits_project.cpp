@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -94,9 +95,12 @@ TEST(EveryWindowFits, ProjectDialog)
     };
     const auto next = [](int page) { return [page](frmProjectDialog* d) { Click(d->cmdForward[page]); }; };
     const auto chooseFile = [project](frmProjectDialog* d) {
+        // The user types the file's path into the file dialog and presses Enter.
         OnModal<QFileDialog>([project](QFileDialog* fd) {
-            fd->selectFile(project);
-            QMetaObject::invokeMethod(fd, "accept");
+            auto* name = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(project);
+            QTest::keyClick(name, Qt::Key_Return);
         });
         // The box's button, at its right end.
         QTest::mouseClick(d->bubFileName1, Qt::LeftButton, {},
