@@ -166,6 +166,7 @@ bool OutputImageCore::Begin(const QString& sInFile, const QString& sOutFile, cls
     m_out = sOutFile;
     m_resize = QSize();
     m_failed = {};
+    m_buttoned = false;
     try {
         if (!ctl)
             RaiseError(91);
@@ -309,14 +310,19 @@ bool OutputImageCore::Begin(const QString& sInFile, const QString& sOutFile, cls
         m_H = H;
         m_decorate = decorate;
         if (decorate) {
-            // The picture goes onto its plate at the size the layout leaves it; a picture
-            // given button edges first keeps its own pixels until then.
+            // The picture goes onto its plate at the size the layout leaves it, given its
+            // button edges first (on its own pixels, the last step before the resize).
             clsBorderEffects b = *e.Border();
             if (b.ShadowBlur() > 10)
                 b.setShadowBlur(10);
             const imagegeom::BorderLayout L = imagegeom::LayoutBorder(W, H, b);
-            if (L.W >= 1 && L.H >= 1 && !b.Buttonize())
+            if (L.W >= 1 && L.H >= 1) {
+                if (b.Buttonize()) {
+                    ApplyButtonEdges(b);
+                    m_buttoned = true;
+                }
                 m_resize = QSize(L.W, L.H);
+            }
         } else if (e.ResizeToContainer()) {
             // A picture that already fits its box keeps its pixels.
             if (W != pic.Width() || H != pic.Height() || pic.ContentArea() != QRectF(0, 0, W, H))
@@ -431,14 +437,8 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
     imaging::Picture& cv = canvas->Pic();
     imaging::Picture& sc = scratch->Pic();
     const QString op = QStringLiteral("ApplyBorderEffects");
-    if (b.Buttonize()) { // 1
-        pic.Rotate(double(b.ButtonLightSource()) * 90.0);
-        Check(in, op);
-        pic.ButtonEdges(b.ButtonStyle(), b.ButtonEdgeWidth(), b.ButtonEdgeOpacity());
-        Check(in, op);
-        pic.Rotate(double(b.ButtonLightSource()) * -90.0);
-        Check(in, op);
-    }
+    if (b.Buttonize() && !m_buttoned) // 1
+        ApplyButtonEdges(b);
     // The picture goes onto its plate first, and the plate onto the canvas: no more
     // than two pictures of the output's size are held at once.
     sc.NewImage(L.plateW, L.plateH, 24, uint32_t(b.BorderColor())); // 4
@@ -491,6 +491,19 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
     cv.SetArea(false, 0, 0, 0, 0);
     cv.SetMerge(false);
     return true; // 9
+}
+
+void OutputImageCore::ApplyButtonEdges(const clsBorderEffects& b)
+{
+    Control* in = mimxInputImageCtl;
+    imaging::Picture& pic = in->Pic();
+    const QString op = QStringLiteral("ApplyBorderEffects");
+    pic.Rotate(double(b.ButtonLightSource()) * 90.0);
+    Check(in, op);
+    pic.ButtonEdges(b.ButtonStyle(), b.ButtonEdgeWidth(), b.ButtonEdgeOpacity());
+    Check(in, op);
+    pic.Rotate(double(b.ButtonLightSource()) * -90.0);
+    Check(in, op);
 }
 
 bool OutputImageCore::SavePng(Control* ctl, const QString& sFile, bool bFlag)

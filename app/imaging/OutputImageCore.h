@@ -63,6 +63,8 @@ private:
     [[noreturn]] void RaiseLoadError(int32_t lCode);
 
     bool ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& cBorder);
+    // The button edges, lit from the border's light source.
+    void ApplyButtonEdges(const clsBorderEffects& b);
     bool SavePng(Control* ctl, const QString& sFile, bool bFlag);
     bool SaveGif(Control* ctl, const QString& sFile, bool bFlag);
     bool SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag);
@@ -82,6 +84,7 @@ private:
     QString m_in, m_out;
     clsImageEdits m_e;
     bool m_changed = false, m_decorate = false;
+    bool m_buttoned = false; // the button edges are made already
     int32_t m_W = 0, m_H = 0;
     QSize m_resize; // the size the picture waits to be resized to
     OutputImageResult m_failed;
