@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRect>
 #include <QSizeGrip>
 #include <QStringList>
 #include <QTest>
@@ -22,6 +25,30 @@
 #include <vector>
 
 namespace windowcheck {
+
+// Lets the work a change leaves posted (layout requests, font and style changes, a
+// window's new size, zero timers) run until the window and every control in it keep
+// their place and size over a few rounds: however slow the machine, the window is then
+// as its user would see it. Gives up after timeoutMs, leaving the faults to show.
+inline void Settle(QWidget* window, int timeoutMs = 10000)
+{
+    const auto places = [window] {
+        std::vector<QRect> out{window->geometry()};
+        for (QWidget* w : window->findChildren<QWidget*>())
+            out.push_back(w->isVisibleTo(window) ? w->geometry() : QRect());
+        return out;
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    std::vector<QRect> before = places();
+    for (int still = 0; still < 3 && !deadline.hasExpired();) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<QRect> now = places();
+        still = now == before ? still + 1 : 0;
+        before = std::move(now);
+    }
+}
 
 // How a control is named in a fault: its object name, else its class and text.
 inline QString Describe(const QWidget* w)
@@ -227,7 +254,7 @@ private:
 // Every fault of a shown window (its fit and its Tab ring), its picture saved under the name.
 inline QStringList Faults(QWidget* w, const QString& picture)
 {
-    QTest::qWait(100); // the layouts settle as they do before the user sees the window
+    Settle(w); // as the window is before the user sees it
     SavePicture(w, picture);
     QStringList faults = FitFaults(w);
     faults << TabRingFaults(w);

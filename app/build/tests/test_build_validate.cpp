@@ -263,8 +263,7 @@ TEST(BuildDialogSize, FollowsAFontChangedWhileOpen)
     QApplication::processEvents();
     {
         windowcheck::ScopedFontScale font(2.0);
-        // The layouts settle through the event loop; what is still wrong then is reported.
-        static_cast<void>(QTest::qWaitFor([&] { return windowcheck::FitFaults(&dlg).isEmpty(); }, 2000));
+        windowcheck::Settle(&dlg);
         const QStringList faults = windowcheck::FitFaults(&dlg);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         EXPECT_GE(dlg.width(), dlg.minimumSizeHint().width());

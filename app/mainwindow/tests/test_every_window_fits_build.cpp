@@ -75,8 +75,7 @@ TEST(EveryWindowFits, BuildDialog)
             for (int view = 1; view <= 10; ++view) {
                 QTest::mouseClick(dlg->ctlLinkViews1->Links[size_t(view)], Qt::LeftButton);
                 EXPECT_EQ(dlg->ctlSettingViews1->GetCurrentViewIdx(), view);
-                // The layouts settle through the event loop; what is still wrong then is reported.
-                static_cast<void>(QTest::qWaitFor([&] { return SettingsFrameFaults(dlg).isEmpty(); }, 1000));
+                windowcheck::Settle(dlg);
                 for (const QString& f : SettingsFrameFaults(dlg))
                     faults << QStringLiteral("view %1: ").arg(view) + f;
             }

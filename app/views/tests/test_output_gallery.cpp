@@ -454,7 +454,8 @@ TEST(GalleryView, NumberFieldsTakeTheKeyboard)
     width->selectAll();
     QTest::keyClicks(width, "50");
     columns->setFocus(Qt::TabFocusReason);
-    QTest::qWait(10);
+    // The check runs once the focus has moved on.
+    static_cast<void>(QTest::qWaitFor([&] { return !ui.ui.shown.empty(); }));
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_NE(ui.ui.shown[0].prompt.indexOf("'Scale Width'"), -1) << ui.ui.shown[0].prompt.toStdString();
     EXPECT_TRUE(width->hasFocus());

@@ -251,7 +251,8 @@ TEST(SettingViewBase, AFailedFieldCheckIsTitledWithTheViewsCaption)
     v.throwOnCheck = true;
     v.field->setFocus();
     v.picFocus()->setFocus();
-    QTest::qWait(20);
+    // The check runs once the focus has moved on.
+    static_cast<void>(QTest::qWaitFor([&] { return !ui.ui.shown.empty(); }));
     ASSERT_EQ(ui.ui.shown.size(), 1u);
     EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("Overflow - (6)(TextValidate)"));
     EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Fake Sizes"));
