@@ -95,7 +95,7 @@ int64_t OutputImageCore::MemoryNeed(const QString& sFile, clsImageEdits e)
                         (e.ResizeToContainer() || decorate);
     // What the decoder holds: a progressive JPEG's coefficients of the whole photo, an
     // interlaced GIF's colour indexes, the whole of a PNG it cannot read row by row.
-    const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.deepSamples);
+    const bool wholePng = type == imaging::kitFilePng && info.interlaced;
     const int64_t decoder = info.progressive                                 ? 3 * int64_t(info.width) * info.height
                             : wholePng                                       ? 8 * w * h
                             : type == imaging::kitFileGif && info.interlaced ? w * h

@@ -99,7 +99,6 @@ struct KitFileInfo {
     int32_t bitsPerPixel = 0;
     bool progressive = false; // a progressive JPEG
     bool interlaced = false;  // an interlaced PNG or GIF
-    bool deepSamples = false; // a PNG of 16 bits a sample
 };
 
 class Picture {
