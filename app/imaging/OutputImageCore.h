@@ -41,8 +41,9 @@ public:
 
     // The reduced JPEG load (1, 2, 4 or 8) that still serves the edits of an output.
     static int32_t ReducedLoad(const QString& sFile, clsImageEdits e);
-    // About the most memory the pictures of an output take while it is made.
-    static int64_t MemoryNeed(const QString& sFile, clsImageEdits e);
+    // About the most memory making outputs of a photo with these edits together
+    // (MakeTogether) takes at once.
+    static int64_t MemoryNeed(const QString& sFile, const std::vector<clsImageEdits>& edits);
     // The load option Make loads the photo with for the edits.
     static int32_t LoadScale(const QString& sFile, const clsImageEdits& e);
 
