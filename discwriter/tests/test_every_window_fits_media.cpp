@@ -39,13 +39,19 @@ TEST(EveryWindowFits, OmbrellSupportedMedia)
         w.show();
         w.m.msProjectFullPath = project;
         w.ShowProjectSummary(project);
+        // The box's text, read as soon as the box is up (before the check closes it).
         QString shownText;
+        QTimer peek;
+        peek.setInterval(0);
+        QObject::connect(&peek, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shownText = box->text();
+                peek.stop();
+            }
+        });
         const QStringList faults = windowcheck::CheckModal(
             [&] {
-                QTimer::singleShot(50, [&] {
-                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                        shownText = box->text();
-                });
+                peek.start();
                 QTest::mouseClick(w.cmdShowSupportedMedia, Qt::LeftButton);
             },
             QStringLiteral("Ombrell-supported-media@%1").arg(scale));

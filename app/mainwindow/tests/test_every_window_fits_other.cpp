@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -123,8 +124,10 @@ TEST(EveryWindowFits, OtherWindows)
             splash->ShowProgressCallBack(QStringLiteral("Opening Most Recent Project..."));
             expectFits(QStringLiteral("frmSplash"),
                        windowcheck::Faults(splash, QStringLiteral("Tessaly-frmSplash") + at));
+            // Its time out passes: it closes and hands over to the main window.
+            const QPointer<frmSplash> gone(splash);
             clock.now += 61;
-            QTest::qWait(50);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
         }
         w->show();
         ASSERT_TRUE(w->OpenProject().OpenProjectByPath(project, true));
