@@ -281,9 +281,7 @@ void frmGenerate::FitToFont()
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     ctlSettingViews1->vsbViewLinks->resize(bar, ctlSettingViews1->vsbViewLinks->height());
     ctlSettingViews1->updateGeometry();
-    ctlLinkViews1->setFixedWidth(
-        std::max(ctl::TwipsToPixelsRounded(2600),
-                 ctlLinkViews1->fraSettings->childrenRect().right() + 1 + ctl::TwipsToPixelsRounded(100) + bar));
+    ctlLinkViews1->setFixedWidth(std::max(ctl::TwipsToPixelsRounded(2600), ctlLinkViews1->ContentWidth() + bar));
 }
 
 void frmGenerate::changeEvent(QEvent* e)

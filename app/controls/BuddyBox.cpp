@@ -158,6 +158,14 @@ private:
     bool m_afterDblClick = false;
 };
 
+namespace {
+// The font a box has unless it is given its own: its container's.
+QFont AmbientFont(const QWidget* w)
+{
+    return w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+}
+} // namespace
+
 BuddyBox::BuddyBox(QWidget* parent, const QString& name) : QWidget(parent)
 {
     setObjectName(name);
@@ -428,10 +436,24 @@ void BuddyBox::SetAutoSelectNewText(bool v)
 void BuddyBox::SetFont(const QFont& v)
 {
     m_font = v;
-    setFont(v);
-    m_text1->setFont(v);
+    // The container's font is followed when it changes (the desktop's font); any other
+    // font is the box's own.
+    m_ownFont = v != AmbientFont(this);
+    setFont(m_ownFont ? v : QFont());
+    m_text1->setFont(QFont());
+    Layout();
     update();
     emit PropertyChanged(QStringLiteral("Font"));
+}
+
+void BuddyBox::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange && !m_ownFont && m_font != font()) {
+        m_font = font();
+        Layout();
+        update();
+    }
 }
 
 void BuddyBox::SetBorderStyle(int32_t v)
@@ -507,11 +529,6 @@ void BuddyBox::SetToolTipText2(const QString& v)
 // Saved properties
 
 namespace {
-QFont AmbientFont(const QWidget* w)
-{
-    return w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
-}
-
 using inputctl::Step;
 } // namespace
 

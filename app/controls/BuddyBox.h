@@ -148,6 +148,7 @@ signals:
     void PropertyChanged(const QString& PropertyName);
 
 protected:
+    void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -208,6 +209,7 @@ private:
     bool m_raiseChange = false;
     bool m_setByCode = false;
     bool m_inLayout = false;
+    bool m_ownFont = false;
     uint32_t m_backColor = 0x80000005u;
     uint32_t m_foreColor = 0x80000008u;
     QFont m_font;

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -74,28 +75,15 @@ ctlLinkViews::ctlLinkViews(QWidget* parent) : QWidget(parent)
     fraSettings->setAutoFillBackground(true);
     fraSettings->setPalette(pal);
     fraSettings->installEventFilter(this);
-    QFont heading(QStringLiteral("Liberation Sans"));
-    heading.setPointSizeF(9.75);
-    heading.setBold(true);
     Label6 = new QLabel(QStringLiteral("Output Formats:"), fraSettings);
     Label1 = new QLabel(QStringLiteral("Created Images:"), fraSettings);
-    for (auto* l : {Label6, Label1}) {
-        l->setFont(heading);
-        l->adjustSize();
-    }
-    ctl::Move(*Label6, 60, 30);
-    ctl::Move(*Label1, 60, 2370);
-    QFont linkFont(QStringLiteral("Liberation Sans"));
-    linkFont.setPointSizeF(8.25);
     for (int32_t i = 1; i <= 10; ++i) {
         imgBullets[i] = new QLabel(fraSettings);
         imgBullets[i]->setPixmap(bullet(true));
         imgBullets[i]->setAlignment(Qt::AlignCenter);
-        ctl::Move(*imgBullets[i], 0, kBulletTops[i], 240, 240);
         imgBullets[i]->installEventFilter(this);
         Links[i] = new QLabel(Title(i), fraSettings);
         Links[i]->setObjectName(QStringLiteral("Links_%1").arg(i));
-        Links[i]->setFont(linkFont);
         Links[i]->setAutoFillBackground(true);
         Links[i]->adjustSize();
         Links[i]->installEventFilter(this);
@@ -110,9 +98,64 @@ ctlLinkViews::ctlLinkViews(QWidget* parent) : QWidget(parent)
 
     SelectLink(1);
     setHasFocus(false);
+    PlaceContent();
+}
+
+int ctlLinkViews::At(int32_t twips) const
+{
+    return int(std::lround(twips * m_pixelsPerTwip));
+}
+
+void ctlLinkViews::PlaceContent()
+{
+    // The links in the control's own font (the dialog's), the headings larger by the
+    // ratio of the design's 9.75 to 8.25 points, and bold.
+    QFont heading = font();
+    constexpr double kHeadingScale = 9.75 / 8.25;
+    if (heading.pointSizeF() > 0)
+        heading.setPointSizeF(heading.pointSizeF() * kHeadingScale);
+    else
+        heading.setPixelSize(int(std::lround(heading.pixelSize() * kHeadingScale)));
+    heading.setBold(true);
+    for (QLabel* l : {Label6, Label1})
+        l->setFont(heading);
+    int linkHeight = 0;
+    for (int32_t i = 1; i <= 10; ++i)
+        linkHeight = std::max(linkHeight, Links[i]->sizeHint().height());
+    // The design's positions, spread as far as a bullet's row needs for a link and the
+    // space above a heading's first row for the heading; never closer than designed.
+    const int bulletPx = bullet(true).height();
+    m_pixelsPerTwip = std::max({1.0 / ctl::kTwipsPerPixel, double(std::max(bulletPx, linkHeight)) / 240.0,
+                                Label6->sizeHint().height() / 300.0});
+    Label6->move(At(60), At(30));
+    Label1->move(At(60), At(2370));
     for (int32_t i = 1; i <= 10; ++i) {
-        const int32_t top = ctl::Top(*imgBullets[i]) + (ctl::Height(*imgBullets[i]) - ctl::Height(*Links[i])) / 2;
-        ctl::Move(*Links[i], ctl::Left(*imgBullets[i]) + ctl::Width(*imgBullets[i]), top);
+        const QRect box(0, At(kBulletTops[i]), At(240), At(240));
+        imgBullets[i]->setGeometry(box);
+        Links[i]->adjustSize();
+        Links[i]->move(box.right() + 1, box.top() + (box.height() - Links[i]->height()) / 2);
+    }
+    for (QLabel* l : {Label6, Label1})
+        l->adjustSize();
+    Layout();
+}
+
+int ctlLinkViews::ContentWidth() const
+{
+    int right = 0;
+    for (QLabel* l : {Label6, Label1})
+        right = std::max(right, l->geometry().right() + 1);
+    for (int32_t i = 1; i <= 10; ++i)
+        right = std::max(right, Links[i]->geometry().right() + 1);
+    return right + At(100);
+}
+
+void ctlLinkViews::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        PlaceContent();
+        updateGeometry();
     }
 }
 
@@ -184,6 +227,7 @@ void ctlLinkViews::setIsDirty(int32_t ViewIndex, bool bDirty)
         return;
     Links[ViewIndex]->setText(Title(ViewIndex) + (bDirty ? QStringLiteral("*") : QString()));
     Links[ViewIndex]->adjustSize();
+    updateGeometry();
 }
 
 bool ctlLinkViews::IsDirty(int32_t ViewIndex) const
@@ -237,24 +281,26 @@ void ctlLinkViews::resizeEvent(QResizeEvent* e)
 
 void ctlLinkViews::Layout()
 {
-    const int32_t W = ctl::Width(*this);
-    const int32_t H = ctl::Height(*this);
+    const int W = width();
+    const int H = height();
     if (W <= 0 || H <= 0)
         return;
-    int32_t areaH = H;
-    const bool bar = H <= kContentHeight;
+    const int contentHeight = At(kContentHeight);
+    int areaH = H;
+    const bool bar = H <= contentHeight;
     if (bar) {
-        const int32_t barW = ctl::Width(*VScroll1);
-        ctl::Move(*VScroll1, W - barW, 0, barW, H);
-        VScroll1->setMaximum(int(std::lround(double(kContentHeight - H) / ctl::kTwipsPerPixel)));
-        VScroll1->setPageStep(int(std::lround(H * 0.9 / ctl::kTwipsPerPixel)));
+        const int barW = VScroll1->sizeHint().width();
+        VScroll1->setGeometry(W - barW, 0, barW, H);
+        VScroll1->setMaximum(contentHeight - H);
+        VScroll1->setPageStep(int(std::lround(H * 0.9)));
         VScroll1->setValue(0);
         VScroll1->show();
-        areaH = kContentHeight;
+        areaH = contentHeight;
     } else {
         VScroll1->setValue(0);
         VScroll1->hide();
     }
-    ctl::Move(*LinkView, 0, 0, W, areaH);
-    ctl::Move(*fraSettings, 50, 100, W - 100 - (bar ? ctl::Width(*VScroll1) : 0), areaH - 100);
+    const int viewW = W - (bar ? VScroll1->width() : 0);
+    LinkView->setGeometry(0, 0, viewW, areaH);
+    fraSettings->setGeometry(At(50), At(100), viewW - At(100), areaH - At(100));
 }

@@ -30,6 +30,8 @@ public:
     static QString Title(int32_t ViewIndex);
     // One hover step: the links under the screen point turn blue (the timer passes the pointer).
     void HoverAt(const QPoint& globalPos);
+    // The width the headings and links take, with the margins of the column.
+    int ContentWidth() const;
 
     QWidget* LinkView = nullptr;
     QWidget* fraSettings = nullptr;
@@ -45,6 +47,7 @@ signals:
     void LinkSelected(int32_t& ViewIndex);
 
 protected:
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -53,7 +56,12 @@ private:
     bool SelectLink(int32_t ViewIndex);
     void drawLink(int32_t i, const QColor& text, const QColor& back);
     void Layout();
+    // Places the headings, bullets and links at the design's positions spread for the font.
+    void PlaceContent();
+    // A design position in twips, in pixels at the font's spread.
+    int At(int32_t twips) const;
 
+    double m_pixelsPerTwip = 0;
     int32_t m_selected = 0;
     bool m_hasFocus = false;
     std::array<bool, 11> m_enabled{};

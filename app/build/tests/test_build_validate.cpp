@@ -1,7 +1,9 @@
 // The checks before a build: images, an output switched on, the input files the
 // build needs (listed in the execution log), the views' own preconditions and the
 // disc's auto-run target.
+#include "app/build/ctlGenerateOptions.h"
 #include "app/build/frmGenerate.h"
+#include "app/controls/BuddyBox.h"
 #include "app/views/ctlLinkViews.h"
 #include "app/views/ctlSettingViews.h"
 #include "common/modExecLog.h"
@@ -27,7 +29,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -250,6 +254,47 @@ TEST(BuildDialogSize, MakesRoomForWhatTheShownViewAsks)
     EXPECT_TRUE(QTest::qWaitFor(narrower, 2000)) << dlg.minimumSizeHint().width();
     QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(0).center());
     EXPECT_TRUE(QTest::qWaitFor(narrower, 2000)) << dlg.minimumSizeHint().width();
+    dlg.close();
+}
+
+// A font changed while the dialog is open is followed on every settings page: the link
+// list shows its links whole in the new font, and the number and yes/no boxes write in
+// it and are as high as its text.
+TEST(BuildDialogSize, PagesFollowAFontChangedWhileOpen)
+{
+    ScopedScriptedUi ui;
+    frmGenerate dlg;
+    dlg.show();
+    QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(1).center());
+    windowcheck::Settle(&dlg);
+    windowcheck::ScopedFontScale font(2.0);
+    windowcheck::Settle(&dlg);
+    ctlLinkViews* links = dlg.ctlLinkViews1;
+    int boxes = 0;
+    for (int32_t view = 1; view <= 10; ++view) {
+        SCOPED_TRACE(view);
+        QLabel* link = links->Links[size_t(view)];
+        EXPECT_EQ(link->font(), dlg.font());
+        const int bar = links->VScroll1->isVisible() ? links->VScroll1->width() : 0;
+        EXPECT_LE(link->mapTo(links, QPoint(link->width(), 0)).x(), links->width() - bar);
+        QTest::mouseClick(link, Qt::LeftButton);
+        windowcheck::Settle(&dlg);
+        for (BuddyBox* box : dlg.ctlSettingViews1->GetView(view)->Widget()->findChildren<BuddyBox*>()) {
+            if (!box->isVisibleTo(&dlg))
+                continue;
+            ++boxes;
+            const QFont expected = box->parentWidget()->font();
+            EXPECT_EQ(box->Font(), expected) << box->objectName().toStdString();
+            EXPECT_EQ(box->Text1()->font(), expected) << box->objectName().toStdString();
+            EXPECT_GE(box->Text1()->height(), QFontMetrics(expected).height()) << box->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(boxes, 0);
+    // The Build Options' number and name boxes too.
+    for (BuddyBox* box : dlg.ctlGenerateOptions1->findChildren<BuddyBox*>()) {
+        EXPECT_EQ(box->Font(), dlg.ctlGenerateOptions1->font()) << box->objectName().toStdString();
+        EXPECT_EQ(box->Text1()->font(), dlg.ctlGenerateOptions1->font()) << box->objectName().toStdString();
+    }
     dlg.close();
 }
 

@@ -1,6 +1,7 @@
 // The link list: selection looks, cancelling, bullets, changed marks, layout, hover.
 #include "app/views/ctlLinkViews.h"
 #include "platform/widgets/ControlSupport.h"
+#include "windowcheck.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -118,4 +119,35 @@ TEST(LinkViews, HoverColoursLinkAndBulletButNotTheSelection)
     EXPECT_NE(text(l, 1), QColor(0, 0, 255));
     EXPECT_EQ(l.Timer1->interval(), 100);
     EXPECT_TRUE(l.Timer1->isActive());
+}
+
+// The links are written in the control's font (the dialog's) and the headings in it
+// enlarged and bold; bullets, links and headings are spread as that font needs, and the
+// column scrolls over all of it: at any font, and after a change while it is shown.
+TEST(LinkViews, FollowsTheFontWhileShown)
+{
+    ctlLinkViews l;
+    l.resize(372, 150);
+    l.show();
+    for (double scale : {2.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const double base = QApplication::font().pointSizeF();
+        windowcheck::ScopedFontScale font(scale);
+        windowcheck::Settle(&l);
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_DOUBLE_EQ(l.Links[size_t(i)]->font().pointSizeF(), base * scale) << i;
+        for (QLabel* heading : {l.Label6, l.Label1}) {
+            EXPECT_TRUE(heading->font().bold());
+            EXPECT_NEAR(heading->font().pointSizeF(), base * scale * 9.75 / 8.25, 0.01);
+        }
+        const QStringList faults = windowcheck::FitFaults(&l);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        // Scrolled to its end, the column shows the last link whole.
+        ASSERT_TRUE(l.VScroll1->isVisible());
+        l.VScroll1->setValue(l.VScroll1->maximum());
+        const QRect last(l.Links[3]->mapTo(&l, QPoint(0, 0)), l.Links[3]->size());
+        EXPECT_LE(last.bottom(), l.height()) << l.VScroll1->maximum();
+        EXPECT_GE(last.top(), 0);
+        EXPECT_GE(l.ContentWidth(), l.Links[7]->width() + l.imgBullets[7]->width());
+    }
 }
