@@ -90,19 +90,27 @@ int64_t OutputImageCore::MemoryNeed(const QString& sFile, clsImageEdits e)
     const int64_t w = info.width / d + 1, h = info.height / d + 1;
     const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
                           e.Border()->OuterMargin() > 0;
-    const bool banded = info.fileType == imaging::kitFileJpeg && (e.ResizeToContainer() || decorate) && !e.Mirror() &&
-                        !e.Flip() && !e.Rotate() && !e.Sharpen() && !(e.AddBorderEffects() && e.Border()->Buttonize());
-    // A progressive JPEG's decoder holds the coefficients of the whole photo.
-    const int64_t decoder = info.progressive ? 3 * int64_t(info.width) * info.height : 64 * 4 * w;
+    const int32_t type = info.fileType;
+    const bool banded = (type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif) &&
+                        (e.ResizeToContainer() || decorate);
+    // What the decoder holds: a progressive JPEG's coefficients of the whole photo, an
+    // interlaced GIF's colour indexes, the whole of a PNG it cannot read row by row.
+    const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.deepSamples);
+    const int64_t decoder = info.progressive                                 ? 3 * int64_t(info.width) * info.height
+                            : wholePng                                       ? 8 * w * h
+                            : type == imaging::kitFileGif && info.interlaced ? w * h
+                                                                             : 64 * 4 * w;
     if (!banded)
         return decoder + 2 * 4 * w * h;
-    // The rows the resampler holds, the output picture, and the canvas and plate of a
-    // decorated one (the cut and crops only make it smaller).
+    // The rows the resampler and a sharpening hold, the output picture (and its turned
+    // copy), and the canvas and plate of a decorated one (the cut and crops only make
+    // it smaller).
     int32_t tw = info.width, th = info.height;
     if (e.ContainerW() >= 1 || e.ContainerH() >= 1)
         imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
     const int64_t out = 4 * std::min(int64_t(std::max(tw, 1)) * std::max(th, 1), w * h);
-    return decoder + 4 * 96 * w + (decorate ? 4 : 2) * out;
+    const bool turned = e.Rotate() || e.Mirror() || e.Flip();
+    return decoder + 4 * 100 * w + ((decorate ? 4 : 2) + (turned ? 1 : 0)) * out;
 }
 
 int32_t OutputImageCore::LoadScale(const QString& sFile, const clsImageEdits& e)

@@ -23,9 +23,10 @@ struct OutputImageResult {
 
 class OutputImageCore {
 public:
-    // Makes sOutFile from sInFile with the edits. A JPEG photo that is cropped, has
-    // its colours changed and is resized is decoded in bands, holding a few rows of
-    // it at a time.
+    // Makes sOutFile from sInFile with the edits. A JPEG, PNG or GIF photo that is
+    // resized is decoded in bands, holding a few rows of it at a time: its crops,
+    // turns, mirroring, colours, sharpening and button edges are made on the rows as
+    // they come in, before the resize, and the resized picture is turned.
     OutputImageResult Make(const QString& sInFile, const QString& sOutFile, clsImageEdits e);
 
     // One output of a photo for MakeTogether.

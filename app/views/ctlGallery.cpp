@@ -30,7 +30,7 @@ bool toLong(const QString& s, int32_t& out)
 
 } // namespace
 
-ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent, kHeightTwips)
+ctlGallery::ctlGallery(QWidget* parent) : SettingViewOf<clsGallery>(parent)
 {
     LoadingScope guard(*this);
     auto* grid = NewPageGrid();
@@ -271,11 +271,11 @@ void ctlGallery::UpdateControlStates()
 bool ctlGallery::ValidateFields(int index, bool bAll)
 {
     static const std::array<NumberField, 6> fields = {{{"", 0, 0, ""},
-                                                 {"Scale Width", 75, 10000, "pixels"},
-                                                 {"Scale Height", 75, 10000, "pixels"},
-                                                 {"Scale Width", 75, 10000, "pixels"},
-                                                 {"Scale Height", 75, 10000, "pixels"},
-                                                 {"First Back Link Row", 0, 32000, ""}}};
+                                                       {"Scale Width", 75, 10000, "pixels"},
+                                                       {"Scale Height", 75, 10000, "pixels"},
+                                                       {"Scale Width", 75, 10000, "pixels"},
+                                                       {"Scale Height", 75, 10000, "pixels"},
+                                                       {"First Back Link Row", 0, 32000, ""}}};
     GotoClear();
     if (bAll)
         GotoTarget(nullptr);

@@ -18,8 +18,6 @@ class ToggleButton;
 class ctlGallery : public SettingViewOf<clsGallery> {
     Q_OBJECT
 public:
-    static constexpr int32_t kHeightTwips = 9300;
-
     explicit ctlGallery(QWidget* parent = nullptr);
 
     // "High Res. Gallery Enabled:", "Medium Res. Gallery Enabled:", "Low Res. Gallery Enabled:".

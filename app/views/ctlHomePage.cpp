@@ -1,12 +1,12 @@
 #include "app/views/ctlHomePage.h"
 
 #include "app/controls/BuddyBox.h"
+#include "app/shell/modProgramFolders.h"
+#include "app/shell/modSlideShow.h"
 #include "app/shellforms/modControlHelpers.h"
 #include "app/shellforms/modFileDialogs.h"
 #include "app/shellforms/modTextHelpers.h"
 #include "app/shellforms/modViewFields.h"
-#include "app/shell/modProgramFolders.h"
-#include "app/shell/modSlideShow.h"
 #include "controls/misc/ToggleButton.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
@@ -26,7 +26,7 @@ const QString kKey = QStringLiteral("CustomHomePageMRU");
 
 } // namespace
 
-ctlHomePage::ctlHomePage(QWidget* parent) : SettingViewOf<clsHomePage>(parent, kHeightTwips)
+ctlHomePage::ctlHomePage(QWidget* parent) : SettingViewOf<clsHomePage>(parent)
 {
     LoadingScope guard(*this);
     auto* grid = NewPageGrid();

@@ -13,7 +13,6 @@ class ToggleButton;
 class ctlHomePage : public SettingViewOf<clsHomePage>, private abiConnectionListener {
     Q_OBJECT
 public:
-    static constexpr int32_t kHeightTwips = 1920;
     static constexpr int32_t kHelpTopic = 5014;
 
     explicit ctlHomePage(QWidget* parent = nullptr);

@@ -2,9 +2,9 @@
 
 #include "app/controls/BuddyBox.h"
 #include "app/controls/PopSlider.h"
+#include "app/shell/modProgramFolders.h"
 #include "app/shellforms/modControlHelpers.h"
 #include "app/shellforms/modViewFields.h"
-#include "app/shell/modProgramFolders.h"
 #include "controls/misc/ToggleButton.h"
 #include "model/clsImageSizes.h"
 #include "platform/core/UiServices.h"
@@ -32,7 +32,7 @@ QString formatRatio(double r)
 
 } // namespace
 
-ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(parent, kHeightTwips)
+ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(parent)
 {
     LoadingScope guard(*this);
     auto* grid = NewPageGrid();
@@ -70,7 +70,6 @@ ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(
     ListLabel = new QLabel(QStringLiteral("Crop AspectRatio:"), this);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFixedHeight(54);
     const std::array<std::pair<const char*, int>, 3> entries = {
         {{"Suggested-:", 2}, {"Reference-:", 1}, {"Target------:", 0}}};
     for (const auto& [label, data] : entries) {
@@ -78,6 +77,7 @@ ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(
         item->setData(Qt::UserRole, data);
     }
     List1->setCurrentRow(0);
+    FitLines(List1, 3, 54);
 
     bubWPopSlider1 = new BuddyBox(this, QStringLiteral("bubWPopSlider1"));
     SetupBuddyBox(bubWPopSlider1, 3, kCompressionMin, kCompressionMax);

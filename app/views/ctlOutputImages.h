@@ -18,7 +18,6 @@ class ToggleButton;
 class ctlOutputImages : public SettingViewOf<clsImageSize> {
     Q_OBJECT
 public:
-    static constexpr int32_t kHeightTwips = 8070;
     static constexpr int16_t kCompressionMin = 1;
     static constexpr int16_t kCompressionMax = 127;
 

@@ -61,7 +61,7 @@ ctlProjectIndex::ColumnDependents ctlProjectIndex::ColumnDependentsOf(const std:
     return d;
 }
 
-ctlProjectIndex::ctlProjectIndex(QWidget* parent) : SettingViewOf<clsCatalog>(parent, kHeightTwips)
+ctlProjectIndex::ctlProjectIndex(QWidget* parent) : SettingViewOf<clsCatalog>(parent)
 {
     LoadingScope guard(*this);
     auto* grid = NewPageGrid();
@@ -88,7 +88,7 @@ ctlProjectIndex::ctlProjectIndex(QWidget* parent) : SettingViewOf<clsCatalog>(pa
         ListView[i] = new QListWidget(Frame1);
         ListView[i]->setObjectName(QStringLiteral("ListView%1").arg(i + 1));
         ListView[i]->setSelectionMode(QAbstractItemView::SingleSelection);
-        ListView[i]->setFixedHeight(80);
+        FitLines(ListView[i], 5, 80);
         frameGrid->addWidget(ListView[i], 1, 0, 1, 3);
         connect(optColumnOpts[i], &QRadioButton::clicked, this, [this] {
             if (Loading())
@@ -418,13 +418,13 @@ void ctlProjectIndex::UpdateControlStates()
 bool ctlProjectIndex::ValidateFields(int index, bool bAll)
 {
     static const std::array<NumberField, 8> fields = {{{"", 0, 0, ""},
-                                                 {"Title Max Length", 1, 32000, "characters"},
-                                                 {"Desc Max Length", 1, 32000, "characters"},
-                                                 {"Images per Page", 1, 32000, ""},
-                                                 {"Thumbnail Width", 10, 2000, "pixels"},
-                                                 {"First Back Link Row", 0, 32000, ""},
-                                                 {"Scale Width", 75, 10000, "pixels"},
-                                                 {"Scale Height", 75, 10000, "pixels"}}};
+                                                       {"Title Max Length", 1, 32000, "characters"},
+                                                       {"Desc Max Length", 1, 32000, "characters"},
+                                                       {"Images per Page", 1, 32000, ""},
+                                                       {"Thumbnail Width", 10, 2000, "pixels"},
+                                                       {"First Back Link Row", 0, 32000, ""},
+                                                       {"Scale Width", 75, 10000, "pixels"},
+                                                       {"Scale Height", 75, 10000, "pixels"}}};
     GotoClear();
     return ValidateNumberBoxes(fields.data(), Text1.data(), 1, 7, index, bAll, kCaption);
 }

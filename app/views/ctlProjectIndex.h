@@ -23,8 +23,6 @@ class clsColumns;
 class ctlProjectIndex : public SettingViewOf<clsCatalog> {
     Q_OBJECT
 public:
-    static constexpr int32_t kHeightTwips = 11010;
-
     explicit ctlProjectIndex(QWidget* parent = nullptr);
 
     QString TitleText() const override { return QStringLiteral("Project Index Enabled:"); }

@@ -18,11 +18,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 // The number-box checks of every page: how many ran, and whether one is running
@@ -31,12 +35,12 @@ int g_numberChecks = 0;
 bool g_numberMessageUp = false;
 } // namespace
 
-ctlSettingViewBase::ctlSettingViewBase(QWidget* parent, int32_t lHeightTwips) : QWidget(parent)
+ctlSettingViewBase::ctlSettingViewBase(QWidget* parent) : QWidget(parent)
 {
-    setFixedHeight(int(std::lround(lHeightTwips / double(ctl::kTwipsPerPixel))));
     m_picFocus = new QWidget(this);
     m_picFocus->setObjectName(QStringLiteral("picFocus"));
-    m_picFocus->setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus from the page's code and clicks, never by Tab: the keyboard never lands on nothing.
+    m_picFocus->setFocusPolicy(Qt::ClickFocus);
     m_picFocus->setGeometry(0, 0, 1, 1);
 }
 
@@ -170,9 +174,131 @@ void ctlSettingViewBase::SetColorValue(BuddyBox* box, int32_t lColor)
     box->SetText(ColorToHexCode(lColor), false);
 }
 
+void ctlSettingViewBase::FitFields()
+{
+    // A box is as high as a text box of the page's font and as wide as its widest text
+    // with its button (and colour swatch) beside it; a button as large as a push button
+    // with its caption, never smaller than its design size.
+    QLineEdit edit(QStringLiteral("0"));
+    edit.setFont(font());
+    const int lineHeight = edit.sizeHint().height();
+    for (const auto& [box, widest] : m_fitBoxes) {
+        const QFontMetrics fm(box->Font());
+        const int inset = box->BorderInset();
+        const int text = fm.horizontalAdvance(widest) + 2 * fm.averageCharWidth();
+        const int swatch = box->ShowSelColor() ? lineHeight : 0;
+        box->setMinimumSize(swatch + text + box->ButtonWidth() + 2 * inset + 4,
+                            std::max(lineHeight, fm.height() + 2 * inset + 4));
+    }
+    for (const auto& [box, lines, designHeight] : m_fitLines) {
+        const QFontMetrics fm(box->font());
+        int text = lines * fm.lineSpacing();
+        if (auto* list = qobject_cast<QListWidget*>(box); list && list->count() > 0)
+            text = lines * list->sizeHintForRow(0);
+        else if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
+            text += 2 * int(edit->document()->documentMargin());
+        box->setFixedHeight(std::max(designHeight, text + 2 * box->frameWidth()));
+    }
+    for (ToggleButton* b : m_fitButtons) {
+        QPushButton push(b->Caption());
+        push.setFont(b->font());
+        const QSize need = push.sizeHint();
+        b->setFixedSize(std::max(80, need.width()), std::max({22, need.height(), lineHeight}));
+    }
+}
+
+void ctlSettingViewBase::FitLines(QAbstractScrollArea* box, int lines, int designHeight)
+{
+    m_fitLines.push_back({box, lines, designHeight});
+    FitFields();
+}
+
+void ctlSettingViewBase::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        FitFields();
+}
+
+void ctlSettingViewBase::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_tabsOrdered) {
+        m_tabsOrdered = true;
+        OrderTabsAsShown();
+    }
+}
+
+namespace {
+
+void AddLayoutTabStops(QLayout* layout, std::vector<QWidget*>& stops);
+
+// The controls Tab stops at inside w, w included: each takes the focus by Tab itself,
+// not through another, and is no part of another such control.
+void AddTabStops(QWidget* w, std::vector<QWidget*>& stops)
+{
+    // A control that hands the focus to a part of its own (a box's text) is one stop.
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && (!w->focusProxy() || w->isAncestorOf(w->focusProxy()))) {
+        stops.push_back(w);
+        return;
+    }
+    if (w->layout()) {
+        AddLayoutTabStops(w->layout(), stops);
+        return;
+    }
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            AddTabStops(child, stops);
+}
+
+// A layout's controls in the order they are shown: a grid's by row and column, any
+// other's in its own order.
+void AddLayoutTabStops(QLayout* layout, std::vector<QWidget*>& stops)
+{
+    struct Cell {
+        int row, column;
+        QLayoutItem* item;
+    };
+    std::vector<Cell> cells;
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = i, column = 0, rowSpan = 1, columnSpan = 1;
+        if (grid)
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        cells.push_back({row, column, layout->itemAt(i)});
+    }
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    for (const Cell& c : cells) {
+        if (QWidget* w = c.item->widget())
+            AddTabStops(w, stops);
+        else if (QLayout* inner = c.item->layout())
+            AddLayoutTabStops(inner, stops);
+    }
+}
+
+} // namespace
+
+void ctlSettingViewBase::OrderTabsAsShown()
+{
+    if (!layout())
+        return;
+    std::vector<QWidget*> stops;
+    AddLayoutTabStops(layout(), stops);
+    // The page's fields follow one another right after the page, so Tab enters the page
+    // at its first field and leaves it after its last.
+    QWidget* prev = this;
+    for (QWidget* w : stops) {
+        setTabOrder(prev, w);
+        prev = w;
+    }
+}
+
 void ctlSettingViewBase::SetupYesNoBox(BuddyBox* box)
 {
     SetupYesBuddyBox(box);
+    m_fitBoxes.emplace_back(box, QStringLiteral("Yes"));
+    FitFields();
     connect(box, &BuddyBox::MouseUp, this, [this, box](int16_t&, int16_t&, float&, float&, int32_t&) {
         if (m_loading)
             return;
@@ -184,6 +310,10 @@ void ctlSettingViewBase::SetupYesNoBox(BuddyBox* box)
 void ctlSettingViewBase::SetupNumberBuddy(BuddyBox* box, int16_t iMin, int16_t iMax)
 {
     SetupBuddyBox(box, 1, iMin, iMax);
+    m_fitBoxes.emplace_back(
+        box, QString(QString::number(std::max(std::abs(iMin), std::abs(iMax))).size() + (iMin < 0 ? 1 : 0),
+                     QLatin1Char('0')));
+    FitFields();
     connect(box, &BuddyBox::UpDownChangeByMouse, this, [this](int32_t) { Changed(); });
     // Typing and the arrow keys change the number as the up-down's arrows do.
     connect(box, &BuddyBox::Change, this, [this](const QString&, bool bySetByCode) {
@@ -195,6 +325,8 @@ void ctlSettingViewBase::SetupNumberBuddy(BuddyBox* box, int16_t iMin, int16_t i
 void ctlSettingViewBase::SetupColorBox(BuddyBox* box, QWidget* editButton)
 {
     SetupBuddyBox(box, 0, 0, 0);
+    m_fitBoxes.emplace_back(box, QStringLiteral("#DDDDDD"));
+    FitFields();
     connect(box, &BuddyBox::Click, this, [this, box](int32_t& area) {
         if (m_loading || (area != 4 && area != 8))
             return;
@@ -371,7 +503,9 @@ void ctlSettingViewBase::SaveSelImageSize(clsSelImageSize* sel, const SelImageSi
 
 void ctlSettingViewBase::AddGridRow(QGridLayout* grid, int& row, QWidget* a, QWidget* b, QWidget* c)
 {
-    grid->addWidget(a, row, 0);
+    // A caption alone in its row (a heading, an on/off box over its fields) may reach
+    // into the columns it leaves free, so it widens no column of captions.
+    grid->addWidget(a, row, 0, 1, b ? 1 : c ? 2 : 3);
     if (b)
         grid->addWidget(b, row, 1);
     if (c)
@@ -391,7 +525,8 @@ ToggleButton* ctlSettingViewBase::NewDefaultsButton()
 {
     auto* b = new ToggleButton(this);
     b->setCaption(QStringLiteral("Defaults"));
-    b->setFixedSize(80, 22);
+    m_fitButtons.push_back(b);
+    FitFields();
     return b;
 }
 

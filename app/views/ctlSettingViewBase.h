@@ -16,6 +16,7 @@
 
 class BuddyBox;
 class QAbstractButton;
+class QAbstractScrollArea;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,7 +29,7 @@ class ToggleButton;
 class ctlSettingViewBase : public QWidget, public SettingView {
     Q_OBJECT
 public:
-    explicit ctlSettingViewBase(QWidget* parent, int32_t lHeightTwips);
+    explicit ctlSettingViewBase(QWidget* parent);
 
     bool DirectSaveMode() const override { return m_directSave; }
     void setDirectSaveMode(bool bDirect) override { m_directSave = bDirect; }
@@ -140,6 +141,9 @@ protected:
     static void MakeBold(QWidget* w);
     // Adds one row of up to three widgets to the page's grid.
     static void AddGridRow(QGridLayout* grid, int& row, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr);
+    // A list or text box of the page shows this many lines at the page's font, never less
+    // than its design height in pixels.
+    void FitLines(QAbstractScrollArea* box, int lines, int designHeight);
     // A click on the widget (a label, the title) moves the focus to the focus sink.
     void FocusSinkOnClick(QWidget* w);
     // Asks for the main window's preview size and writes it into the two boxes.
@@ -155,6 +159,8 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     // Steps a number box for Up, Down, Page Up and Page Down; true when the key was one of them.
     static bool StepNumberBox(QLineEdit* box, const QKeyEvent* k);
     void showDefaultsError(const std::exception& e);
@@ -172,6 +178,18 @@ private:
     std::function<void(const QString&)> m_setTitle;
     std::vector<std::pair<QLineEdit*, std::function<bool(QLineEdit*)>>> m_checks;
     std::vector<QObject*> m_sinkClicks;
+    // Tab goes through the page's fields as they are shown: row by row, left to right.
+    void OrderTabsAsShown();
+    bool m_tabsOrdered = false;
+    // The page's own boxes and buttons, sized from the font: each box with the widest text it shows.
+    void FitFields();
+    std::vector<std::pair<BuddyBox*, QString>> m_fitBoxes;
+    std::vector<ToggleButton*> m_fitButtons;
+    struct FitLinesBox {
+        QAbstractScrollArea* box;
+        int lines, designHeight;
+    };
+    std::vector<FitLinesBox> m_fitLines;
 };
 
 // The typed half: the model object of the page's kind.

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -129,7 +130,8 @@ void ctlSettingViews::placeView(int32_t idx, SettingView* view)
     ignoreErrors([&] { view->setDirectSaveMode(m_directSave); });
     if (m_commonDialog && (idx <= 3 || (idx >= 6 && idx <= 8) || idx == 10))
         view->setCommonDialog(m_commonDialog);
-    w->setGeometry(0, 0, picView->width(), w->height());
+    w->move(0, 0);
+    w->installEventFilter(this);
     w->setVisible(idx == m_current);
 }
 
@@ -143,8 +145,8 @@ void ctlSettingViews::setView(int32_t idx, SettingView* view)
         delete old->Widget();
     if (idx == m_current) {
         view->Widget()->show();
-        picView->resize(picView->width(), view->Widget()->height());
         Layout();
+        updateGeometry();
     }
 }
 
@@ -205,13 +207,25 @@ void ctlSettingViews::SelectView(int32_t& ViewIndex, bool bSynchViewLinks)
         ignoreErrors([&] { v->UpdateView(); });
         v->Widget()->show();
         v->Widget()->raise();
-        picView->resize(picView->width(), v->Widget()->height());
     }
     Layout();
+    // The page shown decides how wide the host must be.
+    updateGeometry();
     if (bSynchViewLinks) {
         int32_t shown = m_current;
         emit ViewSelectedBySettingViews(shown);
     }
+}
+
+bool ctlSettingViews::eventFilter(QObject* watched, QEvent* e)
+{
+    // The shown page's fields changed what it needs (a font, a row shown or hidden).
+    if (e->type() == QEvent::LayoutRequest && m_current >= 1 && m_current <= 10 && m_views[m_current] &&
+        watched == m_views[m_current]->Widget()) {
+        Layout();
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void ctlSettingViews::resizeEvent(QResizeEvent* e)
@@ -220,22 +234,65 @@ void ctlSettingViews::resizeEvent(QResizeEvent* e)
     Layout();
 }
 
+int ctlSettingViews::PageWidth(QWidget* page, int available)
+{
+    return std::max({available, page->minimumSizeHint().width(), page->minimumWidth()});
+}
+
+int ctlSettingViews::PageHeight(QWidget* page, int width)
+{
+    // A page of fields needs the height its layout asks at its width; a page of its own
+    // fixed size keeps that.
+    const int hint = page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
+    return std::max({hint, page->minimumSizeHint().height(), page->minimumHeight()});
+}
+
+QSize ctlSettingViews::minimumSizeHint() const
+{
+    // As wide as the shown page's fields need beside the inset and the scroll bar; the
+    // height scrolls.
+    const int inset = ctl::TwipsToPixelsRounded(kLeftInset);
+    const int bar = vsbViewLinks->width();
+    QWidget* page = m_current >= 1 && m_current <= 10 && m_views[m_current] ? m_views[m_current]->Widget() : nullptr;
+    const int pageWidth = page ? PageWidth(page, 0) : 0;
+    return {inset + pageWidth + bar, vsbViewLinks->minimumSizeHint().height()};
+}
+
+QSize ctlSettingViews::sizeHint() const
+{
+    // The whole shown page without scrolling.
+    const QSize least = minimumSizeHint();
+    QWidget* page = m_current >= 1 && m_current <= 10 && m_views[m_current] ? m_views[m_current]->Widget() : nullptr;
+    const int pageWidth = least.width() - ctl::TwipsToPixelsRounded(kLeftInset) - vsbViewLinks->width();
+    const int height = page ? PageHeight(page, pageWidth) + ctl::TwipsToPixelsRounded(kMargin) : least.height();
+    return {least.width(), std::max(least.height(), height)};
+}
+
 void ctlSettingViews::Layout()
 {
     const int32_t W = ctl::Width(*this);
     const int32_t H = ctl::Height(*this);
     if (W <= 0 || H <= 0)
         return;
+    const int inset = ctl::TwipsToPixelsRounded(kLeftInset);
+    const int barPx = vsbViewLinks->width();
+    QWidget* page = m_current >= 1 && m_current <= 10 && m_views[m_current] ? m_views[m_current]->Widget() : nullptr;
+    // The shown page takes the width beside the inset and the scroll bar (all of it when
+    // the bar may hide and the page fits without it), and the height its fields need there.
+    const auto place = [&](int available) {
+        const int w = page ? PageWidth(page, available) : std::max(available, 0);
+        const int h = page ? PageHeight(page, w) : picView->height();
+        if (page)
+            page->resize(w, h);
+        picView->setGeometry(inset, picView->y(), w, h);
+    };
+    const int full = width() - inset;
+    place(m_hideScrollBar ? full : full - barPx);
+    if (m_hideScrollBar && ctl::Height(*picView) + kMargin > H)
+        place(full - barPx);
     const int32_t viewH = ctl::Height(*picView);
     const int32_t barW = ctl::Width(*vsbViewLinks);
-    // A shown scroll bar stands beside the view, not over its right edge.
-    const bool scrolls = viewH + kMargin > H;
-    ctl::Move(*picView, kLeftInset, ctl::Top(*picView), W - kLeftInset - (scrolls || !m_hideScrollBar ? barW : 0),
-              viewH);
-    for (int32_t i = 1; i <= 10; ++i)
-        if (m_views[i])
-            m_views[i]->Widget()->resize(picView->width(), m_views[i]->Widget()->height());
-    if (scrolls) {
+    if (viewH + kMargin > H) {
         ctl::Move(*vsbViewLinks, W - barW, 0, barW, H);
         const int overflow = int(std::lround(double(viewH + kMargin - H) / ctl::kTwipsPerPixel));
         if (vsbViewLinks->value() > overflow)

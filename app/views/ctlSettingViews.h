@@ -61,13 +61,22 @@ signals:
     void ViewSelectedBySettingViews(int32_t& ViewIndex);
     void GotoSettingsTab();
 
+public:
+    // As wide as the shown page's fields need; the page scrolls in a lower host.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void GotoCtl(int32_t eViewType, QWidget* ctlTarget) override;
     void RestoreGotoCtlColor() override { EndHighlight(); }
     void Layout();
+    // The width a page takes of the width at hand, and the height it needs at a width.
+    static int PageWidth(QWidget* page, int available);
+    static int PageHeight(QWidget* page, int width);
     void placeView(int32_t idx, SettingView* view);
 
     std::shared_ptr<clsConnection> m_hub;

@@ -23,7 +23,7 @@ const QString kCaption = QStringLiteral("Slide Show");
 
 } // namespace
 
-ctlSlideShow::ctlSlideShow(QWidget* parent) : SettingViewOf<clsSlideShow>(parent, kHeightTwips)
+ctlSlideShow::ctlSlideShow(QWidget* parent) : SettingViewOf<clsSlideShow>(parent)
 {
     LoadingScope guard(*this);
     auto* grid = NewPageGrid();

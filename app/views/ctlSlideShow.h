@@ -18,8 +18,6 @@ class clsTransitions;
 class ctlSlideShow : public SettingViewOf<clsSlideShow> {
     Q_OBJECT
 public:
-    static constexpr int32_t kHeightTwips = 7530;
-
     explicit ctlSlideShow(QWidget* parent = nullptr);
 
     QString TitleText() const override { return QStringLiteral("Slide Show Enabled:"); }

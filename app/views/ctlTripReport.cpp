@@ -45,7 +45,7 @@ QString toWidgetText(QString s)
 
 } // namespace
 
-ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(parent, kHeightTwips)
+ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(parent)
 {
     LoadingScope guard(*this);
     auto* grid = NewPageGrid();
@@ -71,7 +71,9 @@ ctlTripReport::ctlTripReport(QWidget* parent) : SettingViewOf<clsTripReport>(par
     txtTitle->setObjectName(QStringLiteral("Text1_1"));
     txtDescription = new QPlainTextEdit(this);
     txtDescription->setObjectName(QStringLiteral("Text1_2"));
-    txtDescription->setFixedHeight(60);
+    FitLines(txtDescription, 3, 60);
+    // Tab goes on to the next field: a description has no use for a tab character.
+    txtDescription->setTabChangesFocus(true);
     TextBoxLabel[1] = new QLabel(QStringLiteral("Title:"), this);
     TextBoxLabel[2] = new QLabel(QStringLiteral("Description:"), this);
     DatePicker1 = new QDateEdit(this);
@@ -323,14 +325,14 @@ void ctlTripReport::UpdateControlStates()
 bool ctlTripReport::CheckBox(int i, bool bGoto)
 {
     static const std::array<NumberField, 9> fields = {{{},
-                                                 {},
-                                                 {},
-                                                 {"Scale Width", 75, 10000, "pixels"},
-                                                 {"Scale Height", 75, 10000, "pixels"},
-                                                 {"Scale Width", 75, 10000, "pixels"},
-                                                 {"Scale Height", 75, 10000, "pixels"},
-                                                 {"Images per Page", 1, 32000, ""},
-                                                 {"First Back Link Row", 0, 32000, ""}}};
+                                                       {},
+                                                       {},
+                                                       {"Scale Width", 75, 10000, "pixels"},
+                                                       {"Scale Height", 75, 10000, "pixels"},
+                                                       {"Scale Width", 75, 10000, "pixels"},
+                                                       {"Scale Height", 75, 10000, "pixels"},
+                                                       {"Images per Page", 1, 32000, ""},
+                                                       {"First Back Link Row", 0, 32000, ""}}};
     if (bGoto)
         GotoTarget(Text1[i]);
     return ValidateNumberBox(Text1[i], fields[i], kCaption, Connection());

@@ -21,8 +21,6 @@ class ToggleButton;
 class ctlTripReport : public SettingViewOf<clsTripReport> {
     Q_OBJECT
 public:
-    static constexpr int32_t kHeightTwips = 10590;
-
     explicit ctlTripReport(QWidget* parent = nullptr);
 
     void setclsProject(std::shared_ptr<clsProject> project) override { m_project = std::move(project); }

@@ -22,7 +22,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,7 +67,8 @@ frmTransitions::frmTransitions(QWidget* parent) : QDialog(parent)
     lstSelected = new QListWidget(this);
     lstSelected->setObjectName(QStringLiteral("lstSelected"));
     for (auto* l : {lstAll, lstSelected})
-        l->setFixedSize(ctl::TwipsToPixelsRounded(2610), ctl::TwipsToPixelsRounded(4155));
+        l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    FitLists();
     auto* middle = new QVBoxLayout;
     cmdRightOne = new QPushButton(QStringLiteral(">"), this);
     cmdRightAll = new QPushButton(QStringLiteral(">>"), this);
@@ -105,6 +108,9 @@ frmTransitions::frmTransitions(QWidget* parent) : QDialog(parent)
     grid->addLayout(middle, 1, 1);
     grid->addWidget(lstSelected, 1, 2);
     grid->addLayout(right, 1, 3);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
 
     connect(cmdRightOne, &QPushButton::clicked, this, &frmTransitions::MoveRight);
     connect(cmdLeftOne, &QPushButton::clicked, this, &frmTransitions::MoveLeft);
@@ -209,6 +215,31 @@ void frmTransitions::FillLists(const clsTransitions& list)
         if (!chosen)
             AddSorted(t->Name());
     }
+    FitLists();
+}
+
+void frmTransitions::FitLists()
+{
+    // Both lists as large as their design size, and wide enough for every transition's
+    // name in the dialog's font without a sideways scroll bar.
+    const QFontMetrics fm(lstAll->font());
+    int widest = 0;
+    if (m_catalog)
+        for (const auto& t : *m_catalog)
+            widest = std::max(widest, fm.horizontalAdvance(t->Name()));
+    const int frame =
+        2 * lstAll->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * fm.averageCharWidth();
+    const QSize least(std::max(ctl::TwipsToPixelsRounded(2610), widest + frame),
+                      std::max(ctl::TwipsToPixelsRounded(4155), 12 * fm.height() + 2 * lstAll->frameWidth()));
+    for (auto* l : {lstAll, lstSelected})
+        l->setMinimumSize(least);
+}
+
+void frmTransitions::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (lstAll && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange))
+        FitLists();
 }
 
 void frmTransitions::AddSorted(const QString& sName)

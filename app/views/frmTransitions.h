@@ -55,10 +55,12 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     bool LoadForm();
     void FillLists(const clsTransitions& list);
+    void FitLists();
     void EnableButtons();
     void SetChanged(bool b);
     void MoveRight();

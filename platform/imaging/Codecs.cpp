@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -136,22 +137,56 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         return kitOutOfMemory;
     }
     jpeg_start_decompress(&cinfo);
-    JSAMPARRAY tmp = nullptr;
-    if (cmyk)
-        tmp =
-            (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
-    while (cinfo.output_scanline < cinfo.output_height && !err.damaged) {
+    // The part wanted: its columns (widened by the decoder to whole blocks, from xoff)
+    // and its rows; the rows above and below are skipped.
+    const QRect all(0, 0, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    const QRect asked = sink->Wanted();
+    const QRect want = asked.isEmpty() ? all : asked.intersected(all);
+    if (want.isEmpty()) {
+        jpeg_destroy_decompress(&cinfo);
+        return kitReadError;
+    }
+    JDIMENSION xoff = 0;
+    if (want.width() < all.width()) {
+        // A block of context on either side: the chroma of the edge pixels is
+        // interpolated from their neighbours as in the whole row.
+        const int margin = cinfo.max_h_samp_factor * cinfo.min_DCT_scaled_size;
+        const int left = std::max(0, want.left() - margin);
+        const int right = std::min(all.width(), want.left() + want.width() + margin);
+        xoff = static_cast<JDIMENSION>(left);
+        JDIMENSION cw = static_cast<JDIMENSION>(right - left);
+        if (right - left < all.width())
+            jpeg_crop_scanline(&cinfo, &xoff, &cw);
+    }
+    const bool direct = !cmyk && want.width() == all.width();
+    JSAMPARRAY tmp =
+        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
+    if (want.top() > 0)
+        jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(want.top()));
+    const int skip = want.left() - static_cast<int>(xoff);
+    while (cinfo.output_scanline <= static_cast<JDIMENSION>(want.bottom()) && !err.damaged) {
         const int y = static_cast<int>(cinfo.output_scanline);
         uint32_t* row = sink->Row(y);
-        if (!cmyk) {
+        if (direct) {
             JSAMPROW r = reinterpret_cast<JSAMPROW>(row);
             jpeg_read_scanlines(&cinfo, &r, 1);
         } else {
             jpeg_read_scanlines(&cinfo, tmp, 1);
-            cmykRow(tmp[0], row, cinfo.output_width);
+            if (cmyk) {
+                cmykRow(tmp[0] + size_t(skip) * 4, row, static_cast<JDIMENSION>(want.width()));
+            } else {
+                std::memcpy(row, tmp[0] + size_t(skip) * 4, size_t(want.width()) * 4);
+            }
         }
         if (!err.damaged)
             sink->RowDone(y);
+    }
+    // The rows below are skipped up to the last, which is read: a skip to the very end
+    // would not read the data, nor find damage there.
+    if (!err.damaged && cinfo.output_scanline < cinfo.output_height) {
+        if (cinfo.output_height - cinfo.output_scanline > 1)
+            jpeg_skip_scanlines(&cinfo, cinfo.output_height - cinfo.output_scanline - 1);
+        jpeg_read_scanlines(&cinfo, tmp, 1);
     }
     if (err.damaged) {
         jpeg_destroy_decompress(&cinfo);
@@ -277,23 +312,26 @@ int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(in
 }
 
 // ---- PNG --------------------------------------------------------------------
+// Pixels of straight (not premultiplied) alpha put on white.
+void rowOnWhite(uint32_t* p, int w)
+{
+    for (int x = 0; x < w; ++x) {
+        const uint32_t v = p[x];
+        const uint32_t a = v >> 24;
+        if (a == 255)
+            continue;
+        const uint32_t ia = 255 - a;
+        const uint32_t r = (((v >> 16) & 255) * a + 255 * ia + 127) / 255;
+        const uint32_t g = (((v >> 8) & 255) * a + 255 * ia + 127) / 255;
+        const uint32_t b = ((v & 255) * a + 255 * ia + 127) / 255;
+        p[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
 void onWhite(QImage& img)
 {
-    // Format_RGB32 storage of straight (not premultiplied) alpha: put it on white.
-    for (int y = 0; y < img.height(); ++y) {
-        auto* p = reinterpret_cast<uint32_t*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const uint32_t v = p[x];
-            const uint32_t a = v >> 24;
-            if (a == 255)
-                continue;
-            const uint32_t ia = 255 - a;
-            const uint32_t r = (((v >> 16) & 255) * a + 255 * ia + 127) / 255;
-            const uint32_t g = (((v >> 8) & 255) * a + 255 * ia + 127) / 255;
-            const uint32_t b = ((v & 255) * a + 255 * ia + 127) / 255;
-            p[x] = 0xff000000u | (r << 16) | (g << 8) | b;
-        }
-    }
+    for (int y = 0; y < img.height(); ++y)
+        rowOnWhite(reinterpret_cast<uint32_t*>(img.scanLine(y)), img.width());
 }
 
 uint32_t be32(const uchar* p)
@@ -473,6 +511,19 @@ int32_t gifDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
         info->width = g->SWidth;
         info->height = g->SHeight;
         info->bitsPerPixel = 8;
+        // The first frame's interlacing, when its description comes before any image data.
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        while (DGifGetRecordType(g, &type) == GIF_OK && type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(g, &code, &ext) != GIF_OK)
+                break;
+            while (ext && DGifGetExtensionNext(g, &ext) == GIF_OK) {}
+            if (ext)
+                break;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE && DGifGetImageDesc(g) == GIF_OK)
+            info->interlaced = g->Image.Interlace;
         DGifCloseFile(g, &e);
         return kitOK;
     }
@@ -569,6 +620,263 @@ int32_t gifEncode(const QImage& img, bool interlaced, QByteArray& out)
         return kitWriteError;
     out = std::move(buf);
     return kitOK;
+}
+
+// ---- rows of a decode ---------------------------------------------------------
+// The rows of a whole picture handed to a sink, as a row decode would hand them.
+int32_t feedRows(const QImage& img, RowSink& sink)
+{
+    if (!sink.Begin(img.width(), img.height()))
+        return kitOutOfMemory;
+    const QRect asked = sink.Wanted();
+    const QRect want = asked.isEmpty() ? img.rect() : asked.intersected(img.rect());
+    for (int y = want.top(); y <= want.bottom(); ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y)) + want.left();
+        std::copy(s, s + want.width(), sink.Row(y));
+        sink.RowDone(y);
+    }
+    return kitOK;
+}
+
+// A decoded row handed to the sink when it is wanted.
+void offerRow(RowSink& sink, const QRect& want, int y, const uint32_t* row)
+{
+    if (y < want.top() || y > want.bottom())
+        return;
+    const uint32_t* s = row + want.left();
+    std::copy(s, s + want.width(), sink.Row(y));
+    sink.RowDone(y);
+}
+
+struct PngIn {
+    const uchar* data;
+    size_t len, pos;
+};
+
+void pngReadData(png_structp png, png_bytep out, size_t n)
+{
+    auto* in = static_cast<PngIn*>(png_get_io_ptr(png));
+    if (n > in->len - in->pos)
+        png_error(png, "truncated");
+    std::memcpy(out, in->data + in->pos, n);
+    in->pos += n;
+}
+
+void pngFail(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWarn(png_structp, png_const_charp)
+{}
+
+// What the row decode of a PNG needs between its calls that may fail.
+struct PngRows {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    uint32_t* row = nullptr;
+    bool whole = false; // the picture is decoded whole instead
+};
+
+// Decodes a PNG row by row as the whole decode would (the same transformations to
+// 8-bit BGRA, on white). A picture the whole decode would change the gamma of, of 16
+// bits a sample or interlaced, is left to the whole decode (rows.whole). No C++ object
+// with a destructor lives in this frame, which a failure leaves by longjmp.
+int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
+{
+    r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
+    if (!r->png)
+        return kitOutOfMemory;
+    r->info = png_create_info_struct(r->png);
+    if (!r->info)
+        return kitOutOfMemory;
+    if (setjmp(png_jmpbuf(r->png)))
+        return kitReadError;
+    png_set_read_fn(r->png, in, pngReadData);
+    png_read_info(r->png, r->info);
+    const png_uint_32 w = png_get_image_width(r->png, r->info), h = png_get_image_height(r->png, r->info);
+    const int depth = png_get_bit_depth(r->png, r->info), type = png_get_color_type(r->png, r->info);
+    png_fixed_point gamma = 0;
+    // The whole decode leaves a gamma within a few percent of the standard one alone.
+    const bool ownGamma = png_get_gAMA_fixed(r->png, r->info, &gamma) != 0 &&
+                          !(int64_t(gamma) * 11 / 5 >= 97000 && int64_t(gamma) * 11 / 5 <= 103000);
+    if (depth > 8 || ownGamma || png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE) {
+        r->whole = true;
+        return kitOK;
+    }
+    if (!sizeAllowed(w, h))
+        return kitOutOfMemory;
+    if (type == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(r->png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(r->png);
+    if (png_get_valid(r->png, r->info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(r->png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(r->png);
+    png_set_bgr(r->png);
+    png_set_filler(r->png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(r->png, r->info);
+    if (png_get_rowbytes(r->png, r->info) != size_t(w) * 4)
+        return kitReadError;
+    if (!sink->Begin(int(w), int(h)))
+        return kitOutOfMemory;
+    r->row = static_cast<uint32_t*>(std::malloc(size_t(w) * 4));
+    if (!r->row)
+        return kitOutOfMemory;
+    const QRect all(0, 0, int(w), int(h));
+    const QRect asked = sink->Wanted();
+    const QRect want = asked.isEmpty() ? all : asked.intersected(all);
+    for (int y = 0; y < int(h); ++y) {
+        png_read_row(r->png, reinterpret_cast<png_bytep>(r->row), nullptr);
+        rowOnWhite(r->row, int(w));
+        offerRow(*sink, want, y, r->row);
+    }
+    return kitOK;
+}
+
+int32_t pngRows(const uchar* data, size_t len, RowSink& sink)
+{
+    PngIn in{data, len, 0};
+    PngRows r;
+    int32_t rc = pngRowDecode(&in, &sink, &r);
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    std::free(r.row);
+    if (rc == kitOK && r.whole) {
+        QImage img;
+        rc = pngDecode(data, len, img, nullptr);
+        if (rc == kitOK)
+            rc = feedRows(img, sink);
+    }
+    return rc;
+}
+
+// The colour of a GIF's index on a row: transparent and unknown indexes stay white.
+void gifRow(const GifByteType* idx, int iw, int left, const ColorMapObject* cm, int transparent, uint32_t* row, int cw)
+{
+    std::fill(row, row + cw, 0xffffffffu);
+    if (!idx)
+        return;
+    for (int x = 0; x < iw; ++x) {
+        const int cx = left + x;
+        if (cx >= cw)
+            break;
+        const int i = idx[x];
+        if (i == transparent || i >= cm->ColorCount)
+            continue;
+        const GifColorType& c = cm->Colors[i];
+        row[cx] = 0xff000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+    }
+}
+
+// Decodes the first frame of a GIF line by line on its white screen, reading the rest
+// of the file as the whole decode does (which fails on the same damage).
+int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
+{
+    MemIn in{data, len, 0};
+    int e = 0;
+    GifFileType* g = DGifOpen(&in, gifRead, &e);
+    if (!g)
+        return kitReadError;
+    int32_t rc = kitOK;
+    bool first = true, haveGcb = false;
+    int transparent = -1;
+    std::vector<GifByteType> line, held;
+    std::vector<uint32_t> row;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    do {
+        if (DGifGetRecordType(g, &type) != GIF_OK) {
+            rc = kitReadError;
+            break;
+        }
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(g, &code, &ext) != GIF_OK) {
+                rc = kitReadError;
+                break;
+            }
+            if (ext && first && !haveGcb && code == GRAPHICS_EXT_FUNC_CODE) {
+                haveGcb = true;
+                GraphicsControlBlock gcb;
+                if (DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK)
+                    transparent = gcb.TransparentColor;
+            }
+            while (ext) {
+                if (DGifGetExtensionNext(g, &ext) != GIF_OK) {
+                    rc = kitReadError;
+                    break;
+                }
+            }
+            if (rc != kitOK)
+                break;
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(g) != GIF_OK) {
+                rc = kitReadError;
+                break;
+            }
+            const GifImageDesc& d = g->Image;
+            const int iw = d.Width, ih = d.Height;
+            if (iw <= 0 || ih <= 0 || iw > INT_MAX / ih) {
+                rc = kitReadError;
+                break;
+            }
+            line.resize(size_t(iw));
+            if (!first) {
+                // A later frame is read, not shown.
+                for (int y = 0; y < ih && rc == kitOK; ++y)
+                    if (DGifGetLine(g, line.data(), iw) != GIF_OK)
+                        rc = kitReadError;
+                continue;
+            }
+            first = false;
+            const ColorMapObject* cm = d.ColorMap ? d.ColorMap : g->SColorMap;
+            const int cw = g->SWidth > 0 ? g->SWidth : iw, ch = g->SHeight > 0 ? g->SHeight : ih;
+            if (!cm) {
+                rc = kitReadError;
+                break;
+            }
+            if (!sizeAllowed(cw, ch) || !sink.Begin(cw, ch)) {
+                rc = kitOutOfMemory;
+                break;
+            }
+            const QRect asked = sink.Wanted();
+            const QRect want = asked.isEmpty() ? QRect(0, 0, cw, ch) : asked.intersected(QRect(0, 0, cw, ch));
+            row.resize(size_t(cw));
+            const int top = d.Top, left = d.Left;
+            auto canvasRow = [&](int cy, const GifByteType* idx) {
+                gifRow(idx, iw, left, cm, transparent, row.data(), cw);
+                offerRow(sink, want, cy, row.data());
+            };
+            for (int cy = 0; cy < std::min(top, ch); ++cy)
+                canvasRow(cy, nullptr);
+            if (d.Interlace) {
+                // The passes come in their own order: the indexes wait for the last one.
+                held.resize(size_t(iw) * size_t(ih));
+                static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+                for (int p = 0; p < 4 && rc == kitOK; ++p)
+                    for (int y = start[p]; y < ih && rc == kitOK; y += step[p])
+                        if (DGifGetLine(g, held.data() + size_t(y) * size_t(iw), iw) != GIF_OK)
+                            rc = kitReadError;
+                for (int y = 0; y < ih && rc == kitOK && top + y < ch; ++y)
+                    canvasRow(top + y, held.data() + size_t(y) * size_t(iw));
+                std::vector<GifByteType>().swap(held);
+            } else {
+                for (int y = 0; y < ih && rc == kitOK; ++y) {
+                    if (DGifGetLine(g, line.data(), iw) != GIF_OK)
+                        rc = kitReadError;
+                    else if (top + y < ch)
+                        canvasRow(top + y, line.data());
+                }
+            }
+            for (int cy = std::max(top + ih, top); cy < ch && rc == kitOK; ++cy)
+                canvasRow(cy, nullptr);
+        }
+    } while (rc == kitOK && type != TERMINATE_RECORD_TYPE);
+    if (rc == kitOK && first)
+        rc = kitReadError; // no picture in the file
+    DGifCloseFile(g, &e);
+    return rc;
 }
 
 // ---- other types ------------------------------------------------------------
@@ -724,9 +1032,16 @@ int32_t JpegRowReader::Finish()
     return s.err.damaged ? kitReadError : kitOK;
 }
 
-int32_t DecodeJpegRows(const uchar* data, size_t len, int denom, RowSink& sink)
+int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink)
 {
-    return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
+    switch (Sniff(data, len)) {
+    case Kind::Jpeg: return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
+    case Kind::Png: return pngRows(data, len, sink);
+    case Kind::Gif: return gifRows(data, len, sink);
+    case Kind::Other:
+    case Kind::Unknown: break;
+    }
+    return kitUnknownFileType;
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)
@@ -749,6 +1064,12 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
         info.width = static_cast<int32_t>(w);
         info.height = static_cast<int32_t>(h);
         info.bitsPerPixel = 24;
+        if (len >= 29) {
+            info.deepSamples = data[24] > 8;
+            info.interlaced = data[28] != 0;
+        }
+        if (icc)
+            pngReadProfile(data, len, *icc);
         return kitOK;
     }
     case Kind::Gif: {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,11 +35,19 @@ public:
     virtual uint32_t* Row(int y) = 0;
     // Row y is decoded.
     virtual void RowDone(int y) = 0;
+    // The part of the picture wanted, asked after Begin (empty: all of it). Only its
+    // rows are handed over, and Row(y) takes just its columns, from its left edge.
+    virtual QRect Wanted() const { return {}; }
 };
 
-// Decodes a JPEG held in memory row by row at 1/denom, as Decode does; the rows a
-// decode gave before it failed are not to be used.
-int32_t DecodeJpegRows(const uchar* data, size_t len, int denom, RowSink& sink);
+// Decodes a JPEG (at 1/denom), PNG or GIF held in memory row by row, giving the pixels
+// Decode gives; the rows a decode gave before it failed are not to be used. For a part
+// of the picture a JPEG decodes only its columns and the rows up to its bottom and skips
+// the others; every row is read all the same, so that damage anywhere fails the decode.
+// An interlaced GIF is held as colour indexes (a byte a pixel) until its last pass; an
+// interlaced PNG, or one of 16 bits a sample or with a gamma of its own, is decoded whole
+// first. Other types: kitUnknownFileType.
+int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink);
 
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.
 class JpegRowReader {
@@ -61,8 +70,8 @@ private:
     std::unique_ptr<State> m;
 };
 
-// Reads the type, width and height from the header; with icc, for a JPEG, also the
-// colour profile Decode would give.
+// Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
+// the colour profile Decode would give.
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc = nullptr);
 
 struct JpegOptions {

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicWrite.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
 
 #include <QDateTime>
@@ -131,6 +132,92 @@ std::vector<uint32_t> blur3(const QImage& img, const QRect& rect)
     return out;
 }
 
+// The sums a + 2b + c across a row of w pixels (edge pixels repeated), three a pixel.
+void acrossSums(const uint32_t* r, int w, uint16_t* hs)
+{
+    for (int x = 0; x < w; ++x, hs += 3) {
+        const uint32_t a = r[std::max(x - 1, 0)], b = r[x], c = r[std::min(x + 1, w - 1)];
+        for (int ch = 0; ch < 3; ++ch) {
+            const int sh = 16 - 8 * ch;
+            hs[ch] = uint16_t(((a >> sh) & 255) + 2 * ((b >> sh) & 255) + ((c >> sh) & 255));
+        }
+    }
+}
+
+// One row of Sharpen(level): the row cur of w pixels, from the sums across it (at) and
+// across the rows above and below it (the row itself at an edge of the picture).
+void sharpenRow(const uint16_t* up, const uint16_t* at, const uint16_t* down, const uint32_t* cur, int w, int level,
+                uint32_t* out)
+{
+    for (int x = 0; x < w; ++x) {
+        uint32_t v = 0xff000000u;
+        for (int ch = 0; ch < 3; ++ch) {
+            const int sh = 16 - 8 * ch;
+            const size_t k = size_t(3 * x + ch);
+            const int q = (up[k] + 2 * at[k] + down[k] + 8) >> 4;
+            const int p = int((cur[x] >> sh) & 255);
+            const int t = (p - q) * level;
+            v |= uint32_t(clamp8(p + (t >= 0 ? (t + 2) / 5 : -((-t + 2) / 5)))) << sh;
+        }
+        out[x] = v;
+    }
+}
+
+// The button edges of a W x H picture, e pixels wide (0 < e <= W / 2, H / 2), at its
+// pixel (x, y): full and half the opacity in percent.
+struct ButtonEdge {
+    int W, H, e, full, half;
+    bool raised;
+    bool Touches(int x, int y) const { return std::min({x, y, W - 1 - x, H - 1 - y}) < e; }
+    uint32_t Shade(uint32_t v, int x, int y) const
+    {
+        const int dt = y, db = H - 1 - y, dl = x, dr = W - 1 - x;
+        const int dv = std::min(dt, db), dh = std::min(dl, dr);
+        if (std::min(dv, dh) >= e)
+            return v;
+        if (dv <= dh)
+            return shade(v, full, (dt <= db) == raised);
+        return shade(v, half, (dr < dl) == raised);
+    }
+    static uint32_t shade(uint32_t v, int p, bool light)
+    {
+        uint32_t o = 0xff000000u;
+        for (int sh = 0; sh <= 16; sh += 8) {
+            const int c = int((v >> sh) & 255);
+            o |= uint32_t(light ? c + (255 - c) * p / 100 : c - c * p / 100) << sh;
+        }
+        return o;
+    }
+};
+
+// The part r of a picture shown in orientation o, as a part of its w x h source.
+QRect sourceRect(const QRect& r, Orientation o, int w, int h)
+{
+    int x0 = o.transpose ? r.top() : r.left(), x1 = o.transpose ? r.bottom() : r.right();
+    int y0 = o.transpose ? r.left() : r.top(), y1 = o.transpose ? r.right() : r.bottom();
+    if (o.reverseX) {
+        std::swap(x0, x1);
+        x0 = w - 1 - x0;
+        x1 = w - 1 - x1;
+    }
+    if (o.reverseY) {
+        std::swap(y0, y1);
+        y0 = h - 1 - y0;
+        y1 = h - 1 - y1;
+    }
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// The content area of a W x H picture after `turns` quarter turns counter-clockwise.
+QRectF turnedContent(const QRectF& a, int turns, int W, int H)
+{
+    if (turns == 1)
+        return QRectF(a.top(), W - a.right(), a.height(), a.width());
+    if (turns == 2)
+        return QRectF(W - a.right(), H - a.bottom(), a.width(), a.height());
+    return QRectF(H - a.bottom(), a.left(), a.height(), a.width());
+}
+
 } // namespace
 
 // A colour change of every pixel by itself: channel tables, or a change of saturation,
@@ -181,23 +268,166 @@ struct Picture::PixelStep {
 };
 
 struct Picture::Deferred {
+    // A change made while the pixels waited, on the picture as it was then.
+    struct Step {
+        enum Kind { Pixels, Sharpen, Button } kind = Pixels;
+        PixelStep pixels;
+        QRect region;                          // Sharpen, Button: the part of the decode the picture was
+        Orientation orient;                    // Button: how the picture lay on it
+        int level = 0;                         // Sharpen
+        int style = 0, width = 0, opacity = 0; // Button
+    };
+    class Rows;
+
     QString path;
+    bool jpeg = true;
     int denom = 1;
-    QSize size; // of the decoded picture
-    QRect crop; // the part of it kept
-    std::vector<PixelStep> steps;
+    QSize size;         // of the decoded picture
+    QRect crop;         // the part of it kept
+    Orientation orient; // how the picture lies on the part kept
+    std::vector<Step> steps;
+
+    int Width() const { return orient.transpose ? crop.height() : crop.width(); }
+    int Height() const { return orient.transpose ? crop.width() : crop.height(); }
+};
+
+// The steps of a waiting picture made on the rows of its decode as they come in: each
+// row of the part kept comes out once the steps are done with it (a sharpening waits
+// for the row below). Only a few rows are held.
+class Picture::Deferred::Rows {
+public:
+    using Emit = std::function<void(int, const uint32_t*)>;
+    explicit Rows(const Deferred& d) : m_d(d), m_needed(d.crop)
+    {
+        for (size_t k = 0; k < d.steps.size(); ++k)
+            if (d.steps[k].kind == Step::Sharpen) {
+                if (m_sharp.empty())
+                    m_needed = d.steps[k].region;
+                Sharp sh;
+                sh.step = k;
+                sh.ring.resize(size_t(d.steps[k].region.width()) * 3);
+                sh.sums.resize(size_t(d.steps[k].region.width()) * 9);
+                sh.out.resize(size_t(d.steps[k].region.width()));
+                m_sharp.push_back(std::move(sh));
+            }
+        if (!d.steps.empty())
+            m_work.resize(size_t(m_needed.width()));
+    }
+    // The part of the decode the rows are made from.
+    QRect Needed() const { return m_needed; }
+    // Row y of the decode (Needed()'s columns); deliver gets each row of the part kept
+    // (counted from its top) with its pixels.
+    void Push(int y, const uint32_t* row, const Emit& deliver)
+    {
+        if (y < m_needed.top() || y > m_needed.bottom())
+            return;
+        if (m_d.steps.empty()) {
+            if (y >= m_d.crop.top() && y <= m_d.crop.bottom())
+                deliver(y - m_d.crop.top(), row + (m_d.crop.left() - m_needed.left()));
+            return;
+        }
+        std::copy(row, row + m_needed.width(), m_work.begin());
+        run(0, y, m_work.data(), m_needed.left(), deliver);
+    }
+
+private:
+    struct Sharp {
+        size_t step = 0;
+        std::vector<uint32_t> ring; // three rows of the region
+        std::vector<uint16_t> sums; // and the sums across them
+        std::vector<uint32_t> out;
+    };
+
+    // Row y (pixels from decode column x0) through the steps from `from` on.
+    void run(size_t from, int y, uint32_t* p, int x0, const Emit& deliver)
+    {
+        for (size_t k = from; k < m_d.steps.size(); ++k) {
+            const Step& st = m_d.steps[k];
+            if (st.kind == Step::Pixels) {
+                st.pixels.Apply(p, width(k, x0));
+            } else if (st.kind == Step::Button) {
+                button(st, y, p, x0, width(k, x0));
+            } else {
+                sharpen(k, y, p, x0, deliver);
+                return;
+            }
+        }
+        if (y >= m_d.crop.top() && y <= m_d.crop.bottom())
+            deliver(y - m_d.crop.top(), p + (m_d.crop.left() - x0));
+    }
+    // The width of the rows step k is given.
+    int width(size_t k, int) const
+    {
+        for (size_t j = k; j-- > 0;)
+            if (m_d.steps[j].kind == Step::Sharpen)
+                return m_d.steps[j].region.width();
+        return m_needed.width();
+    }
+    // p holds w pixels from decode column x0.
+    void button(const Step& st, int y, uint32_t* p, int x0, int w) const
+    {
+        const QRect& r = st.region;
+        if (y < r.top() || y > r.bottom())
+            return;
+        const Orientation o = st.orient;
+        const int W = o.transpose ? r.height() : r.width(), H = o.transpose ? r.width() : r.height();
+        const int e = std::min({st.width, W / 2, H / 2});
+        const ButtonEdge b{W, H, e, st.opacity, st.opacity / 2, st.style == 1};
+        const int sy = y - r.top(), sw = r.width(), sh = r.height();
+        const bool band = sy < e || sy >= sh - e;
+        const int hi = std::min(sw, x0 + w - r.left());
+        for (int sx = std::max(0, x0 - r.left()); sx < hi; ++sx) {
+            if (!band && sx >= e && sx < sw - e) {
+                sx = sw - e - 1; // the untouched middle
+                continue;
+            }
+            // The picture's pixel at this one of the source.
+            const int a = o.reverseX ? sw - 1 - sx : sx, bb = o.reverseY ? sh - 1 - sy : sy;
+            const int x = o.transpose ? bb : a, yy = o.transpose ? a : bb;
+            uint32_t& v = p[r.left() + sx - x0];
+            v = b.Shade(v, x, yy);
+        }
+    }
+    void sharpen(size_t k, int y, const uint32_t* p, int x0, const Emit& deliver)
+    {
+        const Step& st = m_d.steps[k];
+        const QRect& r = st.region;
+        if (y < r.top() || y > r.bottom())
+            return;
+        Sharp& sh = *std::find_if(m_sharp.begin(), m_sharp.end(), [k](const Sharp& s) { return s.step == k; });
+        const size_t w = size_t(r.width());
+        auto slot = [&](int row) { return sh.ring.data() + size_t((row - r.top()) % 3) * w; };
+        auto sums = [&](int row) {
+            return sh.sums.data() + size_t((std::clamp(row, r.top(), r.bottom()) - r.top()) % 3) * 3 * w;
+        };
+        std::copy(p + (r.left() - x0), p + (r.left() - x0) + r.width(), slot(y));
+        acrossSums(slot(y), r.width(), sums(y));
+        auto out = [&](int row) {
+            sharpenRow(sums(row - 1), sums(row), sums(row + 1), slot(row), r.width(), st.level, sh.out.data());
+            run(k + 1, row, sh.out.data(), r.left(), deliver);
+        };
+        if (y > r.top())
+            out(y - 1);
+        if (y == r.bottom())
+            out(y);
+    }
+
+    const Deferred& m_d;
+    QRect m_needed;
+    std::vector<Sharp> m_sharp;
+    std::vector<uint32_t> m_work;
 };
 
 Picture::Picture() = default;
 
 int32_t Picture::Width() const
 {
-    return m_deferred ? m_deferred->crop.width() : m_image.width();
+    return m_deferred ? m_deferred->Width() : m_image.width();
 }
 
 int32_t Picture::Height() const
 {
-    return m_deferred ? m_deferred->crop.height() : m_image.height();
+    return m_deferred ? m_deferred->Height() : m_image.height();
 }
 
 const QImage& Picture::Handle() const
@@ -205,6 +435,38 @@ const QImage& Picture::Handle() const
     materialize();
     return m_image;
 }
+
+namespace {
+// The rows of a decode into a waiting picture's steps; a decode of another size than
+// the header said (the file changed since) is refused.
+class StepSink : public codec::RowSink {
+public:
+    StepSink(QSize size, QRect wanted, std::function<void(int, const uint32_t*)> row)
+        : m_size(size), m_wanted(wanted), m_onRow(std::move(row))
+    {}
+    bool Begin(int width, int height) override
+    {
+        if (QSize(width, height) != m_size) {
+            m_changed = true;
+            return false;
+        }
+        m_row.resize(size_t(m_wanted.width()));
+        return true;
+    }
+    QRect Wanted() const override { return m_wanted; }
+    uint32_t* Row(int) override { return m_row.data(); }
+    void RowDone(int y) override { m_onRow(y, m_row.data()); }
+    // The code of a decode that gave rc.
+    int32_t Code(int32_t rc) const { return m_changed ? int32_t(kitReadError) : rc; }
+
+private:
+    QSize m_size;
+    QRect m_wanted;
+    std::function<void(int, const uint32_t*)> m_onRow;
+    std::vector<uint32_t> m_row;
+    bool m_changed = false;
+};
+} // namespace
 
 bool Picture::materialize() const
 {
@@ -214,14 +476,24 @@ bool Picture::materialize() const
     m_deferred.reset();
     FileBytes f;
     int32_t rc = f.Open(d->path);
-    QImage img;
-    if (rc == kitOK)
-        rc = codec::Decode(f.data, size_t(f.size), d->denom, img);
-    // The file changed since its header was read.
-    if (rc == kitOK && img.size() != d->size)
-        rc = kitReadError;
-    if (rc == kitOK && d->crop != QRect(QPoint(0, 0), d->size)) {
-        img = img.copy(d->crop);
+    QImage img = rc == kitOK ? NewPixels(d->crop.width(), d->crop.height()) : QImage();
+    if (rc == kitOK && img.isNull())
+        rc = kitOutOfMemory;
+    if (rc == kitOK) {
+        Deferred::Rows rows(*d);
+        int made = 0;
+        StepSink sink(d->size, rows.Needed(), [&](int y, const uint32_t* row) {
+            rows.Push(y, row, [&](int ky, const uint32_t* p) {
+                std::copy(p, p + img.width(), reinterpret_cast<uint32_t*>(img.scanLine(ky)));
+                ++made;
+            });
+        });
+        rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), d->denom, sink));
+        if (rc == kitOK && made != img.height())
+            rc = kitReadError;
+    }
+    if (rc == kitOK) {
+        img = Orient(img, d->orient);
         if (img.isNull())
             rc = kitOutOfMemory;
     }
@@ -230,9 +502,6 @@ bool Picture::materialize() const
         m_image = QImage();
         return false;
     }
-    for (const PixelStep& st : d->steps)
-        for (int y = 0; y < img.height(); ++y)
-            st.Apply(reinterpret_cast<uint32_t*>(img.scanLine(y)), img.width());
     m_image = img;
     return true;
 }
@@ -242,14 +511,16 @@ void Picture::applyStep(const PixelStep& step)
     m_result = kitOK;
     if (m_deferred) {
         auto d = std::make_shared<Deferred>(*m_deferred);
-        if (!step.saturate && !d->steps.empty() && !d->steps.back().saturate)
-            d->steps.back() = [&] {
-                PixelStep both = step;
-                both.After(d->steps.back());
-                return both;
-            }();
-        else
-            d->steps.push_back(step);
+        Deferred::Step* last = d->steps.empty() ? nullptr : &d->steps.back();
+        if (!step.saturate && last && last->kind == Deferred::Step::Pixels && !last->pixels.saturate) {
+            PixelStep both = step;
+            both.After(last->pixels);
+            last->pixels = both;
+        } else {
+            Deferred::Step st;
+            st.pixels = step;
+            d->steps.push_back(st);
+        }
         m_deferred = std::move(d);
     } else {
         for (int y = 0; y < m_image.height(); ++y)
@@ -365,23 +636,28 @@ void Picture::SetFileName(const QString& path)
     }
     const uchar* data = f.data;
     const size_t len = size_t(f.size);
-    if (m_deferLoad && codec::Sniff(data, len) == codec::Kind::Jpeg) {
+    const codec::Kind kind = codec::Sniff(data, len);
+    if (m_deferLoad && (kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif)) {
         KitFileInfo full;
         QByteArray icc;
-        if (codec::ReadInfo(data, len, full, &icc) == kitOK) {
-            const QSize decoded((full.width + denom - 1) / denom, (full.height + denom - 1) / denom);
+        const bool jpeg = kind == codec::Kind::Jpeg;
+        // Only a JPEG decodes at a reduced scale.
+        const int scale = jpeg ? denom : 1;
+        if (codec::ReadInfo(data, len, full, &icc) == kitOK && full.width > 0 && full.height > 0) {
+            const QSize decoded((full.width + scale - 1) / scale, (full.height + scale - 1) / scale);
             // Larger pictures are refused by the decoder, which says so in its own words.
             if (int64_t(decoded.width()) * decoded.height() <= (int64_t(1) << 28)) {
                 auto d = std::make_shared<Deferred>();
                 d->path = path;
-                d->denom = denom;
+                d->jpeg = jpeg;
+                d->denom = scale;
                 d->size = decoded;
                 d->crop = QRect(QPoint(0, 0), decoded);
                 m_deferred = std::move(d);
                 m_icc = icc;
                 m_fileName = path;
                 m_content =
-                    denom > 1 ? QRectF(0, 0, double(full.width) / denom, double(full.height) / denom) : wholePicture();
+                    scale > 1 ? QRectF(0, 0, double(full.width) / scale, double(full.height) / scale) : wholePicture();
                 changed();
                 return;
             }
@@ -550,7 +826,7 @@ void Picture::cropTo(const QRect& r, const QRectF& content)
     }
     if (m_deferred) {
         auto d = std::make_shared<Deferred>(*m_deferred);
-        d->crop = r.translated(d->crop.topLeft());
+        d->crop = sourceRect(r, d->orient, d->crop.width(), d->crop.height()).translated(d->crop.topLeft());
         m_deferred = std::move(d);
         m_content = kept;
         changed();
@@ -568,7 +844,7 @@ void Picture::cropTo(const QRect& r, const QRectF& content)
 
 void Picture::Rotate(double degrees)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     const double q = degrees / 90.0;
     if (!std::isfinite(q) || q != std::floor(q) || std::fabs(q) > 1e9) {
@@ -579,6 +855,16 @@ void Picture::Rotate(double degrees)
     m_result = kitOK;
     if (turns == 0)
         return;
+    if (m_deferred) {
+        // A waiting picture is turned as its rows come in.
+        auto d = std::make_shared<Deferred>(*m_deferred);
+        m_content = turnedContent(m_content, turns, Width(), Height());
+        for (int i = 0; i < turns; ++i)
+            d->orient = d->orient.TurnedLeft();
+        m_deferred = std::move(d);
+        changed();
+        return;
+    }
     const int W = m_image.width(), H = m_image.height();
     const bool swap = turns != 2;
     QImage d(swap ? H : W, swap ? W : H, QImage::Format_RGB32);
@@ -611,23 +897,24 @@ void Picture::Rotate(double degrees)
                     dst[ny * dstride + nx] = s[x];
                 }
             }
-    const QRectF a = m_content;
-    if (turns == 1)
-        m_content = QRectF(a.top(), W - a.right(), a.height(), a.width());
-    else if (turns == 2)
-        m_content = QRectF(W - a.right(), H - a.bottom(), a.width(), a.height());
-    else
-        m_content = QRectF(H - a.bottom(), a.left(), a.height(), a.width());
+    m_content = turnedContent(m_content, turns, W, H);
     m_image = d;
     changed();
 }
 
 void Picture::Mirror()
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     m_result = kitOK;
-    m_content.moveLeft(m_image.width() - m_content.right());
+    m_content.moveLeft(Width() - m_content.right());
+    if (m_deferred) {
+        auto d = std::make_shared<Deferred>(*m_deferred);
+        d->orient = d->orient.Mirrored();
+        m_deferred = std::move(d);
+        changed();
+        return;
+    }
     for (int y = 0; y < m_image.height(); ++y) {
         auto* p = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
         std::reverse(p, p + m_image.width());
@@ -637,10 +924,17 @@ void Picture::Mirror()
 
 void Picture::Flip()
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     m_result = kitOK;
-    m_content.moveTop(m_image.height() - m_content.bottom());
+    m_content.moveTop(Height() - m_content.bottom());
+    if (m_deferred) {
+        auto d = std::make_shared<Deferred>(*m_deferred);
+        d->orient = d->orient.Flipped();
+        m_deferred = std::move(d);
+        changed();
+        return;
+    }
     const int H = m_image.height(), W = m_image.width();
     for (int y = 0; y < H / 2; ++y) {
         auto* a = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
@@ -742,39 +1036,41 @@ void Picture::Gamma(float gamma)
 
 void Picture::Sharpen(int32_t level)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     if (level < 1 || level > 10) {
         m_result = kitInvalidPropertyValue;
         return;
     }
     m_result = kitOK;
+    if (m_deferred) {
+        // Sharpened as the rows come in, on the picture as it is now.
+        auto d = std::make_shared<Deferred>(*m_deferred);
+        Deferred::Step st;
+        st.kind = Deferred::Step::Sharpen;
+        st.region = d->crop;
+        st.level = level;
+        d->steps.push_back(st);
+        m_deferred = std::move(d);
+        changed();
+        return;
+    }
     const int W = m_image.width(), H = m_image.height();
-    // Work in bands so the blurred copy stays small.
-    constexpr int kBand = 256;
     const QImage src = m_image;
     QImage out(W, H, QImage::Format_RGB32);
     if (out.isNull()) {
         m_result = kitOutOfMemory;
         return;
     }
-    for (int top = 0; top < H; top += kBand) {
-        const QRect band(0, top, W, std::min(kBand, H - top));
-        const std::vector<uint32_t> b = blur3(src, band);
-        for (int j = 0; j < band.height(); ++j) {
-            const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(top + j));
-            auto* d = reinterpret_cast<uint32_t*>(out.scanLine(top + j));
-            const uint32_t* bl = b.data() + size_t(j) * size_t(W);
-            for (int x = 0; x < W; ++x) {
-                uint32_t v = 0xff000000u;
-                for (int sh = 0; sh <= 16; sh += 8) {
-                    const int p = int((s[x] >> sh) & 255), q = int((bl[x] >> sh) & 255);
-                    const int t = (p - q) * level;
-                    v |= uint32_t(clamp8(p + (t >= 0 ? (t + 2) / 5 : -((-t + 2) / 5)))) << sh;
-                }
-                d[x] = v;
-            }
-        }
+    // The sums across three rows at a time, row y's in slot y % 3.
+    std::vector<uint16_t> sums(size_t(W) * 9);
+    auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(src.constScanLine(y)); };
+    auto at = [&](int y) { return sums.data() + size_t(std::clamp(y, 0, H - 1) % 3) * 3 * size_t(W); };
+    acrossSums(row(0), W, at(0));
+    for (int y = 0; y < H; ++y) {
+        if (y + 1 < H)
+            acrossSums(row(y + 1), W, at(y + 1));
+        sharpenRow(at(y - 1), at(y), at(y + 1), row(y), W, level, reinterpret_cast<uint32_t*>(out.scanLine(y)));
     }
     m_image = out;
     changed();
@@ -784,49 +1080,6 @@ void Picture::Resize(int32_t width, int32_t height)
 {
     ResizeTogether({{this, QSize(width, height)}});
 }
-
-namespace {
-// The rows of one decode, handed to every band resampler it serves: each takes the
-// columns and rows of its crop, after its colour changes.
-struct Band {
-    QRect crop;
-    const std::function<void(uint32_t*, int)>* steps = nullptr;
-    BandResampler* rs = nullptr;
-    std::vector<uint32_t> row; // a copy for the colour changes
-};
-
-class BandSink : public codec::RowSink {
-public:
-    BandSink(QSize size, std::vector<Band>& bands) : m_size(size), m_bands(bands) {}
-    bool Begin(int width, int height) override
-    {
-        if (QSize(width, height) != m_size)
-            return false;
-        m_row.resize(size_t(width));
-        return true;
-    }
-    uint32_t* Row(int) override { return m_row.data(); }
-    void RowDone(int y) override
-    {
-        for (Band& b : m_bands) {
-            if (y < b.crop.top() || y > b.crop.bottom())
-                continue;
-            const uint32_t* src = m_row.data() + b.crop.left();
-            if (b.steps) {
-                std::copy(src, src + b.crop.width(), b.row.begin());
-                (*b.steps)(b.row.data(), b.crop.width());
-                src = b.row.data();
-            }
-            b.rs->Push(src);
-        }
-    }
-
-private:
-    QSize m_size;
-    std::vector<Band>& m_bands;
-    std::vector<uint32_t> m_row;
-};
-} // namespace
 
 void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures)
 {
@@ -847,7 +1100,9 @@ void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pict
         if (width == pic->Width() && height == pic->Height() && pic->m_content == pic->wholePicture())
             continue;
         if (pic->m_deferred) {
-            auto rs = std::make_unique<BandResampler>(pic->Width(), pic->Height(), pic->m_content, width, height);
+            const Deferred& d = *pic->m_deferred;
+            auto rs = std::make_unique<BandResampler>(d.crop.width(), d.crop.height(), pic->m_content, width, height,
+                                                      d.orient);
             if (rs->IsNull())
                 pic->m_result = kitOutOfMemory;
             else
@@ -863,7 +1118,8 @@ void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pict
         pic->m_content = pic->wholePicture();
         pic->changed();
     }
-    // One decode for each file and load option.
+    // One decode for each file and load option, reading the rows and columns the
+    // pictures need; each picture's steps and resampler take their own part of them.
     while (!waiting.empty()) {
         const std::shared_ptr<const Deferred> first = waiting.front().pic->m_deferred;
         std::vector<Waiting> group, rest;
@@ -873,36 +1129,36 @@ void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pict
                 .push_back(std::move(w));
         }
         waiting = std::move(rest);
-        std::vector<std::function<void(uint32_t*, int)>> steps(group.size());
-        std::vector<Band> bands(group.size());
-        for (size_t i = 0; i < group.size(); ++i) {
-            const std::shared_ptr<const Deferred> d = group[i].pic->m_deferred;
-            bands[i].crop = d->crop;
-            bands[i].rs = group[i].rs.get();
-            if (!d->steps.empty()) {
-                steps[i] = [d](uint32_t* p, int w) {
-                    for (const PixelStep& st : d->steps)
-                        st.Apply(p, w);
-                };
-                bands[i].steps = &steps[i];
-                bands[i].row.resize(size_t(d->crop.width()));
-            }
+        std::vector<std::shared_ptr<const Deferred>> held;
+        std::vector<std::unique_ptr<Deferred::Rows>> rows;
+        QRect wanted;
+        for (const Waiting& w : group) {
+            held.push_back(w.pic->m_deferred);
+            rows.push_back(std::make_unique<Deferred::Rows>(*held.back()));
+            wanted |= rows.back()->Needed();
         }
         FileBytes f;
         int32_t rc = f.Open(first->path);
         if (rc == kitOK) {
-            BandSink sink(first->size, bands);
-            rc = codec::DecodeJpegRows(f.data, size_t(f.size), first->denom, sink);
+            StepSink sink(first->size, wanted, [&](int y, const uint32_t* row) {
+                for (size_t i = 0; i < group.size(); ++i) {
+                    BandResampler& rs = *group[i].rs;
+                    rows[i]->Push(y, row + (rows[i]->Needed().left() - wanted.left()),
+                                  [&rs](int, const uint32_t* p) { rs.Push(p); });
+                }
+            });
+            rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), first->denom, sink));
         }
         for (Waiting& w : group) {
             Picture& pic = *w.pic;
             pic.m_deferred.reset();
-            if (rc != kitOK || !w.rs->Done()) {
-                pic.m_loadError = pic.m_result = rc != kitOK ? rc : int32_t(kitReadError);
+            QImage img = rc == kitOK && w.rs->Done() ? w.rs->Take() : QImage();
+            if (img.isNull()) {
+                pic.m_loadError = pic.m_result = rc != kitOK ? rc : w.rs->Done() ? kitOutOfMemory : kitReadError;
                 pic.m_image = QImage();
                 continue;
             }
-            pic.m_image = w.rs->Take();
+            pic.m_image = img;
             pic.m_content = pic.wholePicture();
             pic.changed();
         }
@@ -927,7 +1183,7 @@ void Picture::Blur()
 
 void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity)
 {
-    if (!needImage())
+    if (!anyImage())
         return;
     if (style != 1 && style != 2) {
         m_result = kitInvalidOption;
@@ -938,21 +1194,27 @@ void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity)
         return;
     }
     m_result = kitOK;
-    const int W = m_image.width(), H = m_image.height();
+    const int W = Width(), H = Height();
     const int e = std::min({width, W / 2, H / 2});
     if (e == 0 || opacity == 0)
         return;
+    if (m_deferred) {
+        // Shaded as the rows come in, on the picture as it lies now.
+        auto d = std::make_shared<Deferred>(*m_deferred);
+        Deferred::Step st;
+        st.kind = Deferred::Step::Button;
+        st.region = d->crop;
+        st.orient = d->orient;
+        st.style = style;
+        st.width = width;
+        st.opacity = opacity;
+        d->steps.push_back(st);
+        m_deferred = std::move(d);
+        changed();
+        return;
+    }
     // Per side: percent and whether it lightens (top, bottom, left, right).
-    const int full = opacity, half = opacity / 2;
-    const bool raised = style == 1;
-    auto shade = [&](uint32_t v, int p, bool light) {
-        uint32_t o = 0xff000000u;
-        for (int sh = 0; sh <= 16; sh += 8) {
-            const int c = int((v >> sh) & 255);
-            o |= uint32_t(light ? c + (255 - c) * p / 100 : c - c * p / 100) << sh;
-        }
-        return o;
-    };
+    const ButtonEdge b{W, H, e, opacity, opacity / 2, style == 1};
     for (int y = 0; y < H; ++y) {
         auto* p = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
         const bool band = y < e || y >= H - e;
@@ -961,17 +1223,7 @@ void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity)
                 x = W - e; // skip the untouched middle
             if (x >= W)
                 break;
-            const int dt = y, db = H - 1 - y, dl = x, dr = W - 1 - x;
-            const int dv = std::min(dt, db), dh = std::min(dl, dr);
-            if (std::min(dv, dh) >= e)
-                continue;
-            if (dv <= dh) {
-                const bool top = dt <= db;
-                p[x] = shade(p[x], full, top == raised);
-            } else {
-                const bool right = dr < dl;
-                p[x] = shade(p[x], half, right == raised);
-            }
+            p[x] = b.Shade(p[x], x, y);
         }
     }
     changed();
@@ -1095,8 +1347,13 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
 
 void Picture::Save()
 {
-    // A waiting JPEG saved as a JPEG goes through row by row, never whole.
-    const std::shared_ptr<const Deferred> waiting = m_saveFileType == kitFileJpeg ? m_deferred : nullptr;
+    // A waiting JPEG saved as a JPEG goes through row by row, never whole, when it
+    // lies as decoded and only its colours change.
+    std::shared_ptr<const Deferred> waiting = m_saveFileType == kitFileJpeg ? m_deferred : nullptr;
+    if (waiting && (!waiting->jpeg || !waiting->orient.IsIdentity() ||
+                    std::any_of(waiting->steps.begin(), waiting->steps.end(),
+                                [](const Deferred::Step& st) { return st.kind != Deferred::Step::Pixels; })))
+        waiting.reset();
     if (waiting ? !anyImage() : !needImage())
         return;
     if (m_saveFileName.isEmpty()) {
@@ -1138,8 +1395,8 @@ void Picture::Save()
                         if ((readRc = reader.Next(row.data())) != kitOK)
                             return nullptr;
                     uint32_t* p = row.data() + d.crop.left();
-                    for (const PixelStep& st : d.steps)
-                        st.Apply(p, d.crop.width());
+                    for (const Deferred::Step& st : d.steps)
+                        st.pixels.Apply(p, d.crop.width());
                     return p;
                 },
                 o, data, m_icc);

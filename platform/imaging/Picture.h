@@ -98,6 +98,8 @@ struct KitFileInfo {
     int32_t height = 0;
     int32_t bitsPerPixel = 0;
     bool progressive = false; // a progressive JPEG
+    bool interlaced = false;  // an interlaced PNG or GIF
+    bool deepSamples = false; // a PNG of 16 bits a sample
 };
 
 class Picture {
@@ -119,11 +121,13 @@ public:
     // the same pixels whatever was loaded before it. Other values: kitInvalidOption.
     void SetLoadOption(int32_t option);
     int32_t LoadOption() const { return m_loadOption; }
-    // While on, setting the name of a JPEG file reads only its header: the pixels are
-    // decoded when an operation first needs them. Crops and colour changes wait for
-    // them, and a Resize after those decodes the photo in bands, row by row, holding
-    // a few rows of it rather than the whole picture. The results are the very pixels
-    // of a load made at once. A decode that fails then leaves its code in LoadError().
+    // While on, setting the name of a JPEG, PNG or GIF file reads only its header: the
+    // pixels are decoded when an operation first needs them. Crops, turns, mirroring,
+    // flipping, colour changes, sharpening and button edges wait for them, and a Resize
+    // after those decodes the photo in bands, row by row (a JPEG only the rows and
+    // columns its crops keep), holding a few rows of it rather than the whole picture;
+    // the resized picture is then turned. The results are the very pixels of a load
+    // made at once. A decode that fails then leaves its code in LoadError().
     void SetDeferredLoad(bool on) { m_deferLoad = on; }
     // The code of the last waiting decode that failed (0: none), kept until the next load.
     int32_t LoadError() const { return m_loadError; }

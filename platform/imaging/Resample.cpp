@@ -395,7 +395,110 @@ bool validRequest(int sw, int sh, const QRectF& region, int width, int height)
 {
     return sw >= 1 && sh >= 1 && width >= 1 && height >= 1 && region.width() > 0 && region.height() > 0;
 }
+
+// The taps of an axis of n source pixels read from the far end: target m - 1 - i takes
+// the weights of target i on the source pixels n - 1 - j.
+Taps reversed(const Taps& t, int n)
+{
+    Taps r;
+    const size_t m = t.first.size();
+    r.first.resize(m);
+    r.count.resize(m);
+    r.offset.resize(m);
+    r.maxCount = t.maxCount;
+    for (size_t u = 0; u < m; ++u) {
+        const size_t i = m - 1 - u;
+        const int c = t.count[i];
+        r.first[u] = n - t.first[i] - c;
+        r.count[u] = c;
+        r.offset[u] = int(r.weight.size());
+        for (int k = c - 1; k >= 0; --k)
+            r.weight.push_back(t.weight[size_t(t.offset[i] + k)]);
+        if (c % 2)
+            r.weight.push_back(0);
+    }
+    return r;
+}
+
+// The plan of a resample of the source shown in orientation o, made on the source's
+// own rows: the same taps and order of passes as the oriented picture's plan, carried
+// over to the source's axes; the target comes out in the source's orientation.
+Plan orientedPlan(int sw, int sh, const QRectF& region, int width, int height, Orientation o)
+{
+    const bool tr = o.transpose;
+    const Plan d = makePlan(tr ? sh : sw, tr ? sw : sh, region, width, height);
+    if (d.mode == Plan::Copy)
+        return d;
+    Plan p;
+    p.tx = tr ? d.ty : d.tx;
+    p.ty = tr ? d.tx : d.ty;
+    if (o.reverseX)
+        p.tx = reversed(p.tx, sw);
+    if (o.reverseY)
+        p.ty = reversed(p.ty, sh);
+    switch (d.mode) {
+    case Plan::Rows: p.mode = tr ? Plan::Columns : Plan::Rows; break;
+    case Plan::Columns: p.mode = tr ? Plan::Rows : Plan::Columns; break;
+    case Plan::RowsFirst: p.mode = tr ? Plan::ColumnsFirst : Plan::RowsFirst; break;
+    case Plan::ColumnsFirst: p.mode = tr ? Plan::RowsFirst : Plan::ColumnsFirst; break;
+    case Plan::Copy: break;
+    }
+    return p;
+}
 } // namespace
+
+Orientation Orientation::Mirrored() const
+{
+    Orientation o = *this;
+    (transpose ? o.reverseY : o.reverseX) ^= true;
+    return o;
+}
+
+Orientation Orientation::Flipped() const
+{
+    Orientation o = *this;
+    (transpose ? o.reverseX : o.reverseY) ^= true;
+    return o;
+}
+
+Orientation Orientation::TurnedLeft() const
+{
+    return transpose ? Orientation{false, reverseX, !reverseY} : Orientation{true, !reverseX, reverseY};
+}
+
+QPoint Orientation::SourceOf(int x, int y, int w, int h) const
+{
+    const int a = transpose ? y : x, b = transpose ? x : y;
+    return QPoint(reverseX ? w - 1 - a : a, reverseY ? h - 1 - b : b);
+}
+
+QImage Orient(const QImage& src, Orientation o)
+{
+    if (o.IsIdentity() || src.isNull())
+        return src;
+    const int w = src.width(), h = src.height();
+    const int rw = o.transpose ? h : w, rh = o.transpose ? w : h;
+    QImage dst = NewPixels(rw, rh);
+    if (dst.isNull())
+        return dst;
+    const auto* s = reinterpret_cast<const uint32_t*>(src.constBits());
+    const qsizetype ss = src.bytesPerLine() / 4;
+    // Source pixel of (x, y): s[sx(x, y) + sy(x, y) * ss], both moving by whole steps.
+    const QPoint o0 = o.SourceOf(0, 0, w, h), ox = o.SourceOf(1, 0, w, h), oy = o.SourceOf(0, 1, w, h);
+    const qsizetype base = o0.x() + o0.y() * ss;
+    const qsizetype stepX = (ox.x() - o0.x()) + (ox.y() - o0.y()) * ss;
+    const qsizetype stepY = (oy.x() - o0.x()) + (oy.y() - o0.y()) * ss;
+    constexpr int T = 64;
+    for (int by = 0; by < rh; by += T)
+        for (int bx = 0; bx < rw; bx += T)
+            for (int y = by; y < std::min(by + T, rh); ++y) {
+                auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
+                const uint32_t* p = s + base + y * stepY + bx * stepX;
+                for (int x = bx; x < std::min(bx + T, rw); ++x, p += stepX)
+                    d[x] = *p;
+            }
+    return dst;
+}
 
 QImage Resample(const QImage& in, int width, int height)
 {
@@ -435,15 +538,24 @@ struct BandResampler::State {
     int next = 0;     // the next target row
     int received = 0; // source rows taken so far
     QImage dst;
+    Orientation orientation;
 };
 
 BandResampler::BandResampler(int srcWidth, int srcHeight, const QRectF& region, int width, int height)
+    : BandResampler(srcWidth, srcHeight, region, width, height, Orientation{})
+{}
+
+BandResampler::BandResampler(int srcWidth, int srcHeight, const QRectF& region, int width, int height, Orientation o)
     : m(std::make_unique<State>())
 {
     if (!validRequest(srcWidth, srcHeight, region, width, height))
         return;
     State& s = *m;
-    s.plan = makePlan(srcWidth, srcHeight, region, width, height);
+    s.orientation = o;
+    s.plan = orientedPlan(srcWidth, srcHeight, region, width, height, o);
+    // The target in the source's orientation.
+    if (o.transpose)
+        std::swap(width, height);
     s.sw = srcWidth;
     s.sh = srcHeight;
     s.dw = width;
@@ -527,7 +639,7 @@ QImage BandResampler::Take()
 {
     if (!Done())
         return {};
-    QImage d = m->dst;
+    QImage d = Orient(m->dst, m->orientation);
     m->dst = QImage();
     return d;
 }

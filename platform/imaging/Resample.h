@@ -7,12 +7,32 @@
 // exact integers (14-bit fixed point) and the sums are exact, so results do not
 // depend on the machine or on the instruction set used.
 #include <QImage>
+#include <QPoint>
 #include <QRectF>
 
 #include <cstdint>
 #include <memory>
 
 namespace imaging {
+
+// How a picture lies on the rows it is made from: its pixel (x, y) is the source's
+// pixel (a, b) with a = transpose ? y : x and b = transpose ? x : y, each counted from
+// the far edge when reversed. Quarter turns, mirroring and flipping are all of this kind.
+struct Orientation {
+    bool transpose = false, reverseX = false, reverseY = false;
+    bool IsIdentity() const { return !transpose && !reverseX && !reverseY; }
+    bool operator==(const Orientation&) const = default;
+    // The orientation after the picture is mirrored, flipped or turned by one quarter
+    // counter-clockwise.
+    Orientation Mirrored() const;
+    Orientation Flipped() const;
+    Orientation TurnedLeft() const;
+    // The source pixel of the picture's pixel (x, y), the source being w x h.
+    QPoint SourceOf(int x, int y, int w, int h) const;
+};
+
+// The picture src shows in orientation o (src itself when o is the identity).
+QImage Orient(const QImage& src, Orientation o);
 
 // A Format_RGB32 copy of src at exactly width x height (both at least 1).
 QImage Resample(const QImage& src, int width, int height);
@@ -28,6 +48,10 @@ QImage Resample(const QImage& src, const QRectF& region, int width, int height);
 class BandResampler {
 public:
     BandResampler(int srcWidth, int srcHeight, const QRectF& region, int width, int height);
+    // The same for the source shown in orientation o: region, width and height are of
+    // the oriented picture, the rows pushed are the source's; the target is oriented,
+    // with the very pixels Resample gives for the oriented source.
+    BandResampler(int srcWidth, int srcHeight, const QRectF& region, int width, int height, Orientation o);
     ~BandResampler();
     BandResampler(const BandResampler&) = delete;
     BandResampler& operator=(const BandResampler&) = delete;

@@ -21,7 +21,7 @@ namespace {
 // One number field bound to ContainerW_Display.
 class FakeSizeView : public SettingViewOf<clsImageSize> {
 public:
-    explicit FakeSizeView(QWidget* parent = nullptr) : SettingViewOf<clsImageSize>(parent, 3000)
+    explicit FakeSizeView(QWidget* parent = nullptr) : SettingViewOf<clsImageSize>(parent)
     {
         field = new QLineEdit(this);
         button = new ToggleButton(this);
@@ -424,6 +424,30 @@ TEST(SettingViews, LayoutInTwips)
     EXPECT_EQ(h.host.vsbViewLinks->maximum(), 57);
     EXPECT_EQ(h.host.vsbViewLinks->value(), 57);
     EXPECT_EQ(h.host.picView->y(), -57);
+}
+
+// A host narrower and lower than a page squeezes none of its fields: the page keeps the
+// size its fields need, scrolls, and the host asks for the width that shows it whole.
+TEST(SettingViews, PagesKeepTheSizeTheirFieldsNeed)
+{
+    ctlSettingViews host;
+    host.resize(200, 60);
+    host.show();
+    for (int32_t i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        int32_t idx = i;
+        host.SelectView(idx);
+        QWidget* page = host.GetView(i)->Widget();
+        const QSize need = page->minimumSizeHint();
+        EXPECT_GE(page->width(), need.width());
+        EXPECT_GE(page->height(), need.height());
+        EXPECT_GT(host.vsbViewLinks->maximum(), 0);
+        const int wanted = host.minimumSizeHint().width();
+        EXPECT_EQ(wanted, host.picView->x() + need.width() + host.vsbViewLinks->width());
+        host.resize(wanted, 60);
+        EXPECT_LE(host.picView->x() + page->width(), host.vsbViewLinks->x());
+        host.resize(200, 60);
+    }
 }
 
 TEST(SettingViews, GotoHighlightAndItsEnd)

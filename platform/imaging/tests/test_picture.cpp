@@ -5,6 +5,7 @@
 #include "platform/imaging/Resample.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -193,6 +194,33 @@ TEST(PictureFilters, SharpenGrowsWithLevelAndKeepsFlatAreas)
         EXPECT_LE(dark, previous);
         previous = dark;
         EXPECT_EQ(pixels(p)[4] & 255, 40u) << "pixel away from the edge stays";
+    }
+}
+
+// Every pixel of a picture with detail in both directions: v' = v + (v - b) x n / 5,
+// b the picture's own blur, rounded halves away from zero.
+TEST(PictureFilters, SharpenIsThePictureLessItsOwnBlur)
+{
+    QImage img(9, 7, QImage::Format_RGB32);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            img.setPixel(x, y, qRgb((x * 53 + y * 31) % 256, (x * x * 7 + y * 90) % 256, (y * y * 29 + x * 3) % 256));
+    Picture blurred;
+    blurred.SetHandle(img);
+    blurred.Blur();
+    for (int level : {1, 3, 10}) {
+        Picture p;
+        p.SetHandle(img);
+        p.Sharpen(level);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                for (int sh : {0, 8, 16}) {
+                    const int v = int((img.pixel(x, y) >> sh) & 255),
+                              b = int((blurred.Handle().pixel(x, y) >> sh) & 255);
+                    const int t = (v - b) * level;
+                    const int want = std::clamp(v + (t >= 0 ? (t + 2) / 5 : -((-t + 2) / 5)), 0, 255);
+                    ASSERT_EQ(int((p.Handle().pixel(x, y) >> sh) & 255), want) << x << "," << y << " level " << level;
+                }
     }
 }
 
@@ -517,6 +545,125 @@ TEST(PictureDeferredLoad, TheSamePixelsAsALoadMadeAtOnce)
     EXPECT_TRUE(files[0] == files[1]);
 }
 
+// The same photo as a JPEG, a PNG and a GIF: whatever waits for the rows (crops, turns,
+// mirroring, sharpening, button edges, colours) gives the pixels of the whole picture.
+TEST(PictureDeferredLoad, EveryKindWaitsAndGivesTheWholePicturesPixels)
+{
+    QTemporaryDir dir;
+    const QString jpeg = jpegPhoto(dir, 203, 157);
+    QString files[] = {jpeg, dir.filePath(QStringLiteral("photo.png")), dir.filePath(QStringLiteral("photo.gif"))};
+    for (int i = 1; i < 3; ++i) {
+        Picture p = loaded(jpeg, 1, false);
+        p.SetSaveFileName(files[i]);
+        p.SetSaveFileType(i == 1 ? kitFilePng : kitFileGif);
+        p.Save();
+        ASSERT_EQ(p.ResultCode(), 0);
+    }
+    struct Case {
+        const char* name;
+        int option;
+        std::function<void(Picture&)> ops;
+    };
+    const Case cases[] = {
+        {"a crop", 1,
+         [](Picture& p) {
+             p.Crop(13, 9, 120, 90);
+             p.Resize(47, 33);
+         }},
+        {"a quarter turn and a cut", 1,
+         [](Picture& p) {
+             p.Rotate(90);
+             p.Crop(5, 7, 100, 80);
+             p.Resize(31, 27);
+         }},
+        {"mirrored, turned back and flipped", 1,
+         [](Picture& p) {
+             p.Crop(2, 30, 180, 101);
+             p.Mirror();
+             p.Rotate(-90);
+             p.Flip();
+             p.Brightness(10);
+             p.Resize(40, 150);
+         }},
+        {"a reduced load turned, with a fractional cut", 2,
+         [](Picture& p) {
+             p.Rotate(270);
+             p.CropContent(3.5, 2.25, 60.5, 40.75);
+             p.Resize(21, 17);
+         }},
+        {"sharpened, then cut", 1,
+         [](Picture& p) {
+             p.Crop(3, 4, 150, 120);
+             p.Negate();
+             p.Sharpen(5);
+             p.Gamma(1.3f);
+             p.Crop(10, 6, 100, 90);
+             p.Resize(33, 29);
+         }},
+        {"turned, sharpened, with button edges", 1,
+         [](Picture& p) {
+             p.Rotate(90);
+             p.Sharpen(3);
+             p.Rotate(180);
+             p.ButtonEdges(1, 9, 40);
+             p.Rotate(-180);
+             p.Resize(50, 70);
+         }},
+        {"whole, once turned, sharpened and edged", 1,
+         [](Picture& p) {
+             p.Rotate(180);
+             p.Mirror();
+             p.Crop(1, 1, 190, 150);
+             p.Sharpen(2);
+             p.ButtonEdges(2, 4, 30);
+         }},
+    };
+    for (const QString& file : files)
+        for (const Case& c : cases) {
+            const std::string what = QFileInfo(file).suffix().toStdString() + ": " + c.name;
+            Picture::ClearDecodeCache(); // a kept copy would serve the load at once
+            Picture later = loaded(file, c.option, true);
+            Picture now = loaded(file, c.option, false);
+            ASSERT_TRUE(later.IsDeferred()) << what;
+            c.ops(now);
+            c.ops(later);
+            EXPECT_EQ(later.ResultCode(), now.ResultCode()) << what;
+            EXPECT_EQ(later.Width(), now.Width()) << what;
+            EXPECT_EQ(later.ContentArea(), now.ContentArea()) << what;
+            EXPECT_TRUE(later.Handle() == now.Handle()) << what;
+        }
+
+    // Pictures of one photo in different orientations resized together: one decode.
+    for (const QString& file : files) {
+        std::vector<Picture> together, alone;
+        const std::function<void(Picture&)> ops[] = {
+            [](Picture& p) { p.Rotate(90); },
+            [](Picture& p) {
+                p.Crop(20, 10, 100, 100);
+                p.Sharpen(4);
+                p.Mirror();
+            },
+            [](Picture& p) { p.Flip(); },
+        };
+        const QSize sizes[] = {{40, 51}, {33, 30}, {101, 78}};
+        for (const auto& op : ops) {
+            Picture::ClearDecodeCache();
+            together.push_back(loaded(file, 1, true));
+            alone.push_back(loaded(file, 1, false));
+            op(together.back());
+            op(alone.back());
+        }
+        std::vector<std::pair<Picture*, QSize>> list;
+        for (size_t i = 0; i < 3; ++i) {
+            list.push_back({&together[i], sizes[i]});
+            alone[i].Resize(sizes[i].width(), sizes[i].height());
+        }
+        Picture::ResizeTogether(list);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(together[i].Handle() == alone[i].Handle()) << file.toStdString() << " " << i;
+    }
+}
+
 TEST(PictureDeferredLoad, ADamagedPhotoFailsWhenItIsDecoded)
 {
     QTemporaryDir dir;
@@ -530,7 +677,10 @@ TEST(PictureDeferredLoad, ADamagedPhotoFailsWhenItIsDecoded)
     EXPECT_EQ(now.ResultCode(), kitReadError);
     const std::function<void(Picture&)> steps[] = {
         [](Picture& p) { p.Resize(30, 20); },
-        [](Picture& p) { p.Mirror(); },
+        [](Picture& p) {
+            p.Mirror();
+            p.Handle();
+        },
         [&](Picture& p) {
             p.SetSaveFileName(dir.filePath(QStringLiteral("out.jpg")));
             p.Save();
