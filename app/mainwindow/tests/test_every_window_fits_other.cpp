@@ -141,6 +141,12 @@ TEST(EveryWindowFits, OtherWindows)
             AppendExecLog(QStringLiteral("p2.jpg: the file could not be read."), true);
             ShowExecLog(QStringLiteral("Some images were not added."), QStringLiteral("Add Images"), QString());
         });
+        // The same log with Continue and Cancel, as a project's recovery asks with it.
+        modal(QStringLiteral("frmExecLog-continue"), [&] {
+            AppendExecLog(QStringLiteral("> Could not find the custom home page file: index.html"), true);
+            ShowExecLogWithContinue(QString(), QString(), QStringLiteral("Do you want to continue the recovery?"),
+                                    QString(), 0, 1);
+        });
         // The preview (View > Preview Dialog).
         modal(QStringLiteral("frmPreview"),
               [&] { w->Action(QStringLiteral("mnuOptionsViewPreviewDialog"))->trigger(); });
