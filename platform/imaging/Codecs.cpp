@@ -91,6 +91,39 @@ private:
     QImage& m_out;
 };
 
+// Starts the decode of the part want of the output (after jpeg_start_decompress):
+// its columns, widened by a block of context on either side (the chroma of the edge
+// pixels is interpolated from their neighbours as in the whole row) and by the decoder
+// to whole blocks, and the rows from its top. Gives the first column decoded.
+JDIMENSION jpegStartPart(j_decompress_ptr cinfo, const QRect& want)
+{
+    const int ow = static_cast<int>(cinfo->output_width);
+    JDIMENSION xoff = 0;
+    if (want.width() < ow) {
+        const int margin = cinfo->max_h_samp_factor * cinfo->min_DCT_scaled_size;
+        const int left = std::max(0, want.left() - margin);
+        const int right = std::min(ow, want.left() + want.width() + margin);
+        xoff = static_cast<JDIMENSION>(left);
+        JDIMENSION cw = static_cast<JDIMENSION>(right - left);
+        if (right - left < ow)
+            jpeg_crop_scanline(cinfo, &xoff, &cw);
+    }
+    if (want.top() > 0)
+        jpeg_skip_scanlines(cinfo, static_cast<JDIMENSION>(want.top()));
+    return xoff;
+}
+
+// Reads the rows left below the part: skipped up to the last, which is read (a skip to
+// the very end would not read the data, nor find damage there). tmp holds a row.
+void jpegReadRest(j_decompress_ptr cinfo, JSAMPARRAY tmp)
+{
+    if (cinfo->output_scanline >= cinfo->output_height)
+        return;
+    if (cinfo->output_height - cinfo->output_scanline > 1)
+        jpeg_skip_scanlines(cinfo, cinfo->output_height - cinfo->output_scanline - 1);
+    jpeg_read_scanlines(cinfo, tmp, 1);
+}
+
 // No C++ object with a destructor lives in the frames that longjmp leaves.
 int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitFileInfo* info, QByteArray* icc)
 {
@@ -146,23 +179,10 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         jpeg_destroy_decompress(&cinfo);
         return kitReadError;
     }
-    JDIMENSION xoff = 0;
-    if (want.width() < all.width()) {
-        // A block of context on either side: the chroma of the edge pixels is
-        // interpolated from their neighbours as in the whole row.
-        const int margin = cinfo.max_h_samp_factor * cinfo.min_DCT_scaled_size;
-        const int left = std::max(0, want.left() - margin);
-        const int right = std::min(all.width(), want.left() + want.width() + margin);
-        xoff = static_cast<JDIMENSION>(left);
-        JDIMENSION cw = static_cast<JDIMENSION>(right - left);
-        if (right - left < all.width())
-            jpeg_crop_scanline(&cinfo, &xoff, &cw);
-    }
+    const JDIMENSION xoff = jpegStartPart(&cinfo, want);
     const bool direct = !cmyk && want.width() == all.width();
     JSAMPARRAY tmp =
         (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
-    if (want.top() > 0)
-        jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(want.top()));
     const int skip = want.left() - static_cast<int>(xoff);
     while (cinfo.output_scanline <= static_cast<JDIMENSION>(want.bottom()) && !err.damaged) {
         const int y = static_cast<int>(cinfo.output_scanline);
@@ -181,13 +201,8 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         if (!err.damaged)
             sink->RowDone(y);
     }
-    // The rows below are skipped up to the last, which is read: a skip to the very end
-    // would not read the data, nor find damage there.
-    if (!err.damaged && cinfo.output_scanline < cinfo.output_height) {
-        if (cinfo.output_height - cinfo.output_scanline > 1)
-            jpeg_skip_scanlines(&cinfo, cinfo.output_height - cinfo.output_scanline - 1);
-        jpeg_read_scanlines(&cinfo, tmp, 1);
-    }
+    if (!err.damaged)
+        jpegReadRest(&cinfo, tmp);
     if (err.damaged) {
         jpeg_destroy_decompress(&cinfo);
         return kitReadError;
@@ -953,6 +968,9 @@ struct JpegRowReader::State {
     JpegErr err;
     bool created = false, cmyk = false;
     JSAMPARRAY tmp = nullptr;
+    int width = 0, height = 0; // of the whole decode
+    QRect part;
+    int skip = 0; // columns decoded left of the part
 };
 
 JpegRowReader::JpegRowReader() : m(std::make_unique<State>())
@@ -964,7 +982,7 @@ JpegRowReader::~JpegRowReader()
         jpeg_destroy_decompress(&m->cinfo);
 }
 
-int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom)
+int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRect& part)
 {
     State& s = *m;
     s.cinfo.err = jpeg_std_error(&s.err.pub);
@@ -984,21 +1002,27 @@ int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom)
     jpeg_calc_output_dimensions(&s.cinfo);
     if (!sizeAllowed(s.cinfo.output_width, s.cinfo.output_height))
         return kitOutOfMemory;
+    s.width = static_cast<int>(s.cinfo.output_width);
+    s.height = static_cast<int>(s.cinfo.output_height);
+    const QRect all(0, 0, s.width, s.height);
+    s.part = part.isEmpty() ? all : part.intersected(all);
+    if (s.part.isEmpty())
+        return kitReadError;
     jpeg_start_decompress(&s.cinfo);
-    if (s.cmyk)
-        s.tmp = (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
-                                             s.cinfo.output_width * 4, 1);
+    s.skip = s.part.left() - static_cast<int>(jpegStartPart(&s.cinfo, s.part));
+    s.tmp = (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
+                                         s.cinfo.output_width * 4, 1);
     return kitOK;
 }
 
 int JpegRowReader::Width() const
 {
-    return static_cast<int>(m->cinfo.output_width);
+    return m->width;
 }
 
 int JpegRowReader::Height() const
 {
-    return static_cast<int>(m->cinfo.output_height);
+    return m->height;
 }
 
 int32_t JpegRowReader::Next(uint32_t* row)
@@ -1006,29 +1030,29 @@ int32_t JpegRowReader::Next(uint32_t* row)
     State& s = *m;
     if (setjmp(s.err.jump))
         return kitReadError;
-    if (s.err.damaged || s.cinfo.output_scanline >= s.cinfo.output_height)
+    if (s.err.damaged || s.cinfo.output_scanline > static_cast<JDIMENSION>(s.part.bottom()))
         return kitReadError;
-    if (!s.cmyk) {
-        JSAMPROW r = reinterpret_cast<JSAMPROW>(row);
-        jpeg_read_scanlines(&s.cinfo, &r, 1);
-    } else {
-        jpeg_read_scanlines(&s.cinfo, s.tmp, 1);
-        cmykRow(s.tmp[0], row, s.cinfo.output_width);
-    }
+    jpeg_read_scanlines(&s.cinfo, s.tmp, 1);
+    if (s.cmyk)
+        cmykRow(s.tmp[0] + size_t(s.skip) * 4, row, static_cast<JDIMENSION>(s.part.width()));
+    else
+        std::memcpy(row, s.tmp[0] + size_t(s.skip) * 4, size_t(s.part.width()) * 4);
     return s.err.damaged ? kitReadError : kitOK;
 }
 
 int32_t JpegRowReader::Finish()
 {
     State& s = *m;
-    std::vector<uint32_t> rest(s.cinfo.output_width);
-    while (s.cinfo.output_scanline < s.cinfo.output_height)
+    std::vector<uint32_t> rest(size_t(s.part.width()));
+    while (s.cinfo.output_scanline <= static_cast<JDIMENSION>(s.part.bottom()))
         if (Next(rest.data()) != kitOK)
             return kitReadError;
     // Each call that may fail sets where a failure returns to.
     if (setjmp(s.err.jump))
         return kitReadError;
-    jpeg_finish_decompress(&s.cinfo);
+    jpegReadRest(&s.cinfo, s.tmp);
+    if (!s.err.damaged)
+        jpeg_finish_decompress(&s.cinfo);
     return s.err.damaged ? kitReadError : kitOK;
 }
 

@@ -56,11 +56,14 @@ public:
     ~JpegRowReader();
     JpegRowReader(const JpegRowReader&) = delete;
     JpegRowReader& operator=(const JpegRowReader&) = delete;
-    // Reads the header and starts the decode at 1/denom; the data must outlive the reader.
-    int32_t Open(const uchar* data, size_t len, int denom);
+    // Reads the header and starts the decode at 1/denom of the part (all of it when
+    // empty): the rows above it are skipped and only its columns decoded. The data must
+    // outlive the reader.
+    int32_t Open(const uchar* data, size_t len, int denom, const QRect& part = {});
+    // The size of the whole decode.
     int Width() const;
     int Height() const;
-    // Decodes the next row (Width() pixels, Format_RGB32).
+    // Decodes the next row of the part (its width in pixels, Format_RGB32).
     int32_t Next(uint32_t* row);
     // Reads the rows left: kitReadError when the data is damaged anywhere.
     int32_t Finish();

@@ -1382,19 +1382,17 @@ void Picture::Save()
         codec::JpegRowReader reader;
         int32_t readRc = f.Open(d.path);
         if (readRc == kitOK)
-            readRc = reader.Open(f.data, size_t(f.size), d.denom);
+            readRc = reader.Open(f.data, size_t(f.size), d.denom, d.crop);
         if (readRc == kitOK && QSize(reader.Width(), reader.Height()) != d.size)
             readRc = kitReadError;
         if (readRc == kitOK) {
-            std::vector<uint32_t> row(size_t(d.size.width()));
-            int next = 0; // the next row of the decode
+            std::vector<uint32_t> row(size_t(d.crop.width()));
             rc = codec::EncodeJpegRows(
                 d.crop.width(), d.crop.height(),
-                [&](int y) -> const uint32_t* {
-                    for (; next <= d.crop.top() + y; ++next)
-                        if ((readRc = reader.Next(row.data())) != kitOK)
-                            return nullptr;
-                    uint32_t* p = row.data() + d.crop.left();
+                [&](int) -> const uint32_t* {
+                    if ((readRc = reader.Next(row.data())) != kitOK)
+                        return nullptr;
+                    uint32_t* p = row.data();
                     for (const Deferred::Step& st : d.steps)
                         st.pixels.Apply(p, d.crop.width());
                     return p;

@@ -685,6 +685,16 @@ TEST(PictureDeferredLoad, ADamagedPhotoFailsWhenItIsDecoded)
             p.SetSaveFileName(dir.filePath(QStringLiteral("out.jpg")));
             p.Save();
         },
+        // Only rows above the damage are kept: the rest is read all the same.
+        [](Picture& p) {
+            p.Crop(10, 0, 40, 10);
+            p.Resize(20, 5);
+        },
+        [&](Picture& p) {
+            p.Crop(10, 0, 40, 10);
+            p.SetSaveFileName(dir.filePath(QStringLiteral("out.jpg")));
+            p.Save();
+        },
     };
     for (const auto& step : steps) {
         Picture later = loaded(path, 1, true);
