@@ -25,6 +25,8 @@
 #include "platform/core/UiServices.h"
 #include "testenv.h"
 #include "visualtools/clsFileOpDialogs.h"
+#include "visualtools/clsOrviFileTool.h"
+#include "visualtools/frmOpenWith.h"
 #include "windowcheck.h"
 
 #include <QAction>
@@ -37,6 +39,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -252,6 +255,20 @@ TEST(EveryWindowFits, OtherWindows)
                                                           "do you want to replace it?"),
                                        QStringLiteral("Confirm File Replace"), true);
         });
+
+        // A photo without a program of its own: the choice of the desktop's programs for it.
+        {
+            QTemporaryDir apps;
+            QFile desktop(apps.filePath(QStringLiteral("viewer.desktop")));
+            ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+            desktop.write("[Desktop Entry]\nType=Application\nName=Photo Viewer\nExec=true %f\n"
+                          "MimeType=image/jpeg;\n");
+            desktop.close();
+            frmOpenWith::SetApplicationFolders({apps.path()});
+            modal(QStringLiteral("frmOpenWith"),
+                  [&] { clsOrviFileTool::instance().OpenWithDialog(folder + QStringLiteral("p1.jpg")); });
+            frmOpenWith::SetApplicationFolders({});
+        }
 
         w->OpenProject().SetDirty(false);
         w->OpenProject().CloseProject();
