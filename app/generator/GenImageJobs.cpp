@@ -4,6 +4,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
+#include "platform/imaging/PixelMemory.h"
 #include "tools/gclZqkToolErrors.h"
 
 #include <QFile>
@@ -75,11 +76,34 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
             byScale.emplace_back(scale, job);
         }
         job->Items << i;
-        if (it.Rendered) {
-            job->Bytes += OutputImageCore::MemoryNeed(sIn, it.Edits);
+        if (it.Rendered)
             job->Cost = decodeCost;
-        }
         jobOf[size_t(i)] = job;
+    }
+    // The outputs of a job decoding the photo together share the decoder's memory.
+    int32_t decodes = 0;
+    for (const auto& [scale, job] : byScale) {
+        std::vector<clsImageEdits> edits;
+        for (int32_t i : std::as_const(job->Items))
+            if (photo->Items.at(i).Rendered)
+                edits.push_back(photo->Items.at(i).Edits);
+        if (!edits.empty()) {
+            job->Bytes = OutputImageCore::MemoryNeed(sIn, edits);
+            ++decodes;
+        }
+    }
+    // A photo of several scans decoded at several scales is read once, into a copy in
+    // one scan that every decode then reads (the same pixels, a fraction of the work
+    // and none of the whole photo's coefficients).
+    if (decodes >= 2 && info.coefficientBytes > 0) {
+        const int64_t file = QFileInfo(sIn).size();
+        photo->OneScan = std::make_unique<ScanCopy>();
+        photo->OneScan->Pending = decodes;
+        // The photo, its coefficients, and the copy as it grows and is taken.
+        photo->OneScan->Bytes = info.coefficientBytes + 5 * file;
+        for (const auto& [scale, job] : byScale)
+            if (job->Bytes)
+                job->OneScanBytes = std::max<int64_t>(job->Bytes - info.coefficientBytes + file, 1);
     }
     m_jobOf.push_back(std::move(jobOf));
     m_photos.push_back(std::move(photo));
@@ -162,9 +186,10 @@ void GenImageJobs::Cancel()
 }
 
 namespace {
-// What the pictures of all running jobs may take together. A job reckons with the
-// bands and output pictures of the outputs it decodes in bands, the coefficients of
-// a progressive photo, and the whole picture and its working copy for the others.
+// What the pictures of all running jobs, and the memory kept for reuse, may take
+// together. A job reckons with the photo's bytes, the bands and output pictures of the
+// outputs it decodes in bands (one decoder for them all), the coefficients of a
+// progressive photo, and the whole picture and its working copy for the others.
 constexpr int64_t kMemoryBudget = int64_t(160) << 20;
 } // namespace
 
@@ -173,6 +198,26 @@ void GenImageJobs::Reserve(int64_t lBytes)
     std::unique_lock<std::mutex> l(m_lock);
     m_budget.wait(l, [&] { return m_inFlight == 0 || m_inFlight + lBytes <= kMemoryBudget; });
     m_inFlight += lBytes;
+    const int64_t held = m_inFlight;
+    l.unlock();
+    // What the pictures and decoders freed is kept for reuse; when the running jobs
+    // need the budget, it goes back to the system first.
+    if (held + imaging::KeptMemory() > kMemoryBudget)
+        imaging::ReleaseKeptMemory();
+}
+
+bool GenImageJobs::MakeOneScan(Photo& photo)
+{
+    ScanCopy& o = *photo.OneScan;
+    // The first of the photo's decodes makes the copy; the others wait for it.
+    std::lock_guard<std::mutex> l(o.Lock);
+    if (!o.Tried && !m_cancel) {
+        o.Tried = true;
+        Reserve(o.Bytes);
+        o.Copy = std::make_unique<imaging::OneScanCopy>(photo.In);
+        Release(o.Bytes);
+    }
+    return o.Copy && o.Copy->Bytes() > 0;
 }
 
 void GenImageJobs::Release(int64_t lBytes)
@@ -187,11 +232,19 @@ void GenImageJobs::Release(int64_t lBytes)
 void GenImageJobs::Run(Job& job)
 {
     Photo& photo = *job.Of;
-    if (job.Bytes)
-        Reserve(job.Bytes);
+    const bool oneScan = job.Bytes && photo.OneScan && MakeOneScan(photo);
+    const int64_t bytes = oneScan ? job.OneScanBytes : job.Bytes;
+    if (bytes)
+        Reserve(bytes);
     const auto release = qScopeGuard([&] {
-        if (job.Bytes)
-            Release(job.Bytes);
+        if (bytes)
+            Release(bytes);
+        if (job.Bytes && photo.OneScan) {
+            // The copy goes with the photo's last decode.
+            std::lock_guard<std::mutex> l(photo.OneScan->Lock);
+            if (--photo.OneScan->Pending == 0)
+                photo.OneScan->Copy.reset();
+        }
     });
     std::vector<OutputImageCore::Output> rendered;
     std::vector<size_t> slot(size_t(job.Items.size()), SIZE_MAX); // where an item's result comes from

@@ -56,20 +56,32 @@ public:
     void Cancel();
 
 private:
+    // The copy in one scan that the decodes of a photo of several scans read.
+    struct ScanCopy {
+        std::mutex Lock; // guards the rest
+        bool Tried = false;
+        std::unique_ptr<imaging::OneScanCopy> Copy;
+        int32_t Pending = 0; // the decodes not finished
+        int64_t Bytes = 0;   // the memory making the copy takes
+    };
     // The outputs of one photo.
     struct Photo {
         QString In;
         QList<Item> Items;
         QList<bool> Done; // per item (guarded by m_lock)
+        std::unique_ptr<ScanCopy> OneScan;
     };
     struct Job {
         Photo* Of = nullptr;
-        QList<int32_t> Items; // indexes into the photo's items
-        int64_t Bytes = 0;    // the memory its pictures take at most
-        int64_t Cost = 0;     // about how long it takes (0: a copy)
-        bool Started = false; // guarded by m_lock
+        QList<int32_t> Items;     // indexes into the photo's items
+        int64_t Bytes = 0;        // the memory its pictures take at most
+        int64_t OneScanBytes = 0; // the same when the photo's copy in one scan is read
+        int64_t Cost = 0;         // about how long it takes (0: a copy)
+        bool Started = false;     // guarded by m_lock
     };
     void Run(Job& job);
+    // Makes the photo's copy in one scan unless tried already; true when there is one.
+    bool MakeOneScan(Photo& photo);
     int32_t IndexOf(int32_t lImage, int32_t lSize) const;
 
     // A worker takes the next job nobody has started, in project order.

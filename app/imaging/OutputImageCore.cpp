@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,26 +83,35 @@ bool unlessCancelled(const std::function<void()>& work)
 
 } // namespace
 
-int64_t OutputImageCore::MemoryNeed(const QString& sFile, clsImageEdits e)
+namespace {
+// What making one output holds: the decoder's share (which outputs decoding the photo
+// together share) and the rest; banded when its pictures are made from rows.
+struct Need {
+    int64_t decoder = 0, own = 0;
+    bool banded = false;
+};
+
+Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t d, clsImageEdits& e)
 {
-    imaging::Picture probe;
-    const imaging::KitFileInfo info = probe.FileInformation(sFile);
-    const int32_t d = std::max(1, LoadScale(sFile, e));
     const int64_t w = info.width / d + 1, h = info.height / d + 1;
     const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
                           e.Border()->OuterMargin() > 0;
     const int32_t type = info.fileType;
-    const bool banded = (type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif) &&
-                        (e.ResizeToContainer() || decorate);
-    // What the decoder holds: a progressive JPEG's coefficients of the whole photo, an
-    // interlaced GIF's colour indexes, the whole of a PNG it cannot read row by row.
+    Need n;
+    n.banded = (type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif) &&
+               (e.ResizeToContainer() || decorate);
+    // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
+    // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
+    // indexes, the whole of a PNG it cannot read row by row.
     const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.deepSamples);
-    const int64_t decoder = info.progressive                                 ? 3 * int64_t(info.width) * info.height
-                            : wholePng                                       ? 8 * w * h
-                            : type == imaging::kitFileGif && info.interlaced ? w * h
-                                                                             : 64 * 4 * w;
-    if (!banded)
-        return decoder + 2 * 4 * w * h;
+    n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0                        ? info.coefficientBytes
+                                           : wholePng                                       ? 8 * w * h
+                                           : type == imaging::kitFileGif && info.interlaced ? w * h
+                                                                                            : 64 * 4 * w);
+    if (!n.banded) {
+        n.own = 2 * 4 * w * h;
+        return n;
+    }
     // The rows the resampler and a sharpening hold, the output picture (and its turned
     // copy), and the canvas and plate of a decorated one (the cut and crops only make
     // it smaller).
@@ -110,7 +120,31 @@ int64_t OutputImageCore::MemoryNeed(const QString& sFile, clsImageEdits e)
         imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
     const int64_t out = 4 * std::min(int64_t(std::max(tw, 1)) * std::max(th, 1), w * h);
     const bool turned = e.Rotate() || e.Mirror() || e.Flip();
-    return decoder + 4 * 100 * w + ((decorate ? 4 : 2) + (turned ? 1 : 0)) * out;
+    n.own = 4 * 100 * w + ((decorate ? 4 : 2) + (turned ? 1 : 0)) * out;
+    return n;
+}
+
+} // namespace
+
+int64_t OutputImageCore::MemoryNeed(const QString& sFile, const std::vector<clsImageEdits>& edits)
+{
+    // As MakeTogether goes: the outputs that hold their whole picture one after the
+    // other, then those made from rows, all at once.
+    imaging::Picture probe;
+    const imaging::KitFileInfo info = probe.FileInformation(sFile);
+    int64_t whole = 0, decoder = 0, rows = 0;
+    for (clsImageEdits e : edits) {
+        const int32_t d = std::max(1, LoadScale(sFile, e));
+        const Need n = memoryNeed(sFile, info, d, e);
+        if (!n.banded) {
+            whole = std::max(whole, n.decoder + n.own);
+            continue;
+        }
+        // Decodes at different scales run one after the other.
+        decoder = std::max(decoder, n.decoder);
+        rows += n.own;
+    }
+    return std::max(whole, decoder + rows);
 }
 
 int32_t OutputImageCore::LoadScale(const QString& sFile, const clsImageEdits& e)
@@ -166,6 +200,7 @@ bool OutputImageCore::Begin(const QString& sInFile, const QString& sOutFile, cls
     m_out = sOutFile;
     m_resize = QSize();
     m_failed = {};
+    m_buttoned = false;
     try {
         if (!ctl)
             RaiseError(91);
@@ -309,14 +344,19 @@ bool OutputImageCore::Begin(const QString& sInFile, const QString& sOutFile, cls
         m_H = H;
         m_decorate = decorate;
         if (decorate) {
-            // The picture goes onto its plate at the size the layout leaves it; a picture
-            // given button edges first keeps its own pixels until then.
+            // The picture goes onto its plate at the size the layout leaves it, given its
+            // button edges first (on its own pixels, the last step before the resize).
             clsBorderEffects b = *e.Border();
             if (b.ShadowBlur() > 10)
                 b.setShadowBlur(10);
             const imagegeom::BorderLayout L = imagegeom::LayoutBorder(W, H, b);
-            if (L.W >= 1 && L.H >= 1 && !b.Buttonize())
+            if (L.W >= 1 && L.H >= 1) {
+                if (b.Buttonize()) {
+                    ApplyButtonEdges(b);
+                    m_buttoned = true;
+                }
                 m_resize = QSize(L.W, L.H);
+            }
         } else if (e.ResizeToContainer()) {
             // A picture that already fits its box keeps its pixels.
             if (W != pic.Width() || H != pic.Height() || pic.ContentArea() != QRectF(0, 0, W, H))
@@ -431,14 +471,8 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
     imaging::Picture& cv = canvas->Pic();
     imaging::Picture& sc = scratch->Pic();
     const QString op = QStringLiteral("ApplyBorderEffects");
-    if (b.Buttonize()) { // 1
-        pic.Rotate(double(b.ButtonLightSource()) * 90.0);
-        Check(in, op);
-        pic.ButtonEdges(b.ButtonStyle(), b.ButtonEdgeWidth(), b.ButtonEdgeOpacity());
-        Check(in, op);
-        pic.Rotate(double(b.ButtonLightSource()) * -90.0);
-        Check(in, op);
-    }
+    if (b.Buttonize() && !m_buttoned) // 1
+        ApplyButtonEdges(b);
     // The picture goes onto its plate first, and the plate onto the canvas: no more
     // than two pictures of the output's size are held at once.
     sc.NewImage(L.plateW, L.plateH, 24, uint32_t(b.BorderColor())); // 4
@@ -491,6 +525,19 @@ bool OutputImageCore::ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffect
     cv.SetArea(false, 0, 0, 0, 0);
     cv.SetMerge(false);
     return true; // 9
+}
+
+void OutputImageCore::ApplyButtonEdges(const clsBorderEffects& b)
+{
+    Control* in = mimxInputImageCtl;
+    imaging::Picture& pic = in->Pic();
+    const QString op = QStringLiteral("ApplyBorderEffects");
+    pic.Rotate(double(b.ButtonLightSource()) * 90.0);
+    Check(in, op);
+    pic.ButtonEdges(b.ButtonStyle(), b.ButtonEdgeWidth(), b.ButtonEdgeOpacity());
+    Check(in, op);
+    pic.Rotate(double(b.ButtonLightSource()) * -90.0);
+    Check(in, op);
 }
 
 bool OutputImageCore::SavePng(Control* ctl, const QString& sFile, bool bFlag)

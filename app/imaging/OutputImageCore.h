@@ -41,8 +41,9 @@ public:
 
     // The reduced JPEG load (1, 2, 4 or 8) that still serves the edits of an output.
     static int32_t ReducedLoad(const QString& sFile, clsImageEdits e);
-    // About the most memory the pictures of an output take while it is made.
-    static int64_t MemoryNeed(const QString& sFile, clsImageEdits e);
+    // About the most memory making outputs of a photo with these edits together
+    // (MakeTogether) takes at once.
+    static int64_t MemoryNeed(const QString& sFile, const std::vector<clsImageEdits>& edits);
     // The load option Make loads the photo with for the edits.
     static int32_t LoadScale(const QString& sFile, const clsImageEdits& e);
 
@@ -63,6 +64,8 @@ private:
     [[noreturn]] void RaiseLoadError(int32_t lCode);
 
     bool ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& cBorder);
+    // The button edges, lit from the border's light source.
+    void ApplyButtonEdges(const clsBorderEffects& b);
     bool SavePng(Control* ctl, const QString& sFile, bool bFlag);
     bool SaveGif(Control* ctl, const QString& sFile, bool bFlag);
     bool SaveJpeg(Control* ctl, const QString& sFile, int16_t iCompIdx, bool bFlag);
@@ -82,6 +85,7 @@ private:
     QString m_in, m_out;
     clsImageEdits m_e;
     bool m_changed = false, m_decorate = false;
+    bool m_buttoned = false; // the button edges are made already
     int32_t m_W = 0, m_H = 0;
     QSize m_resize; // the size the picture waits to be resized to
     OutputImageResult m_failed;

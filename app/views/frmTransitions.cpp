@@ -108,6 +108,15 @@ frmTransitions::frmTransitions(QWidget* parent) : QDialog(parent)
     grid->addLayout(middle, 1, 1);
     grid->addWidget(lstSelected, 1, 2);
     grid->addLayout(right, 1, 3);
+    // Tab goes down each column in turn: the left list, the buttons that move entries,
+    // the chosen list, the dialog's buttons.
+    QWidget* prev = lstAll;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmdRightOne, cmdRightAll, cmdLeftOne, cmdLeftAll, cmdUp, cmdDown, lstSelected,
+                                         cmdOk, cmdApply, cmdCancel, cmdHelp, cmdPreview, tglDefaultOpts}) {
+        setTabOrder(prev, w);
+        prev = w;
+    }
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);

@@ -156,6 +156,15 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         info->height = static_cast<int32_t>(cinfo.image_height);
         info->bitsPerPixel = cinfo.num_components * 8;
         info->progressive = jpeg_has_multiple_scans(&cinfo) != 0;
+        if (info->progressive) {
+            // Each component's blocks, rounded up to whole units of its sampling.
+            for (int c = 0; c < cinfo.num_components; ++c) {
+                const jpeg_component_info& comp = cinfo.comp_info[c];
+                auto roundUp = [](int64_t n, int64_t m) { return m > 0 ? (n + m - 1) / m * m : n; };
+                info->coefficientBytes += roundUp(comp.width_in_blocks, comp.h_samp_factor) *
+                                          roundUp(comp.height_in_blocks, comp.v_samp_factor) * int64_t(sizeof(JBLOCK));
+            }
+        }
         jpeg_destroy_decompress(&cinfo);
         return kitOK;
     }
@@ -324,6 +333,50 @@ int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(in
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return kitOK;
+}
+
+// No C++ object with a destructor lives in the frames that longjmp leaves.
+int32_t jpegInOneScan(const uchar* data, size_t len, JpegOut* out)
+{
+    jpeg_decompress_struct src{};
+    jpeg_compress_struct dst{};
+    JpegErr err;
+    src.err = dst.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.pub.emit_message = jpegEmit;
+    err.damaged = false;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&dst);
+        jpeg_destroy_decompress(&src);
+        return kitReadError;
+    }
+    jpeg_create_decompress(&src);
+    jpeg_create_compress(&dst);
+    jpeg_mem_src(&src, data, static_cast<unsigned long>(len));
+    jpeg_save_markers(&src, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m)
+        jpeg_save_markers(&src, JPEG_APP0 + m, 0xFFFF);
+    jpeg_read_header(&src, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
+    if (err.damaged)
+        ERREXIT(&src, JERR_BAD_HUFF_TABLE);
+    out->pub.init_destination = jpegOutStart;
+    out->pub.empty_output_buffer = jpegOutGrow;
+    out->pub.term_destination = jpegOutEnd;
+    dst.dest = &out->pub;
+    jpeg_copy_critical_parameters(&src, &dst);
+    // The photo's own markers go over as they are, the JFIF and Adobe ones included.
+    dst.write_JFIF_header = FALSE;
+    dst.write_Adobe_marker = FALSE;
+    jpeg_write_coefficients(&dst, coefficients);
+    for (jpeg_saved_marker_ptr m = src.marker_list; m; m = m->next)
+        jpeg_write_marker(&dst, m->marker, m->data, m->data_length);
+    jpeg_finish_compress(&dst);
+    jpeg_finish_decompress(&src);
+    const bool damaged = err.damaged;
+    jpeg_destroy_compress(&dst);
+    jpeg_destroy_decompress(&src);
+    return damaged ? kitReadError : kitOK;
 }
 
 // ---- PNG --------------------------------------------------------------------
@@ -1066,6 +1119,19 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink)
     case Kind::Unknown: break;
     }
     return kitUnknownFileType;
+}
+
+int32_t JpegInOneScan(const uchar* data, size_t len, QByteArray& out)
+{
+    out.clear();
+    if (Sniff(data, len) != Kind::Jpeg)
+        return kitReadError;
+    JpegOut o{};
+    const int32_t rc = jpegInOneScan(data, len, &o);
+    if (rc == kitOK)
+        out = QByteArray(reinterpret_cast<const char*>(o.data), qsizetype(o.capacity - o.pub.free_in_buffer));
+    std::free(o.data);
+    return rc;
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

@@ -73,6 +73,11 @@ private:
     std::unique_ptr<State> m;
 };
 
+// A JPEG of several scans written again in one scan from its coefficients, its markers
+// kept: every decode of it gives the pixels of the photo. kitReadError for a damaged
+// photo or another kind of file.
+int32_t JpegInOneScan(const uchar* data, size_t len, QByteArray& out);
+
 // Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
 // the colour profile Decode would give.
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc = nullptr);

@@ -8,10 +8,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace imaging {
@@ -60,15 +62,37 @@ inline int divRound(int a, int b)
 
 using Lut = uint8_t[256];
 
+// The copies in one scan that loads read in place of their files.
+struct OneScanCopies {
+    QMutex lock;
+    QHash<QString, std::shared_ptr<const QByteArray>> byPath;
+};
+OneScanCopies& oneScanCopies()
+{
+    static auto* c = new OneScanCopies; // never destroyed: pictures may load after the statics go
+    return *c;
+}
+
 // The contents of a file, mapped or read.
 struct FileBytes {
     QFile file;
     QByteArray bytes;
+    std::shared_ptr<const QByteArray> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
     // kitOK, or the code of a file that cannot be opened or read.
     int32_t Open(const QString& path)
     {
+        {
+            OneScanCopies& c = oneScanCopies();
+            QMutexLocker l(&c.lock);
+            copy = c.byPath.value(path);
+        }
+        if (copy) {
+            data = reinterpret_cast<const uchar*>(copy->constData());
+            size = copy->size();
+            return kitOK;
+        }
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly))
             return kitCannotOpenFile;
@@ -417,6 +441,37 @@ private:
     std::vector<Sharp> m_sharp;
     std::vector<uint32_t> m_work;
 };
+
+OneScanCopy::OneScanCopy(const QString& path) : m_path(path)
+{
+    FileBytes f;
+    if (f.Open(path) != kitOK || f.copy)
+        return;
+    KitFileInfo info;
+    if (codec::ReadInfo(f.data, size_t(f.size), info) != kitOK || !info.progressive)
+        return;
+    try {
+        auto bytes = std::make_shared<QByteArray>();
+        if (codec::JpegInOneScan(f.data, size_t(f.size), *bytes) != kitOK)
+            return;
+        m_bytes = std::move(bytes);
+    } catch (const std::bad_alloc&) {
+        return; // the photo is read as it is
+    }
+    OneScanCopies& c = oneScanCopies();
+    QMutexLocker l(&c.lock);
+    c.byPath.insert(path, m_bytes);
+}
+
+OneScanCopy::~OneScanCopy()
+{
+    if (!m_bytes)
+        return;
+    OneScanCopies& c = oneScanCopies();
+    QMutexLocker l(&c.lock);
+    if (c.byPath.value(m_path) == m_bytes)
+        c.byPath.remove(m_path);
+}
 
 Picture::Picture() = default;
 

@@ -100,6 +100,27 @@ struct KitFileInfo {
     bool progressive = false; // a progressive JPEG
     bool interlaced = false;  // an interlaced PNG or GIF
     bool deepSamples = false; // a PNG of 16 bits a sample
+    // The coefficients of the whole photo, which a decode of a JPEG of several scans
+    // holds until its last scan is read (bytes; 0 for a JPEG of one scan).
+    int64_t coefficientBytes = 0;
+};
+
+// While one lives, every load of a JPEG of several scans reads, in its place, a copy
+// in one scan made once from its coefficients: the same pixels at every scale, each
+// decode without reading every scan again or holding the whole photo's coefficients.
+class OneScanCopy {
+public:
+    // Nothing is made for a photo of one scan, another kind of file or a damaged one.
+    explicit OneScanCopy(const QString& path);
+    ~OneScanCopy();
+    OneScanCopy(const OneScanCopy&) = delete;
+    OneScanCopy& operator=(const OneScanCopy&) = delete;
+    // The bytes of the copy, 0 when none was made.
+    int64_t Bytes() const { return m_bytes ? m_bytes->size() : 0; }
+
+private:
+    QString m_path;
+    std::shared_ptr<const QByteArray> m_bytes;
 };
 
 class Picture {

@@ -108,4 +108,34 @@ QImage NewPixels(int width, int height)
     return img;
 }
 
+int64_t KeptMemory()
+{
+    int64_t kept = 0;
+    {
+        Pool& p = pool();
+        QMutexLocker l(&p.lock);
+        kept = int64_t(p.idleBytes);
+    }
+#if defined(__GLIBC__)
+    kept += int64_t(mallinfo2().fordblks);
+#endif
+    return kept;
+}
+
+void ReleaseKeptMemory()
+{
+    std::multimap<size_t, void*> idle;
+    {
+        Pool& p = pool();
+        QMutexLocker l(&p.lock);
+        idle.swap(p.idle);
+        p.idleBytes = 0;
+    }
+    for (const auto& [size, block] : idle)
+        std::free(block);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace imaging

@@ -5,11 +5,19 @@
 // system) each time. Pictures are otherwise ordinary images.
 #include <QImage>
 
+#include <cstdint>
+
 namespace imaging {
 
 // A Format_RGB32 image of width x height (its pixels not set) whose block goes back
 // for reuse once the image and all its copies are gone; a null image when memory
 // runs out.
 QImage NewPixels(int width, int height);
+
+// The memory kept for reuse that no picture holds: idle blocks and the heap's free
+// memory (bytes, about).
+int64_t KeptMemory();
+// Hands the memory kept for reuse back to the system.
+void ReleaseKeptMemory();
 
 } // namespace imaging

@@ -38,6 +38,31 @@ std::shared_ptr<clsImage> addExisting(SiteProject& s, const QString& path)
                                       QStringLiteral("K%1").arg(s.project.clsImages()->Count() + 1));
 }
 
+// Writes a JPEG photo of w x h pixels with a pattern that compresses like a photo.
+void writePhoto(const QString& path, int w, int h, bool progressive)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    ASSERT_FALSE(img.isNull());
+    for (int y = 0; y < img.height(); ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            p[x] = 0xff000000u | uint32_t((x / 7 + y / 5) & 255) << 16 | uint32_t((x * y / 4096) & 255) << 8 |
+                   uint32_t((x / 3) & 255);
+    }
+    imaging::Picture p;
+    p.SetHandle(img);
+    p.SetSaveFileName(path);
+    p.SetSaveFileType(imaging::kitFileJpeg);
+    if (progressive) {
+        // Every scan and the colours at full resolution: the decoder holds six bytes
+        // of coefficients a pixel.
+        p.SetSaveJpegProgressive(true);
+        p.SetSaveJpegSubsampling(0);
+    }
+    p.Save();
+    ASSERT_EQ(p.ResultCode(), 0);
+}
+
 } // namespace
 
 TEST(OutputImages, EachIsMadeAsTheImageEditorMakesItAlone)
@@ -52,6 +77,10 @@ TEST(OutputImages, EachIsMadeAsTheImageEditorMakesItAlone)
     cropped->setCropT(57);
     cropped->setCropW(1500);
     cropped->setCropH(2100);
+    // A photo of several scans, whose sizes decode one copy of it in one scan.
+    const QString dunes = s.srcFolder + QStringLiteral("Dunes.jpg");
+    writePhoto(dunes, 2600, 1500, true);
+    addExisting(s, dunes);
     ASSERT_TRUE(s.build());
     const GenProjectData d = GenDataFromProject(s.project);
     QTemporaryDir alone;
@@ -102,22 +131,7 @@ TEST(OutputImages, ALargePhotoIsBuiltWithinBoundedMemory)
     }
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("Panorama.jpg"));
-    {
-        QImage img(12000, 8000, QImage::Format_RGB32);
-        ASSERT_FALSE(img.isNull());
-        for (int y = 0; y < img.height(); ++y) {
-            auto* p = reinterpret_cast<uint32_t*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x)
-                p[x] = 0xff000000u | uint32_t((x / 7 + y / 5) & 255) << 16 | uint32_t((x * y / 4096) & 255) << 8 |
-                       uint32_t((x / 3) & 255);
-        }
-        imaging::Picture p;
-        p.SetHandle(img);
-        p.SetSaveFileName(photo);
-        p.SetSaveFileType(imaging::kitFileJpeg);
-        p.Save();
-        ASSERT_EQ(p.ResultCode(), 0);
-    }
+    writePhoto(photo, 12000, 8000, false);
     const QString limited = dir.filePath(QStringLiteral("limited"));
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -864,3 +864,37 @@ TEST_F(ProcessImageTest, AFullSizeOutputOfADamagedPhotoFailsAsItsLoadWould)
     EXPECT_TRUE(r.Description.contains(out("half.jpg"))) << r.Description.toStdString();
     EXPECT_FALSE(QFile::exists(out("o.jpg")));
 }
+
+TEST_F(ProcessImageTest, TheMemoryOutputsNeedCountsThePhotoAndTheCoefficientsItsDecodeHolds)
+{
+    // A photo of several scans with its colours at full resolution: a decode holds
+    // six bytes of coefficients a pixel, at any scale.
+    const QString src = dir.filePath(QStringLiteral("scans.jpg"));
+    {
+        Picture p;
+        p.SetHandle(photo(1600, 1200));
+        p.SetSaveFileName(src);
+        p.SetSaveFileType(imaging::kitFileJpeg);
+        p.SetSaveJpegProgressive(true);
+        p.SetSaveJpegSubsampling(0);
+        p.Save();
+        ASSERT_EQ(p.ResultCode(), 0);
+    }
+    const int64_t held = 6 * 1600 * 1200 + QFileInfo(src).size();
+    auto boxed = [](int32_t w, int32_t h) {
+        clsImageEdits e;
+        e.setImageType(1);
+        e.setResizeToContainer(true);
+        e.setContainerW(w);
+        e.setContainerH(h);
+        return e;
+    };
+    clsImageEdits turned = boxed(300, 300);
+    turned.setRotate(true);
+    turned.setRotateAngle(90);
+    for (const auto& [name, e] : {std::pair{"full scale", boxed(1000, 1000)}, std::pair{"reduced", boxed(150, 100)},
+                                  std::pair{"turned", turned}})
+        EXPECT_GE(OutputImageCore::MemoryNeed(src, {e}), held) << name;
+    // Outputs decoding it together share one decode.
+    EXPECT_LT(OutputImageCore::MemoryNeed(src, {boxed(150, 100), boxed(160, 90)}), 2 * held);
+}

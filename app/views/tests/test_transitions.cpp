@@ -241,6 +241,38 @@ TEST(TransitionsDialog, MovesAndButtonEnabling)
     EXPECT_EQ(edited->Item(1)->Tran(), QStringLiteral("checker-tran"));
 }
 
+// Tab goes down the dialog's columns as they are shown, from the left list round to it again.
+TEST(TransitionsDialog, TabFollowsTheColumns)
+{
+    ScopedScriptedUi ui;
+    TemplatesFolder folder;
+    frmTransitions d;
+    d.setclsTransitions(listOf({QStringLiteral("Barn"), QStringLiteral("Fade")}));
+    onDialog([&](frmTransitions& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.lstSelected->setCurrentRow(0);
+        f.lstAll->setCurrentRow(0);
+        std::vector<QWidget*> expected;
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 f.lstAll, f.cmdRightOne, f.cmdRightAll, f.cmdLeftOne, f.cmdLeftAll, f.cmdUp, f.cmdDown, f.lstSelected,
+                 f.cmdOk, f.cmdApply, f.cmdCancel, f.cmdHelp, f.cmdPreview, f.tglDefaultOpts})
+            if (w->isEnabled())
+                expected.push_back(w);
+        expected.push_back(f.lstAll);
+        f.lstAll->setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> seen = {QApplication::focusWidget()};
+        for (size_t i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.push_back(QApplication::focusWidget());
+        }
+        EXPECT_EQ(seen, expected);
+        f.cmdCancel->click();
+    });
+    bool result = false;
+    d.ShowForm(result);
+}
+
 TEST(TransitionsDialog, ClosingQuestion)
 {
     ScopedScriptedUi ui;

@@ -385,3 +385,28 @@ TEST_F(CodecTest, SaveReplacesTheTargetOnlyWhenWritten)
     EXPECT_TRUE(readAll(path("keep.jpg")).startsWith("\xff\xd8\xff"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("keep").size(), 1) << "no temporary left";
 }
+
+TEST_F(CodecTest, TheCoefficientsAPhotoOfSeveralScansHoldsAreCounted)
+{
+    // 64 coefficients of two bytes per block of 8 x 8, in each of the three
+    // components: 6 bytes a pixel at full colour resolution, 3 at a quarter.
+    struct Case {
+        const char* name;
+        bool progressive;
+        int subsampling;
+        int64_t bytes;
+    };
+    const Case cases[] = {{"full colour", true, 0, 6 * 320 * 240},
+                          {"colour at a quarter", true, 2, 3 * 320 * 240},
+                          {"one scan", false, 0, 0}};
+    for (const Case& c : cases) {
+        Picture p;
+        p.SetHandle(gradient(320, 240));
+        p.SetSaveJpegProgressive(c.progressive);
+        p.SetSaveJpegSubsampling(c.subsampling);
+        save(p, path("scans.jpg"), kitFileJpeg);
+        ASSERT_EQ(p.ResultCode(), 0) << c.name;
+        Picture probe;
+        EXPECT_EQ(probe.FileInformation(path("scans.jpg")).coefficientBytes, c.bytes) << c.name;
+    }
+}

@@ -4,6 +4,7 @@
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -749,4 +750,90 @@ TEST(PictureSave, AJpegEncodeThatFailsPartwayIsAWriteErrorAndLeavesTheTarget)
         EXPECT_EQ(save(deferred), 0);
         EXPECT_EQ(bytes(), whole) << deferred;
     }
+}
+
+TEST(OneScanCopy, LoadsReadingItGiveThePhotosOwnPixelsAndProfile)
+{
+    QTemporaryDir dir;
+    const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    // A photo of several scans, and the same in one scan (of which no copy is made).
+    struct Case {
+        const char* name;
+        bool progressive;
+        int subsampling;
+    };
+    const Case cases[] = {{"progressive, colours at full resolution", true, 0},
+                          {"progressive, colours at a quarter", true, 2},
+                          {"one scan", false, 2}};
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(c.name));
+        {
+            Picture p;
+            p.SetHandle(make(203, 157, [] {
+                std::vector<uint32_t> px;
+                for (int y = 0; y < 157; ++y)
+                    for (int x = 0; x < 203; ++x)
+                        px.push_back(uint32_t((x * 7 + y * 3) % 256) << 16 | uint32_t((x * y / 5) % 256) << 8 |
+                                     uint32_t((200 + x - 2 * y) & 255));
+                return px;
+            }()));
+            p.SetColorProfile(icc);
+            p.SetSaveFileName(path);
+            p.SetSaveFileType(kitFileJpeg);
+            p.SetSaveJpegProgressive(c.progressive);
+            p.SetSaveJpegSubsampling(c.subsampling);
+            p.Save();
+            ASSERT_EQ(p.ResultCode(), 0) << c.name;
+        }
+        // Each load decoded from the file (no picture kept from another load).
+        auto decoded = [&](int option, bool deferred) {
+            Picture::ClearDecodeCache();
+            Picture p = loaded(path, option, deferred);
+            p.Handle();
+            return p;
+        };
+        std::vector<Picture> own;
+        for (int option : {1, 2, 4, 8})
+            for (bool deferred : {false, true})
+                own.push_back(decoded(option, deferred));
+        const OneScanCopy copy(path);
+        EXPECT_EQ(copy.Bytes() > 0, c.progressive) << c.name;
+        size_t i = 0;
+        for (int option : {1, 2, 4, 8}) {
+            for (bool deferred : {false, true}) {
+                const Picture p = decoded(option, deferred);
+                const Picture& want = own[i++];
+                ASSERT_EQ(p.ResultCode(), 0) << c.name;
+                EXPECT_EQ(p.ColorProfile(), icc) << c.name << " at 1/" << option;
+                EXPECT_EQ(p.ContentArea(), want.ContentArea()) << c.name << " at 1/" << option;
+                EXPECT_TRUE(p.Handle() == want.Handle()) << c.name << " at 1/" << option;
+            }
+        }
+    }
+    Picture::ClearDecodeCache();
+}
+
+TEST(OneScanCopy, NoneIsMadeOfADamagedPhoto)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.jpg"));
+    {
+        Picture p;
+        p.SetHandle(make(120, 90, std::vector<uint32_t>(120 * 90, 0x336699)));
+        p.SetSaveFileName(path);
+        p.SetSaveFileType(kitFileJpeg);
+        p.SetSaveJpegProgressive(true);
+        p.Save();
+        ASSERT_EQ(p.ResultCode(), 0);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() * 2 / 3));
+    f.close();
+    const OneScanCopy copy(path);
+    EXPECT_EQ(copy.Bytes(), 0);
+    Picture later = loaded(path, 1, true);
+    ASSERT_EQ(later.ResultCode(), 0) << "the header is whole";
+    later.Resize(30, 20);
+    EXPECT_EQ(later.LoadError(), kitReadError);
 }
