@@ -31,7 +31,6 @@
 #include "tools/clsFileTool.h"
 
 #include <QBoxLayout>
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -42,7 +41,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -247,7 +245,7 @@ void frmGenerate::LayOut()
     options->addWidget(ctlGenerateOptions1);
 
     // Page 1: the link list at the left over the page's full height, the view host
-    // filling the rest.
+    // filling the rest, at least as wide as its shown view asks.
     auto* settings = new QHBoxLayout(picTabs[1]);
     settings->setContentsMargins(0, 0, 0, 0);
     settings->addWidget(ctlLinkViews1);
@@ -262,7 +260,6 @@ void frmGenerate::LayOut()
     for (QPushButton* b : {cmdOk, cmdApply, cmdCancel, cmdHelp})
         strip->addWidget(b);
 
-    WatchViews();
     FitToFont();
     resize(sizeHint().expandedTo(
         QSize(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight))));
@@ -283,56 +280,10 @@ void frmGenerate::FitToFont()
     // as the style's.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     ctlSettingViews1->vsbViewLinks->resize(bar, ctlSettingViews1->vsbViewLinks->height());
+    ctlSettingViews1->updateGeometry();
     ctlLinkViews1->setFixedWidth(
         std::max(ctl::TwipsToPixelsRounded(2600),
                  ctlLinkViews1->fraSettings->childrenRect().right() + 1 + ctl::TwipsToPixelsRounded(100) + bar));
-    FitSettingsPage();
-}
-
-void frmGenerate::FitSettingsPage()
-{
-    // The view host as large as its shown view needs, with the room it keeps at the left
-    // and for its scroll bar; higher than the screen holds, the view scrolls.
-    QSize need = ctlSettingViews1->minimumSizeHint().expandedTo(QSize(0, 0));
-    if (SettingView* v = ctlSettingViews1->GetView(ctlSettingViews1->GetCurrentViewIdx())) {
-        const QWidget* w = v->Widget();
-        const QSize view = w->minimumSizeHint().expandedTo(QSize(0, w->height()));
-        need = need.expandedTo(QSize(ctl::TwipsToPixelsRounded(ctlSettingViews::kLeftInset) + view.width() +
-                                         style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                                     view.height() + ctl::TwipsToPixelsRounded(ctlSettingViews::kMargin)));
-    }
-    if (const QScreen* s = screen()) {
-        // What the dialog shows above and below the page area.
-        const QMargins margins = layout()->contentsMargins();
-        const int others = margins.top() + margins.bottom() + 2 * std::max(0, layout()->spacing()) +
-                           TabStrip1->sizeHint().height() + fraButtonStrip->sizeHint().height();
-        const int room = s->availableGeometry().height() - others - kWindowFrameAllowance;
-        need.setHeight(
-            std::min(need.height(), std::max(room, ctl::TwipsToPixelsRounded(ctlLinkViews::kContentHeight))));
-    }
-    ctlSettingViews1->setMinimumSize(need);
-}
-
-void frmGenerate::WatchViews()
-{
-    ctlSettingViews1->picView->installEventFilter(this);
-    for (QObject* o : ctlSettingViews1->picView->children())
-        if (o->isWidgetType())
-            o->installEventFilter(this);
-}
-
-bool frmGenerate::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == ctlSettingViews1->picView) {
-        // A view put in later is watched too.
-        if (e->type() == QEvent::ChildAdded)
-            if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType())
-                child->installEventFilter(this);
-    } else if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) {
-        // A view shown, or one whose controls ask for other room, sets the host's room anew.
-        FitSettingsPage();
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 void frmGenerate::changeEvent(QEvent* e)
@@ -837,14 +788,18 @@ void frmGenerate::BuildProject()
 void frmGenerate::ShowProgressPanel(bool bShow)
 {
     if (bShow) {
-        // Over the output buttons, or higher where the bars, the step label and "Cancel Build"
-        // need more room at the font: each row as high as its control asks.
+        // Over the output buttons, or higher where the step label, "Cancel Build" and two
+        // thin bars need more room at the font: the texts as high as they ask, the bars
+        // sharing the rest.
         constexpr int margin = 2;
         const std::initializer_list<QWidget*> rows{pgbInnerProgress, pgbOuterProgress, lblOuterProcessLabel,
                                                    cmdCancelBuild};
+        const auto least = [this](QWidget* c) {
+            return qobject_cast<QProgressBar*>(c) ? std::max(6, fontMetrics().height() / 2) : c->sizeHint().height();
+        };
         int need = 2 * margin;
         for (QWidget* c : rows)
-            need += c->sizeHint().height();
+            need += least(c);
         const int boxTop = ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxTop());
         const int boxHeight = ctl::TwipsToPixelsRounded(ctlGenerate1->ButtonBoxHeight());
         const int height = std::max(boxHeight, need);
@@ -855,7 +810,7 @@ void frmGenerate::ShowProgressPanel(bool bShow)
         int y = margin;
         for (QWidget* c : rows) {
             // The bars take what the texts leave over.
-            const int h = c->sizeHint().height() + (qobject_cast<QProgressBar*>(c) ? spare / 2 : 0);
+            const int h = least(c) + (qobject_cast<QProgressBar*>(c) ? spare / 2 : 0);
             c->setGeometry(margin, y, picProgress->width() - 2 * margin, h);
             y += h;
         }

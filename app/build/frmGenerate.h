@@ -129,16 +129,12 @@ private:
     void Focus();
     void LayOut();
     void FitToFont();
-    void FitSettingsPage();
-    void WatchViews();
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     // The dialog's design size in twips: its size when it first opens, unless the font
     // needs more.
     static constexpr int32_t kDesignWidth = 8400;
     static constexpr int32_t kDesignHeight = 6765;
-    // Room left on the screen for the window's title and frame.
-    static constexpr int kWindowFrameAllowance = 60;
+
     // The close rules; True when the dialog was hidden.
     bool QueryClose(CloseBy by);
     void EnableControls(bool bEnable);

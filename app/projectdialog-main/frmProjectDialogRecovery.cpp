@@ -35,6 +35,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -42,17 +44,12 @@
 #include <QPlainTextEdit>
 #include <QPolygonF>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 using dialogsteps::step;
 
 namespace {
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(frmProjectDialog::Tw(left), frmProjectDialog::Tw(top), frmProjectDialog::Tw(width),
-                   frmProjectDialog::Tw(height));
-}
 
 // The banner's picture: a folder with the arrow that brings it back.
 QPixmap RecoveryPicture()
@@ -113,11 +110,12 @@ void frmProjectDialog::BuildWizardPages()
         pal.setColor(QPalette::Window, Qt::white);
         pal.setColor(QPalette::WindowText, Qt::black);
         shpMastHead[i]->setPalette(pal);
-        picIcon[i] = new QLabel(fraTabs[i]);
+        // The picture and the title lie on the white band.
+        picIcon[i] = new QLabel(shpMastHead[i]);
         picIcon[i]->setObjectName(QStringLiteral("picIcon%1").arg(i));
         picIcon[i]->setPixmap(picture);
         picIcon[i]->resize(picture.size());
-        lblMastHead[i] = new QLabel(t.mastHead, fraTabs[i]);
+        lblMastHead[i] = new QLabel(t.mastHead, shpMastHead[i]);
         lblMastHead[i]->setObjectName(QStringLiteral("lblMastHead%1").arg(i));
         lblMastHead[i]->setFont(bold);
         lblMastHead[i]->setPalette(pal);
@@ -126,7 +124,7 @@ void frmProjectDialog::BuildWizardPages()
         linFoot[i]->setObjectName(QStringLiteral("linFoot%1").arg(i));
         linFoot[i]->setFrameShape(QFrame::HLine);
         linFoot[i]->setFrameShadow(QFrame::Sunken);
-        // The dialog's layout places the banner (DialogLayout).
+        // The dialog's layout places the banner and the line (DialogLayout).
         lblHint[i] = new QLabel(t.hint[i], fraTabs[i]);
         lblHint[i]->setObjectName(QStringLiteral("lblHint%1").arg(i));
     }
@@ -134,32 +132,73 @@ void frmProjectDialog::BuildWizardPages()
     Label12 = new QLabel(t.intro2, fraTabs[0]);
     for (QLabel* l : {Label11, Label12})
         l->setWordWrap(true);
-    place(Label11, 300, 900, 6300, 1100);
-    place(Label12, 300, 2100, 6300, 1000);
     chkSkpIntro->setText(t.skipIntro);
     chkSkpIntro->setObjectName(QStringLiteral("chkSkpIntro"));
-    place(chkSkpIntro, 300, 3300, 5000, 255);
-    place(lblHint[0], 300, 3900, 6300, 255);
 
-    place(lblHint[1], 300, 900, 6300, 225);
     bubFileName1 = new BuddyBox(fraTabs[1], QStringLiteral("bubFileName1"));
     bubFileName1->setObjectName(QStringLiteral("bubFileName1"));
-    place(bubFileName1, 300, 1140, 6300, 330);
     chkAppend->setText(t.appendCaption);
     chkAppend->setObjectName(QStringLiteral("chkAppend"));
-    place(chkAppend, 300, 1740, 2700, 255);
     txtAppendText->setObjectName(QStringLiteral("txtAppendText"));
-    place(txtAppendText, 3100, 1710, 1500, 315);
     lblAOption = new QLabel(t.appendTypeLabel, fraTabs[1]);
-    place(lblAOption, 570, 2190, 2400, 225);
     bubAppendType->setObjectName(QStringLiteral("bubAppendType"));
-    place(bubAppendType, 3100, 2145, 1500, 315);
     chkMkeUniq->setText(t.makeUnique);
     chkMkeUniq->setObjectName(QStringLiteral("chkMkeUniq"));
-    place(chkMkeUniq, 300, 2640, 5000, 255);
     Label14 = new QLabel(t.namingNote, fraTabs[1]);
     Label14->setWordWrap(true);
-    place(Label14, 300, 3100, 6300, 700);
+    // The drawn boxes are as high as a text box, the type box as wide as its longer word.
+    const int boxH = txtAppendText->sizeHint().height();
+    const QFontMetrics fm(font());
+    bubFileName1->setMinimumSize(Tw(3000), boxH);
+    bubAppendType->setMinimumSize(std::max(Tw(1500), std::max(fm.horizontalAdvance(t.appendTypeWord[0]),
+                                                              fm.horizontalAdvance(t.appendTypeWord[1])) +
+                                                         2 * boxH),
+                                  boxH);
+    txtAppendText->setMinimumWidth(Tw(1500));
+
+    // Each of the first two pages: its content under the banner, its buttons on the
+    // dialog's button row (DialogLayout sets the margins that place them).
+    const QMargins margins = m_mainArea->layout()->contentsMargins();
+    for (int i = 0; i < 2; ++i) {
+        auto* page = new QVBoxLayout(fraTabs[i]);
+        auto* content = new QVBoxLayout;
+        content->setContentsMargins(Tw(300), 0, Tw(300), 0);
+        if (i == 0) {
+            content->addWidget(Label11);
+            content->addSpacing(Tw(120));
+            content->addWidget(Label12);
+            content->addSpacing(Tw(120));
+            content->addWidget(chkSkpIntro);
+            content->addStretch(1);
+            content->addWidget(lblHint[0]);
+        } else {
+            content->addWidget(lblHint[1]);
+            content->addWidget(bubFileName1);
+            content->addSpacing(Tw(120));
+            auto* options = new QGridLayout;
+            options->addWidget(chkAppend, 0, 0);
+            options->addWidget(txtAppendText, 0, 1);
+            options->addWidget(lblAOption, 1, 0);
+            options->addWidget(bubAppendType, 1, 1, Qt::AlignLeft);
+            options->setColumnMinimumWidth(0, 0);
+            options->setColumnStretch(2, 1);
+            // The type of the text belongs to the switch above it.
+            lblAOption->setIndent(Tw(270));
+            content->addLayout(options);
+            content->addWidget(chkMkeUniq);
+            content->addSpacing(Tw(120));
+            content->addWidget(Label14);
+            content->addStretch(1);
+        }
+        page->addLayout(content, 1);
+        auto* buttons = new QHBoxLayout;
+        buttons->setContentsMargins(margins.left(), 0, margins.right(), 0);
+        buttons->addStretch(1);
+        for (QPushButton* b : {cmdPrior[i], cmdForward[i], cmdCancelWiz[i], cmdHelpWiz[i]})
+            buttons->addWidget(b);
+        page->addSpacing(Tw(120));
+        page->addLayout(buttons);
+    }
     for (int i = 0; i < 3; ++i) {
         cmdPrior[i]->setObjectName(QStringLiteral("cmdPrior%1").arg(i));
         cmdForward[i]->setObjectName(QStringLiteral("cmdForward%1").arg(i));
@@ -178,6 +217,8 @@ void frmProjectDialog::ShowWizardPage(int iPage)
         if (i != iPage)
             fraTabs[i]->hide();
     m_iWizardPage = iPage;
+    // The first two pages take the main area's place; the third lies over its buttons.
+    m_mainArea->setVisible(iPage != 0 && iPage != 1);
     if (iPage < 0 || iPage > 2) {
         fraProgress->show();
         fraProgress->raise();
@@ -188,6 +229,7 @@ void frmProjectDialog::ShowWizardPage(int iPage)
     fraTabs[iPage]->show();
     fraTabs[iPage]->raise();
     setWindowTitle(t.pageTitle[iPage]);
+    DialogLayout();
 }
 
 void frmProjectDialog::WizardPrior(int iPage)

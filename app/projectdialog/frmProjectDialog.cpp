@@ -36,6 +36,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -50,6 +52,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -65,7 +69,6 @@ const QString kMiscSection = QStringLiteral("MiscOptions");
 constexpr int kClientHeight = 5010;
 constexpr int kWideWidth = 10785;
 constexpr int kNarrowWidth = 6885;
-constexpr int kButtonLine = 4575;
 
 bool ToBool(const QString& s, bool bDefault)
 {
@@ -85,12 +88,6 @@ QString BoolText(bool b)
 }
 
 using dialogsteps::step;
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(frmProjectDialog::Tw(left), frmProjectDialog::Tw(top), frmProjectDialog::Tw(width),
-                   frmProjectDialog::Tw(height));
-}
 
 // A small face for a picture button.
 QIcon face(int kind)
@@ -150,8 +147,6 @@ ProjectDialogVariant MainProjectDialogVariant()
     v.propertiesFrameName = QStringLiteral("fraProjectProperties");
     v.descLabel = QStringLiteral("Project Desc:");
     v.contextMenuName = QStringLiteral("mnuEdit2");
-    v.okLeft = 3570;
-    v.preparedByLeft = 4170;
     v.ownAppTitle = [] { return ShellAppTitle(); };
     v.createProjectOutFolder = [](clsProject& p) { return CreateProjectOutFolder(p, 0, false); };
     return v;
@@ -171,8 +166,6 @@ ProjectDialogVariant DiscWriterProjectDialogVariant()
     v.propertiesFrameName = QStringLiteral("frmProjectProperties");
     v.descLabel = QStringLiteral("Project Description:");
     v.contextMenuName = QStringLiteral("mnuEdit");
-    v.okLeft = 3555;
-    v.preparedByLeft = 4185;
     v.ownAppTitle = [] { return QCoreApplication::applicationName(); };
     v.createProjectOutFolder = [](clsProject&) { return true; };
     v.helpTopic = 3002;
@@ -308,48 +301,57 @@ void frmProjectDialog::setProjectsFolder(const QString& sFolder)
 
 void frmProjectDialog::BuildControls()
 {
-    picFocus = new QWidget(this);
+    // The main area holds the left part, the properties frame and the row of buttons;
+    // the first two pages of the recovery wizard take its place (the same cell of the
+    // dialog's layout), the third page and the progress strip lie over its button row.
+    m_mainArea = new QWidget(this);
+    m_mainArea->setObjectName(QStringLiteral("mainArea"));
+    QSizePolicy keep = m_mainArea->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_mainArea->setSizePolicy(keep);
+    QWidget* area = m_mainArea;
+
+    picFocus = new QWidget(area);
     picFocus->setObjectName(QStringLiteral("picFocus"));
     picFocus->setFocusPolicy(Qt::StrongFocus);
     picFocus->setGeometry(0, 0, 1, 1);
 
-    auto label = [this](const QString& text, int left, int top, int width, int height, QWidget* in = nullptr) {
-        auto* l = new QLabel(text, in ? in : this);
-        place(l, left, top, width, height);
-        return l;
+    auto label = [](const QString& text, QWidget* in) { return new QLabel(text, in); };
+    auto retained = [](QWidget* w) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
     };
-    lblProjectName = label(QStringLiteral("Project Name:"), 60, 75, 2400, 210);
-    txtProjectName = new QLineEdit(this);
+    lblProjectName = label(QStringLiteral("Project Name:"), area);
+    txtProjectName = new QLineEdit(area);
     txtProjectName->setObjectName(QStringLiteral("txtProjectName"));
     txtProjectName->setMaxLength(32);
-    place(txtProjectName, 60, 300, 4035, 315);
-    txtDisplayProjectName = new QLineEdit(this);
+    retained(txtProjectName);
+    txtDisplayProjectName = new QLineEdit(area);
     txtDisplayProjectName->setObjectName(QStringLiteral("txtDisplayProjectName"));
     txtDisplayProjectName->setReadOnly(true);
-    txtDisplayProjectName->setGeometry(0, 0, Tw(4035), Tw(315));
     txtDisplayProjectName->hide();
-    lblPreparedBy = label(QStringLiteral("Prepared By:"), m_variant.preparedByLeft + 15, 75, 2400, 210);
-    txtPreparedBy = new QLineEdit(this);
+    lblPreparedBy = label(QStringLiteral("Prepared By:"), area);
+    txtPreparedBy = new QLineEdit(area);
     txtPreparedBy->setObjectName(QStringLiteral("txtPreparedBy"));
-    place(txtPreparedBy, m_variant.preparedByLeft, 300, 2535, 315);
 
-    label(QStringLiteral("Project Folder and Filename:"), 60, 675, 4500, 210);
-    cmbProjectFiles = new QComboBox(this);
+    QLabel* lblFolder = label(QStringLiteral("Project Folder and Filename:"), area);
+    cmbProjectFiles = new QComboBox(area);
     cmbProjectFiles->setObjectName(QStringLiteral("cmbProjectFiles"));
-    place(cmbProjectFiles, 60, 900, 6660, 315);
     cmbProjectFiles->setFocusPolicy(Qt::NoFocus);
-    txtProjectFolderDisplay = new QLineEdit(this);
+    // The display box lies over the drop list (inside it, leaving its arrow free when
+    // the folder holds several project files).
+    txtProjectFolderDisplay = new QLineEdit(cmbProjectFiles);
     txtProjectFolderDisplay->setObjectName(QStringLiteral("txtProjectFolderDisplay"));
     txtProjectFolderDisplay->setReadOnly(true);
-    place(txtProjectFolderDisplay, 60, 900, 6660, 315);
+    cmbProjectFiles->installEventFilter(this);
 
-    label(QStringLiteral("Existing Projects:"), 60, 1275, 1650, 210);
-    lblImageCnt = label(QString(), 1740, 1350, 1290, 180);
+    QLabel* lblExisting = label(QStringLiteral("Existing Projects:"), area);
+    lblImageCnt = label(QString(), area);
     lblImageCnt->setObjectName(QStringLiteral("lblImageCnt"));
 
-    ListView1 = new QTreeWidget(this);
+    ListView1 = new QTreeWidget(area);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    place(ListView1, 60, 1485, 6660, 3030);
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSortingEnabled(false);
@@ -363,28 +365,22 @@ void frmProjectDialog::BuildControls()
     });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int section) { ColumnClick(section + 1); });
 
-    auto pictureButton = [this](const QString& name, const QString& tip, int kind, int left) {
-        auto* b = new QToolButton(this);
+    auto pictureButton = [area](const QString& name, const QString& tip, int kind) {
+        auto* b = new QToolButton(area);
         b->setObjectName(name);
         b->setToolTip(tip);
         b->setIcon(face(kind));
         b->setFocusPolicy(Qt::NoFocus);
-        place(b, left, kButtonLine, 345, 345);
         return b;
     };
-    chkView = pictureButton(QStringLiteral("chkView"), QStringLiteral("File View"), 0, 60);
+    chkView = pictureButton(QStringLiteral("chkView"), QStringLiteral("File View"), 0);
     chkView->setCheckable(true);
-    chkShowProperties =
-        pictureButton(QStringLiteral("chkShowProperties"), QStringLiteral("Project Properties"), 1, 465);
+    chkShowProperties = pictureButton(QStringLiteral("chkShowProperties"), QStringLiteral("Project Properties"), 1);
     chkShowProperties->setCheckable(true);
-    cmdDelete = pictureButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete Project"), 2, 870);
+    if (m_variant.hasDeleteButton)
+        cmdDelete = pictureButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete Project"), 2);
     cmdDisplayHomePage =
-        pictureButton(QStringLiteral("cmdDisplayHomePage"), QStringLiteral("Display Project Home Page"), 3,
-                      m_variant.hasDeleteButton ? 1275 : 870);
-    if (!m_variant.hasDeleteButton) {
-        delete cmdDelete;
-        cmdDelete = nullptr;
-    }
+        pictureButton(QStringLiteral("cmdDisplayHomePage"), QStringLiteral("Display Project Home Page"), 3);
     connect(chkView, &QToolButton::clicked, this, [this] {
         step([&] { clsUtilityTool::instance().SetFoc(picFocus); });
         ApplyView();
@@ -417,17 +413,19 @@ void frmProjectDialog::BuildControls()
         }
     });
 
-    auto command = [this](const QString& name, const QString& text, int left) {
-        auto* b = new QPushButton(text, this);
+    auto command = [area](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, area);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        place(b, left, kButtonLine, 1005, 345);
         return b;
     };
-    cmdOpen = command(QStringLiteral("cmdOpen"), QStringLiteral("&Open"), 2490);
-    cmdOk = command(QStringLiteral("cmdOk"), QStringLiteral("&OK"), m_variant.okLeft);
-    cmdCancel = command(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4635);
-    cmdHelp = command(QStringLiteral("cmdHelp"), QStringLiteral("Help"), 5715);
+    cmdOpen = command(QStringLiteral("cmdOpen"), QStringLiteral("&Open"));
+    cmdOk = command(QStringLiteral("cmdOk"), QStringLiteral("&OK"));
+    // OK keeps its place when hidden: Open stands there in Open mode, and the
+    // wizard's buttons stand on the same row.
+    retained(cmdOk);
+    cmdCancel = command(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+    cmdHelp = command(QStringLiteral("cmdHelp"), QStringLiteral("Help"));
     connect(cmdOpen, &QPushButton::clicked, this, [this] { CheckChosenProject(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { emit OkRequested(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Unload(true); });
@@ -435,67 +433,99 @@ void frmProjectDialog::BuildControls()
         step([&] { ShowHelpTopic(0, helpFile.isEmpty() ? GetHelpFilePath() : helpFile, m_lHelpTopic); });
     });
 
-    fraProjectProperties = new QFrame(this);
+    fraProjectProperties = new QFrame(area);
     fraProjectProperties->setObjectName(m_variant.propertiesFrameName);
     fraProjectProperties->setFrameShape(QFrame::StyledPanel);
-    place(fraProjectProperties, 6795, 0, 3855, 4500);
+    fraProjectProperties->hide();
     QWidget* fr = fraProjectProperties;
-    label(QStringLiteral("Project Date:"), 120, 135, 1770, 195, fr);
+    QLabel* lblProjectDate = label(QStringLiteral("Project Date:"), fr);
     dtpProjectDate = new QDateEdit(fr);
     dtpProjectDate->setObjectName(QStringLiteral("dtpProjectDate"));
     dtpProjectDate->setCalendarPopup(true);
-    place(dtpProjectDate, 120, 360, 1770, 315);
-    label(QStringLiteral("Date Prepared:"), 1965, 135, 1770, 195, fr);
+    QLabel* lblDatePrepared = label(QStringLiteral("Date Prepared:"), fr);
     dtpDatePrepared = new QDateEdit(fr);
     dtpDatePrepared->setObjectName(QStringLiteral("dtpDatePrepared"));
     dtpDatePrepared->setCalendarPopup(true);
-    place(dtpDatePrepared, 1965, 360, 1770, 315);
-    label(QStringLiteral("Project Title:"), 120, 735, 1400, 210, fr);
+    QLabel* lblProjectTitle = label(QStringLiteral("Project Title:"), fr);
     chkUseProjectName = new QCheckBox(QStringLiteral("Use Project Name"), fr);
     chkUseProjectName->setObjectName(QStringLiteral("chkUseProjectName"));
-    place(chkUseProjectName, 1560, 705, 2175, 255);
     connect(chkUseProjectName, &QCheckBox::toggled, this, [this] { UseProjectNameClick(); });
     txtProjectTitle = new QLineEdit(fr);
     txtProjectTitle->setObjectName(QStringLiteral("txtProjectTitle"));
     txtProjectTitle->setMaxLength(75);
-    place(txtProjectTitle, 120, 960, 3615, 315);
     connect(txtProjectTitle, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!chkUseProjectName->isChecked())
             m_sRememberedTitle = text;
     });
-    lblProjectDesc = label(m_variant.descLabel, 120, 1335, 1400, 195, fr);
+    lblProjectDesc = label(m_variant.descLabel, fr);
     txtProjectDesc = new QPlainTextEdit(fr);
     txtProjectDesc->setObjectName(QStringLiteral("txtProjectDesc"));
-    place(txtProjectDesc, 120, 1560, 3615, 2895);
+    // The small picture buttons keep the size of their pictures.
+    const QSize editButton(Tw(345), Tw(225));
     if (m_variant.hasEditButtons) {
         static const char* const names[] = {"cmdCutText",  "cmdCopyText", "cmdPasteText",
                                             "cmdUndoText", "cmdRedoText", "cmdSpellCheck"};
         static const char* const tips[] = {"Cut", "Copy", "Paste", "Undo", "Redo", "Spell Check"};
-        static const int lefts[] = {1530, 1875, 2220, 2625, 2970, 3375};
         for (int i = 0; i < 6; ++i) {
             cmdEdit[i] = new NoFocButton(fr);
             cmdEdit[i]->setObjectName(QString::fromLatin1(names[i]));
             cmdEdit[i]->setToolTip(QString::fromLatin1(tips[i]));
-            place(cmdEdit[i], lefts[i], 1320, 345, 225);
+            cmdEdit[i]->setFixedSize(editButton);
         }
     } else {
         for (int i = 0; i < 2; ++i) {
             cmdSpellCheck[i] = new NoFocButton(fr);
             cmdSpellCheck[i]->setObjectName(QStringLiteral("cmdSpellCheck%1").arg(i));
-            place(cmdSpellCheck[i], 3330, i == 0 ? 705 : 1305, 405, 225);
+            cmdSpellCheck[i]->setFixedSize(Tw(405), Tw(225));
             cmdSpellCheck[i]->hide();
             cmdSpellCheck[i]->setEnabled(false);
         }
+    }
+    {
+        // The frame: the two dates side by side, the title with its switch, the
+        // description with the editing buttons on its label's line.
+        auto* g = new QGridLayout(fr);
+        g->addWidget(lblProjectDate, 0, 0);
+        g->addWidget(lblDatePrepared, 0, 1);
+        g->addWidget(dtpProjectDate, 1, 0);
+        g->addWidget(dtpDatePrepared, 1, 1);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->addWidget(lblProjectTitle);
+        titleRow->addWidget(chkUseProjectName);
+        titleRow->addStretch(1);
+        if (cmdSpellCheck[0])
+            titleRow->addWidget(cmdSpellCheck[0]);
+        g->addLayout(titleRow, 2, 0, 1, 2);
+        g->addWidget(txtProjectTitle, 3, 0, 1, 2);
+        auto* descRow = new QHBoxLayout;
+        descRow->addWidget(lblProjectDesc);
+        descRow->addStretch(1);
+        // Cut, copy and paste side by side; undo and redo; the spelling check.
+        auto* editButtons = new QHBoxLayout;
+        editButtons->setSpacing(0);
+        for (int i = 0; i < 6; ++i) {
+            if (!cmdEdit[i])
+                continue;
+            if (i == 3 || i == 5)
+                editButtons->addSpacing(Tw(60));
+            editButtons->addWidget(cmdEdit[i]);
+        }
+        descRow->addLayout(editButtons);
+        if (cmdSpellCheck[1])
+            descRow->addWidget(cmdSpellCheck[1]);
+        g->addLayout(descRow, 4, 0, 1, 2);
+        g->addWidget(txtProjectDesc, 5, 0, 1, 2);
+        g->setRowStretch(5, 1);
     }
 
     mnuOptions = new QMenu(QStringLiteral("Options"), this);
     mnuOptionsUseProjectNameByDefault = mnuOptions->addAction(QStringLiteral("Use Project Name for Title by Default"));
     mnuOptionsUseProjectNameByDefault->setCheckable(true);
     if (m_variant.hasOptionsToggle) {
-        tglOptions = new ToggleButton(this);
+        tglOptions = new ToggleButton(area);
         tglOptions->setObjectName(QStringLiteral("tglOptions"));
         tglOptions->setCaption(QStringLiteral("Options"));
-        place(tglOptions, 9720, kButtonLine, 930, 345);
+        tglOptions->hide();
         connect(tglOptions, &ToggleButton::Click, this, [this] {
             step([&] {
                 // Choosing the item toggles its mark: the menu's own toggle is the whole command.
@@ -514,7 +544,7 @@ void frmProjectDialog::BuildControls()
 
     // The recovery wizard's pages and options (their handlers come with the main program's modes).
     for (int i = 0; i < 3; ++i) {
-        fraTabs[i] = new QFrame(this);
+        fraTabs[i] = new QFrame(i == 2 ? area : this);
         fraTabs[i]->setObjectName(QStringLiteral("fraTabs%1").arg(i));
         fraTabs[i]->hide();
         cmdPrior[i] = new QPushButton(QStringLiteral("< Back"), fraTabs[i]);
@@ -529,10 +559,72 @@ void frmProjectDialog::BuildControls()
     txtAppendText = new QLineEdit(fraTabs[1]);
     connect(txtAppendText, &QLineEdit::textEdited, this, [this] { m_bOptionsChanged = true; });
 
-    fraProgress = new QFrame(this);
+    fraProgress = new QFrame(area);
     fraProgress->setObjectName(QStringLiteral("fraProgress"));
     fraProgress->hide();
     pgbProgress = new QProgressBar(fraProgress);
+
+    // The main area's layout: the left part, the properties frame beside it, the
+    // buttons below both.
+    auto* grid = new QGridLayout(area);
+    auto* left = new QGridLayout;
+    left->addWidget(lblProjectName, 0, 0);
+    left->addWidget(lblPreparedBy, 0, 1);
+    left->addWidget(txtProjectName, 1, 0);
+    left->addWidget(txtDisplayProjectName, 1, 0);
+    left->addWidget(txtPreparedBy, 1, 1);
+    left->addWidget(lblFolder, 2, 0, 1, 2);
+    left->addWidget(cmbProjectFiles, 3, 0, 1, 2);
+    auto* listHead = new QHBoxLayout;
+    listHead->addWidget(lblExisting);
+    listHead->addWidget(lblImageCnt);
+    listHead->addStretch(1);
+    left->addLayout(listHead, 4, 0, 1, 2);
+    left->addWidget(ListView1, 5, 0, 1, 2);
+    left->setRowStretch(5, 1);
+    // The name box and the prepared-by box share the width as the design does.
+    left->setColumnStretch(0, 4035);
+    left->setColumnStretch(1, 2535);
+    grid->addLayout(left, 0, 0);
+    grid->addWidget(fraProjectProperties, 0, 1);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->addWidget(chkView);
+    m_buttonRow->addWidget(chkShowProperties);
+    if (cmdDelete)
+        m_buttonRow->addWidget(cmdDelete);
+    m_buttonRow->addWidget(cmdDisplayHomePage);
+    m_buttonRow->addStretch(1);
+    auto* okPlace = new QGridLayout;
+    okPlace->setContentsMargins(0, 0, 0, 0);
+    okPlace->addWidget(cmdOk, 0, 0);
+    okPlace->addWidget(cmdOpen, 0, 0);
+    m_buttonRow->addLayout(okPlace);
+    m_buttonRow->addWidget(cmdCancel);
+    m_buttonRow->addWidget(cmdHelp);
+    // The row is as high as its highest button, whichever of them are shown.
+    m_buttonRow->addStrut(std::max(chkView->sizeHint().height(), cmdCancel->sizeHint().height()));
+    grid->addLayout(m_buttonRow, 1, 0);
+    if (tglOptions) {
+        const QFontMetrics fm(font());
+        tglOptions->setMinimumSize(std::max(Tw(930), fm.horizontalAdvance(tglOptions->Caption()) + 4 * fm.height() / 3),
+                                   cmdCancel->sizeHint().height());
+        grid->addWidget(tglOptions, 1, 1, Qt::AlignRight);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
+
+    // The third page: a strip over the button row with the wizard's buttons (the
+    // dialog's loading moves "File View" and "Project Properties" into it).
+    m_wizardRow = new QHBoxLayout(fraTabs[2]);
+    m_wizardRow->addStretch(1);
+    for (QPushButton* b : {cmdPrior[2], cmdForward[2], cmdCancelWiz[2], cmdHelpWiz[2]})
+        m_wizardRow->addWidget(b);
+
+    auto* top = new QGridLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_mainArea, 0, 0);
+    top->addWidget(fraTabs[0], 0, 0);
+    top->addWidget(fraTabs[1], 0, 0);
 
     for (QWidget* w :
          std::initializer_list<QWidget*>{txtProjectName, txtDisplayProjectName, txtPreparedBy, txtProjectFolderDisplay,
@@ -540,6 +632,7 @@ void frmProjectDialog::BuildControls()
         w->installEventFilter(this);
     for (QWidget* w : bubAppendType->findChildren<QWidget*>())
         w->installEventFilter(this);
+    m_mainArea->installEventFilter(this);
 
     connect(cmbProjectFiles, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (m_bBusy || index < 0)
@@ -553,8 +646,6 @@ void frmProjectDialog::BuildControls()
         });
         DisplayProjectProperties(project);
     });
-
-    setFixedSize(Tw(kNarrowWidth), Tw(kClientHeight));
 }
 
 void frmProjectDialog::ReadChosenFile(bool bFromDropList, std::shared_ptr<clsProject>& project, int32_t& lErr)
@@ -786,8 +877,52 @@ void frmProjectDialog::ApplyView()
 
 void frmProjectDialog::ApplyPropertiesWidth()
 {
-    const int width = Tw(chkShowProperties->isChecked() ? kWideWidth : kNarrowWidth);
-    setFixedSize(width, Tw(kClientHeight));
+    const bool wide = chkShowProperties->isChecked();
+    int w = width();
+    int h = height();
+    fraProjectProperties->setVisible(wide);
+    if (tglOptions)
+        tglOptions->setVisible(wide && m_iMode != pdmRecover);
+    // The design's sizes grow with a font larger than the one they were made for; the
+    // properties frame adds its width (at least the design's) to the dialog's.
+    const double scale = std::max(1.0, fontMetrics().height() / 16.0);
+    const auto design = [scale](int twips) { return int(Tw(twips) * scale); };
+    const int extra = std::max(design(kWideWidth - kNarrowWidth), fraProjectProperties->minimumSizeHint().width() +
+                                                                      std::max(m_mainArea->layout()->spacing(), 0));
+    if (!m_bSized) {
+        w = design(wide ? kWideWidth : kNarrowWidth);
+        h = design(kClientHeight);
+        if (wide)
+            m_iWideExtra = extra;
+    } else if (wide != m_bWide) {
+        if (wide)
+            m_iWideExtra = extra;
+        w += wide ? m_iWideExtra : -m_iWideExtra;
+    }
+    m_bWide = wide;
+    // The dialog's least size follows the frame now, not when the layouts next run.
+    m_mainArea->layout()->invalidate();
+    m_mainArea->updateGeometry();
+    layout()->activate();
+    const QSize least = minimumSizeHint();
+    w = std::max(w, least.width());
+    h = std::max(h, least.height());
+    if (layout()->hasHeightForWidth())
+        h = std::max(h, layout()->totalHeightForWidth(w));
+    const bool first = !m_bSized;
+    m_bSized = true;
+    resize(w, h);
+    // The dialog stays centred across the screen and keeps its top; it first shows in
+    // the middle of the screen.
+    step([&] {
+        if (const QScreen* s = screen()) {
+            const QRect sg = s->geometry();
+            const int top = first && !isVisible()
+                                ? s->availableGeometry().y() + std::max(0, (s->availableGeometry().height() - h) / 2)
+                                : y();
+            move(sg.x() + (sg.width() - w) / 2, top);
+        }
+    });
     DialogLayout();
 }
 
@@ -799,57 +934,84 @@ void frmProjectDialog::resizeEvent(QResizeEvent* e)
 
 void frmProjectDialog::DialogLayout()
 {
+    if (m_bPlacing)
+        return;
+    m_bPlacing = true;
     step([&] {
-        if (const QScreen* s = screen())
-            move(s->geometry().x() + (s->geometry().width() - width()) / 2, y());
-    });
-    const int clientW = width();
-    const int clientH = height();
-    const int line = Tw(kButtonLine);
-    if (m_iMode == pdmRecover) {
-        for (int i = 0; i < 3; ++i) {
-            QFrame* page = fraTabs[i];
-            if (i == 2) {
-                page->setGeometry(0, line, clientW, clientH - line);
-                chkView->setParent(page);
-                chkView->move(ListView1->x() - page->x(), line - page->y());
+        // The main area is laid out even while a wizard page covers it: the pages and
+        // strips are placed by its rows.
+        layout()->setGeometry(rect());
+        m_mainArea->layout()->setGeometry(m_mainArea->rect());
+        const QMargins margins = m_mainArea->layout()->contentsMargins();
+        const int clientW = m_mainArea->width();
+        const int clientH = m_mainArea->height();
+        const int line = m_buttonRow->geometry().top();
+        const int listBottom = ListView1->geometry().bottom();
+        if (m_iMode == pdmRecover) {
+            QFrame* strip = fraTabs[2];
+            if (chkView->parentWidget() != strip) {
+                chkView->setParent(strip);
+                chkShowProperties->setParent(strip);
+                m_wizardRow->insertWidget(0, chkView);
+                m_wizardRow->insertWidget(1, chkShowProperties);
                 chkView->show();
-                chkShowProperties->setParent(page);
-                chkShowProperties->move(chkView->x() + Tw(405), chkView->y());
                 chkShowProperties->show();
-            } else {
-                page->setGeometry(0, -Tw(30), clientW, clientH + Tw(30));
-                if (shpMastHead[i]) {
-                    shpMastHead[i]->setGeometry(-Tw(15), 0, clientW + Tw(30), Tw(1160));
-                    shpMastHead[i]->lower();
-                    picIcon[i]->move(Tw(285), (Tw(1160) - picIcon[i]->height()) / 2 - Tw(45));
-                    lblMastHead[i]->move(picIcon[i]->x() + picIcon[i]->width() + Tw(300), picIcon[i]->y());
-                    const int foot = ListView1->y() + ListView1->height() - page->y();
-                    linFoot[i]->setGeometry(-Tw(15), foot - 1, clientW + Tw(45), 2);
-                }
             }
-            page->setFrameShape(QFrame::NoFrame);
-            const int top = line - page->y();
-            cmdPrior[i]->setGeometry(Tw(2475), top, Tw(1005), Tw(345));
-            cmdForward[i]->setGeometry(Tw(3555), top, Tw(1005), Tw(345));
-            cmdCancelWiz[i]->setGeometry(Tw(4635), top, Tw(1005), Tw(345));
-            cmdHelpWiz[i]->setGeometry(Tw(5715), top, Tw(1005), Tw(345));
+            // The wizard's buttons are of one width, so that they keep their places from page to page.
+            int buttonW = 0;
+            for (int i = 0; i < 3; ++i)
+                for (QPushButton* b : {cmdPrior[i], cmdForward[i], cmdCancelWiz[i], cmdHelpWiz[i]})
+                    buttonW = std::max(buttonW, b->sizeHint().width());
+            for (int i = 0; i < 3; ++i)
+                for (QPushButton* b : {cmdPrior[i], cmdForward[i], cmdCancelWiz[i], cmdHelpWiz[i]})
+                    b->setMinimumWidth(buttonW);
+            m_wizardRow->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+            strip->setGeometry(0, line, clientW, clientH - line);
+            strip->setFrameShape(QFrame::NoFrame);
+            m_wizardRow->setGeometry(strip->rect());
+            for (int i = 0; i < 2; ++i) {
+                // Both pages cover the whole client area (the one not shown too, so
+                // that it is ready when it is).
+                QFrame* page = fraTabs[i];
+                page->setFrameShape(QFrame::NoFrame);
+                page->setGeometry(0, 0, clientW, clientH);
+                auto* pageLayout = qobject_cast<QBoxLayout*>(page->layout());
+                if (!shpMastHead[i] || !pageLayout)
+                    continue;
+                // The banner: as high as the design's, or as its title needs.
+                lblMastHead[i]->adjustSize();
+                const int picH = picIcon[i]->height();
+                const int banner =
+                    std::max({Tw(1160), picH + Tw(300), 2 * (lblMastHead[i]->height() + Tw(150) + Tw(45)) - picH});
+                shpMastHead[i]->setGeometry(-Tw(15), 0, page->width() + Tw(30), banner);
+                shpMastHead[i]->lower();
+                picIcon[i]->move(Tw(285), (banner - picIcon[i]->height()) / 2 - Tw(45));
+                lblMastHead[i]->move(picIcon[i]->x() + picIcon[i]->width() + Tw(300), picIcon[i]->y());
+                const int foot = listBottom - page->y();
+                linFoot[i]->setGeometry(-Tw(15), foot - 1, page->width() + Tw(45), 2);
+                // The page's content lies between the banner and the footer line; its
+                // buttons stand on the dialog's button row.
+                const QLayoutItem* buttons = pageLayout->itemAt(pageLayout->count() - 1);
+                const int rowH = buttons ? buttons->sizeHint().height() : 0;
+                pageLayout->setContentsMargins(0, banner + std::max(pageLayout->spacing(), 0), 0,
+                                               std::max(0, clientH - line - rowH));
+                pageLayout->setGeometry(page->rect());
+            }
         }
-    }
-    if (m_iMode == pdmOpen) {
-        txtProjectName->hide();
-        txtDisplayProjectName->setGeometry(txtProjectName->x(), txtProjectName->y(), txtProjectName->width(),
-                                           txtDisplayProjectName->height());
-        txtDisplayProjectName->show();
-        txtDisplayProjectName->raise();
-        cmdOk->hide();
-        cmdOpen->move(cmdOk->pos());
-        cmdOpen->show();
-        cmdOpen->raise();
-    }
-    fraProgress->setFrameShape(QFrame::NoFrame);
-    fraProgress->setGeometry(0, line, clientW, clientH - line);
-    pgbProgress->setGeometry(Tw(60), line - fraProgress->y() + Tw(45), fraProgress->width() - Tw(120), Tw(255));
+        if (m_iMode == pdmOpen) {
+            txtProjectName->hide();
+            txtDisplayProjectName->show();
+            txtDisplayProjectName->raise();
+            cmdOk->hide();
+            cmdOpen->show();
+            cmdOpen->raise();
+        }
+        fraProgress->setFrameShape(QFrame::NoFrame);
+        fraProgress->setGeometry(0, line, clientW, clientH - line);
+        const int barH = std::max(Tw(255), std::min(pgbProgress->sizeHint().height(), fraProgress->height() - Tw(45)));
+        pgbProgress->setGeometry(Tw(60), Tw(45), fraProgress->width() - Tw(120), barH);
+    });
+    m_bPlacing = false;
 }
 
 void frmProjectDialog::ListItemClick(QTreeWidgetItem* item)
@@ -937,13 +1099,22 @@ void frmProjectDialog::LoadProjectInfo(const QString& sName)
 
 void frmProjectDialog::PlaceFolderDisplay(bool bSeveralFiles)
 {
+    m_bSeveralFiles = bSeveralFiles;
     txtProjectFolderDisplay->setFrame(!bSeveralFiles);
     txtProjectFolderDisplay->raise();
-    const QRect r = cmbProjectFiles->geometry();
-    if (bSeveralFiles)
-        txtProjectFolderDisplay->setGeometry(r.x() + Tw(30), r.y() + Tw(30), r.width() - Tw(300), r.height() - Tw(60));
-    else
-        txtProjectFolderDisplay->setGeometry(r);
+    if (!bSeveralFiles) {
+        txtProjectFolderDisplay->setGeometry(cmbProjectFiles->rect());
+        return;
+    }
+    // Several files: the drop list's arrow stays free to open it.
+    QStyleOptionComboBox opt;
+    opt.initFrom(cmbProjectFiles);
+    opt.editable = false;
+    opt.frame = true;
+    const QRect field = cmbProjectFiles->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                                 QStyle::SC_ComboBoxEditField, cmbProjectFiles);
+    const QRect inset = cmbProjectFiles->rect().adjusted(Tw(30), Tw(30), -Tw(300), -Tw(30));
+    txtProjectFolderDisplay->setGeometry(field.isValid() ? field.intersected(inset) : inset);
 }
 
 void frmProjectDialog::ShowImageCount(int32_t iCount)
@@ -1196,6 +1367,16 @@ void frmProjectDialog::StepProgress()
 
 bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == m_mainArea) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)
+            DialogLayout();
+        return false;
+    }
+    if (o == cmbProjectFiles) {
+        if (e->type() == QEvent::Resize)
+            step([&] { PlaceFolderDisplay(m_bSeveralFiles); });
+        return false;
+    }
     if (o == ListView1->viewport() && e->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(e);
         try {

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -61,8 +62,6 @@ struct ProjectDialogVariant {
     QString propertiesFrameName;
     QString descLabel;
     QString contextMenuName;
-    int okLeft = 3570; // twips
-    int preparedByLeft = 4170;
     // The program's own application title (used when ShowForm's title is blank).
     std::function<QString()> ownAppTitle;
     // The output-folder step of the main program's modes; the chooser's does nothing.
@@ -367,6 +366,16 @@ private:
     void SetBusy(bool b) { m_bBusy = b; }
 
     ProjectDialogVariant m_variant;
+    // The layout: the main area (left part, properties, buttons), its button row and
+    // the wizard's strip over that row.
+    QWidget* m_mainArea = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
+    QHBoxLayout* m_wizardRow = nullptr;
+    bool m_bSized = false;   // the first sizing is done
+    bool m_bWide = false;    // the properties frame is shown
+    int m_iWideExtra = 0;    // the width it added
+    bool m_bPlacing = false; // DialogLayout is running
+    bool m_bSeveralFiles = false;
     abiProjectDialogOwner* m_reader = nullptr;
     QWidget* m_owner = nullptr;
     QString m_sAppName;

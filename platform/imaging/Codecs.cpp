@@ -747,8 +747,8 @@ struct PngRows {
 };
 
 // Decodes a PNG row by row as the whole decode would (the same transformations to
-// 8-bit BGRA, on white). A picture the whole decode would change the gamma of, of 16
-// bits a sample or interlaced, is left to the whole decode (rows.whole). No C++ object
+// 8-bit BGRA, on white). A picture the whole decode would change the gamma of, or an
+// interlaced one, is left to the whole decode (rows.whole). No C++ object
 // with a destructor lives in this frame, which a failure leaves by longjmp.
 int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
 {
@@ -768,12 +768,14 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
     // The whole decode leaves a gamma within a few percent of the standard one alone.
     const bool ownGamma = png_get_gAMA_fixed(r->png, r->info, &gamma) != 0 &&
                           !(int64_t(gamma) * 11 / 5 >= 97000 && int64_t(gamma) * 11 / 5 <= 103000);
-    if (depth > 8 || ownGamma || png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE) {
+    if (ownGamma || png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE) {
         r->whole = true;
         return kitOK;
     }
     if (!sizeAllowed(w, h))
         return kitOutOfMemory;
+    if (depth == 16)
+        png_set_scale_16(r->png);
     if (type == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(r->png);
     if (type == PNG_COLOR_TYPE_GRAY && depth < 8)
@@ -1154,10 +1156,8 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
         info.width = static_cast<int32_t>(w);
         info.height = static_cast<int32_t>(h);
         info.bitsPerPixel = 24;
-        if (len >= 29) {
-            info.deepSamples = data[24] > 8;
+        if (len >= 29)
             info.interlaced = data[28] != 0;
-        }
         if (icc)
             pngReadProfile(data, len, *icc);
         return kitOK;

@@ -45,8 +45,8 @@ public:
 // of the picture a JPEG decodes only its columns and the rows up to its bottom and skips
 // the others; every row is read all the same, so that damage anywhere fails the decode.
 // An interlaced GIF is held as colour indexes (a byte a pixel) until its last pass; an
-// interlaced PNG, or one of 16 bits a sample or with a gamma of its own, is decoded whole
-// first. Other types: kitUnknownFileType.
+// interlaced PNG, or one with a gamma of its own, is decoded whole first. Other types:
+// kitUnknownFileType.
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink);
 
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -368,8 +369,9 @@ TEST(BuildDialogClose, SaveToFileAppliesSavesAndShowsSaved)
 }
 
 // While a build runs, its progress panel takes the output buttons' place: nothing it
-// covers stays shown under it, and its bars, step label and "Cancel Build" show whole,
-// at the desktop's font and at one and a half and twice its size.
+// covers stays shown under it, the marks above stay in sight, and its bars, step label
+// and "Cancel Build" show whole, at the desktop's font and at one and a half and twice
+// its size.
 TEST(BuildDialogEvents, TheProgressPanelSitsWhereNothingElseIsDrawn)
 {
     for (double scale : {1.0, 1.5, 2.0}) {
@@ -399,6 +401,9 @@ TEST(BuildDialogEvents, TheProgressPanelSitsWhereNothingElseIsDrawn)
                         !w->isAncestorOf(dlg->picProgress) &&
                         QRect(w->mapTo(dlg, QPoint(0, 0)), w->size()).intersects(panel))
                         faults << windowcheck::Describe(w) + QStringLiteral(" is drawn under the progress panel");
+                // The panel keeps to the output buttons' place: the marks stay in sight.
+                if (!dlg->ctlGenerate1->fraGenBox->isVisible())
+                    faults << QStringLiteral("the marks are hidden while the build runs");
                 windowcheck::SavePicture(dlg, QStringLiteral("Tessaly-build-progress@%1").arg(scale));
             });
             poll.start();

@@ -239,17 +239,17 @@ TEST(BuildDialogSize, MakesRoomForWhatTheShownViewAsks)
     auto* wide = view->findChild<QCheckBox*>();
     ASSERT_TRUE(wide);
     wide->setMinimumWidth(before + 200);
-    QTest::qWait(50);
-    EXPECT_GT(dlg.width(), before + 200);
+    // The layouts settle through the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.width() > before + 200; }, 2000));
     EXPECT_GE(view->width(), view->minimumSizeHint().width());
     EXPECT_GE(wide->width(), before + 200);
     // Another view and the "Build" tab ask for less: the dialog may be made smaller again.
+    const auto narrower = [&] { return dlg.minimumSizeHint().width() < before + 200; };
     QTest::mouseClick(dlg.ctlLinkViews1->Links[1], Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_LT(dlg.minimumSizeHint().width(), before + 200);
+    EXPECT_EQ(dlg.ctlSettingViews1->GetCurrentViewIdx(), 1);
+    EXPECT_TRUE(QTest::qWaitFor(narrower, 2000)) << dlg.minimumSizeHint().width();
     QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(0).center());
-    QTest::qWait(20);
-    EXPECT_LT(dlg.minimumSizeHint().width(), before + 200);
+    EXPECT_TRUE(QTest::qWaitFor(narrower, 2000)) << dlg.minimumSizeHint().width();
     dlg.close();
 }
 
@@ -263,7 +263,8 @@ TEST(BuildDialogSize, FollowsAFontChangedWhileOpen)
     QApplication::processEvents();
     {
         windowcheck::ScopedFontScale font(2.0);
-        QTest::qWait(50);
+        // The layouts settle through the event loop; what is still wrong then is reported.
+        static_cast<void>(QTest::qWaitFor([&] { return windowcheck::FitFaults(&dlg).isEmpty(); }, 2000));
         const QStringList faults = windowcheck::FitFaults(&dlg);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         EXPECT_GE(dlg.width(), dlg.minimumSizeHint().width());

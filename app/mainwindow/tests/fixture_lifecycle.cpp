@@ -1,13 +1,17 @@
 #include "fixture_lifecycle.h"
 
 #include "app/mainwindow/frmSlideShow.h"
+#include "app/project/clsOptions.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
+#include "model/clsStartUp.h"
 #include "platform/core/Settings.h"
+#include "testenv.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -55,4 +59,18 @@ void SaveCloseAndReopen(frmSlideShow& w)
     w.Action(QStringLiteral("mnuFileCloseProject"))->trigger();
     ASSERT_FALSE(w.mnuFileMRU.empty());
     w.mnuFileMRU.front()->trigger();
+}
+
+ScopedWindowCheckProgram::ScopedWindowCheckProgram(const QString& sName, int images)
+{
+    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
+    ResetAppSettings();
+    clsOptions::instance().GetSettings();
+    project = WriteTestProject(sName, images);
+}
+
+ScopedWindowCheckProgram::~ScopedWindowCheckProgram()
+{
+    SetAppPathOverride(QString());
 }

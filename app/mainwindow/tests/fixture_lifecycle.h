@@ -2,8 +2,8 @@
 // The open project's logic without a window: a host that records what the window
 // would show, a project dialog and a build dialog that do what a test tells them,
 // and a clock the test moves.
-#include "app/projectdialog/abiProjectDialog.h"
 #include "app/mainwindow/clsOpenProject.h"
+#include "app/projectdialog/abiProjectDialog.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -125,5 +125,18 @@ public:
 QString WriteTestProject(const QString& sName, int images = 2);
 // Wipes the main window's settings and the backup folder between tests.
 void ResetAppSettings();
+
+// The program as the window checks open it, for the life of the scope: its folders beside
+// the test programs, the page templates of the source tree, fresh settings, and a project
+// of `images` photos written under sName.
+class ScopedWindowCheckProgram {
+public:
+    explicit ScopedWindowCheckProgram(const QString& sName, int images = 3);
+    ~ScopedWindowCheckProgram();
+    ScopedWindowCheckProgram(const ScopedWindowCheckProgram&) = delete;
+    ScopedWindowCheckProgram& operator=(const ScopedWindowCheckProgram&) = delete;
+
+    QString project;
+};
 // The files of the backup folder.
 QStringList BackupFiles();

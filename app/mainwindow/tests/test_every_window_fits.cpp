@@ -2,13 +2,9 @@
 // photos, at the desktop's font and at one and a half and twice its size: each control
 // shows its whole text, no two overlap, and Tab goes round every control and back.
 #include "app/mainwindow/frmSlideShow.h"
-#include "app/project/clsOptions.h"
-#include "app/shell/modProgramFolders.h"
 #include "common/modDesktopIcons.h"
 #include "fixture_lifecycle.h"
-#include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
-#include "testenv.h"
 #include "windowcheck.h"
 
 #include <QAction>
@@ -20,12 +16,9 @@
 
 TEST(EveryWindowFits, Tessaly)
 {
-    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
-    ResetAppSettings();
-    clsOptions::instance().GetSettings();
+    const ScopedWindowCheckProgram program(QStringLiteral("Fits"));
     ScopedScriptedUi scripted;
-    const QString project = WriteTestProject(QStringLiteral("Fits"), 3);
+    const QString project = program.project;
     // The windows opened from the main window's menus.
     const char* const dialogs[] = {"mnuToolOpts3", "mnuToolOpts8", "mnuToolOpts9", "mnuEditProjectProperties",
                                    "mnuToolOpts1", "mnuEditGoto",  "mnuHelpAbout"};
@@ -49,7 +42,6 @@ TEST(EveryWindowFits, Tessaly)
         w.OpenProject().CloseProject();
         w.close();
     }
-    SetAppPathOverride(QString());
 }
 
 // Every picture of the main window's toolbar and menus names a freedesktop icon that

@@ -5,15 +5,11 @@
 // each view the room it asks for beside the link list.
 #include "app/build/frmGenerate.h"
 #include "app/mainwindow/frmSlideShow.h"
-#include "app/project/clsOptions.h"
-#include "app/shell/modProgramFolders.h"
 #include "app/views/ctlLinkViews.h"
 #include "app/views/ctlSettingViews.h"
 #include "fixture_lifecycle.h"
 #include "modal_window.h"
-#include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
-#include "testenv.h"
 #include "windowcheck.h"
 
 #include <QAction>
@@ -52,12 +48,9 @@ QStringList SettingsFrameFaults(frmGenerate* dlg)
 
 TEST(EveryWindowFits, BuildDialog)
 {
-    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
-    ResetAppSettings();
-    clsOptions::instance().GetSettings();
+    const ScopedWindowCheckProgram program(QStringLiteral("FitsBuild"));
     ScopedScriptedUi scripted;
-    const QString project = WriteTestProject(QStringLiteral("FitsBuild"), 3);
+    const QString project = program.project;
     for (double scale : {1.0, 1.5, 2.0}) {
         SCOPED_TRACE(scale);
         windowcheck::ScopedFontScale font(scale);
@@ -81,8 +74,9 @@ TEST(EveryWindowFits, BuildDialog)
             QStringList faults = windowcheck::TabRingFaults(dlg);
             for (int view = 1; view <= 10; ++view) {
                 QTest::mouseClick(dlg->ctlLinkViews1->Links[size_t(view)], Qt::LeftButton);
-                QTest::qWait(20);
                 EXPECT_EQ(dlg->ctlSettingViews1->GetCurrentViewIdx(), view);
+                // The layouts settle through the event loop; what is still wrong then is reported.
+                static_cast<void>(QTest::qWaitFor([&] { return SettingsFrameFaults(dlg).isEmpty(); }, 1000));
                 for (const QString& f : SettingsFrameFaults(dlg))
                     faults << QStringLiteral("view %1: ").arg(view) + f;
             }
@@ -101,5 +95,4 @@ TEST(EveryWindowFits, BuildDialog)
         w.OpenProject().CloseProject();
         w.close();
     }
-    SetAppPathOverride(QString());
 }

@@ -4,15 +4,13 @@
 #include "app/controls/BuddyBox.h"
 #include "app/projectdialog-main/ProjectDialogMainPart.h"
 #include "app/projectdialog/frmProjectDialog.h"
-#include "modal_window.h"
-#include "common/frmExecLog.h"
-#include "common/modExecLog.h"
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
 #include "app/shell/modValueFile.h"
 #include "common/frmExecLog.h"
 #include "common/modExecLog.h"
+#include "modal_window.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
 #include "model/clsImageSize.h"
@@ -151,15 +149,31 @@ TEST_F(ProjectDialogModes, RecoveryWizardLayout)
     { // The recovery wizard: the first pages cover the client area, the third the button row.
         auto dlg = dialog(pdmRecover);
         frmProjectDialog& d = *dlg;
-        EXPECT_EQ(d.fraTabs[0]->geometry(), QRect(0, -2, d.width(), d.height() + 2));
-        EXPECT_EQ(d.fraTabs[2]->y(), frmProjectDialog::Tw(4575));
+        EXPECT_EQ(d.fraTabs[0]->geometry(), d.rect());
+        EXPECT_EQ(d.fraTabs[1]->geometry(), d.rect());
+        // The third page is a strip from under the list down to the dialog's bottom.
+        const QRect strip = d.fraTabs[2]->geometry();
+        EXPECT_GT(strip.top(), d.ListView1->geometry().bottom());
+        EXPECT_EQ(strip.left(), 0);
+        EXPECT_EQ(strip.width(), d.width());
+        EXPECT_EQ(strip.bottom(), d.height() - 1);
         EXPECT_EQ(d.chkView->parentWidget(), d.fraTabs[2]);
-        EXPECT_EQ(d.cmdForward[1]->mapTo(&d, QPoint(0, 0)).y(), frmProjectDialog::Tw(4575));
+        // The buttons of every page stand on that row, each where it stands on the others.
+        const auto at = [&d](const QWidget* w) { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+        EXPECT_TRUE(d.cmdPrior[0]->isHidden()); // the first page has no way back
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0) {
+                EXPECT_EQ(at(d.cmdPrior[i]), at(d.cmdPrior[2])) << i;
+            }
+            EXPECT_EQ(at(d.cmdForward[i]), at(d.cmdForward[2])) << i;
+            EXPECT_EQ(at(d.cmdCancelWiz[i]), at(d.cmdCancelWiz[2])) << i;
+            EXPECT_EQ(at(d.cmdHelpWiz[i]), at(d.cmdHelpWiz[2])) << i;
+        }
+        EXPECT_EQ(at(d.cmdForward[2]).top(), strip.top());
         EXPECT_FALSE(d.chkShowProperties->isChecked());
         // The progress strip lies over the button row.
         d.ShowProgress(0, 10, 1, true);
-        EXPECT_EQ(d.fraProgress->geometry(),
-                  QRect(0, frmProjectDialog::Tw(4575), d.width(), d.height() - frmProjectDialog::Tw(4575)));
+        EXPECT_EQ(d.fraProgress->geometry(), strip);
         EXPECT_EQ(d.pgbProgress->x(), frmProjectDialog::Tw(60));
     }
     { // The banner of the first two pages: the white band, the picture, the title beside
@@ -423,9 +437,10 @@ TEST_F(ProjectDialogModes, PathLengthCountsTheNameTwice)
         EXPECT_EQ(d->ApplyDialogFields(), c.message.isEmpty()) << c.nameLen;
         const bool shown = prompts().contains(c.message);
         EXPECT_EQ(shown, !c.message.isEmpty()) << c.nameLen << prompts().join(QLatin1Char('|')).toStdString();
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             for (const QString& p : prompts())
                 EXPECT_FALSE(p.startsWith(QStringLiteral("The project name is too long"))) << p.toStdString();
+        }
     }
 }
 
@@ -759,4 +774,42 @@ TEST_F(ProjectDialogModes, TheWizardCancelsFromEveryPage)
     }
     EXPECT_FALSE(QFileInfo::exists(m_projects + QStringLiteral("DummyProject")))
         << "the scratch project stays in memory";
+}
+
+// Alt+C, pressed in the active dialog on whatever has the focus, cancels it in every
+// mode and on every page of the wizard.
+TEST_F(ProjectDialogModes, AltCCancelsInEveryMode)
+{
+    const QString open = writeProject(QStringLiteral("Open"));
+    const struct {
+        int16_t mode;
+        int page; // the wizard's page, -1 outside the wizard
+    } cases[] = {{pdmCreateNew, -1}, {pdmSaveAs, -1}, {pdmOpen, -1}, {pdmRecover, 0}, {pdmRecover, 1}, {pdmRecover, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.page);
+        auto d = CreateMainProjectDialog();
+        d->setProjectsFolder(m_projects);
+        d->setProjectFullPath(open);
+        d->setProject(std::make_shared<clsProject>());
+        bool pressed = false;
+        QTimer::singleShot(0, d.get(), [&] {
+            if (c.page >= 0)
+                d->ShowWizardPage(c.page);
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : d.get(), Qt::Key_C, Qt::AltModifier);
+            pressed = true;
+        });
+        // A dialog the key did not close is closed here, as a failure.
+        QTimer::singleShot(3000, d.get(), [&] {
+            if (d->isVisible()) {
+                ADD_FAILURE() << "Alt+C left the dialog open";
+                d->reject();
+            }
+        });
+        EXPECT_FALSE(d->ShowForm(nullptr, c.mode, m_app));
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(d->Cancel());
+    }
 }

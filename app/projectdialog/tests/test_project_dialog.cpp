@@ -297,7 +297,10 @@ TEST_F(ProjectDialogTest, LoadProjectInfoScansTheFolder)
     d->LoadProjectInfo(QStringLiteral("Two"));
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Select Project - [2 Project Files Found - See Drop List]"));
     EXPECT_EQ(d->ReadStatus(), prsRead);
-    EXPECT_NE(d->txtProjectFolderDisplay->geometry(), d->cmbProjectFiles->geometry());
+    // The display box lies in the drop list and leaves its arrow free.
+    EXPECT_EQ(d->txtProjectFolderDisplay->parentWidget(), d->cmbProjectFiles);
+    EXPECT_NE(d->txtProjectFolderDisplay->geometry(), d->cmbProjectFiles->rect());
+    EXPECT_LT(d->txtProjectFolderDisplay->geometry().right(), d->cmbProjectFiles->rect().right() - 8);
     // Choosing a drop-list entry whose file was deleted meanwhile.
     const int idx = d->cmbProjectFiles->findText(QStringLiteral("b.qxz"), Qt::MatchEndsWith);
     ASSERT_GE(idx, 0);
@@ -308,7 +311,7 @@ TEST_F(ProjectDialogTest, LoadProjectInfoScansTheFolder)
 
     d->LoadProjectInfo(QStringLiteral("Bad"));
     EXPECT_EQ(d->txtDisplayProjectName->text(), QStringLiteral("Cannot Read Project File -- Invalid File Format."));
-    EXPECT_EQ(d->txtProjectFolderDisplay->geometry(), d->cmbProjectFiles->geometry());
+    EXPECT_EQ(d->txtProjectFolderDisplay->geometry(), d->cmbProjectFiles->rect());
     d->LoadProjectInfo(QStringLiteral("Newer"));
     EXPECT_EQ(d->txtDisplayProjectName->text(),
               QStringLiteral("Cannot Read Project File -- Version Upgrade Required."));
@@ -677,7 +680,9 @@ TEST_F(ProjectDialogTest, LayoutPerMode)
         EXPECT_FALSE(d->cmdOk->isVisible());
         EXPECT_TRUE(d->cmdOpen->isVisible());
         EXPECT_EQ(d->cmdOpen->pos(), d->cmdOk->pos());
-        EXPECT_EQ(d->cmdOk->x(), frmProjectDialog::Tw(3555));
+        // Select stands in OK's place, just before Cancel on the row of buttons.
+        EXPECT_EQ(d->cmdOpen->y(), d->cmdCancel->y());
+        EXPECT_LT(d->cmdOpen->geometry().right(), d->cmdCancel->x());
         // The width switch keeps the dialog centred and its top.
         d->move(d->x(), 40);
         const int top = d->y();

@@ -256,6 +256,8 @@ TEST(RowDecode, EveryKindOfPngGivesTheWholeDecodesPixels)
         {"rgba of a gamma of its own", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 100000},
         {"rgb 16 bits", PNG_COLOR_TYPE_RGB, 16},
         {"grey and alpha 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+        {"rgba 16 bits", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"grey 16 bits of the standard gamma", PNG_COLOR_TYPE_GRAY, 16, false, 45455},
         {"interlaced", PNG_COLOR_TYPE_RGB, 8, true},
     };
     for (const PngSpec& s : specs) {
