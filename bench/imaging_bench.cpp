@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,15 +94,25 @@ QString outName(const QString& outDir, const QString& photo, int i, int box)
 }
 
 // Photo by photo as a build makes them (the four sizes together, one decode for each
-// reduced load), or size by size through the editor's ProcessImage, one output at a time.
+// reduced load, a photo of several scans read once), or size by size through the editor's ProcessImage, one output at a time.
 int ours(const QString& outDir, const QStringList& photos, bool bySize)
 {
     int failures = 0;
     if (!bySize) {
         for (int i = 0; i < int(photos.size()); ++i) {
             std::vector<OutputImageCore::Output> outputs;
-            for (int box : kBoxes)
+            std::vector<int32_t> scales;
+            for (int box : kBoxes) {
                 outputs.push_back({outName(outDir, photos[i], i, box), boxEdits(box), {}});
+                const int32_t scale = OutputImageCore::LoadScale(photos[i], outputs.back().Edits);
+                if (std::find(scales.begin(), scales.end(), scale) == scales.end())
+                    scales.push_back(scale);
+            }
+            // As a build: a photo of several scans decoded at several scales is read
+            // once, into a copy in one scan.
+            std::unique_ptr<imaging::OneScanCopy> copy;
+            if (scales.size() > 1)
+                copy = std::make_unique<imaging::OneScanCopy>(photos[i]);
             OutputImageCore::MakeTogether(photos[i], outputs);
             for (const OutputImageCore::Output& o : outputs) {
                 if (!o.Result.Ok()) {

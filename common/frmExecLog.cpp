@@ -7,6 +7,7 @@
 #include "tools/clsFileTool.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,9 +32,13 @@ frmExecLog::frmExecLog(QWidget* parent) : QDialog(parent)
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cmdContinue = new QPushButton(QStringLiteral("Continue"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // The buttons keep their designed size unless a caption needs more at the font.
+    QSize button(ctl::TwipsToPixelsRounded(kButtonWidth), ctl::TwipsToPixelsRounded(kButtonHeight));
+    for (QPushButton* b : {cmdContinue, cmdCancel})
+        button = button.expandedTo(b->sizeHint());
     for (QPushButton* b : {cmdContinue, cmdCancel}) {
         b->setAutoDefault(false);
-        b->resize(ctl::TwipsToPixelsRounded(kButtonWidth), ctl::TwipsToPixelsRounded(kButtonHeight));
+        b->resize(button);
         b->hide();
     }
     cmdContinue->move(0, 0);
@@ -52,7 +57,10 @@ frmExecLog::frmExecLog(QWidget* parent) : QDialog(parent)
     QString text = ExecLogText();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     Text1->setPlainText(text);
-    resize(ctl::TwipsToPixelsRounded(5400), ctl::TwipsToPixelsRounded(4020));
+    // The designed size, or more where the font is larger: room for a few lines of the log.
+    const QFontMetrics fm = Text1->fontMetrics();
+    resize(std::max(ctl::TwipsToPixelsRounded(5400), 50 * fm.averageCharWidth()),
+           std::max(ctl::TwipsToPixelsRounded(4020), 12 * fm.lineSpacing() + button.height()));
 }
 
 void frmExecLog::setButtonAlignment(int32_t lAlignment)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRect>
 #include <QSizeGrip>
@@ -269,8 +270,13 @@ inline QStringList CheckModal(const std::function<void()>& open, const QString& 
     auto* poll = new QTimer(qApp);
     poll->setInterval(10);
     auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [&, poll, tries] {
+    // Opened from within another modal window, the check waits for the new one (a menu
+    // of the first may be open meanwhile).
+    QWidget* const before = QApplication::activeModalWidget();
+    QObject::connect(poll, &QTimer::timeout, [&, poll, tries, before] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (modal == before || QApplication::activePopupWidget())
+            modal = nullptr;
         if (!modal && ++*tries < 200)
             return;
         poll->stop();
@@ -285,8 +291,14 @@ inline QStringList CheckModal(const std::function<void()>& open, const QString& 
             modal->close();
     });
     poll->start();
+    const QPointer<QTimer> watching(poll);
     open();
     QApplication::processEvents();
+    // The poll must not outlive the faults it writes to.
+    if (watching) {
+        watching->stop();
+        watching->deleteLater();
+    }
     if (!seen)
         faults << QStringLiteral("no window opened");
     return faults;

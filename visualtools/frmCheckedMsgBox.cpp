@@ -120,6 +120,8 @@ void frmCheckedMsgBox::Form_Activate()
     const double captionWidth =
         QFontMetricsF(m_measure->font()).horizontalAdvance(m_checkCaption) * formmetrics::kTwipsPerPixel;
     m_measure->clear();
+    // The box as high as its caption needs at the font, its caption as wide.
+    m_check->resize(m_check->width(), std::max(TwipsToPixels(255), m_check->sizeHint().height()));
     const double checkHeight = formmetrics::HeightTwips(m_check);
     m_check->setVisible(hasBox);
 
@@ -153,9 +155,16 @@ void frmCheckedMsgBox::Form_Activate()
     for (size_t i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
+    // The buttons keep their designed size unless a caption needs more at the font.
+    QSize button(TwipsToPixels(kButtonWidth), TwipsToPixels(kButtonHeight));
+    for (int i = 0; i < n; ++i)
+        button = button.expandedTo(m_buttons[size_t(i)]->sizeHint());
+    for (QPushButton* b : m_buttons)
+        b->resize(button);
+    const double boxCaption = std::max(captionWidth, m_check->sizeHint().width() * formmetrics::kTwipsPerPixel - 300.0);
     m_layout = ComputeLayout(m_style, formmetrics::WidthTwips(m_prompt), formmetrics::HeightTwips(m_prompt),
-                             m_prompt->Offset(), captionWidth, checkHeight, hasBox,
-                             formmetrics::WidthTwips(m_buttons[0]), formmetrics::HeightTwips(m_buttons[0]));
+                             m_prompt->Offset(), boxCaption, checkHeight, hasBox, formmetrics::WidthTwips(m_buttons[0]),
+                             formmetrics::HeightTwips(m_buttons[0]));
     m_prompt->move(TwipsToPixels(m_layout.labelLeft), 0);
     m_check->move(TwipsToPixels(m_layout.checkBox.x()), TwipsToPixels(m_layout.checkBox.y()));
     if (hasBox)

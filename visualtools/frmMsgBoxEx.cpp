@@ -90,6 +90,12 @@ void frmMsgBoxEx::Form_Activate()
 {
     m_prompt->setCaption(m_sPrompt);
     m_sPrompt.clear();
+    // The buttons keep their designed size unless a caption needs more at the font.
+    QSize button(formmetrics::TwipsToPixels(kButtonWidth), formmetrics::TwipsToPixels(kButtonHeight));
+    for (const QPushButton* b : m_buttons)
+        button = button.expandedTo(b->sizeHint());
+    for (QPushButton* b : m_buttons)
+        b->resize(button);
     const QPushButton* b0 = m_buttons[0];
     m_layout = ComputeLayout(m_style, WidthTwips(m_prompt), HeightTwips(m_prompt), WidthTwips(b0), HeightTwips(b0),
                              formmetrics::kNonClientHeight);

@@ -200,9 +200,10 @@ void GenImageJobs::Reserve(int64_t lBytes)
     m_inFlight += lBytes;
     const int64_t held = m_inFlight;
     l.unlock();
-    // What the pictures and decoders freed is kept for reuse; when the running jobs
-    // need the budget, it goes back to the system first.
-    if (held + imaging::KeptMemory() > kMemoryBudget)
+    // What the pictures and decoders freed is kept for reuse, and a job running alone
+    // reuses it; beside others it could take the budget they need, and it goes back
+    // to the system first.
+    if (held > lBytes && held + imaging::KeptMemory() > kMemoryBudget)
         imaging::ReleaseKeptMemory();
 }
 

@@ -200,16 +200,22 @@ TEST(ExecLog, EscapePressAloneDoesNotClose)
 
 TEST(ExecLog, ButtonLayoutByAlignment)
 {
-    // Client 5400 x 4020 twips; buttons 1125 x 330; gaps 45 and 90 twips.
+    // Client 5400 x 4020 twips; buttons 1125 x 330, or as large as their captions need;
+    // gaps 45 and 90 twips.
+    const frmExecLog made;
+    const int bw = ctl::PixelsToTwips(made.cmdContinue->width()), bh = ctl::PixelsToTwips(made.cmdContinue->height());
+    EXPECT_GE(bw, 1125);
+    EXPECT_GE(bh, 330);
+    EXPECT_EQ(made.cmdCancel->size(), made.cmdContinue->size());
     struct Case {
         int32_t alignment;
         int contLeftTwips, cancelLeftTwips;
     } cases[] = {
-        {1, (5400 - 1125 - 1125 - 45) / 2, (5400 - 1125 - 1125 - 45) / 2 + 1125 + 45},
-        {2, 0, 1170},
-        {3, 5400 - 1125 - 45 - 1125, 5400 - 1125},
-        {0, 0, 1125}, // not moved from where they were made
-        {9, 0, 1125},
+        {1, (5400 - bw - bw - 45) / 2, (5400 - bw - bw - 45) / 2 + bw + 45},
+        {2, 0, bw + 45},
+        {3, 5400 - bw - 45 - bw, 5400 - bw},
+        {0, 0, bw}, // not moved from where they were made
+        {9, 0, bw},
     };
     for (const Case& c : cases) {
         frmExecLog f;
@@ -219,8 +225,8 @@ TEST(ExecLog, ButtonLayoutByAlignment)
         f.show();
         EXPECT_EQ(f.cmdContinue->x(), ctl::TwipsToPixelsRounded(c.contLeftTwips)) << c.alignment;
         EXPECT_EQ(f.cmdCancel->x(), ctl::TwipsToPixelsRounded(c.cancelLeftTwips)) << c.alignment;
-        EXPECT_EQ(f.cmdContinue->y(), ctl::TwipsToPixelsRounded(4020 - 330 - 45)) << c.alignment;
-        EXPECT_EQ(f.Text1->geometry(), QRect(0, 0, f.width(), ctl::TwipsToPixelsRounded(4020 - 330 - 90)));
+        EXPECT_EQ(f.cmdContinue->y(), ctl::TwipsToPixelsRounded(4020 - bh - 45)) << c.alignment;
+        EXPECT_EQ(f.Text1->geometry(), QRect(0, 0, f.width(), ctl::TwipsToPixelsRounded(4020 - bh - 90)));
     }
     frmExecLog plain;
     plain.show();

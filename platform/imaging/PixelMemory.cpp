@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#if defined(__GLIBC__)
+// glibc's own heap, asked how much it keeps free and told to give it back; under the
+// sanitizers, which bring allocators of their own, it holds nothing of ours.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TESSALY_GLIBC_HEAP 1
 #include <malloc.h>
+#else
+#define TESSALY_GLIBC_HEAP 0
 #endif
 
 namespace imaging {
@@ -61,7 +66,7 @@ void giveBack(void* info)
 // handing the memory back after every picture and faulting it in again for the next.
 void tuneHeap()
 {
-#if defined(__GLIBC__)
+#if TESSALY_GLIBC_HEAP
     static std::once_flag once;
     std::call_once(once, [] { mallopt(M_TOP_PAD, 128 << 20); });
 #endif
@@ -116,7 +121,7 @@ int64_t KeptMemory()
         QMutexLocker l(&p.lock);
         kept = int64_t(p.idleBytes);
     }
-#if defined(__GLIBC__)
+#if TESSALY_GLIBC_HEAP
     kept += int64_t(mallinfo2().fordblks);
 #endif
     return kept;
@@ -133,7 +138,7 @@ void ReleaseKeptMemory()
     }
     for (const auto& [size, block] : idle)
         std::free(block);
-#if defined(__GLIBC__)
+#if TESSALY_GLIBC_HEAP
     malloc_trim(0);
 #endif
 }

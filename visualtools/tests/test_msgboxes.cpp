@@ -96,8 +96,11 @@ TEST(MsgBoxEx, FormShowsPromptAndIcon)
     EXPECT_FALSE(iconShown);
     EXPECT_EQ(caption, "Line one\r\nLine two");
     EXPECT_EQ(form.mlbPrompt()->x(), 12); // 175 twips
+    // The row of four buttons, each as wide as the widest caption needs (at least 1095).
+    const int row = 4 * (form.Button(0)->width() * 15 + 105);
+    EXPECT_GE(row, 4800);
     EXPECT_EQ(form.Layout().formWidth,
-              std::max(int(std::nearbyint(form.mlbPrompt()->width() * 15.0 + 175)), 4800) + 175 + 175);
+              std::max(int(std::nearbyint(form.mlbPrompt()->width() * 15.0 + 175)), row) + 175 + 175);
 }
 
 TEST(CheckedMsgBoxLayout, WidthHeightAndRow)

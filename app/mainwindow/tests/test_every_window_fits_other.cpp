@@ -13,6 +13,7 @@
 #include "app/workspace/frmCustomCrop.h"
 #include "app/workspace/frmFindText.h"
 #include "common/modExecLog.h"
+#include "dialogs/FileDialog.h"
 #include "dialogs/frmBrowseForFolder.h"
 #include "dialogs/frmCustomFolderButton.h"
 #include "dialogs/frmOpenDialog.h"
@@ -23,6 +24,9 @@
 #include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
 #include "testenv.h"
+#include "visualtools/clsFileOpDialogs.h"
+#include "visualtools/clsOrviFileTool.h"
+#include "visualtools/frmOpenWith.h"
 #include "windowcheck.h"
 
 #include <QAction>
@@ -32,9 +36,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -141,6 +147,12 @@ TEST(EveryWindowFits, OtherWindows)
             AppendExecLog(QStringLiteral("p2.jpg: the file could not be read."), true);
             ShowExecLog(QStringLiteral("Some images were not added."), QStringLiteral("Add Images"), QString());
         });
+        // The same log with Continue and Cancel, as a project's recovery asks with it.
+        modal(QStringLiteral("frmExecLog-continue"), [&] {
+            AppendExecLog(QStringLiteral("> Could not find the custom home page file: index.html"), true);
+            ShowExecLogWithContinue(QString(), QString(), QStringLiteral("Do you want to continue the recovery?"),
+                                    QString(), 0, 1);
+        });
         // The preview (View > Preview Dialog).
         modal(QStringLiteral("frmPreview"),
               [&] { w->Action(QStringLiteral("mnuOptionsViewPreviewDialog"))->trigger(); });
@@ -153,9 +165,26 @@ TEST(EveryWindowFits, OtherWindows)
         expectFits(QStringLiteral("frmCropOptions"),
                    CheckThrough({{"frmCustomCrop", crop}, {"", [](QWidget* f) { QTest::keyClick(f, Qt::Key_F2); }}},
                                 QStringLiteral("Tessaly-frmCropOptions") + at));
+        // A target size larger than the photo (the Select menu's Target Size): the warning
+        // with its "Don't show this message again."
+        const auto targetSize = [](QWidget* f) {
+            auto* form = static_cast<frmCustomCrop*>(f);
+            OnPopupMenu([form](QMenu* m) { ClickMenuItem(m, form->mnuSelectOpt[5]); });
+            QTest::mouseClick(form->optSelection, Qt::LeftButton);
+        };
+        expectFits(QStringLiteral("frmCheckedMsgBox"), CheckThrough({{"frmCustomCrop", crop}, {"", targetSize}},
+                                                                    QStringLiteral("Tessaly-frmCheckedMsgBox") + at));
         // The open form (File > Add Images).
         const auto addImages = [&](QWidget*) { w->Action(QStringLiteral("mnuFileAddImages"))->trigger(); };
         modal(QStringLiteral("frmOpenDialog"), [&] { addImages(nullptr); });
+        // The save form of the same controls (no command of the program asks for it yet).
+        modal(QStringLiteral("frmSaveDialog"), [&] {
+            FileDialog save;
+            save.setCaption(QStringLiteral("Save Image As"));
+            save.setFilter(QStringLiteral("JPEG Images (*.jpg)|*.jpg|PNG Images (*.png)|*.png"));
+            save.setInitialFolder(folder);
+            save.ShowSave();
+        });
         // Its View menu's "Custom Folder...", the folder browser that one's Browse opens,
         // and the browser's New folder name.
         const auto customFolder = [](QWidget* f) { static_cast<frmOpenDialog*>(f)->menuCustomFolder()->trigger(); };
@@ -220,6 +249,29 @@ TEST(EveryWindowFits, OtherWindows)
         // The spelling dialog (Tools > Spell Check) at a misspelt title.
         w->OpenProject().Project()->clsImages()->Item(2)->setTitle(QStringLiteral("Photo xqzv"));
         modal(QStringLiteral("frmSpellingDialog"), [&] { w->Action(QStringLiteral("mnuToolOpts0"))->trigger(); });
+
+        // A copy that meets a file of the same name asks whether to replace it, or all of them.
+        modal(QStringLiteral("frmMsgBoxEx"), [&] {
+            clsFileOpDialogs().Confirm(0,
+                                       QLatin1Char('\'') + folder +
+                                           QStringLiteral("p1.jpg'\r\n\r\nFile already exists, "
+                                                          "do you want to replace it?"),
+                                       QStringLiteral("Confirm File Replace"), true);
+        });
+
+        // A photo without a program of its own: the choice of the desktop's programs for it.
+        {
+            QTemporaryDir apps;
+            QFile desktop(apps.filePath(QStringLiteral("viewer.desktop")));
+            ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+            desktop.write("[Desktop Entry]\nType=Application\nName=Photo Viewer\nExec=true %f\n"
+                          "MimeType=image/jpeg;\n");
+            desktop.close();
+            frmOpenWith::SetApplicationFolders({apps.path()});
+            modal(QStringLiteral("frmOpenWith"),
+                  [&] { clsOrviFileTool::instance().OpenWithDialog(folder + QStringLiteral("p1.jpg")); });
+            frmOpenWith::SetApplicationFolders({});
+        }
 
         w->OpenProject().SetDirty(false);
         w->OpenProject().CloseProject();
