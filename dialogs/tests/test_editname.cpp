@@ -38,8 +38,9 @@ TEST_P(EditNameTable, ValidatesOnOk)
         QTest::keyClicks(form.txtName(), c.typed);
     QTest::mouseClick(form.cmdOk(), Qt::LeftButton);
     EXPECT_EQ(!form.isVisible(), c.accepted);
-    if (c.accepted)
+    if (c.accepted) {
         EXPECT_EQ(form.Name(), c.result);
+    }
     if (c.message.isEmpty()) {
         EXPECT_TRUE(ui.ui.shown.empty());
     } else {

@@ -423,8 +423,9 @@ TEST_F(OmbrellWindow, UpdateMediaStatusTable)
             EXPECT_TRUE(w->cmdBurn->isEnabled());
             EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), quiet ? 0 : r.ejects);
             EXPECT_EQ(w->GaugeCalls() - gauge, r.result ? 1 : 0);
-            if (r.result)
+            if (r.result) {
                 EXPECT_NEAR(w->m.mdDiscCapacityMB, 2295104 * 2048.0 / 1048576.0, 1e-6);
+            }
             if (quiet || r.message.isEmpty()) {
                 EXPECT_TRUE(ui.ui.shown.empty());
             } else {

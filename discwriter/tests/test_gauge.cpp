@@ -102,10 +102,12 @@ TEST_F(OmbrellGauge, PercentageAndBar)
         EXPECT_EQ(w->lblDiscCapacity->text(), QString::fromUtf8(r.text));
         EXPECT_EQ(w->shpProgressBar->isVisible(), r.bar);
         EXPECT_EQ(w->lblDiscFullMsg->isVisible(), r.warning);
-        if (r.bar)
+        if (r.bar) {
             EXPECT_EQ(w->BarColor().rgb() & 0xFFFFFF, r.colour);
-        if (r.width >= 0)
+        }
+        if (r.width >= 0) {
             EXPECT_NEAR(w->shpProgressBar->width(), r.width, 1);
+        }
         EXPECT_DOUBLE_EQ(w->m.mdDiscCapacityMB, r.sectors * 0.001953125);
         // The status sits between the end labels.
         EXPECT_GE(w->lblMediaStatus->x(), w->lblMediaGaugeLowValue->geometry().right());

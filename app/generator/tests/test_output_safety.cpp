@@ -82,7 +82,7 @@ TEST(OutputSafety, ALinkInTheOutputTreeIsReplacedNeverWrittenThrough)
     const QString canary = s.dir.filePath(QStringLiteral("Elsewhere/photo.jpg"));
     writeFile(canary, "the user's own photo");
     QStringList linked;
-    for (const QString rel : {QStringLiteral("Images/FullSize/a.jpg"), QStringLiteral("AutoRun.exe")}) {
+    for (const QString& rel : {QStringLiteral("Images/FullSize/a.jpg"), QStringLiteral("AutoRun.exe")}) {
         const QString path = s.root() + rel;
         if (!QFile::exists(path))
             continue;
@@ -165,7 +165,7 @@ TEST(OutputSafety, AnImageNameWithFoldersWritesItsOutputsInsideTheSite)
     EXPECT_EQ(bytesOf(above), QByteArray("the user's own photo"));
     EXPECT_EQ(outsideTheSite(), before);
     for (const auto& c : cases)
-        for (const QString size : {QStringLiteral("FullSize"), QStringLiteral("Small")})
+        for (const QString& size : {QStringLiteral("FullSize"), QStringLiteral("Small")})
             EXPECT_TRUE(QFileInfo(s.root() + QStringLiteral("Images/") + size + QLatin1Char('/') + c.output).isFile())
                 << c.name.toStdString() << " " << size.toStdString();
 }
@@ -317,7 +317,7 @@ TEST(OutputSafety, TemporaryFilesOfAKilledBuildAreNotKept)
     // folders left (the copies of earlier versions had names of their own).
     const QStringList strays = {QStringLiteral(".tessaly-tmp-%1-Ab12Cd").arg(gone),
                                 QStringLiteral(".tessaly-copy-%1-0").arg(gone)};
-    for (const QString folder :
+    for (const QString& folder :
          {QStringLiteral(""), QStringLiteral("Flex/"), QStringLiteral("ProjectFiles/"),
           QStringLiteral("Images/Medium/"), QStringLiteral("Flex/Resources/"), QStringLiteral("WebSite/Resources/")})
         for (const QString& stray : strays)

@@ -181,8 +181,9 @@ TEST_F(OptionsDialog, LeavingWithAndWithoutChanges)
             EXPECT_EQ(ui.ui.shown[0].style, vbYesNoCancel + vbExclamation + vbDefaultButton2) << c.name;
         }
         EXPECT_EQ(open, c.staysOpen) << c.name;
-        if (c.staysOpen)
+        if (c.staysOpen) {
             EXPECT_TRUE(applyOn) << c.name;
+        }
         EXPECT_EQ(Stored("TimeTakenFmt"), c.timeStored) << c.name;
     }
 }

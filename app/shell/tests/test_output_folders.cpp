@@ -34,9 +34,9 @@ struct ProjectInFolder {
     // an old site and copied source images.
     void addContent() const
     {
-        for (const QString rel : {project.ProjectName() + QStringLiteral(".qxz"), QStringLiteral("tessalyproject.ini"),
-                                  QStringLiteral("WebRoot/Images/old.jpg"), QStringLiteral("WebRoot/old/sub/a.txt"),
-                                  QStringLiteral("RecoveredSourceImages/a.jpg")})
+        for (const QString& rel : {project.ProjectName() + QStringLiteral(".qxz"), QStringLiteral("tessalyproject.ini"),
+                                   QStringLiteral("WebRoot/Images/old.jpg"), QStringLiteral("WebRoot/old/sub/a.txt"),
+                                   QStringLiteral("RecoveredSourceImages/a.jpg")})
             write(rel, "old");
     }
     void write(const QString& rel, const QByteArray& bytes) const
@@ -130,16 +130,18 @@ TEST(OutputFolders, AFolderOfTheUsersOwnFilesIsNeverEmptied)
             EXPECT_FALSE(CreateProjectOutFolder(p.project, 0, quiet)) << c.name;
             for (const QString& rel : c.own)
                 EXPECT_EQ(p.read(rel), "the user's own " + rel.toUtf8()) << c.name;
-            if (c.withProject)
+            if (c.withProject) {
                 EXPECT_EQ(p.read(QStringLiteral("WebRoot/Images/old.jpg")), "old") << c.name;
+            }
             ASSERT_EQ(ui.ui.shown.size(), quiet ? 0u : 1u) << c.name;
-            if (!quiet)
+            if (!quiet) {
                 EXPECT_EQ(ui.ui.shown[0].prompt,
                           QStringLiteral("The folder '") + p.folder +
                               QStringLiteral("' holds files that are not part of the project '") +
                               p.project.ProjectName() +
                               QStringLiteral("'.\r\n\r\nIt is left as it is: please choose "
                                              "another project name."));
+            }
         }
     }
 }

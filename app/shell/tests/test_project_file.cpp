@@ -357,8 +357,9 @@ TEST_F(ProjectFile, ReaderTableThroughBothPolicies)
             EXPECT_EQ(r.project != nullptr, c.err == 0);
             EXPECT_EQ(r.imageCnt, c.imageCnt);
             EXPECT_EQ(r.versionText, QString::fromUtf8(c.versionText));
-            if (r.project)
+            if (r.project) {
                 EXPECT_EQ(r.project->clsImages()->Count(), c.images);
+            }
         }
     }
 

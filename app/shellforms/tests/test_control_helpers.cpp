@@ -115,8 +115,9 @@ TEST(ControlHelpers, ValidationMessages)
         EXPECT_EQ(ValidateNumberRange(Variant(QLatin1String(c.value)), c.min, c.max, QStringLiteral("pixels"),
                                       QStringLiteral("Cap"), format, false),
                   c.valid);
-        if (QLatin1String(c.format) == QLatin1String("-1"))
+        if (QLatin1String(c.format) == QLatin1String("-1")) {
             EXPECT_EQ(format, QStringLiteral("0.00"));
+        }
         ASSERT_EQ(ui.ui.shown.size(), c.message ? 1u : 0u);
         if (c.message) {
             EXPECT_EQ(ui.ui.shown[0].prompt, QLatin1String(c.message));

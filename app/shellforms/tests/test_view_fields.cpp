@@ -115,8 +115,9 @@ TEST(ViewFields, MessagesOfTheFieldCheck)
         ui.ui.shown.clear();
         EXPECT_EQ(ShowImageSizeRangeError(s.w, s.h, QStringLiteral("Cap")), s.message == nullptr);
         ASSERT_EQ(ui.ui.shown.size(), s.message ? 1u : 0u);
-        if (s.message)
+        if (s.message) {
             EXPECT_EQ(ui.ui.shown[0].prompt, QLatin1String(s.message));
+        }
     }
 
     ui.ui.shown.clear();
@@ -204,8 +205,9 @@ TEST(ViewFields, BuddyBoxKinds)
         SetupBuddyBox(&box, c.kind, 5, 50);
         EXPECT_EQ(box.Style(), c.style);
         EXPECT_EQ(box.ButtonStyle(), c.buttonStyle);
-        if (c.buttonAction >= 0)
+        if (c.buttonAction >= 0) {
             EXPECT_EQ(box.ButtonAction(), c.buttonAction);
+        }
         EXPECT_EQ(box.Text(), QLatin1String(c.text));
         EXPECT_EQ(box.ShowSelColor(), c.showSelColor);
         EXPECT_FALSE(box.AutoSelectNewText());
@@ -216,16 +218,19 @@ TEST(ViewFields, BuddyBoxKinds)
             EXPECT_EQ(box.LockText(), !number);
             EXPECT_EQ(box.FilterStyle(), number ? 2 : 0);
         }
-        if (c.kind == 0)
+        if (c.kind == 0) {
             EXPECT_EQ(box.SelColor(), 0xFFFFFFu);
+        }
         if (c.kind == 1 || c.kind == 3) {
             EXPECT_EQ(box.UpDown_Min(), 5);
             EXPECT_EQ(box.UpDown_Max(), 50);
         }
-        if (c.kind == 3)
+        if (c.kind == 3) {
             EXPECT_EQ(box.ButtonSize(), 0);
-        if (*c.text)
+        }
+        if (*c.text) {
             EXPECT_GE(changes, 1);
+        }
     }
     BuddyBox text;
     SetupTextBuddyBox(&text, QStringLiteral("No"));

@@ -96,8 +96,9 @@ TEST(LinkViews, ScrollLayoutBelowContentHeight)
         l.resize(372, c.heightPx);
         l.show();
         EXPECT_EQ(l.VScroll1->isVisible(), c.bar) << c.heightPx;
-        if (c.bar)
+        if (c.bar) {
             EXPECT_EQ(l.VScroll1->maximum(), c.maximum);
+        }
         EXPECT_EQ(l.LinkView->height(), c.bar ? 289 : c.heightPx);
         const int fullFrame = l.width() - 7; // less 100 twips
         EXPECT_EQ(l.fraSettings->width(), c.bar ? fullFrame - l.VScroll1->width() : fullFrame);

@@ -420,8 +420,9 @@ TEST_F(Captions, EditMenuAndTextButtonsFollowTheBox)
     host.project.reset();
     cap->mnuEdit_Click();
     for (QAction* a : edit->actions())
-        if (!a->isSeparator())
+        if (!a->isSeparator()) {
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        }
 }
 
 TEST_F(Captions, RightClickInABoxShowsOnlyTheTextItems)

@@ -114,8 +114,9 @@ TEST_F(CropWindow, InitialSelectionByCode)
         SetOption(QStringLiteral("InitialSelection"), QString::fromLatin1(c.code));
         auto f = Open();
         EXPECT_EQ(f->SelectionRect1->Selected(), c.selected) << c.code;
-        if (c.selected)
+        if (c.selected) {
             EXPECT_TRUE(Selection(*f).IsEQ(c.want)) << c.code << " " << Text(Selection(*f));
+        }
         EXPECT_FALSE(f->CropIsDirty()) << c.code;
     }
     // Code 7 opens the options dialog.

@@ -279,8 +279,9 @@ TEST(ComboMRU, RecentEntries)
             for (int i = 0; i < combo.count(); ++i)
                 list << combo.itemText(i);
             EXPECT_EQ(list, c.list) << c.what;
-            if (c.text)
+            if (c.text) {
                 EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.text)) << c.what;
+            }
         }
         // The list goes back into the buffer as the object ends.
         EXPECT_EQ(*buffer, c.list) << c.what;

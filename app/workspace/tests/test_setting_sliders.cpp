@@ -136,10 +136,12 @@ TEST_P(SliderEvents, RendersAndLabel)
     EXPECT_EQ(p.renders, k.renders);
     const QString shown = (s->value() >= 0 ? " " : "") + QString::number(s->value());
     EXPECT_EQ(label->text() == shown, k.labelFollows) << label->text().toStdString();
-    if (k.slider == clsImageSettingSliders::sGamma)
+    if (k.slider == clsImageSettingSliders::sGamma) {
         EXPECT_TRUE(p.c.chkGamma->isChecked());
-    if (k.slider == clsImageSettingSliders::sSharpen)
+    }
+    if (k.slider == clsImageSettingSliders::sSharpen) {
         EXPECT_TRUE(p.c.chkSharpen->isChecked());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SliderEvents, ::testing::ValuesIn(kCases), [](const auto& info) {

@@ -303,7 +303,7 @@ TEST_F(Tools, MenuSortThenInsertedRowStaysWhereItWasPut)
     auto img = host.project->clsImages()->Add(QStringLiteral("z.png"), dir.filePath("z.png"), QStringLiteral("0"),
                                               QString(), QStringLiteral("k9"));
     host.project->clsImages()->Resequence(QStringLiteral("k9"), true, false);
-    for (const QString& k : {"k2", "k3", "k1"})
+    for (const QString& k : {QStringLiteral("k2"), QStringLiteral("k3"), QStringLiteral("k1")})
         host.project->clsImages()->Resequence(k, false, k == QStringLiteral("k1"));
     ws->InsertListRow(*img, true, 1);
     EXPECT_EQ(RowKeys(), (QStringList{"k9", "k2", "k3", "k1"}));

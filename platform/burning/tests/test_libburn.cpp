@@ -58,7 +58,8 @@ std::map<QString, QByteArray> MakeTree(const QString& root)
     };
     int i = 0;
     for (const QString& n : names) {
-        const QByteArray data = "content " + QByteArray::number(++i) + " " + n.toUtf8() + QByteArray(i * 700, 'x');
+        ++i;
+        const QByteArray data = "content " + QByteArray::number(i) + " " + n.toUtf8() + QByteArray(i * 700, 'x');
         WriteFile(root + QLatin1Char('/') + n, data);
         files[n] = data;
     }
@@ -231,13 +232,15 @@ TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
     for (const auto& [name, data] : files) {
         const bool deep = name.startsWith(QStringLiteral("d1/"));
         // isoinfo does not follow Rock Ridge's links to the relocated deep folders.
-        if (!deep)
+        if (!deep) {
             EXPECT_TRUE(rrLines.contains(QLatin1Char('/') + name)) << name.toStdString();
+        }
         bool ascii = true;
         for (QChar c : name)
             ascii = ascii && c.unicode() < 128;
-        if (ascii)
+        if (ascii) {
             EXPECT_TRUE(jolietLines.contains(QLatin1Char('/') + name)) << name.toStdString();
+        }
     }
     EXPECT_FALSE(jolietLines.contains(QStringLiteral("/d8")));
     QByteArray content;
