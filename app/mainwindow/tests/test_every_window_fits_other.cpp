@@ -237,14 +237,16 @@ TEST(EveryWindowFits, OtherWindows)
             w->Workspace().setFileDialog(std::move(chosen));
             modal(QStringLiteral("frmCopyInputFiles"), [&] { addImages(nullptr); });
         }
-        // Find and replace (Edit > Replace), a window beside the main one.
-        w->Action(QStringLiteral("mnuEditReplace"))->trigger();
-        if (auto* find = w->findChild<frmFindText*>(); find && find->isVisible()) {
-            expectFits(QStringLiteral("frmFindText"),
-                       windowcheck::Faults(find, QStringLiteral("Tessaly-frmFindText") + at));
-            find->close();
-        } else {
-            ADD_FAILURE() << "no find window opened";
+        // Find (Edit > Find) and find and replace (Edit > Replace), a window beside the main one.
+        for (const char* command : {"mnuEditFind", "mnuEditReplace"}) {
+            w->Action(QString::fromLatin1(command))->trigger();
+            const QString name = QStringLiteral("frmFindText-") + QString::fromLatin1(command);
+            if (auto* find = w->findChild<frmFindText*>(); find && find->isVisible()) {
+                expectFits(name, windowcheck::Faults(find, QStringLiteral("Tessaly-") + name + at));
+                find->close();
+            } else {
+                ADD_FAILURE() << "no find window opened by " << command;
+            }
         }
         // The spelling dialog (Tools > Spell Check) at a misspelt title.
         w->OpenProject().Project()->clsImages()->Item(2)->setTitle(QStringLiteral("Photo xqzv"));
