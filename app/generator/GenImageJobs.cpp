@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <malloc.h>
+#include <new>
+#include <system_error>
 
 void GenCopyOver(const QString& src, const QString& dst)
 {
@@ -117,8 +119,12 @@ void GenImageJobs::Start()
     // copies last (the GUI thread makes those it needs before a worker comes to them).
     std::stable_sort(m_jobs.begin(), m_jobs.end(), [](const auto& a, const auto& b) { return a->Cost > b->Cost; });
     const size_t n = std::min(size_t(m_workers), m_jobs.size());
-    for (size_t i = 0; i < n; ++i)
-        m_threads.emplace_back([this] { Work(); });
+    // A worker the system cannot start (no memory for its stack) is not needed: the
+    // others, and the GUI thread, make its jobs.
+    try {
+        for (size_t i = 0; i < n; ++i)
+            m_threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {}
 }
 
 void GenImageJobs::Work()
@@ -247,31 +253,42 @@ void GenImageJobs::Run(Job& job)
                 photo.OneScan->Copy.reset();
         }
     });
-    std::vector<OutputImageCore::Output> rendered;
-    std::vector<size_t> slot(size_t(job.Items.size()), SIZE_MAX); // where an item's result comes from
-    for (int32_t k = 0; k < job.Items.size(); ++k) {
-        Item& it = photo.Items[job.Items.at(k)];
-        if (m_cancel) {
-            it.Result = {287, QString(), QStringLiteral("The build was cancelled")};
-        } else if (it.Rendered) {
-            slot[size_t(k)] = rendered.size();
-            rendered.push_back({it.Out, it.Edits, {}});
-        } else {
-            try {
-                GenCopyOver(photo.In, it.Out);
-            } catch (const NumberedError& e) {
-                it.Result = {e.Number(), e.Source(), e.Description()};
+    int32_t begun = 0, settled = 0; // the items taken in hand, and those finished
+    try {
+        std::vector<OutputImageCore::Output> rendered;
+        std::vector<size_t> slot(size_t(job.Items.size()), SIZE_MAX); // where an item's result comes from
+        for (int32_t k = 0; k < job.Items.size(); ++k, ++begun) {
+            Item& it = photo.Items[job.Items.at(k)];
+            if (m_cancel) {
+                it.Result = {287, QString(), QStringLiteral("The build was cancelled")};
+            } else if (it.Rendered) {
+                slot[size_t(k)] = rendered.size();
+                rendered.push_back({it.Out, it.Edits, {}});
+            } else {
+                try {
+                    GenCopyOver(photo.In, it.Out);
+                } catch (const NumberedError& e) {
+                    it.Result = {e.Number(), e.Source(), e.Description()};
+                }
             }
         }
-    }
-    if (!rendered.empty())
-        OutputImageCore::MakeTogether(photo.In, rendered);
-    for (int32_t k = 0; k < job.Items.size(); ++k) {
-        Item& it = photo.Items[job.Items.at(k)];
-        if (slot[size_t(k)] != SIZE_MAX)
-            it.Result = rendered[slot[size_t(k)]].Result;
-        if (it.Result.Ok())
-            it.TimeSynced = SyncFileTime(photo.In, it.Out);
+        if (!rendered.empty())
+            OutputImageCore::MakeTogether(photo.In, rendered);
+        for (int32_t k = 0; k < job.Items.size(); ++k, ++settled) {
+            Item& it = photo.Items[job.Items.at(k)];
+            if (slot[size_t(k)] != SIZE_MAX)
+                it.Result = rendered[slot[size_t(k)]].Result;
+            if (it.Result.Ok())
+                it.TimeSynced = SyncFileTime(photo.In, it.Out);
+        }
+    } catch (const std::bad_alloc&) {
+        // Memory the job needed outside the pictures was not there: what it has not
+        // made is that error (a copy already made stays), and the build goes on.
+        for (int32_t k = settled; k < job.Items.size(); ++k) {
+            Item& it = photo.Items[job.Items.at(k)];
+            if (it.Result.Ok() && (k >= begun || it.Rendered))
+                it.Result = OutputImageCore::OutOfMemory(photo.In);
+        }
     }
     std::lock_guard<std::mutex> l(m_lock);
     for (int32_t i : std::as_const(job.Items))

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -155,29 +156,65 @@ int32_t OutputImageCore::LoadScale(const QString& sFile, const clsImageEdits& e)
 OutputImageResult OutputImageCore::Make(const QString& sInFile, const QString& sOutFile, clsImageEdits e)
 {
     if (Begin(sInFile, sOutFile, std::move(e)))
-        imaging::Picture::ResizeTogether({{&mimxInputImageCtl->Pic(), m_resize}});
+        resizeOrFail({this});
     return Finish();
+}
+
+OutputImageResult OutputImageCore::OutOfMemory(const QString& sInFile)
+{
+    const int32_t code = imaging::kitOutOfMemory;
+    try {
+        imagingcore::RaiseImagingError(code, QStringLiteral("ProcessImage"),
+                                       GetImagingErrorText(code) + QStringLiteral(" InFullPath=") + sInFile);
+    } catch (const NumberedError& err) {
+        return {err.Number(), err.Source(), err.Description()};
+    }
+}
+
+OutputImageResult OutputImageCore::outOfMemory()
+{
+    ReleaseImages();
+    return OutOfMemory(m_in);
+}
+
+void OutputImageCore::resizeOrFail(const std::vector<OutputImageCore*>& cores)
+{
+    std::vector<std::pair<imaging::Picture*, QSize>> resizes;
+    for (OutputImageCore* c : cores)
+        resizes.push_back({&c->mimxInputImageCtl->Pic(), c->m_resize});
+    try {
+        imaging::Picture::ResizeTogether(resizes);
+    } catch (const std::bad_alloc&) {
+        // The memory a decode or a resampler needed was not there: every picture
+        // of the decode fails, and what they held goes back at once.
+        for (OutputImageCore* c : cores)
+            c->m_failed = c->outOfMemory();
+    }
 }
 
 void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& outputs)
 {
     std::vector<std::unique_ptr<OutputImageCore>> cores(outputs.size());
-    std::vector<std::pair<imaging::Picture*, QSize>> resizes;
+    std::vector<OutputImageCore*> banded;
     for (size_t i = 0; i < outputs.size(); ++i) {
-        cores[i] = std::make_unique<OutputImageCore>();
+        try {
+            cores[i] = std::make_unique<OutputImageCore>();
+        } catch (const std::bad_alloc&) {
+            outputs[i].Result = OutOfMemory(sInFile);
+            continue;
+        }
         OutputImageCore& c = *cores[i];
-        imaging::Picture& pic = c.mimxInputImageCtl->Pic();
-        if (c.Begin(sInFile, outputs[i].Out, outputs[i].Edits) && pic.IsDeferred()) {
-            resizes.push_back({&pic, c.m_resize});
+        if (c.Begin(sInFile, outputs[i].Out, outputs[i].Edits) && c.mimxInputImageCtl->Pic().IsDeferred()) {
+            banded.push_back(&c);
             continue;
         }
         // An output that holds its whole picture is finished before the next begins.
         if (c.m_resize.isValid())
-            imaging::Picture::ResizeTogether({{&pic, c.m_resize}});
+            c.resizeOrFail({&c});
         outputs[i].Result = c.Finish();
         cores[i].reset();
     }
-    imaging::Picture::ResizeTogether(resizes);
+    resizeOrFail(banded);
     for (size_t i = 0; i < outputs.size(); ++i)
         if (cores[i])
             outputs[i].Result = cores[i]->Finish();
@@ -366,9 +403,11 @@ bool OutputImageCore::Begin(const QString& sInFile, const QString& sOutFile, cls
         return m_resize.isValid();
     } catch (const NumberedError& err) {
         m_failed = failure(err);
-        m_resize = QSize();
-        return false;
+    } catch (const std::bad_alloc&) {
+        m_failed = outOfMemory();
     }
+    m_resize = QSize();
+    return false;
 }
 
 OutputImageResult OutputImageCore::Finish()
@@ -435,6 +474,8 @@ OutputImageResult OutputImageCore::Finish()
         return {};
     } catch (const NumberedError& err) {
         return failure(err);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
     }
 }
 

@@ -39,6 +39,9 @@ public:
     // decode in bands at the same load option share one decode.
     static void MakeTogether(const QString& sInFile, std::vector<Output>& outputs);
 
+    // The numbered imaging error of an output whose memory could not be had.
+    static OutputImageResult OutOfMemory(const QString& sInFile);
+
     // The reduced JPEG load (1, 2, 4 or 8) that still serves the edits of an output.
     static int32_t ReducedLoad(const QString& sFile, clsImageEdits e);
     // About the most memory making outputs of a photo with these edits together
@@ -61,6 +64,10 @@ private:
     // The rest once the picture is resized: decoration and the file.
     OutputImageResult Finish();
     OutputImageResult failure(const NumberedError& err);
+    OutputImageResult outOfMemory();
+    // Resizes the cores' pictures (one decode for those that share it); a failed
+    // allocation is each one's error.
+    static void resizeOrFail(const std::vector<OutputImageCore*>& cores);
     [[noreturn]] void RaiseLoadError(int32_t lCode);
 
     bool ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& cBorder);

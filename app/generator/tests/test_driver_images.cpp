@@ -3,16 +3,21 @@
 #include "fixture_driver.h"
 
 #include "app/generator/GenModelAdapter.h"
+#include "app/imaging/ImagingErrorText.h"
 #include "app/imaging/OutputImageCore.h"
+#include "app/shell/modProgramFolders.h"
 #include "model/clsImages.h"
+#include "platform/imaging/PixelMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -61,6 +66,41 @@ void writePhoto(const QString& path, int w, int h, bool progressive)
     }
     p.Save();
     ASSERT_EQ(p.ResultCode(), 0);
+}
+
+// Runs this test again in a child process with `var` set to `value`: it must end
+// normally with exit code 0 (not killed, not ended by an exception).
+void runChild(const char* var, const QString& value)
+{
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(var), value);
+    proc.setProcessEnvironment(env);
+    proc.setProcessChannelMode(QProcess::ForwardedChannels);
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    proc.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=%1.%2").arg(t->test_suite_name(), t->name())});
+    ASSERT_TRUE(proc.waitForFinished(600000));
+    ASSERT_EQ(proc.exitStatus(), QProcess::NormalExit) << "killed: out of memory?";
+    ASSERT_EQ(proc.exitCode(), 0);
+}
+
+// Limits the data of this process to `mebibytes`, or to that much more than it has
+// now when `more` is set.
+void limitData(int mebibytes, bool more = false)
+{
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = rlim_t(mebibytes) << 20;
+    if (more) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            std::_Exit(4);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmData:"))
+                lim.rlim_cur = lim.rlim_max += rlim_t(line.mid(7).trimmed().split(' ').at(0).toLongLong()) << 10;
+    }
+    if (setrlimit(RLIMIT_DATA, &lim) != 0)
+        std::_Exit(4);
 }
 
 } // namespace
@@ -113,10 +153,7 @@ TEST(OutputImages, ALargePhotoIsBuiltWithinBoundedMemory)
         const QStringList args = QString::fromLocal8Bit(child).split(QLatin1Char('\n'));
         SiteProject s;
         addExisting(s, args.at(0));
-        rlimit lim{};
-        lim.rlim_cur = lim.rlim_max = rlim_t(256) << 20;
-        if (setrlimit(RLIMIT_DATA, &lim) != 0)
-            std::_Exit(4);
+        limitData(256);
         if (!s.build() || s.gen->ErrorCount() != 0)
             std::_Exit(3);
         const QMap<QString, QByteArray> images = imagesOf(s.root());
@@ -133,16 +170,9 @@ TEST(OutputImages, ALargePhotoIsBuiltWithinBoundedMemory)
     const QString photo = dir.filePath(QStringLiteral("Panorama.jpg"));
     writePhoto(photo, 12000, 8000, false);
     const QString limited = dir.filePath(QStringLiteral("limited"));
-    QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TESSALY_LIMITED_BUILD"), photo + QLatin1Char('\n') + limited);
-    proc.setProcessEnvironment(env);
-    proc.setProcessChannelMode(QProcess::ForwardedChannels);
-    proc.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=OutputImages.ALargePhotoIsBuiltWithinBoundedMemory")});
-    ASSERT_TRUE(proc.waitForFinished(600000));
-    ASSERT_EQ(proc.exitStatus(), QProcess::NormalExit) << "killed: out of memory?";
-    ASSERT_EQ(proc.exitCode(), 0);
+    runChild("TESSALY_LIMITED_BUILD", photo + QLatin1Char('\n') + limited);
+    if (HasFatalFailure())
+        return;
 
     SiteProject s;
     addExisting(s, photo);
@@ -153,4 +183,43 @@ TEST(OutputImages, ALargePhotoIsBuiltWithinBoundedMemory)
     EXPECT_EQ(got.keys(), want.keys());
     for (auto it = want.cbegin(); it != want.cend(); ++it)
         EXPECT_TRUE(got.value(it.key()) == it.value()) << it.key().toStdString();
+}
+
+// A photo too large for the memory left fails on its own: its outputs are errors in
+// the build log and the build goes on to its end.
+TEST(OutputImages, APhotoTooLargeForTheMemoryLeftIsAnErrorOfItsOwn)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory would not fit the limit";
+#endif
+    const QByteArray child = qgetenv("TESSALY_STARVED_BUILD");
+    if (!child.isEmpty()) {
+        // The small photo is built once first, so that the threads the build and the
+        // painting use are there before memory runs short (a pool thread Qt cannot
+        // start would leave its painting waiting for ever).
+        QThreadPool::globalInstance()->setExpiryTimeout(-1);
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        {
+            SiteProject warm;
+            warm.addPhoto(QStringLiteral("Small.jpg"), 900, 600, "jpg");
+            if (!warm.build() || warm.gen->ErrorCount() != 0)
+                std::_Exit(2);
+        }
+        SiteProject s;
+        s.addPhoto(QStringLiteral("Small.jpg"), 900, 600, "jpg");
+        addExisting(s, QString::fromLocal8Bit(child));
+        imaging::ReleaseKeptMemory();
+        malloc_trim(0);
+        limitData(24, true);
+        s.build();
+        // (Now and then the heap the first build left is enough and nothing fails.)
+        if (s.gen->ErrorCount() > 0 &&
+            !SiteProject::readText(GetOutLogPath()).contains(GetImagingErrorText(imaging::kitOutOfMemory)))
+            std::_Exit(5);
+        std::_Exit(0);
+    }
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("Huge.jpg"));
+    writePhoto(photo, 12000, 8000, false);
+    runChild("TESSALY_STARVED_BUILD", photo);
 }
