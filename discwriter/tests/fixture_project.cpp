@@ -2,6 +2,7 @@
 
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modValueFile.h"
+#include "discwriter/frmOmbrell.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
 
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include "windowcheck.h"
 
 namespace ombrelltest {
 
@@ -44,6 +47,21 @@ QString WriteBuiltProject(const QString& parent, const QString& name, qint64 tre
     QDir().mkpath(p.OutProjectFilesFolder());
     WriteValueFile(p.OutProjectRecoveryFileFullPath(), recoveryFlags);
     return file;
+}
+
+void AtEveryFontScale(const QString& project, const std::function<void(frmOmbrell& w, const QString& at)>& check)
+{
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        frmOmbrell w;
+        w.tmrUpdateButton->stop();
+        w.show();
+        w.m.msProjectFullPath = project;
+        w.ShowProjectSummary(project);
+        check(w, QStringLiteral("@%1").arg(scale));
+        w.close();
+    }
 }
 
 } // namespace ombrelltest

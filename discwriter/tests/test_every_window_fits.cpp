@@ -27,15 +27,7 @@ TEST(EveryWindowFits, Ombrell)
     burn.fake.drives = {drive};
     QTemporaryDir dir;
     const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Rome"), 4096, 0);
-    for (double scale : {1.0, 1.5, 2.0}) {
-        SCOPED_TRACE(scale);
-        windowcheck::ScopedFontScale font(scale);
-        frmOmbrell w;
-        w.tmrUpdateButton->stop();
-        w.show();
-        w.m.msProjectFullPath = project;
-        w.ShowProjectSummary(project);
-        const QString at = QStringLiteral("@%1").arg(scale);
+    ombrelltest::AtEveryFontScale(project, [&](frmOmbrell& w, const QString& at) {
         // The narrow window, then the wide one with the project's properties.
         for (bool properties : {false, true}) {
             if (w.chkProjectProperties->isChecked() != properties)
@@ -48,6 +40,5 @@ TEST(EveryWindowFits, Ombrell)
         const QStringList about =
             windowcheck::CheckModal([&] { w.mnuOptionsAbout->trigger(); }, QStringLiteral("Ombrell-about") + at);
         EXPECT_TRUE(about.isEmpty()) << "about box:\n" << about.join("\n").toStdString();
-        w.close();
-    }
+    });
 }

@@ -46,16 +46,8 @@ TEST(EveryWindowFits, OmbrellProjectChooser)
         {"wide", wide},
         {"back", wide},
     };
-    for (double scale : {1.0, 1.5, 2.0}) {
-        SCOPED_TRACE(scale);
-        windowcheck::ScopedFontScale font(scale);
-        frmOmbrell w;
-        w.tmrUpdateButton->stop();
-        w.show();
+    ombrelltest::AtEveryFontScale(project, [&](frmOmbrell& w, const QString& at) {
         w.m.msProjectsFolder = dir.path() + QLatin1Char('/');
-        w.m.msProjectFullPath = project;
-        w.ShowProjectSummary(project);
-        const QString at = QStringLiteral("@%1").arg(scale);
         QStringList faults;
         bool seen = false;
         OnModal<frmProjectDialog>([&](frmProjectDialog* d) {
@@ -73,6 +65,5 @@ TEST(EveryWindowFits, OmbrellProjectChooser)
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
         EXPECT_TRUE(seen);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-        w.close();
-    }
+    });
 }

@@ -31,14 +31,7 @@ TEST(EveryWindowFits, OmbrellSupportedMedia)
     burn.fake.drives = {drive};
     QTemporaryDir dir;
     const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Rome"), 4096, 0);
-    for (double scale : {1.0, 1.5, 2.0}) {
-        SCOPED_TRACE(scale);
-        windowcheck::ScopedFontScale font(scale);
-        frmOmbrell w;
-        w.tmrUpdateButton->stop();
-        w.show();
-        w.m.msProjectFullPath = project;
-        w.ShowProjectSummary(project);
+    ombrelltest::AtEveryFontScale(project, [&](frmOmbrell& w, const QString& at) {
         // The box's text, read as soon as the box is up (before the check closes it).
         QString shownText;
         QTimer peek;
@@ -54,10 +47,9 @@ TEST(EveryWindowFits, OmbrellSupportedMedia)
                 peek.start();
                 QTest::mouseClick(w.cmdShowSupportedMedia, Qt::LeftButton);
             },
-            QStringLiteral("Ombrell-supported-media@%1").arg(scale));
+            QStringLiteral("Ombrell-supported-media") + at);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         EXPECT_TRUE(shownText.contains(QStringLiteral("BD-R"))) << shownText.toStdString();
-        w.close();
-    }
+    });
     SetUi(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "model/clsStartUp.h"
 #include "platform/core/Settings.h"
 #include "testenv.h"
+#include "windowcheck.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -73,4 +74,19 @@ ScopedWindowCheckProgram::ScopedWindowCheckProgram(const QString& sName, int ima
 ScopedWindowCheckProgram::~ScopedWindowCheckProgram()
 {
     SetAppPathOverride(QString());
+}
+
+void AtEveryFontScale(const QString& project, const std::function<void(frmSlideShow& w, const QString& at)>& check)
+{
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        frmSlideShow w;
+        w.Form_Load();
+        w.show();
+        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+        check(w, QStringLiteral("@%1").arg(scale));
+        w.OpenProject().CloseProject();
+        w.close();
+    }
 }

@@ -138,5 +138,9 @@ public:
 
     QString project;
 };
+// Opens the main window with the project at the desktop's font and at one and a half
+// and twice its size, and hands each to check with the "@scale" its pictures' names end in.
+class frmSlideShow;
+void AtEveryFontScale(const QString& project, const std::function<void(frmSlideShow& w, const QString& at)>& check);
 // The files of the backup folder.
 QStringList BackupFiles();

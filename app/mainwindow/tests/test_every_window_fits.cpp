@@ -22,14 +22,7 @@ TEST(EveryWindowFits, Tessaly)
     // The windows opened from the main window's menus.
     const char* const dialogs[] = {"mnuToolOpts3", "mnuToolOpts8", "mnuToolOpts9", "mnuEditProjectProperties",
                                    "mnuToolOpts1", "mnuEditGoto",  "mnuHelpAbout"};
-    for (double scale : {1.0, 1.5, 2.0}) {
-        SCOPED_TRACE(scale);
-        windowcheck::ScopedFontScale font(scale);
-        frmSlideShow w;
-        w.Form_Load();
-        w.show();
-        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
-        const QString at = QStringLiteral("@%1").arg(scale);
+    AtEveryFontScale(project, [&](frmSlideShow& w, const QString& at) {
         const QStringList main = windowcheck::Faults(&w, QStringLiteral("Tessaly-main") + at);
         EXPECT_TRUE(main.isEmpty()) << "main window:\n" << main.join("\n").toStdString();
         for (const char* name : dialogs) {
@@ -39,9 +32,7 @@ TEST(EveryWindowFits, Tessaly)
                 windowcheck::CheckModal([a] { a->trigger(); }, QStringLiteral("Tessaly-%1").arg(name) + at);
             EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join("\n").toStdString();
         }
-        w.OpenProject().CloseProject();
-        w.close();
-    }
+    });
 }
 
 // Every picture of the main window's toolbar and menus names a freedesktop icon that

@@ -51,16 +51,9 @@ TEST(EveryWindowFits, BuildDialog)
     const ScopedWindowCheckProgram program(QStringLiteral("FitsBuild"));
     ScopedScriptedUi scripted;
     const QString project = program.project;
-    for (double scale : {1.0, 1.5, 2.0}) {
-        SCOPED_TRACE(scale);
-        windowcheck::ScopedFontScale font(scale);
-        frmSlideShow w;
-        w.Form_Load();
-        w.show();
-        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+    AtEveryFontScale(project, [&](frmSlideShow& w, const QString& at) {
         QAction* open = w.Action(QStringLiteral("mnuOptionsViewBuildDialog"));
         ASSERT_TRUE(open);
-        const QString at = QStringLiteral("@%1").arg(scale);
         bool opened = false;
         OnModal<frmGenerate>([&](frmGenerate* dlg) {
             opened = true;
@@ -91,7 +84,5 @@ TEST(EveryWindowFits, BuildDialog)
         });
         open->trigger();
         EXPECT_TRUE(opened);
-        w.OpenProject().CloseProject();
-        w.close();
-    }
+    });
 }

@@ -21,9 +21,7 @@
 #include "modal_window.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
-#include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
-#include "testenv.h"
 #include "visualtools/clsFileOpDialogs.h"
 #include "visualtools/clsOrviFileTool.h"
 #include "visualtools/frmOpenWith.h"
@@ -89,14 +87,11 @@ struct ChosenFolder : abiImageFileDialog {
 
 TEST(EveryWindowFits, OtherWindows)
 {
-    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
-    ResetAppSettings();
-    clsOptions::instance().GetSettings();
+    const ScopedWindowCheckProgram program(QStringLiteral("FitsOther"));
     clsOptions::instance().setOpenMRUOnStartup(false);
     clsOptions::instance().setMaximizeOnStartUp(false);
     ScopedScriptedUi scripted;
-    const QString project = WriteTestProject(QStringLiteral("FitsOther"), 3);
+    const QString project = program.project;
     const QString folder = QFileInfo(project).path() + QLatin1Char('/');
     for (int i = 1; i <= 3; ++i) {
         QImage img(320 - 40 * (i - 1), 200 + 20 * (i - 1), QImage::Format_RGB32);
@@ -279,5 +274,4 @@ TEST(EveryWindowFits, OtherWindows)
         w->OpenProject().CloseProject();
         w->close();
     }
-    SetAppPathOverride(QString());
 }

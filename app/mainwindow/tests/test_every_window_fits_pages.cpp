@@ -4,16 +4,12 @@
 // and Tab goes round the dialog and back.
 #include "app/build/frmGenerate.h"
 #include "app/mainwindow/frmSlideShow.h"
-#include "app/project/clsOptions.h"
-#include "app/shell/modProgramFolders.h"
 #include "app/views/ctlLinkViews.h"
 #include "app/views/ctlSettingViews.h"
 #include "app/views/ctlSlideShow.h"
 #include "fixture_lifecycle.h"
 #include "modal_window.h"
-#include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
-#include "testenv.h"
 #include "windowcheck.h"
 
 #include <QAction>
@@ -45,20 +41,10 @@ QStringList PageFaults(frmGenerate* dlg, QWidget* page, const QString& picture)
 
 TEST(EveryWindowFits, SettingsPages)
 {
-    SetAppPathOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    clsStartUp().setTemplateSrcFolderKVQ(testenv::sourceDir() + QStringLiteral("/templates/"));
-    ResetAppSettings();
-    clsOptions::instance().GetSettings();
+    const ScopedWindowCheckProgram program(QStringLiteral("FitsPages"));
     ScopedScriptedUi scripted;
-    const QString project = WriteTestProject(QStringLiteral("FitsPages"), 3);
-    for (double scale : {1.0, 1.5, 2.0}) {
-        SCOPED_TRACE(scale);
-        windowcheck::ScopedFontScale font(scale);
-        frmSlideShow w;
-        w.Form_Load();
-        w.show();
-        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
-        const QString at = QStringLiteral("@%1").arg(scale);
+    const QString project = program.project;
+    AtEveryFontScale(project, [&](frmSlideShow& w, const QString& at) {
         QAction* open = w.Action(QStringLiteral("mnuOptionsViewBuildDialog"));
         ASSERT_TRUE(open);
         int pagesSeen = 0;
@@ -88,8 +74,5 @@ TEST(EveryWindowFits, SettingsPages)
         });
         open->trigger();
         EXPECT_EQ(pagesSeen, 10);
-        w.OpenProject().CloseProject();
-        w.close();
-    }
-    SetAppPathOverride(QString());
+    });
 }

@@ -106,14 +106,7 @@ TEST(EveryWindowFits, ProjectDialog)
         QTest::mouseClick(d->bubFileName1, Qt::LeftButton, {},
                           QPoint(d->bubFileName1->width() - 6, d->bubFileName1->height() / 2));
     };
-    for (double scale : {1.0, 1.5, 2.0}) {
-        SCOPED_TRACE(scale);
-        windowcheck::ScopedFontScale font(scale);
-        frmSlideShow w;
-        w.Form_Load();
-        w.show();
-        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
-        const QString at = QStringLiteral("@%1").arg(scale);
+    AtEveryFontScale(project, [&](frmSlideShow& w, const QString& at) {
         const struct {
             const char* item;
             std::vector<Look> looks;
@@ -136,8 +129,6 @@ TEST(EveryWindowFits, ProjectDialog)
             const QStringList faults = CheckSteps(item, mode.looks, at);
             EXPECT_TRUE(faults.isEmpty()) << mode.item << ":\n" << faults.join("\n").toStdString();
         }
-        w.OpenProject().CloseProject();
-        w.close();
-    }
+    });
     SetAppPathOverride(QString());
 }
