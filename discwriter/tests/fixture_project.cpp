@@ -3,8 +3,10 @@
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modValueFile.h"
 #include "discwriter/frmOmbrell.h"
+#include "discwriter/modOmbrell.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
+#include "platform/core/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,14 @@ QString WriteBuiltProject(const QString& parent, const QString& name, qint64 tre
     QDir().mkpath(p.OutProjectFilesFolder());
     WriteValueFile(p.OutProjectRecoveryFileFullPath(), recoveryFlags);
     return file;
+}
+
+void FreshWindowSettings()
+{
+    try {
+        platform::DeleteSetting(kOmbrellTitle, QStringLiteral("QXZOmbrell"));
+    } catch (...) {}
+    App().setHostAppTitle(QStringLiteral("Tessaly"));
 }
 
 void AtEveryFontScale(const QString& project, const std::function<void(frmOmbrell& w, const QString& at)>& check)

@@ -16,10 +16,7 @@
 
 TEST(EveryWindowFits, Ombrell)
 {
-    try {
-        platform::DeleteSetting(kOmbrellTitle, QStringLiteral("QXZOmbrell"));
-    } catch (...) {}
-    App().setHostAppTitle(QStringLiteral("Tessaly"));
+    ombrelltest::FreshWindowSettings();
     ScopedScriptedUi ui;
     burning::ScopedFakeBurning burn;
     burning::FakeDrive drive;

@@ -24,10 +24,7 @@
 
 TEST(EveryWindowFits, OmbrellProjectChooser)
 {
-    try {
-        platform::DeleteSetting(kOmbrellTitle, QStringLiteral("QXZOmbrell"));
-    } catch (...) {}
-    App().setHostAppTitle(QStringLiteral("Tessaly"));
+    ombrelltest::FreshWindowSettings();
     ScopedScriptedUi ui;
     burning::ScopedFakeBurning burn;
     QTemporaryDir dir;

@@ -18,10 +18,7 @@
 
 TEST(EveryWindowFits, OmbrellSupportedMedia)
 {
-    try {
-        platform::DeleteSetting(kOmbrellTitle, QStringLiteral("QXZOmbrell"));
-    } catch (...) {}
-    App().setHostAppTitle(QStringLiteral("Tessaly"));
+    ombrelltest::FreshWindowSettings();
     QtUiServices real;
     SetUi(&real);
     burning::ScopedFakeBurning burn;

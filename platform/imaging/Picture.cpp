@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -565,22 +566,30 @@ void Picture::applyStep(const PixelStep& step)
 {
     m_result = kitOK;
     if (m_deferred) {
-        auto d = std::make_shared<Deferred>(*m_deferred);
-        Deferred::Step* last = d->steps.empty() ? nullptr : &d->steps.back();
-        if (!step.saturate && last && last->kind == Deferred::Step::Pixels && !last->pixels.saturate) {
-            PixelStep both = step;
-            both.After(last->pixels);
-            last->pixels = both;
-        } else {
-            Deferred::Step st;
-            st.pixels = step;
-            d->steps.push_back(st);
-        }
-        m_deferred = std::move(d);
-    } else {
-        for (int y = 0; y < m_image.height(); ++y)
-            step.Apply(reinterpret_cast<uint32_t*>(m_image.scanLine(y)), m_image.width());
+        editDeferred([&step](Deferred& d) {
+            Deferred::Step* last = d.steps.empty() ? nullptr : &d.steps.back();
+            if (!step.saturate && last && last->kind == Deferred::Step::Pixels && !last->pixels.saturate) {
+                PixelStep both = step;
+                both.After(last->pixels);
+                last->pixels = both;
+            } else {
+                Deferred::Step st;
+                st.pixels = step;
+                d.steps.push_back(st);
+            }
+        });
+        return;
     }
+    for (int y = 0; y < m_image.height(); ++y)
+        step.Apply(reinterpret_cast<uint32_t*>(m_image.scanLine(y)), m_image.width());
+    changed();
+}
+
+void Picture::editDeferred(const std::function<void(Deferred&)>& edit)
+{
+    auto d = std::make_shared<Deferred>(*m_deferred);
+    edit(*d);
+    m_deferred = std::move(d);
     changed();
 }
 
@@ -880,11 +889,10 @@ void Picture::cropTo(const QRect& r, const QRectF& content)
         return;
     }
     if (m_deferred) {
-        auto d = std::make_shared<Deferred>(*m_deferred);
-        d->crop = sourceRect(r, d->orient, d->crop.width(), d->crop.height()).translated(d->crop.topLeft());
-        m_deferred = std::move(d);
-        m_content = kept;
-        changed();
+        editDeferred([&](Deferred& d) {
+            d.crop = sourceRect(r, d.orient, d.crop.width(), d.crop.height()).translated(d.crop.topLeft());
+            m_content = kept;
+        });
         return;
     }
     QImage c = m_image.copy(r);
@@ -912,12 +920,11 @@ void Picture::Rotate(double degrees)
         return;
     if (m_deferred) {
         // A waiting picture is turned as its rows come in.
-        auto d = std::make_shared<Deferred>(*m_deferred);
-        m_content = turnedContent(m_content, turns, Width(), Height());
-        for (int i = 0; i < turns; ++i)
-            d->orient = d->orient.TurnedLeft();
-        m_deferred = std::move(d);
-        changed();
+        editDeferred([&](Deferred& d) {
+            m_content = turnedContent(m_content, turns, Width(), Height());
+            for (int i = 0; i < turns; ++i)
+                d.orient = d.orient.TurnedLeft();
+        });
         return;
     }
     const int W = m_image.width(), H = m_image.height();
@@ -964,10 +971,7 @@ void Picture::Mirror()
     m_result = kitOK;
     m_content.moveLeft(Width() - m_content.right());
     if (m_deferred) {
-        auto d = std::make_shared<Deferred>(*m_deferred);
-        d->orient = d->orient.Mirrored();
-        m_deferred = std::move(d);
-        changed();
+        editDeferred([](Deferred& d) { d.orient = d.orient.Mirrored(); });
         return;
     }
     for (int y = 0; y < m_image.height(); ++y) {
@@ -984,10 +988,7 @@ void Picture::Flip()
     m_result = kitOK;
     m_content.moveTop(Height() - m_content.bottom());
     if (m_deferred) {
-        auto d = std::make_shared<Deferred>(*m_deferred);
-        d->orient = d->orient.Flipped();
-        m_deferred = std::move(d);
-        changed();
+        editDeferred([](Deferred& d) { d.orient = d.orient.Flipped(); });
         return;
     }
     const int H = m_image.height(), W = m_image.width();
@@ -1100,14 +1101,13 @@ void Picture::Sharpen(int32_t level)
     m_result = kitOK;
     if (m_deferred) {
         // Sharpened as the rows come in, on the picture as it is now.
-        auto d = std::make_shared<Deferred>(*m_deferred);
-        Deferred::Step st;
-        st.kind = Deferred::Step::Sharpen;
-        st.region = d->crop;
-        st.level = level;
-        d->steps.push_back(st);
-        m_deferred = std::move(d);
-        changed();
+        editDeferred([level](Deferred& d) {
+            Deferred::Step st;
+            st.kind = Deferred::Step::Sharpen;
+            st.region = d.crop;
+            st.level = level;
+            d.steps.push_back(st);
+        });
         return;
     }
     const int W = m_image.width(), H = m_image.height();
@@ -1255,17 +1255,16 @@ void Picture::ButtonEdges(int32_t style, int32_t width, int32_t opacity)
         return;
     if (m_deferred) {
         // Shaded as the rows come in, on the picture as it lies now.
-        auto d = std::make_shared<Deferred>(*m_deferred);
-        Deferred::Step st;
-        st.kind = Deferred::Step::Button;
-        st.region = d->crop;
-        st.orient = d->orient;
-        st.style = style;
-        st.width = width;
-        st.opacity = opacity;
-        d->steps.push_back(st);
-        m_deferred = std::move(d);
-        changed();
+        editDeferred([&](Deferred& d) {
+            Deferred::Step st;
+            st.kind = Deferred::Step::Button;
+            st.region = d.crop;
+            st.orient = d.orient;
+            st.style = style;
+            st.width = width;
+            st.opacity = opacity;
+            d.steps.push_back(st);
+        });
         return;
     }
     // Per side: percent and whether it lightens (top, bottom, left, right).

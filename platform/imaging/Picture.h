@@ -272,6 +272,9 @@ private:
     // Decodes a waiting picture; false (with the code in m_result) when that failed.
     bool materialize() const;
     void applyStep(const PixelStep& step);
+    // Changes what a waiting picture will be, on a copy of its own (the old state may be
+    // shared with copies of this picture), then says the picture changed.
+    void editDeferred(const std::function<void(Deferred&)>& edit);
     void changed();
     QRect areaRect() const;
     QRectF wholePicture() const;
