@@ -537,7 +537,9 @@ TEST_F(OpenProjectTest, ACrashCostsAtMostTheInterval)
         session->BackupTimer_Timer();
         EXPECT_EQ(BackupFiles().size(), 1);
         // The crash: nothing is unloaded, nothing is saved; the objects stay behind
-        // as a dead process would leave them.
+        // as a dead process would leave them. A dead process runs no timers either:
+        // left running, this one would fire in a later test, on a clock long gone.
+        session->EnableAutoBackupTimer(false);
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_ignore_object(session);
         __lsan_ignore_object(h);
