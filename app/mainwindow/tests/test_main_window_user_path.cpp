@@ -337,10 +337,13 @@ TEST(MainWindowUserPath, RecoveryMakesANewProjectFromABuiltOutput)
     OnModal<frmProjectDialog>([&](frmProjectDialog* dlg) {
         if (dlg->WizardPage() == 0)
             QTest::mouseClick(dlg->cmdForward[0], Qt::LeftButton);
+        // The whole path typed into the name box: picking the file by name in a
+        // folder the dialog is still reading could name it in the folder before.
         OnModal<QFileDialog>([&](QFileDialog* files) {
-            files->setDirectory(folder + QStringLiteral("/WebRoot/ProjectFiles"));
-            files->selectFile(QStringLiteral("Lost.qxz"));
-            QMetaObject::invokeMethod(files, "accept");
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(folder + QStringLiteral("/WebRoot/ProjectFiles/Lost.qxz"));
+            QTest::keyClick(name, Qt::Key_Return);
         });
         QTest::mouseClick(dlg->bubFileName1->Text1(), Qt::LeftButton);
         QTest::mouseClick(dlg->cmdForward[1], Qt::LeftButton);
