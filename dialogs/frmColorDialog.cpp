@@ -4,10 +4,13 @@
 #include "platform/widgets/ControlSupport.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quorrin {
 
@@ -71,12 +74,6 @@ const int32_t kMore[frmColorDialog::kMoreCount] = {Rgb(240, 240, 240), Rgb(255, 
 constexpr int kCellWidth = 300;
 constexpr int kCellHeight = 255;
 
-QRect Pixels(const QRect& twips)
-{
-    return QRect(ctl::TwipsToPixelsRounded(twips.left()), ctl::TwipsToPixelsRounded(twips.top()),
-                 ctl::TwipsToPixelsRounded(twips.width()), ctl::TwipsToPixelsRounded(twips.height()));
-}
-
 } // namespace
 
 int32_t frmColorDialog::BasicColor(int i)
@@ -101,29 +98,62 @@ QRect frmColorDialog::MoreCellRect(int i)
 frmColorDialog::frmColorDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Color"));
+    const auto px = [](int twips) { return ctl::TwipsToPixelsRounded(twips); };
+    // The twip sizes are the least each part takes; the captions and buttons grow with the font.
     auto* label1 = new QLabel(QStringLiteral("&Basic Colors"), this);
-    label1->setGeometry(Pixels(QRect(120, 120, 2800, 255)));
+    label1->setMinimumHeight(px(255));
     auto* label2 = new QLabel(QStringLiteral("Custom Colors:"), this);
-    label2->setGeometry(Pixels(QRect(120, 2610, 2800, 255)));
+    label2->setMinimumHeight(px(255));
+    auto* basic = new QGridLayout;
+    basic->setHorizontalSpacing(px(375 - kCellWidth));
+    basic->setVerticalSpacing(px(333 - kCellHeight));
     for (int i = 0; i < kBasicCount; ++i) {
         auto* c = new ColorCell(this, i, kBasic[i]);
-        c->setGeometry(Pixels(BasicCellRect(i)));
+        c->setFixedSize(px(kCellWidth), px(kCellHeight));
+        basic->addWidget(c, i / 8, i % 8);
         m_cells << c;
     }
+    // Room to spare goes to the right of both blocks, which keeps their columns in line.
+    basic->setColumnStretch(8, 1);
+    auto* more = new QHBoxLayout;
+    more->setSpacing(px(375 - kCellWidth));
     for (int i = 0; i < kMoreCount; ++i) {
         auto* c = new ColorCell(this, kBasicCount + i, kMore[i]);
-        c->setGeometry(Pixels(MoreCellRect(i)));
+        c->setFixedSize(px(kCellWidth), px(kCellHeight));
+        more->addWidget(c);
         m_cells << c;
     }
+    more->addStretch();
     m_cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     m_cmdOk->setDefault(true);
-    m_cmdOk->setGeometry(Pixels(QRect(1320, 3360, 855, 375)));
+    m_cmdOk->setMinimumSize(px(855), px(375));
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cmdCancel->setAutoDefault(false);
-    m_cmdCancel->setGeometry(Pixels(QRect(2280, 3360, 855, 375)));
+    m_cmdCancel->setMinimumSize(px(855), px(375));
+    // The cells take no focus: the heading's access key goes on to the next control that does.
+    label1->setBuddy(m_cmdOk);
     connect(m_cmdOk, &QPushButton::clicked, this, &frmColorDialog::onOk);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmColorDialog::reject);
-    setFixedSize(ctl::TwipsToPixelsRounded(3240), ctl::TwipsToPixelsRounded(3900));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(px(2280 - 2175));
+    buttons->addStretch();
+    buttons->addWidget(m_cmdOk);
+    buttons->addWidget(m_cmdCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(px(120), px(120), px(3240 - 3045), px(3900 - 3735));
+    layout->setSpacing(0);
+    layout->addWidget(label1);
+    layout->addSpacing(px(405 - 375));
+    layout->addLayout(basic);
+    layout->addSpacing(px(2610 - 2325));
+    layout->addWidget(label2);
+    layout->addSpacing(px(2895 - 2865));
+    layout->addLayout(more);
+    layout->addSpacing(px(3360 - 3150));
+    layout->addLayout(buttons);
+    // As large as its content, no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QWidget* frmColorDialog::basicCell(int i) const
@@ -211,11 +241,14 @@ void frmColorDialog::paintEvent(QPaintEvent* e)
     QDialog::paintEvent(e);
     if (m_marked < 0)
         return;
+    // The frames lie around the marked cell wherever the layout put it.
+    const int gap = ctl::TwipsToPixelsRounded(30);
+    const QRect inner = m_cells[m_marked]->geometry().adjusted(-gap, -gap, gap, gap);
     QPainter p(this);
     p.setPen(QPen(palette().color(QPalette::WindowText), 1));
-    p.drawRect(Pixels(OuterFrame()).adjusted(0, 0, -1, -1));
+    p.drawRect(inner.adjusted(-gap, -gap, gap - 1, gap - 1));
     p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    p.drawRect(Pixels(InnerFrame()).adjusted(1, 1, -1, -1));
+    p.drawRect(inner.adjusted(1, 1, -1, -1));
 }
 
 bool ColorDialog::ShowColor()

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRect>
+#include <QRegularExpression>
 #include <QSizeGrip>
 #include <QStringList>
 #include <QTest>
@@ -171,7 +172,8 @@ inline QStringList TabRingFaults(QWidget* window)
 // Reports a shown label, check box, radio button, button or drop-down list smaller than
 // its size hint (a word-wrapped label: lower than its text at its width), and two shown
 // sibling controls that overlap (children listed later are drawn over earlier ones).
-inline QStringList FitFaults(QWidget* window)
+// A label in shortening shortens its text to its width on purpose: only its height counts.
+inline QStringList FitFaults(QWidget* window, const QList<const QLabel*>& shortening = {})
 {
     QStringList faults;
     // Within the window's own area: a panel may be checked on its own too.
@@ -190,10 +192,20 @@ inline QStringList FitFaults(QWidget* window)
         if (auto* b = qobject_cast<QAbstractButton*>(w);
             b && QString(b->text()).replace(QStringLiteral("&&"), QString()).contains(QStringLiteral("& ")))
             faults << QStringLiteral("%1 shows its ampersand as an access key").arg(Describe(w));
+        // A label shows its ampersand as it stands unless it hands its access key to a control:
+        // one before a letter was meant to mark that key.
+        if (label && !label->buddy() && label->textFormat() != Qt::RichText &&
+            !(label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())) &&
+            QString(label->text())
+                .replace(QStringLiteral("&&"), QString())
+                .contains(QRegularExpression(QStringLiteral("&[^\\s]"))))
+            faults << QStringLiteral("%1 shows its ampersand").arg(Describe(w));
         QSize need = w->sizeHint();
         if (label && label->wordWrap())
             need = QSize(0, label->heightForWidth(label->contentsRect().width()) + w->height() -
                                 label->contentsRect().height());
+        else if (label && shortening.contains(label))
+            need.setWidth(0);
         if (w->width() < need.width() || w->height() < need.height())
             faults << QStringLiteral("%1 is %2x%3, its text needs %4x%5")
                           .arg(Describe(w))
@@ -252,12 +264,13 @@ private:
     QFont m_old;
 };
 
-// Every fault of a shown window (its fit and its Tab ring), its picture saved under the name.
-inline QStringList Faults(QWidget* w, const QString& picture)
+// Every fault of a shown window (its fit and its Tab ring), its picture saved under the name;
+// the labels in shortening are checked as FitFaults says.
+inline QStringList Faults(QWidget* w, const QString& picture, const QList<const QLabel*>& shortening = {})
 {
     Settle(w); // as the window is before the user sees it
     SavePicture(w, picture);
-    QStringList faults = FitFaults(w);
+    QStringList faults = FitFaults(w, shortening);
     faults << TabRingFaults(w);
     return faults;
 }

@@ -6,9 +6,33 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// The item's name: a path longer than the label is shortened in its middle, so both the
+// folder it starts in and the file's own name show; text() keeps the whole path.
+class PathLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+        style()->drawItemText(&p, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                              shown, foregroundRole());
+    }
+};
+
+} // namespace
 
 frmFileOpProgress::frmFileOpProgress(QWidget* parent) : QDialog(parent)
 {
@@ -17,10 +41,10 @@ frmFileOpProgress::frmFileOpProgress(QWidget* parent) : QDialog(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setMinimumWidth(360);
 
-    m_item = new QLabel(this);
+    m_item = new PathLabel(this);
     m_item->setObjectName(QStringLiteral("lblItem"));
     m_item->setTextFormat(Qt::PlainText);
-    // A long path must not widen the window.
+    // A long path must not widen the window: the label shortens it.
     m_item->setMinimumWidth(1);
     m_item->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_bar = new QProgressBar(this);

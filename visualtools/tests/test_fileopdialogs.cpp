@@ -179,3 +179,26 @@ TEST_F(FileOpDialogs, ConfirmAnswers)
     EXPECT_EQ(scripted.ui.shown[0].style, vbYesNo + vbExclamation);
     EXPECT_EQ(scripted.ui.shown[0].title, QStringLiteral("Confirm Folder Create"));
 }
+
+// A path longer than the window is shortened in its middle, so the folder it starts in and
+// the name of the file being worked on both show; the label keeps the whole path.
+TEST(FileOpProgress, LongPathShowsItsStartAndItsFileName)
+{
+    const QString path = QStringLiteral("/home/ana/Pictures/Summer on the coast, every photo of the long walk "
+                                        "from the harbour up to the old lighthouse/IMG_2041.jpg");
+    frmFileOpProgress w;
+    w.SetProgress(path, 1);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QLabel* label = w.lblItem();
+    EXPECT_EQ(label->text(), path);
+    ASSERT_LT(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(path));
+    // The same label showing the shortened path, drawn alike.
+    QLabel shortened(label->fontMetrics().elidedText(path, Qt::ElideMiddle, label->contentsRect().width()));
+    shortened.setTextFormat(Qt::PlainText);
+    shortened.setFont(label->font());
+    shortened.resize(label->size());
+    EXPECT_TRUE(shortened.text().endsWith(QStringLiteral("IMG_2041.jpg")));
+    const auto picture = [](QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_TRUE(picture(label) == picture(&shortened)) << "the label does not show the shortened path";
+}

@@ -1,8 +1,8 @@
 // The main program's other windows, each opened as a user opens it with a project of a
 // few photos: the splash, the logs, the previews, spelling, the file forms, cropping,
-// find and replace and the small project forms, at the desktop's font and at one and a
-// half and twice its size. Each control shows its whole text, no two overlap, and Tab
-// goes round every control and back.
+// find and replace, the small project forms and a copy's progress, and the colour picker,
+// at the desktop's font and at one and a half and twice its size. Each control shows its
+// whole text, no two overlap, and Tab goes round every control and back.
 #include "app/build/frmGenerate.h"
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/mainwindow/frmSplash.h"
@@ -15,6 +15,7 @@
 #include "common/modExecLog.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/frmBrowseForFolder.h"
+#include "dialogs/frmColorDialog.h"
 #include "dialogs/frmCustomFolderButton.h"
 #include "dialogs/frmOpenDialog.h"
 #include "fixture_lifecycle.h"
@@ -40,6 +41,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -256,6 +258,45 @@ TEST(EveryWindowFits, OtherWindows)
                                        QStringLiteral("Confirm File Replace"), true);
         });
 
+        // A copy's progress window over the main window, checked while it copies photos from a
+        // folder whose path is longer than the window: its name label shortens the path.
+        {
+            const QString source = folder + QStringLiteral("Summer on the coast, every photo of the long walk "
+                                                           "from the harbour up to the old lighthouse/");
+            ASSERT_TRUE(QDir().mkpath(source));
+            for (int i = 1; i <= 3; ++i)
+                ASSERT_TRUE(
+                    QFile::copy(folder + QStringLiteral("p%1.jpg").arg(i), source + QStringLiteral("p%1.jpg").arg(i)) ||
+                    QFile::exists(source + QStringLiteral("p%1.jpg").arg(i)));
+            clsFileOpDialogs dialogs;
+            SetFileOpUi(&dialogs);
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            bool seen = false;
+            QTimer poll;
+            poll.setInterval(0);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                frmFileOpProgress* progress = dialogs.ProgressWindow();
+                if (!progress || !progress->isVisible() || progress->lblItem()->text().isEmpty())
+                    return;
+                poll.stop();
+                seen = true;
+                EXPECT_EQ(progress->parentWidget(), w.get());
+                expectFits(QStringLiteral("frmFileOpProgress"),
+                           windowcheck::Faults(progress, QStringLiteral("Tessaly-frmFileOpProgress") + at,
+                                               {progress->lblItem()}));
+            });
+            poll.start();
+            clsSHFileOp op;
+            op.AddSourceFile(source + QStringLiteral("*.jpg"));
+            op.AddDestFile(folder + QStringLiteral("Copies") + at + QLatin1Char('/'));
+            op.setConfirmMakeDir(false);
+            EXPECT_TRUE(op.CopyFiles());
+            poll.stop();
+            SetFileOpUi(nullptr);
+            EXPECT_TRUE(seen) << "no progress window opened";
+        }
+
         // A photo without a program of its own: the choice of the desktop's programs for it.
         {
             QTemporaryDir apps;
@@ -273,5 +314,22 @@ TEST(EveryWindowFits, OtherWindows)
         w->OpenProject().SetDirty(false);
         w->OpenProject().CloseProject();
         w->close();
+    }
+}
+
+// The colour picker with a start colour marked, at the desktop's font and at one and a
+// half and twice its size.
+TEST(EveryWindowFits, ColorDialog)
+{
+    ScopedScriptedUi scripted;
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        frmColorDialog form;
+        form.setColor(frmColorDialog::BasicColor(21));
+        const QStringList faults =
+            windowcheck::CheckModal([&] { form.ShowColor(); }, QStringLiteral("Tessaly-frmColorDialog@%1").arg(scale));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        EXPECT_EQ(form.MarkedCell(), 21);
     }
 }
