@@ -101,8 +101,9 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
         const int64_t file = QFileInfo(sIn).size();
         photo->OneScan = std::make_unique<ScanCopy>();
         photo->OneScan->Pending = decodes;
-        // The photo, its coefficients, and the copy as it grows and is taken.
-        photo->OneScan->Bytes = info.coefficientBytes + 5 * file;
+        // Its coefficients (the photo and the copy go through files) and the decoder's
+        // buffers.
+        photo->OneScan->Bytes = info.coefficientBytes + file;
         for (const auto& [scale, job] : byScale)
             if (job->Bytes)
                 job->OneScanBytes = std::max<int64_t>(job->Bytes - info.coefficientBytes + file, 1);
@@ -221,6 +222,9 @@ bool GenImageJobs::MakeOneScan(Photo& photo)
     if (!o.Tried && !m_cancel) {
         o.Tried = true;
         Reserve(o.Bytes);
+        // The coefficients come from the system, not from the memory kept for pictures,
+        // which would only add to what the build holds at its largest.
+        imaging::ReleaseKeptMemory();
         o.Copy = std::make_unique<imaging::OneScanCopy>(photo.In);
         Release(o.Bytes);
     }

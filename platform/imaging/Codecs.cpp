@@ -336,7 +336,7 @@ int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(in
 }
 
 // No C++ object with a destructor lives in the frames that longjmp leaves.
-int32_t jpegInOneScan(const uchar* data, size_t len, JpegOut* out)
+int32_t jpegInOneScan(std::FILE* in, std::FILE* out)
 {
     jpeg_decompress_struct src{};
     jpeg_compress_struct dst{};
@@ -352,7 +352,7 @@ int32_t jpegInOneScan(const uchar* data, size_t len, JpegOut* out)
     }
     jpeg_create_decompress(&src);
     jpeg_create_compress(&dst);
-    jpeg_mem_src(&src, data, static_cast<unsigned long>(len));
+    jpeg_stdio_src(&src, in);
     jpeg_save_markers(&src, JPEG_COM, 0xFFFF);
     for (int m = 0; m < 16; ++m)
         jpeg_save_markers(&src, JPEG_APP0 + m, 0xFFFF);
@@ -360,10 +360,7 @@ int32_t jpegInOneScan(const uchar* data, size_t len, JpegOut* out)
     jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
     if (err.damaged)
         ERREXIT(&src, JERR_BAD_HUFF_TABLE);
-    out->pub.init_destination = jpegOutStart;
-    out->pub.empty_output_buffer = jpegOutGrow;
-    out->pub.term_destination = jpegOutEnd;
-    dst.dest = &out->pub;
+    jpeg_stdio_dest(&dst, out);
     jpeg_copy_critical_parameters(&src, &dst);
     // The photo's own markers go over as they are, the JFIF and Adobe ones included.
     dst.write_JFIF_header = FALSE;
@@ -1123,17 +1120,13 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink)
     return kitUnknownFileType;
 }
 
-int32_t JpegInOneScan(const uchar* data, size_t len, QByteArray& out)
+int32_t JpegInOneScan(std::FILE* in, std::FILE* out)
 {
-    out.clear();
-    if (Sniff(data, len) != Kind::Jpeg)
+    uchar head[3] = {};
+    if (std::fread(head, 1, sizeof head, in) != sizeof head || Sniff(head, sizeof head) != Kind::Jpeg ||
+        std::fseek(in, 0, SEEK_SET) != 0)
         return kitReadError;
-    JpegOut o{};
-    const int32_t rc = jpegInOneScan(data, len, &o);
-    if (rc == kitOK)
-        out = QByteArray(reinterpret_cast<const char*>(o.data), qsizetype(o.capacity - o.pub.free_in_buffer));
-    std::free(o.data);
-    return rc;
+    return jpegInOneScan(in, out);
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

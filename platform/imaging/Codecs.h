@@ -8,6 +8,7 @@
 #include <QRect>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,10 +74,12 @@ private:
     std::unique_ptr<State> m;
 };
 
-// A JPEG of several scans written again in one scan from its coefficients, its markers
-// kept: every decode of it gives the pixels of the photo. kitReadError for a damaged
-// photo or another kind of file.
-int32_t JpegInOneScan(const uchar* data, size_t len, QByteArray& out);
+// A JPEG of several scans (read from in) written again to out in one scan from its
+// coefficients, its markers kept: every decode of it gives the pixels of the photo.
+// kitReadError for a damaged photo, another kind of file or a failed write. Both files
+// go through small buffers: neither the photo nor its copy is held beside the
+// coefficients of the whole photo.
+int32_t JpegInOneScan(std::FILE* in, std::FILE* out);
 
 // Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
 // the colour profile Decode would give.

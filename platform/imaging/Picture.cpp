@@ -6,16 +6,24 @@
 #include "platform/imaging/Resample.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <new>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace imaging {
 
@@ -63,10 +71,27 @@ inline int divRound(int a, int b)
 
 using Lut = uint8_t[256];
 
+} // namespace
+
+// A copy in one scan: an unnamed temporary file, mapped whole.
+struct OneScanCopy::File {
+    const uchar* data = nullptr;
+    size_t size = 0;
+    File(const uchar* d, size_t n) : data(d), size(n) {}
+    ~File() { ::munmap(const_cast<uchar*>(data), size); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    // Lets go of the pages a decode has read: the next decode reads them from the file
+    // again, and a copy that waits for its next decode holds no memory.
+    void Idle() const { ::madvise(const_cast<uchar*>(data), size, MADV_DONTNEED); }
+};
+
+namespace {
+
 // The copies in one scan that loads read in place of their files.
 struct OneScanCopies {
     QMutex lock;
-    QHash<QString, std::shared_ptr<const QByteArray>> byPath;
+    QHash<QString, std::shared_ptr<const OneScanCopy::File>> byPath;
 };
 OneScanCopies& oneScanCopies()
 {
@@ -78,9 +103,17 @@ OneScanCopies& oneScanCopies()
 struct FileBytes {
     QFile file;
     QByteArray bytes;
-    std::shared_ptr<const QByteArray> copy;
+    std::shared_ptr<const OneScanCopy::File> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes()
+    {
+        if (copy)
+            copy->Idle();
+    }
     // kitOK, or the code of a file that cannot be opened or read.
     int32_t Open(const QString& path)
     {
@@ -90,8 +123,8 @@ struct FileBytes {
             copy = c.byPath.value(path);
         }
         if (copy) {
-            data = reinterpret_cast<const uchar*>(copy->constData());
-            size = copy->size();
+            data = copy->data;
+            size = qint64(copy->size);
             return kitOK;
         }
         file.setFileName(path);
@@ -443,35 +476,88 @@ private:
     std::vector<uint32_t> m_work;
 };
 
+namespace {
+// A file in the temporary folder that has no name and goes when it is closed; -1 when
+// none can be made.
+int unnamedTempFile()
+{
+    const QByteArray dir = QFile::encodeName(QDir::tempPath());
+    if (dir.isEmpty()) // a temporary folder that is not there
+        return -1;
+    int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) { // a file system without unnamed files
+        QByteArray name = dir + "/.tessaly-scan-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.constData());
+    }
+    return fd;
+}
+
+// The whole of an open file, mapped; null when it cannot be.
+std::shared_ptr<const OneScanCopy::File> mapped(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0)
+        return nullptr;
+    const auto size = size_t(st.st_size);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    try {
+        return std::make_shared<const OneScanCopy::File>(static_cast<const uchar*>(p), size);
+    } catch (const std::bad_alloc&) {
+        ::munmap(p, size);
+        return nullptr;
+    }
+}
+} // namespace
+
 OneScanCopy::OneScanCopy(const QString& path) : m_path(path)
 {
-    FileBytes f;
-    if (f.Open(path) != kitOK || f.copy)
-        return;
-    KitFileInfo info;
-    if (codec::ReadInfo(f.data, size_t(f.size), info) != kitOK || !info.progressive)
-        return;
-    try {
-        auto bytes = std::make_shared<QByteArray>();
-        if (codec::JpegInOneScan(f.data, size_t(f.size), *bytes) != kitOK)
+    {
+        FileBytes f;
+        KitFileInfo info;
+        if (f.Open(path) != kitOK || f.copy || codec::ReadInfo(f.data, size_t(f.size), info) != kitOK ||
+            !info.progressive)
             return;
-        m_bytes = std::move(bytes);
-    } catch (const std::bad_alloc&) {
-        return; // the photo is read as it is
     }
+    // Without a copy, the photo is read as it is.
+    std::FILE* in = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!in)
+        return;
+    const auto closeIn = qScopeGuard([in] { std::fclose(in); });
+    const int fd = unnamedTempFile();
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (!out) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    const auto closeOut = qScopeGuard([out] { std::fclose(out); });
+    if (codec::JpegInOneScan(in, out) != kitOK)
+        return;
+    m_copy = mapped(::fileno(out));
+    if (!m_copy)
+        return;
     OneScanCopies& c = oneScanCopies();
     QMutexLocker l(&c.lock);
-    c.byPath.insert(path, m_bytes);
+    c.byPath.insert(path, m_copy);
 }
 
 OneScanCopy::~OneScanCopy()
 {
-    if (!m_bytes)
+    if (!m_copy)
         return;
     OneScanCopies& c = oneScanCopies();
     QMutexLocker l(&c.lock);
-    if (c.byPath.value(m_path) == m_bytes)
+    if (c.byPath.value(m_path) == m_copy)
         c.byPath.remove(m_path);
+}
+
+int64_t OneScanCopy::Bytes() const
+{
+    return m_copy ? int64_t(m_copy->size) : 0;
 }
 
 Picture::Picture() = default;

@@ -115,11 +115,12 @@ public:
     OneScanCopy(const OneScanCopy&) = delete;
     OneScanCopy& operator=(const OneScanCopy&) = delete;
     // The bytes of the copy, 0 when none was made.
-    int64_t Bytes() const { return m_bytes ? m_bytes->size() : 0; }
+    int64_t Bytes() const;
+    struct File;
 
 private:
     QString m_path;
-    std::shared_ptr<const QByteArray> m_bytes;
+    std::shared_ptr<const File> m_copy;
 };
 
 class Picture {

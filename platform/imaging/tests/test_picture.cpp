@@ -5,9 +5,11 @@
 #include "platform/imaging/Resample.h"
 
 #include <QColorSpace>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -811,6 +813,57 @@ TEST(OneScanCopy, LoadsReadingItGiveThePhotosOwnPixelsAndProfile)
         }
     }
     Picture::ClearDecodeCache();
+}
+
+TEST(OneScanCopy, LeavesNoFileBehindAndWithoutATemporaryFolderThePhotoIsReadItself)
+{
+    QTemporaryDir dir, temp;
+    const QString path = dir.filePath(QStringLiteral("scans.jpg"));
+    {
+        Picture p;
+        p.SetHandle(make(160, 96, [] {
+            std::vector<uint32_t> px;
+            for (int i = 0; i < 160 * 96; ++i)
+                px.push_back(uint32_t(i * 2654435761u) & 0xffffffu);
+            return px;
+        }()));
+        p.SetSaveFileName(path);
+        p.SetSaveFileType(kitFileJpeg);
+        p.SetSaveJpegProgressive(true);
+        p.Save();
+        ASSERT_EQ(p.ResultCode(), 0);
+    }
+    Picture::ClearDecodeCache();
+    const Picture own = loaded(path, 2, false);
+    ASSERT_EQ(own.ResultCode(), 0);
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        if (tmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+        Picture::ClearDecodeCache();
+    });
+    struct Case {
+        const char* what;
+        QString folder;
+        bool copied;
+    };
+    const Case cases[] = {{"a temporary folder", temp.path(), true},
+                          {"a temporary folder that is not there", temp.filePath(QStringLiteral("gone")), false}};
+    for (const Case& c : cases) {
+        qputenv("TMPDIR", QFile::encodeName(c.folder));
+        const OneScanCopy copy(path);
+        EXPECT_EQ(copy.Bytes() > 0, c.copied) << c.what;
+        EXPECT_TRUE(QDir(temp.path())
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                        .isEmpty())
+            << c.what;
+        Picture::ClearDecodeCache();
+        const Picture p = loaded(path, 2, false);
+        ASSERT_EQ(p.ResultCode(), 0) << c.what;
+        EXPECT_TRUE(p.Handle() == own.Handle()) << c.what;
+    }
 }
 
 TEST(OneScanCopy, NoneIsMadeOfADamagedPhoto)
