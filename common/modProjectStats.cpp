@@ -130,16 +130,18 @@ struct DirHandle {
 };
 } // namespace
 
-double GetFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats)
+double GetFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats,
+                      const FolderStatsLeaveOut& leaveOut)
 {
     const clsFileTool& ft = clsFileTool::instance();
     if (!ft.DirExists(sFolder))
         return 0;
     g_sBaseFolder = ft.ParentFolder(sFolder);
-    return AddFolderStats(sFolder, dRunningBytes, lRunningCount, cStats);
+    return AddFolderStats(sFolder, dRunningBytes, lRunningCount, cStats, leaveOut);
 }
 
-double AddFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats)
+double AddFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats,
+                      const FolderStatsLeaveOut& leaveOut)
 {
     const QString folder = clsFileTool::instance().PreparePath(sFolder);
     try {
@@ -161,11 +163,13 @@ double AddFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lR
             const QByteArray name(e->d_name);
             if (name == "." || name == "..")
                 continue;
+            if (leaveOut && leaveOut(QFile::decodeName(name)))
+                continue;
             struct stat st {};
             if (::fstatat(::dirfd(h.dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 raiseErrno(errno, folder + QFile::decodeName(name));
             if (S_ISDIR(st.st_mode)) {
-                AddFolderStats(folder + QFile::decodeName(name), dRunningBytes, lRunningCount, cStats);
+                AddFolderStats(folder + QFile::decodeName(name), dRunningBytes, lRunningCount, cStats, leaveOut);
                 continue;
             }
             if (lRunningCount == std::numeric_limits<int32_t>::max())

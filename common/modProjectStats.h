@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // The local date and time of a file or folder ("Short Date" and the time without
 // seconds); lTimeKind 0 creation (the birth time where the file system keeps one,
@@ -30,8 +31,12 @@ bool GetWindowsVersion();
 // folder's parent ("WebRoot/Images"). The running totals are added to, not reset.
 // Returns the running byte total, or 0 without any change when the folder does not
 // exist. Every file counts, hidden ones included; a symbolic link counts as a file
-// and is never followed. A failure is raised with the chain of folders appended to
-// its description; items added before it stay.
-double GetFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats);
+// and is never followed. A file or folder whose name (without folder) leaveOut
+// answers True for is passed over, a folder with all it holds. A failure is raised
+// with the chain of folders appended to its description; items added before it stay.
+using FolderStatsLeaveOut = std::function<bool(const QString& name)>;
+double GetFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats,
+                      const FolderStatsLeaveOut& leaveOut = {});
 // One level of the walk (GetFolderStats sets the base folder the item texts start from).
-double AddFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats);
+double AddFolderStats(const QString& sFolder, double& dRunningBytes, int32_t& lRunningCount, clsStats& cStats,
+                      const FolderStatsLeaveOut& leaveOut = {});

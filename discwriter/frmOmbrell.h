@@ -191,6 +191,10 @@ public:
     // The phase caption of the burn (empty when none); each change is told by CurrentActionShown.
     void ShowCurrentAction(const QString& sCaption);
     static QString CleanVolumeLabel(const QString& sText);
+    // Whether a file or folder of the site (its name, without folder) stays off the
+    // disc: what a build killed while writing left behind is no part of the site. The
+    // burn and the project's file count both go by it.
+    static bool StaysOffTheDisc(const QString& name);
     // What keeps the computer awake during a burn (tests install a fake).
     void setSleepInhibitor(class SleepInhibitor* inhibitor) { m_inhibitor = inhibitor; }
 

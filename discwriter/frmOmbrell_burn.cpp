@@ -48,6 +48,11 @@ QString frmOmbrell::CleanVolumeLabel(const QString& sText)
     return out;
 }
 
+bool frmOmbrell::StaysOffTheDisc(const QString& name)
+{
+    return platform::IsAtomicWriteTemporary(name);
+}
+
 void frmOmbrell::ShowItemsRemaining(double dCount, const QString& sUnit, bool bShow)
 {
     const QString count = FormatNumber(platform::BankersRound(dCount), QStringLiteral("###,###,###,###,##0"));
@@ -247,8 +252,7 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
         m.mobjFSI->SetMaxMediaBlocksFromDevice(*recorder);
         m.mobjFSI->setFreeMediaBlocks(writer->FreeSectorsOnMedia());
         try {
-            // What a build killed while writing left behind is no part of the site.
-            root.AddTree(sFolder, false, platform::IsAtomicWriteTemporary);
+            root.AddTree(sFolder, false, StaysOffTheDisc);
         } catch (const NumberedError& e) {
             Ui().SetMousePointer(vbDefault);
             if (burning::TerminationRequested()) {

@@ -126,7 +126,8 @@ void frmOmbrell::UpdateProjectStats(const QString& sFolder, double& dSizeMB, boo
         clsStats stats;
         double bytes = 0;
         int32_t files = 0;
-        GetFolderStats(sFolder, bytes, files, stats);
+        // Counted as the burn adds it, so that the progress of the burn runs to its end.
+        GetFolderStats(sFolder, bytes, files, stats, StaysOffTheDisc);
         m.mlFileCount = files;
         m.mlFolderCount = stats.FolderCount();
         dSizeMB = ARound(bytes / (1024.0 * 1024.0), 1);

@@ -87,6 +87,29 @@ TEST(FolderStats, EmptySubfolderHiddenFileAndSparseHugeFile)
     EXPECT_EQ(w.result, 5368709130.0);
 }
 
+TEST(FolderStats, WhatTheWalkLeavesOutIsNeitherCountedNorEntered)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("WebRoot"));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Images")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/skip.me")));
+    writeFile(root + QStringLiteral("/a.htm"), 1000);
+    writeFile(root + QStringLiteral("/Images/b.skip"), 500);
+    writeFile(root + QStringLiteral("/Images/c.jpg"), 24);
+    writeFile(root + QStringLiteral("/skip.me/d.jpg"), 7);
+
+    Walk w;
+    GetFolderStats(root, w.bytes, w.count, w.stats, [](const QString& name) {
+        return name.startsWith(QStringLiteral("skip")) || name.endsWith(".skip");
+    });
+    EXPECT_EQ(w.bytes, 1024);
+    EXPECT_EQ(w.count, 2);
+    ASSERT_EQ(w.stats.Count(), 2);
+    EXPECT_EQ(w.stats.Item(1)->Folder(), QStringLiteral("WebRoot/Images"));
+    EXPECT_EQ(w.stats.Item(1)->FileCount(), 1);
+    EXPECT_EQ(w.stats.Item(2)->Folder(), QStringLiteral("WebRoot"));
+}
+
 TEST(FolderStats, MissingFolderGivesZeroAndNoItem)
 {
     QTemporaryDir tmp;

@@ -248,8 +248,17 @@ TEST(OmbrellBurnLibburn, TheBuildsTemporaryFilesStayOffTheDisc)
         burn.w->tmrUpdateButton->stop();
         burn.w->show();
         burn.w->m.msProjectFullPath = project;
+        // The project chosen: its summary counts the files the burn's progress runs to.
+        ASSERT_NE(burn.w->ShowProjectSummary(project), nullptr);
+        EXPECT_EQ(burn.w->m.mlFileCount, real.size());
+        std::optional<int32_t> added;
+        QObject::connect(burn.w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& caption) {
+            if (caption == QStringLiteral("Creating File System Image..."))
+                added = burn.w->m.mobjFSI->FileCount();
+        });
         QTest::mouseClick(burn.w->cmdBurn, Qt::LeftButton);
         EXPECT_TRUE(ui.ui.shown.empty()) << (ui.ui.shown.empty() ? "" : ui.ui.shown[0].prompt.toStdString());
+        EXPECT_EQ(added, burn.w->m.mlFileCount);
     }
     const auto listing = discListing(target);
     if (!listing)
