@@ -222,9 +222,9 @@ bool GenImageJobs::MakeOneScan(Photo& photo)
     if (!o.Tried && !m_cancel) {
         o.Tried = true;
         Reserve(o.Bytes);
-        // The coefficients come from the system, not from the memory kept for pictures,
+        // The coefficients come from the heap, not from the blocks kept for pictures,
         // which would only add to what the build holds at its largest.
-        imaging::ReleaseKeptMemory();
+        imaging::ReleaseIdleBlocks();
         o.Copy = std::make_unique<imaging::OneScanCopy>(photo.In);
         Release(o.Bytes);
     }

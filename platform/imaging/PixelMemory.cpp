@@ -129,6 +129,14 @@ int64_t KeptMemory()
 
 void ReleaseKeptMemory()
 {
+    ReleaseIdleBlocks();
+#if TESSALY_GLIBC_HEAP
+    malloc_trim(0);
+#endif
+}
+
+void ReleaseIdleBlocks()
+{
     std::multimap<size_t, void*> idle;
     {
         Pool& p = pool();
@@ -138,9 +146,6 @@ void ReleaseKeptMemory()
     }
     for (const auto& [size, block] : idle)
         std::free(block);
-#if TESSALY_GLIBC_HEAP
-    malloc_trim(0);
-#endif
 }
 
 } // namespace imaging

@@ -19,5 +19,8 @@ QImage NewPixels(int width, int height);
 int64_t KeptMemory();
 // Hands the memory kept for reuse back to the system.
 void ReleaseKeptMemory();
+// Hands back only the idle pixel blocks, not the heap's free memory (which the
+// decoders' own buffers reuse).
+void ReleaseIdleBlocks();
 
 } // namespace imaging
