@@ -16,6 +16,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -306,16 +307,26 @@ int AtomicFileWriter::CopyFrom(const QString& source)
     }
     struct stat st;
     int err = ::fstat(in, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
-    QByteArray buffer(err == 0 ? 1 << 20 : 0, Qt::Uninitialized);
+    // A megabyte at a time; where memory is short, what the stack holds: a copy never
+    // fails for want of its buffer.
+    char small[64 << 10];
+    QByteArray buffer;
+    if (err == 0) {
+        try {
+            buffer = QByteArray(1 << 20, Qt::Uninitialized);
+        } catch (const std::bad_alloc&) {}
+    }
+    char* const data = buffer.isEmpty() ? small : buffer.data();
+    const size_t size = buffer.isEmpty() ? sizeof small : size_t(buffer.size());
     while (err == 0) {
-        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        const ssize_t n = ::read(in, data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             err = errno;
         if (n <= 0)
             break;
-        err = Write(buffer.constData(), n);
+        err = Write(data, n);
     }
     ::close(in);
     if (err != 0) {

@@ -164,6 +164,41 @@ TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
     EXPECT_FALSE(platform::IsAtomicWriteTemporary(QStringLiteral(".tessaly-tmp-x-abcdef")));
 }
 
+TEST(AtomicWrite, ACopyGoesOnWhenMemoryIsShort)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory would not fit the limit";
+#endif
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("photo.jpg"));
+    const QString target = dir.filePath(QStringLiteral("copy.jpg"));
+    QByteArray bytes(3 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 2654435761u) >> 24);
+    writeFile(source, bytes);
+    // A child whose data may grow by a quarter of a megabyte more: a copy's buffer
+    // of a megabyte cannot be had.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        rlim_t data = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmData:"))
+                    data = rlim_t(line.mid(7).trimmed().split(' ').at(0).toLongLong()) << 10;
+        const rlimit lim{data + (256 << 10), data + (256 << 10)};
+        if (data == 0 || ::setrlimit(RLIMIT_DATA, &lim) != 0)
+            ::_exit(3);
+        ::_exit(platform::CopyFileAtomic(source, target) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(bytesOf(target) == bytes);
+}
+
 TEST(AtomicWrite, ACopyTakesTheSourcesModeAndTimesAndALinkIsReplacedInOneStep)
 {
     QTemporaryDir dir;
