@@ -335,47 +335,6 @@ int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(in
     return kitOK;
 }
 
-// No C++ object with a destructor lives in the frames that longjmp leaves.
-int32_t jpegInOneScan(std::FILE* in, std::FILE* out)
-{
-    jpeg_decompress_struct src{};
-    jpeg_compress_struct dst{};
-    JpegErr err;
-    src.err = dst.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegErrorExit;
-    err.pub.emit_message = jpegEmit;
-    err.damaged = false;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&dst);
-        jpeg_destroy_decompress(&src);
-        return kitReadError;
-    }
-    jpeg_create_decompress(&src);
-    jpeg_create_compress(&dst);
-    jpeg_stdio_src(&src, in);
-    jpeg_save_markers(&src, JPEG_COM, 0xFFFF);
-    for (int m = 0; m < 16; ++m)
-        jpeg_save_markers(&src, JPEG_APP0 + m, 0xFFFF);
-    jpeg_read_header(&src, TRUE);
-    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
-    if (err.damaged)
-        ERREXIT(&src, JERR_BAD_HUFF_TABLE);
-    jpeg_stdio_dest(&dst, out);
-    jpeg_copy_critical_parameters(&src, &dst);
-    // The photo's own markers go over as they are, the JFIF and Adobe ones included.
-    dst.write_JFIF_header = FALSE;
-    dst.write_Adobe_marker = FALSE;
-    jpeg_write_coefficients(&dst, coefficients);
-    for (jpeg_saved_marker_ptr m = src.marker_list; m; m = m->next)
-        jpeg_write_marker(&dst, m->marker, m->data, m->data_length);
-    jpeg_finish_compress(&dst);
-    jpeg_finish_decompress(&src);
-    const bool damaged = err.damaged;
-    jpeg_destroy_compress(&dst);
-    jpeg_destroy_decompress(&src);
-    return damaged ? kitReadError : kitOK;
-}
-
 // ---- PNG --------------------------------------------------------------------
 // Pixels of straight (not premultiplied) alpha put on white.
 void rowOnWhite(uint32_t* p, int w)
@@ -1120,13 +1079,46 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink)
     return kitUnknownFileType;
 }
 
+// A file of another kind fails at its header. No C++ object with a destructor lives in
+// the frames that longjmp leaves.
 int32_t JpegInOneScan(std::FILE* in, std::FILE* out)
 {
-    uchar head[3] = {};
-    if (std::fread(head, 1, sizeof head, in) != sizeof head || Sniff(head, sizeof head) != Kind::Jpeg ||
-        std::fseek(in, 0, SEEK_SET) != 0)
+    jpeg_decompress_struct src{};
+    jpeg_compress_struct dst{};
+    JpegErr err;
+    src.err = dst.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.pub.emit_message = jpegEmit;
+    err.damaged = false;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&dst);
+        jpeg_destroy_decompress(&src);
         return kitReadError;
-    return jpegInOneScan(in, out);
+    }
+    jpeg_create_decompress(&src);
+    jpeg_create_compress(&dst);
+    jpeg_stdio_src(&src, in);
+    jpeg_save_markers(&src, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m)
+        jpeg_save_markers(&src, JPEG_APP0 + m, 0xFFFF);
+    jpeg_read_header(&src, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
+    if (err.damaged)
+        ERREXIT(&src, JERR_BAD_HUFF_TABLE);
+    jpeg_stdio_dest(&dst, out);
+    jpeg_copy_critical_parameters(&src, &dst);
+    // The photo's own markers go over as they are, the JFIF and Adobe ones included.
+    dst.write_JFIF_header = FALSE;
+    dst.write_Adobe_marker = FALSE;
+    jpeg_write_coefficients(&dst, coefficients);
+    for (jpeg_saved_marker_ptr m = src.marker_list; m; m = m->next)
+        jpeg_write_marker(&dst, m->marker, m->data, m->data_length);
+    jpeg_finish_compress(&dst);
+    jpeg_finish_decompress(&src);
+    const bool damaged = err.damaged;
+    jpeg_destroy_compress(&dst);
+    jpeg_destroy_decompress(&src);
+    return damaged ? kitReadError : kitOK;
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)
