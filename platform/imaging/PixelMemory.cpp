@@ -92,16 +92,12 @@ QImage NewPixels(int width, int height)
             block = it->second;
             p.idleBytes -= it->first;
             p.idle.erase(it);
-        } else {
-            // None fits: the kept blocks go first, so that keeping them never adds to
-            // the memory a build needs at its largest.
-            for (const auto& [size, kept] : p.idle)
-                std::free(kept);
-            p.idle.clear();
-            p.idleBytes = 0;
         }
     }
     if (!block) {
+        // None fits: the kept blocks go first, so that keeping them never adds to the
+        // memory a build needs at its largest.
+        ReleaseIdleBlocks();
         block = std::malloc(need + kHeader);
         if (!block)
             return QImage();
