@@ -306,9 +306,12 @@ void frmProjectDialog::BuildControls()
     // dialog's layout), the third page and the progress strip lie over its button row.
     m_mainArea = new QWidget(this);
     m_mainArea->setObjectName(QStringLiteral("mainArea"));
-    QSizePolicy keep = m_mainArea->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_mainArea->setSizePolicy(keep);
+    auto retained = [](QWidget* w) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    };
+    retained(m_mainArea);
     QWidget* area = m_mainArea;
 
     picFocus = new QWidget(area);
@@ -317,11 +320,6 @@ void frmProjectDialog::BuildControls()
     picFocus->setGeometry(0, 0, 1, 1);
 
     auto label = [](const QString& text, QWidget* in) { return new QLabel(text, in); };
-    auto retained = [](QWidget* w) {
-        QSizePolicy p = w->sizePolicy();
-        p.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(p);
-    };
     lblProjectName = label(QStringLiteral("Project Name:"), area);
     txtProjectName = new QLineEdit(area);
     txtProjectName->setObjectName(QStringLiteral("txtProjectName"));
