@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <map>
 
 #include <fcntl.h>
@@ -109,10 +110,10 @@ int ours(const QString& outDir, const QStringList& photos, bool bySize)
                     scales.push_back(scale);
             }
             // As a build: a photo of several scans decoded at several scales is read
-            // once, into a copy in one scan.
+            // once, into a copy in one scan, by a decoder a core as a build's workers.
             std::unique_ptr<imaging::OneScanCopy> copy;
             if (scales.size() > 1)
-                copy = std::make_unique<imaging::OneScanCopy>(photos[i]);
+                copy = std::make_unique<imaging::OneScanCopy>(photos[i], std::max(1, QThread::idealThreadCount()));
             OutputImageCore::MakeTogether(photos[i], outputs);
             for (const OutputImageCore::Output& o : outputs) {
                 if (!o.Result.Ok()) {

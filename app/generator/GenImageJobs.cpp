@@ -222,10 +222,12 @@ bool GenImageJobs::MakeOneScan(Photo& photo)
     if (!o.Tried && !m_cancel) {
         o.Tried = true;
         Reserve(o.Bytes);
-        // The coefficients come from the heap, not from the blocks kept for pictures,
+        // The coefficients are memory of their own, not the blocks kept for pictures,
         // which would only add to what the build holds at its largest.
         imaging::ReleaseIdleBlocks();
-        o.Copy = std::make_unique<imaging::OneScanCopy>(photo.In);
+        // With more than one worker, its scans are read on several cores: the copy of
+        // a large photo is the longest step of a build, and its decodes wait for it.
+        o.Copy = std::make_unique<imaging::OneScanCopy>(photo.In, m_workers);
         Release(o.Bytes);
     }
     return o.Copy && o.Copy->Bytes() > 0;

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 extern "C" {
 #include <gif_lib.h>
@@ -1079,9 +1086,10 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink)
     return kitUnknownFileType;
 }
 
-// A file of another kind fails at its header. No C++ object with a destructor lives in
-// the frames that longjmp leaves.
-int32_t JpegInOneScan(std::FILE* in, std::FILE* out)
+namespace {
+// The whole photo read by one decoder. A file of another kind fails at its header. No
+// C++ object with a destructor lives in the frames that longjmp leaves.
+int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
 {
     jpeg_decompress_struct src{};
     jpeg_compress_struct dst{};
@@ -1119,6 +1127,369 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out)
     jpeg_destroy_compress(&dst);
     jpeg_destroy_decompress(&src);
     return damaged ? kitReadError : kitOK;
+}
+
+
+// ---- A progressive JPEG's scans read on several cores ---------------------------
+// A DC scan fills the first coefficient of its components' blocks; an AC scan some of
+// the others of one component, and it refines only what that component's AC scans
+// filled. So the DC scans, and the AC scans of each component, are groups that depend
+// on nothing outside themselves: each group is read by a decoder of its own, with every
+// table and restart marker the file has, into one set of coefficients that all share.
+
+struct Segment {
+    size_t from, len;
+};
+
+// The groups of a progressive JPEG's scans: the DC scans, then the AC scans of each
+// component, each group with the markers around them, those without a scan left out.
+// False for a file better read whole: one of another kind, damaged, arithmetic-coded,
+// or with markers between its scans that the copy would have to keep.
+bool scanGroups(const uchar* d, size_t n, std::vector<std::vector<Segment>>& out)
+{
+    out.clear();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return false;
+    std::vector<Segment> head{{0, 2}};
+    std::vector<uchar> ids;               // the frame's components
+    std::vector<std::vector<Segment>> g;  // filled from the first scan on
+    std::vector<int> scans;
+    auto toAll = [&](Segment s) {
+        if (g.empty())
+            head.push_back(s);
+        else
+            for (std::vector<Segment>& x : g)
+                x.push_back(s);
+    };
+    size_t p = 2;
+    for (;;) {
+        if (p + 1 >= n || d[p] != 0xFF)
+            return false;
+        while (p + 1 < n && d[p + 1] == 0xFF) // fill bytes
+            ++p;
+        if (p + 1 >= n)
+            return false;
+        const uchar m = d[p + 1];
+        if (m == 0xD9) {
+            toAll({p, 2});
+            break;
+        }
+        if (p + 4 > n)
+            return false;
+        const size_t len = size_t(d[p + 2]) << 8 | d[p + 3];
+        if (len < 2 || p + 2 + len > n)
+            return false;
+        if (m == 0xDA) {
+            const size_t ns = len > 2 ? d[p + 4] : 0;
+            if (ids.empty() || ns < 1 || len != 6 + 2 * ns)
+                return false;
+            size_t group = 0;
+            if (d[p + 5 + 2 * ns] != 0) { // an AC scan: of one component
+                const auto it = std::find(ids.begin(), ids.end(), d[p + 5]);
+                if (ns != 1 || it == ids.end())
+                    return false;
+                group = 1 + size_t(it - ids.begin());
+            }
+            if (g.empty()) {
+                g.assign(1 + ids.size(), head);
+                scans.assign(g.size(), 0);
+            }
+            // The entropy-coded data runs to the next marker that is not a restart.
+            size_t q = p + 2 + len;
+            for (;;) {
+                const void* f = q < n ? std::memchr(d + q, 0xFF, n - q) : nullptr;
+                if (!f)
+                    return false;
+                q = size_t(static_cast<const uchar*>(f) - d);
+                if (q + 1 >= n)
+                    return false;
+                const uchar b = d[q + 1];
+                if (b != 0 && (b < 0xD0 || b > 0xD7))
+                    break;
+                q += 2;
+            }
+            g[group].push_back({p, q - p});
+            ++scans[group];
+            p = q;
+            continue;
+        }
+        const bool app = (m >= 0xE0 && m <= 0xEF) || m == 0xFE;
+        const bool tables = m == 0xC4 || m == 0xDD; // Huffman tables, restart interval
+        if (m == 0xC2) {
+            const size_t nf = len >= 8 ? d[p + 9] : 0;
+            if (!ids.empty() || nf < 1 || len != 8 + 3 * nf)
+                return false;
+            for (size_t i = 0; i < nf; ++i) {
+                const uchar id = d[p + 10 + 3 * i];
+                if (std::find(ids.begin(), ids.end(), id) != ids.end())
+                    return false;
+                ids.push_back(id);
+            }
+        } else if (g.empty() ? !(app || tables || m == 0xDB) : !tables) {
+            return false;
+        }
+        toAll({p, 2 + len});
+        p += 2 + len;
+    }
+    for (size_t i = 0; i < g.size(); ++i)
+        if (scans[i] > 0)
+            out.push_back(std::move(g[i]));
+    return out.size() > 1;
+}
+
+// One component's coefficients, shared by the decoders of every group.
+struct Coefficients {
+    JDIMENSION perRow = 0, rows = 0;
+    std::vector<JBLOCKROW> row;
+    void* mem = nullptr;
+    size_t bytes = 0;
+};
+
+JBLOCKARRAY sharedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean)
+{
+    auto* a = reinterpret_cast<Coefficients*>(ptr);
+    if (start > a->rows || num > a->rows - start)
+        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
+    return a->row.data() + start;
+}
+
+// One group's decoder: the memory manager hands it the shared coefficients, in the
+// order of the frame's components, where it would make its own.
+struct GroupReader {
+    jpeg_decompress_struct cinfo;
+    JpegErr err;
+    jpeg_source_mgr src;
+    const uchar* data;
+    const Segment* seg;
+    size_t segs, next;
+    Coefficients* coef;
+    size_t coefs, handed;
+    void (*realize)(j_common_ptr);
+};
+
+jvirt_barray_ptr sharedRequest(j_common_ptr c, int, boolean, JDIMENSION perRow, JDIMENSION rows, JDIMENSION)
+{
+    auto* r = static_cast<GroupReader*>(c->client_data);
+    if (r->handed >= r->coefs || r->coef[r->handed].perRow != perRow || r->coef[r->handed].rows != rows)
+        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
+    return reinterpret_cast<jvirt_barray_ptr>(&r->coef[r->handed++]);
+}
+
+void groupRealize(j_common_ptr c)
+{
+    static_cast<GroupReader*>(c->client_data)->realize(c);
+}
+
+void groupInit(j_decompress_ptr)
+{}
+
+boolean groupFill(j_decompress_ptr c)
+{
+    auto* r = static_cast<GroupReader*>(c->client_data);
+    static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
+    if (r->next < r->segs) {
+        r->src.next_input_byte = r->data + r->seg[r->next].from;
+        r->src.bytes_in_buffer = r->seg[r->next].len;
+        ++r->next;
+    } else {
+        WARNMS(c, JWRN_JPEG_EOF);
+        r->src.next_input_byte = eoi;
+        r->src.bytes_in_buffer = 2;
+    }
+    return TRUE;
+}
+
+void groupSkip(j_decompress_ptr c, long bytes)
+{
+    auto* r = static_cast<GroupReader*>(c->client_data);
+    while (bytes > 0 && size_t(bytes) > r->src.bytes_in_buffer) {
+        bytes -= long(r->src.bytes_in_buffer);
+        groupFill(c);
+    }
+    if (bytes > 0) {
+        r->src.next_input_byte += bytes;
+        r->src.bytes_in_buffer -= size_t(bytes);
+    }
+}
+
+void groupTerm(j_decompress_ptr)
+{}
+
+// Reads one group's scans into the shared coefficients: false when they are damaged.
+bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<Coefficients>& coef)
+{
+    GroupReader r{};
+    r.cinfo.err = jpeg_std_error(&r.err.pub);
+    r.err.pub.error_exit = jpegErrorExit;
+    r.err.pub.emit_message = jpegEmit;
+    r.data = data;
+    r.seg = segs.data();
+    r.segs = segs.size();
+    r.coef = coef.data();
+    r.coefs = coef.size();
+    if (setjmp(r.err.jump)) {
+        jpeg_destroy_decompress(&r.cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&r.cinfo);
+    r.cinfo.client_data = &r;
+    r.realize = r.cinfo.mem->realize_virt_arrays;
+    r.cinfo.mem->request_virt_barray = sharedRequest;
+    r.cinfo.mem->realize_virt_arrays = groupRealize;
+    r.cinfo.mem->access_virt_barray = sharedAccess;
+    r.src.init_source = groupInit;
+    r.src.fill_input_buffer = groupFill;
+    r.src.skip_input_data = groupSkip;
+    r.src.resync_to_restart = jpeg_resync_to_restart;
+    r.src.term_source = groupTerm;
+    r.cinfo.src = &r.src;
+    jpeg_read_header(&r.cinfo, TRUE);
+    jpeg_read_coefficients(&r.cinfo);
+    const bool ok = !r.err.damaged && r.handed == r.coefs;
+    jpeg_destroy_decompress(&r.cinfo);
+    return ok;
+}
+
+// The photo's header, the copy written from the shared coefficients.
+struct GroupCopy {
+    jpeg_decompress_struct src;
+    jpeg_compress_struct dst;
+    JpegErr err;
+    bool srcMade = false, dstMade = false;
+    ~GroupCopy()
+    {
+        if (dstMade)
+            jpeg_destroy_compress(&dst);
+        if (srcMade)
+            jpeg_destroy_decompress(&src);
+    }
+};
+
+bool readHeader(GroupCopy& g, const uchar* data, size_t n)
+{
+    g.src.err = g.dst.err = jpeg_std_error(&g.err.pub);
+    g.err.pub.error_exit = jpegErrorExit;
+    g.err.pub.emit_message = jpegEmit;
+    g.err.damaged = false;
+    if (setjmp(g.err.jump))
+        return false;
+    jpeg_create_decompress(&g.src);
+    g.srcMade = true;
+    jpeg_mem_src(&g.src, data, static_cast<unsigned long>(n));
+    jpeg_save_markers(&g.src, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m)
+        jpeg_save_markers(&g.src, JPEG_APP0 + m, 0xFFFF);
+    jpeg_read_header(&g.src, TRUE);
+    return g.src.progressive_mode && !g.src.arith_code && !g.err.damaged;
+}
+
+bool writeCopy(GroupCopy& g, std::vector<Coefficients>& coef, std::FILE* out)
+{
+    if (setjmp(g.err.jump))
+        return false;
+    jpeg_create_compress(&g.dst);
+    g.dstMade = true;
+    g.dst.mem->access_virt_barray = sharedAccess;
+    jvirt_barray_ptr arrays[MAX_COMPONENTS];
+    for (size_t i = 0; i < coef.size(); ++i)
+        arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&coef[i]);
+    jpeg_stdio_dest(&g.dst, out);
+    jpeg_copy_critical_parameters(&g.src, &g.dst);
+    g.dst.write_JFIF_header = FALSE;
+    g.dst.write_Adobe_marker = FALSE;
+    jpeg_write_coefficients(&g.dst, arrays);
+    for (jpeg_saved_marker_ptr m = g.src.marker_list; m; m = m->next)
+        jpeg_write_marker(&g.dst, m->marker, m->data, m->data_length);
+    jpeg_finish_compress(&g.dst);
+    return true;
+}
+
+enum class InGroups { Written, WriteFailed, ReadWhole };
+
+InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
+{
+    std::vector<std::vector<Segment>> groups;
+    if (!scanGroups(data, n, groups))
+        return InGroups::ReadWhole;
+    GroupCopy g;
+    if (!readHeader(g, data, n) || g.src.num_components < 1 || g.src.num_components > MAX_COMPONENTS)
+        return InGroups::ReadWhole;
+    std::vector<Coefficients> coef(size_t(g.src.num_components));
+    const auto unmap = qScopeGuard([&] {
+        for (Coefficients& c : coef)
+            if (c.mem)
+                ::munmap(c.mem, c.bytes);
+    });
+    for (int ci = 0; ci < g.src.num_components; ++ci) {
+        const jpeg_component_info& comp = g.src.comp_info[ci];
+        auto up = [](JDIMENSION v, int m) { return (v + JDIMENSION(m) - 1) / JDIMENSION(m) * JDIMENSION(m); };
+        Coefficients& c = coef[size_t(ci)];
+        c.perRow = up(comp.width_in_blocks, comp.h_samp_factor);
+        c.rows = up(comp.height_in_blocks, comp.v_samp_factor);
+        c.bytes = size_t(c.perRow) * c.rows * sizeof(JBLOCK);
+        if (c.bytes == 0)
+            return InGroups::ReadWhole;
+        void* mem = ::mmap(nullptr, c.bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mem == MAP_FAILED)
+            return InGroups::ReadWhole;
+        c.mem = mem;
+        c.row.resize(c.rows);
+        for (JDIMENSION y = 0; y < c.rows; ++y)
+            c.row[y] = static_cast<JBLOCKROW>(mem) + size_t(y) * c.perRow;
+    }
+    // The largest groups first, each taken by the next free decoder.
+    std::vector<size_t> order(groups.size());
+    std::vector<size_t> bytes(groups.size(), 0);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        order[i] = i;
+        for (const Segment& s : groups[i])
+            bytes[i] += s.len;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bytes[a] > bytes[b]; });
+    std::atomic<size_t> next{0};
+    std::atomic<bool> damaged{false};
+    auto work = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < order.size();)
+            if (!readGroup(data, groups[order[k]], coef))
+                damaged = true;
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, int(groups.size())); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // the groups left are read here
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    if (damaged)
+        return InGroups::ReadWhole;
+    return writeCopy(g, coef, out) ? InGroups::Written : InGroups::WriteFailed;
+}
+} // namespace
+
+int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
+{
+    if (threads > 1) {
+        struct stat st {};
+        const int fd = ::fileno(in);
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            const auto n = size_t(st.st_size);
+            void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                const InGroups r = inGroups(static_cast<const uchar*>(p), n, threads, out);
+                ::munmap(p, n);
+                if (r != InGroups::ReadWhole)
+                    return r == InGroups::Written ? kitOK : kitReadError;
+            }
+        }
+        // A damaged photo, or one better read whole, is read as one decoder reads it.
+        if (std::fseek(in, 0, SEEK_SET) != 0)
+            return kitReadError;
+    }
+    return wholeInOneScan(in, out);
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

@@ -78,8 +78,10 @@ private:
 // coefficients, its markers kept: every decode of it gives the pixels of the photo.
 // kitReadError for a damaged photo, another kind of file or a failed write. Both files
 // go through small buffers: neither the photo nor its copy is held beside the
-// coefficients of the whole photo.
-int32_t JpegInOneScan(std::FILE* in, std::FILE* out);
+// coefficients of the whole photo. With threads above 1, a photo whose scans fall into
+// groups of their own (its DC scans, each component's AC scans) has them read by that
+// many decoders at once, the photo mapped; the copy is the same.
+int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads = 1);
 
 // Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
 // the colour profile Decode would give.

@@ -513,7 +513,7 @@ std::shared_ptr<const OneScanCopy::File> mapped(int fd)
 }
 } // namespace
 
-OneScanCopy::OneScanCopy(const QString& path) : m_path(path)
+OneScanCopy::OneScanCopy(const QString& path, int threads) : m_path(path)
 {
     {
         FileBytes f;
@@ -535,7 +535,7 @@ OneScanCopy::OneScanCopy(const QString& path) : m_path(path)
         return;
     }
     const auto closeOut = qScopeGuard([out] { std::fclose(out); });
-    if (codec::JpegInOneScan(in, out) != kitOK)
+    if (codec::JpegInOneScan(in, out, threads) != kitOK)
         return;
     m_copy = mapped(::fileno(out));
     if (!m_copy)

@@ -110,7 +110,8 @@ struct KitFileInfo {
 class OneScanCopy {
 public:
     // Nothing is made for a photo of one scan, another kind of file or a damaged one.
-    explicit OneScanCopy(const QString& path);
+    // The photo's scans are read by up to threads decoders at once.
+    explicit OneScanCopy(const QString& path, int threads = 1);
     ~OneScanCopy();
     OneScanCopy(const OneScanCopy&) = delete;
     OneScanCopy& operator=(const OneScanCopy&) = delete;

@@ -1,5 +1,6 @@
 // Loading and saving through the picture: every format round trip, reduced JPEG
 // loads, the JPEG quantisation factors, damaged files and the atomic replace.
+#include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
 
 #include <QColorSpace>
@@ -91,6 +92,54 @@ std::pair<int, int> quantDc(const QString& path)
     EXPECT_EQ(hs, 2);
     EXPECT_EQ(vs, 2) << "4:2:0";
     return r;
+}
+
+// A progressive JPEG written by libjpeg itself with the scans given (its own script
+// when there are none), noise over a gradient so that every band has coefficients.
+QByteArray progressiveJpeg(int w, int h, int components, int hSamp, int vSamp,
+                           const std::vector<jpeg_scan_info>& scans, bool tablesPerScan, int restartRows)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long len = 0;
+    jpeg_mem_dest(&c, &buf, &len);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    c.comp_info[0].h_samp_factor = hSamp;
+    c.comp_info[0].v_samp_factor = vSamp;
+    c.optimize_coding = tablesPerScan ? TRUE : FALSE; // a Huffman table before each scan
+    c.restart_in_rows = restartRows;
+    if (scans.empty()) {
+        jpeg_simple_progression(&c);
+    } else {
+        c.scan_info = scans.data();
+        c.num_scans = int(scans.size());
+    }
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(size_t(w) * size_t(components));
+    uint32_t seed = 12345;
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < components; ++k) {
+                seed = seed * 1664525u + 1013904223u;
+                row[size_t(x * components + k)] = JSAMPLE(((x + k * 40) * 255 / w + y) / 2 + (seed >> 27));
+            }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    const QByteArray out(reinterpret_cast<const char*>(buf), qsizetype(len));
+    std::free(buf);
+    return out;
 }
 
 class CodecTest : public ::testing::Test {
@@ -408,5 +457,97 @@ TEST_F(CodecTest, TheCoefficientsAPhotoOfSeveralScansHoldsAreCounted)
         ASSERT_EQ(p.ResultCode(), 0) << c.name;
         Picture probe;
         EXPECT_EQ(probe.FileInformation(path("scans.jpg")).coefficientBytes, c.bytes) << c.name;
+    }
+}
+
+TEST_F(CodecTest, AProgressivePhotoReadOnSeveralCoresGivesTheSameCopy)
+{
+    auto scan = [](std::initializer_list<int> comps, int ss, int se, int ah, int al) {
+        jpeg_scan_info s{};
+        s.comps_in_scan = int(comps.size());
+        int i = 0;
+        for (int c : comps)
+            s.component_index[i++] = c;
+        s.Ss = ss;
+        s.Se = se;
+        s.Ah = ah;
+        s.Al = al;
+        return s;
+    };
+    // Each component's DC in a scan of its own, as some cameras and editors write them.
+    const std::vector<jpeg_scan_info> ownDc = {
+        scan({0}, 0, 0, 0, 0),   scan({1}, 0, 0, 0, 0),   scan({2}, 0, 0, 0, 0),   scan({0}, 1, 18, 0, 1),
+        scan({0}, 19, 63, 0, 1), scan({1}, 1, 63, 0, 2),  scan({2}, 1, 63, 0, 2),  scan({1}, 1, 63, 2, 1),
+        scan({2}, 1, 63, 2, 1),  scan({0}, 1, 63, 1, 0),  scan({1}, 1, 63, 1, 0),  scan({2}, 1, 63, 1, 0)};
+    // One component's AC and nothing else of it: the others' groups have no scan.
+    const std::vector<jpeg_scan_info> oneAc = {scan({0, 1, 2}, 0, 0, 0, 0), scan({0}, 1, 63, 0, 0)};
+    struct Case {
+        const char* name;
+        int w, h, components, hSamp, vSamp;
+        std::vector<jpeg_scan_info> scans;
+        bool tablesPerScan;
+        int restartRows;
+    };
+    const std::vector<Case> cases = {
+        {"libjpeg's own script, full colour", 203, 157, 3, 1, 1, {}, false, 0},
+        {"libjpeg's own script, colour at a quarter, odd size", 203, 157, 3, 2, 2, {}, false, 0},
+        {"colour at a half, tables before each scan, restarts", 150, 97, 3, 2, 1, {}, true, 2},
+        {"each component's DC on its own", 160, 120, 3, 1, 1, ownDc, false, 0},
+        {"each component's DC on its own, at a quarter, tables before each scan", 131, 77, 3, 2, 2, ownDc, true, 1},
+        {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0},
+        {"grey", 120, 90, 1, 1, 1, {}, false, 0},
+    };
+    auto copy = [&](const QByteArray& photo, int threads) {
+        writeAll(path("photo.jpg"), photo);
+        std::FILE* in = std::fopen(QFile::encodeName(path("photo.jpg")).constData(), "rb");
+        std::FILE* out = std::tmpfile();
+        EXPECT_TRUE(in && out);
+        std::pair<int32_t, QByteArray> r{-1, {}};
+        if (in && out) {
+            r.first = codec::JpegInOneScan(in, out, threads);
+            std::fflush(out);
+            std::rewind(out);
+            char buf[65536];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;)
+                r.second.append(buf, qsizetype(n));
+        }
+        if (in)
+            std::fclose(in);
+        if (out)
+            std::fclose(out);
+        return r;
+    };
+    for (const Case& c : cases) {
+        const QByteArray photo =
+            progressiveJpeg(c.w, c.h, c.components, c.hSamp, c.vSamp, c.scans, c.tablesPerScan, c.restartRows);
+        ASSERT_FALSE(photo.isEmpty()) << c.name;
+        // The photo as it is, cut short in its last scans, damaged in the middle, and
+        // with a comment between its scans (which only a whole read puts in the copy).
+        const qsizetype firstScan = photo.indexOf("\xff\xda", 2);
+        QByteArray comment = photo;
+        comment.insert(photo.indexOf("\xff\xda", firstScan + 2), "\xff\xfe\x00\x05" "abc", 7);
+        QByteArray damaged = photo;
+        for (qsizetype i = photo.size() / 2; i < photo.size() / 2 + 12; ++i)
+            damaged[i] = char(uchar(damaged[i]) ^ 0x5a);
+        const std::pair<const char*, QByteArray> variants[] = {
+            {"whole", photo}, {"cut short", photo.left(photo.size() * 9 / 10)}, {"damaged", damaged},
+            {"a comment between scans", comment}};
+        for (const auto& [what, bytes] : variants) {
+            const auto one = copy(bytes, 1);
+            if (std::string(what) == "whole" || std::string(what) == "a comment between scans") {
+                ASSERT_EQ(one.first, 0) << c.name << ", " << what;
+                ASSERT_FALSE(one.second.isEmpty()) << c.name << ", " << what;
+            }
+            if (std::string(what) == "cut short") {
+                EXPECT_NE(one.first, 0) << c.name << ", " << what;
+            }
+            for (int threads : {2, 4}) {
+                const auto many = copy(bytes, threads);
+                EXPECT_EQ(many.first, one.first) << c.name << ", " << what << ", " << threads << " threads";
+                if (one.first == 0) {
+                    EXPECT_TRUE(many.second == one.second) << c.name << ", " << what << ", " << threads << " threads";
+                }
+            }
+        }
     }
 }
