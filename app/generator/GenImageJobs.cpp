@@ -101,9 +101,8 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
         const int64_t file = QFileInfo(sIn).size();
         photo->OneScan = std::make_unique<ScanCopy>();
         photo->OneScan->Pending = decodes;
-        // Its coefficients (the photo and the copy go through files) and the decoder's
-        // buffers.
-        photo->OneScan->Bytes = info.coefficientBytes + file;
+        // Its coefficients (the copy goes through a file) and the photo, mapped.
+        photo->OneScan->Bytes = imaging::OneScanCopy::MemoryNeed(sIn, m_workers) + file;
         for (const auto& [scale, job] : byScale)
             if (job->Bytes)
                 job->OneScanBytes = std::max<int64_t>(job->Bytes - info.coefficientBytes + file, 1);
@@ -197,7 +196,7 @@ namespace {
 // together. A job reckons with the photo's bytes, the bands and output pictures of the
 // outputs it decodes in bands (one decoder for them all), the coefficients of a
 // progressive photo, and the whole picture and its working copy for the others.
-constexpr int64_t kMemoryBudget = int64_t(160) << 20;
+constexpr int64_t kMemoryBudget = int64_t(240) << 20;
 } // namespace
 
 void GenImageJobs::Reserve(int64_t lBytes)

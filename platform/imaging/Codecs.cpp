@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -21,6 +22,10 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 extern "C" {
 #include <gif_lib.h>
@@ -1129,30 +1134,36 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
     return damaged ? kitReadError : kitOK;
 }
 
-
 // ---- A progressive JPEG's scans read on several cores ---------------------------
 // A DC scan fills the first coefficient of its components' blocks; an AC scan some of
 // the others of one component, and it refines only what that component's AC scans
 // filled. So the DC scans, and the AC scans of each component, are groups that depend
 // on nothing outside themselves: each group is read by a decoder of its own, with every
-// table and restart marker the file has, into one set of coefficients that all share.
+// table and restart marker the file has. The DC scans' coefficients are held apart from
+// the AC scans', so that no two decoders work on the same memory, and the copy's writer
+// lays the one over the other.
 
 struct Segment {
     size_t from, len;
+};
+
+struct ScanGroup {
+    bool dc; // the DC scans, else one component's AC scans
+    std::vector<Segment> segs;
 };
 
 // The groups of a progressive JPEG's scans: the DC scans, then the AC scans of each
 // component, each group with the markers around them, those without a scan left out.
 // False for a file better read whole: one of another kind, damaged, arithmetic-coded,
 // or with markers between its scans that the copy would have to keep.
-bool scanGroups(const uchar* d, size_t n, std::vector<std::vector<Segment>>& out)
+bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out)
 {
     out.clear();
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
         return false;
     std::vector<Segment> head{{0, 2}};
-    std::vector<uchar> ids;               // the frame's components
-    std::vector<std::vector<Segment>> g;  // filled from the first scan on
+    std::vector<uchar> ids;              // the frame's components
+    std::vector<std::vector<Segment>> g; // filled from the first scan on
     std::vector<int> scans;
     auto toAll = [&](Segment s) {
         if (g.empty())
@@ -1233,28 +1244,132 @@ bool scanGroups(const uchar* d, size_t n, std::vector<std::vector<Segment>>& out
     }
     for (size_t i = 0; i < g.size(); ++i)
         if (scans[i] > 0)
-            out.push_back(std::move(g[i]));
+            out.push_back({i == 0, std::move(g[i])});
     return out.size() > 1;
 }
 
-// One component's coefficients, shared by the decoders of every group.
-struct Coefficients {
-    JDIMENSION perRow = 0, rows = 0;
-    std::vector<JBLOCKROW> row;
-    void* mem = nullptr;
-    size_t bytes = 0;
+// One component's coefficients, held packed a row of blocks at a time: each block as
+// the mask of its coefficients that are not zero, then their values. The decoder
+// working on them sees the rows it asks for unpacked in a window, packed again when it
+// asks for others. A whole photo's coefficients are mostly zeros: packed, a photo's
+// take about a fifth of the memory.
+struct Window {
+    JBLOCK* blocks = nullptr;
+    JBLOCKROW* rows = nullptr;
+    JDIMENSION start = 0, count = 0, room = 0; // room: the rows it has memory for
+    bool dirty = false;
+    ~Window()
+    {
+        std::free(blocks);
+        std::free(rows);
+    }
 };
 
-JBLOCKARRAY sharedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean)
+struct Packed {
+    JDIMENSION perRow = 0, rows = 0;
+    std::vector<uint8_t*> row; // null: a row of zeros
+    std::vector<size_t> size;
+    Window win;
+    uint8_t* scratch = nullptr; // one row at its largest
+    Packed* dc = nullptr;       // for the copy's writer: the DC laid over these
+    Packed() = default;
+    Packed(const Packed&) = delete;
+    Packed& operator=(const Packed&) = delete;
+    ~Packed()
+    {
+        for (uint8_t* r : row)
+            std::free(r);
+        std::free(scratch);
+    }
+};
+
+// The coefficients of a block that are not zero, a bit each.
+uint64_t nonZero(const JCOEF* b)
 {
-    auto* a = reinterpret_cast<Coefficients*>(ptr);
-    if (start > a->rows || num > a->rows - start)
-        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
-    return a->row.data() + start;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t m = 0;
+    for (int k = 0; k < DCTSIZE2; k += 16) {
+        const __m128i lo = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k)), zero);
+        const __m128i hi = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k + 8)), zero);
+        m |= uint64_t(uint16_t(~_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << k;
+    }
+    return m;
+#else
+    uint64_t m = 0;
+    for (int k = 0; k < DCTSIZE2; ++k)
+        m |= uint64_t(b[k] != 0) << k;
+    return m;
+#endif
 }
 
-// One group's decoder: the memory manager hands it the shared coefficients, in the
-// order of the frame's components, where it would make its own.
+// Packs n blocks into out: its length, 0 when every coefficient is zero.
+size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out)
+{
+    uint8_t* o = out;
+    uint64_t any = 0;
+    for (JDIMENSION i = 0; i < n; ++i) {
+        const JCOEF* b = blocks[i];
+        uint64_t m = nonZero(b);
+        any |= m;
+        std::memcpy(o, &m, 8);
+        o += 8;
+        for (; m; m &= m - 1) {
+            std::memcpy(o, b + __builtin_ctzll(m), sizeof(JCOEF));
+            o += sizeof(JCOEF);
+        }
+    }
+    return any ? size_t(o - out) : 0;
+}
+
+// Sets the coefficients a packed row holds in n blocks, leaving the others as they are.
+void unpackRow(const uint8_t* in, JDIMENSION n, JBLOCK* blocks)
+{
+    for (JDIMENSION i = 0; i < n; ++i) {
+        uint64_t m;
+        std::memcpy(&m, in, 8);
+        in += 8;
+        for (; m; m &= m - 1) {
+            std::memcpy(blocks[i] + __builtin_ctzll(m), in, sizeof(JCOEF));
+            in += sizeof(JCOEF);
+        }
+    }
+}
+
+// Packs the window's rows back where they came from; false without the memory.
+bool flush(Packed& p)
+{
+    Window& w = p.win;
+    if (w.dirty) {
+        for (JDIMENSION y = 0; y < w.count; ++y) {
+            const size_t n = packRow(w.rows[y], p.perRow, p.scratch);
+            uint8_t* r = n ? static_cast<uint8_t*>(std::malloc(n)) : nullptr;
+            if (n && !r)
+                return false;
+            if (n)
+                std::memcpy(r, p.scratch, n);
+            std::free(p.row[w.start + y]);
+            p.row[w.start + y] = r;
+            p.size[w.start + y] = n;
+        }
+    }
+    w.dirty = false;
+    w.count = 0;
+    return true;
+}
+
+bool prepare(Packed& p, JDIMENSION perRow, JDIMENSION rows)
+{
+    p.perRow = perRow;
+    p.rows = rows;
+    p.row.assign(rows, nullptr);
+    p.size.assign(rows, 0);
+    p.scratch = static_cast<uint8_t*>(std::malloc(size_t(perRow) * (8 + sizeof(JBLOCK))));
+    return p.scratch != nullptr;
+}
+
+// One group's decoder: the memory manager hands it the packed coefficients of its
+// kind, in the order of the frame's components, where it would make its own.
 struct GroupReader {
     jpeg_decompress_struct cinfo;
     JpegErr err;
@@ -1262,10 +1377,50 @@ struct GroupReader {
     const uchar* data;
     const Segment* seg;
     size_t segs, next;
-    Coefficients* coef;
+    Packed* coef;
     size_t coefs, handed;
+    uint32_t touched; // the components it has worked on
     void (*realize)(j_common_ptr);
 };
+
+JBLOCKARRAY packedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean writable)
+{
+    Packed& p = *reinterpret_cast<Packed*>(ptr);
+    Window& w = p.win;
+    if (auto* r = static_cast<GroupReader*>(c->client_data)) // a group's decoder, not the writer
+        r->touched |= 1u << (&p - r->coef);
+    if (start > p.rows || num > p.rows - start || num == 0)
+        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
+    if (w.count == num && w.start == start) {
+        w.dirty = w.dirty || writable;
+        return w.rows;
+    }
+    if (!flush(p))
+        ERREXIT1(c, JERR_OUT_OF_MEMORY, 10);
+    if (w.room < num) {
+        std::free(w.blocks);
+        std::free(w.rows);
+        w.room = 0;
+        w.blocks = static_cast<JBLOCK*>(std::malloc(size_t(num) * p.perRow * sizeof(JBLOCK)));
+        w.rows = static_cast<JBLOCKROW*>(std::malloc(size_t(num) * sizeof(JBLOCKROW)));
+        if (!w.blocks || !w.rows)
+            ERREXIT1(c, JERR_OUT_OF_MEMORY, 11);
+        w.room = num;
+        for (JDIMENSION y = 0; y < num; ++y)
+            w.rows[y] = w.blocks + size_t(y) * p.perRow;
+    }
+    std::memset(w.blocks, 0, size_t(num) * p.perRow * sizeof(JBLOCK));
+    for (JDIMENSION y = 0; y < num; ++y) {
+        if (p.row[start + y])
+            unpackRow(p.row[start + y], p.perRow, w.rows[y]);
+        if (p.dc && p.dc->row[start + y])
+            unpackRow(p.dc->row[start + y], p.perRow, w.rows[y]);
+    }
+    w.start = start;
+    w.count = num;
+    w.dirty = writable;
+    return w.rows;
+}
 
 jvirt_barray_ptr sharedRequest(j_common_ptr c, int, boolean, JDIMENSION perRow, JDIMENSION rows, JDIMENSION)
 {
@@ -1315,8 +1470,9 @@ void groupSkip(j_decompress_ptr c, long bytes)
 void groupTerm(j_decompress_ptr)
 {}
 
-// Reads one group's scans into the shared coefficients: false when they are damaged.
-bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<Coefficients>& coef)
+// Reads one group's scans into the coefficients of its kind: false when they are
+// damaged or the memory is short. Only this decoder works on them until it returns.
+bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<Packed>& coef)
 {
     GroupReader r{};
     r.cinfo.err = jpeg_std_error(&r.err.pub);
@@ -1336,7 +1492,7 @@ bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<
     r.realize = r.cinfo.mem->realize_virt_arrays;
     r.cinfo.mem->request_virt_barray = sharedRequest;
     r.cinfo.mem->realize_virt_arrays = groupRealize;
-    r.cinfo.mem->access_virt_barray = sharedAccess;
+    r.cinfo.mem->access_virt_barray = packedAccess;
     r.src.init_source = groupInit;
     r.src.fill_input_buffer = groupFill;
     r.src.skip_input_data = groupSkip;
@@ -1345,8 +1501,12 @@ bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<
     r.cinfo.src = &r.src;
     jpeg_read_header(&r.cinfo, TRUE);
     jpeg_read_coefficients(&r.cinfo);
-    const bool ok = !r.err.damaged && r.handed == r.coefs;
+    bool ok = !r.err.damaged && r.handed == r.coefs;
     jpeg_destroy_decompress(&r.cinfo);
+    // Other decoders work on the components it did not touch.
+    for (size_t ci = 0; ci < coef.size(); ++ci)
+        if ((r.touched >> ci & 1) && !flush(coef[ci]))
+            ok = false;
     return ok;
 }
 
@@ -1383,13 +1543,14 @@ bool readHeader(GroupCopy& g, const uchar* data, size_t n)
     return g.src.progressive_mode && !g.src.arith_code && !g.err.damaged;
 }
 
-bool writeCopy(GroupCopy& g, std::vector<Coefficients>& coef, std::FILE* out)
+bool writeCopy(GroupCopy& g, std::vector<Packed>& coef, std::FILE* out)
 {
     if (setjmp(g.err.jump))
         return false;
+    g.dst.client_data = nullptr; // kept by the create: it tells the writer from a group's decoder
     jpeg_create_compress(&g.dst);
     g.dstMade = true;
-    g.dst.mem->access_virt_barray = sharedAccess;
+    g.dst.mem->access_virt_barray = packedAccess;
     jvirt_barray_ptr arrays[MAX_COMPONENTS];
     for (size_t i = 0; i < coef.size(); ++i)
         arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&coef[i]);
@@ -1408,52 +1569,43 @@ enum class InGroups { Written, WriteFailed, ReadWhole };
 
 InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
 {
-    std::vector<std::vector<Segment>> groups;
+    std::vector<ScanGroup> groups;
     if (!scanGroups(data, n, groups))
         return InGroups::ReadWhole;
     GroupCopy g;
     if (!readHeader(g, data, n) || g.src.num_components < 1 || g.src.num_components > MAX_COMPONENTS)
         return InGroups::ReadWhole;
-    std::vector<Coefficients> coef(size_t(g.src.num_components));
-    const auto unmap = qScopeGuard([&] {
-        for (Coefficients& c : coef)
-            if (c.mem)
-                ::munmap(c.mem, c.bytes);
-    });
-    for (int ci = 0; ci < g.src.num_components; ++ci) {
+    // The DC scans' coefficients and the AC scans', apart: each has one decoder.
+    const auto nc = size_t(g.src.num_components);
+    std::vector<Packed> dc(nc), ac(nc);
+    for (size_t ci = 0; ci < nc; ++ci) {
         const jpeg_component_info& comp = g.src.comp_info[ci];
         auto up = [](JDIMENSION v, int m) { return (v + JDIMENSION(m) - 1) / JDIMENSION(m) * JDIMENSION(m); };
-        Coefficients& c = coef[size_t(ci)];
-        c.perRow = up(comp.width_in_blocks, comp.h_samp_factor);
-        c.rows = up(comp.height_in_blocks, comp.v_samp_factor);
-        c.bytes = size_t(c.perRow) * c.rows * sizeof(JBLOCK);
-        if (c.bytes == 0)
+        const JDIMENSION perRow = up(comp.width_in_blocks, comp.h_samp_factor);
+        const JDIMENSION rows = up(comp.height_in_blocks, comp.v_samp_factor);
+        if (perRow == 0 || rows == 0 || !prepare(dc[ci], perRow, rows) || !prepare(ac[ci], perRow, rows))
             return InGroups::ReadWhole;
-        void* mem = ::mmap(nullptr, c.bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mem == MAP_FAILED)
-            return InGroups::ReadWhole;
-        c.mem = mem;
-        c.row.resize(c.rows);
-        for (JDIMENSION y = 0; y < c.rows; ++y)
-            c.row[y] = static_cast<JBLOCKROW>(mem) + size_t(y) * c.perRow;
     }
     // The largest groups first, each taken by the next free decoder.
     std::vector<size_t> order(groups.size());
     std::vector<size_t> bytes(groups.size(), 0);
     for (size_t i = 0; i < groups.size(); ++i) {
         order[i] = i;
-        for (const Segment& s : groups[i])
+        for (const Segment& s : groups[i].segs)
             bytes[i] += s.len;
     }
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bytes[a] > bytes[b]; });
     std::atomic<size_t> next{0};
-    std::atomic<bool> damaged{false};
+    std::atomic<bool> failed{false};
     auto work = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < order.size();)
-            if (!readGroup(data, groups[order[k]], coef))
-                damaged = true;
+        for (size_t k; (k = next.fetch_add(1)) < order.size();) {
+            const ScanGroup& grp = groups[order[k]];
+            if (!readGroup(data, grp.segs, grp.dc ? dc : ac))
+                failed = true;
+        }
     };
     std::vector<std::thread> helpers;
+    helpers.reserve(groups.size()); // nothing throws once a helper runs
     for (int t = 1; t < std::min(threads, int(groups.size())); ++t) {
         try {
             helpers.emplace_back(work);
@@ -1464,32 +1616,51 @@ InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
     work();
     for (std::thread& t : helpers)
         t.join();
-    if (damaged)
+    if (failed)
         return InGroups::ReadWhole;
-    return writeCopy(g, coef, out) ? InGroups::Written : InGroups::WriteFailed;
+    // The copy's writer reads the AC coefficients with the DC laid over them.
+    for (size_t ci = 0; ci < nc; ++ci)
+        ac[ci].dc = &dc[ci];
+    return writeCopy(g, ac, out) ? InGroups::Written : InGroups::WriteFailed;
 }
 } // namespace
 
 int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
 {
-    if (threads > 1) {
-        struct stat st {};
-        const int fd = ::fileno(in);
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            const auto n = size_t(st.st_size);
-            void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                const InGroups r = inGroups(static_cast<const uchar*>(p), n, threads, out);
-                ::munmap(p, n);
-                if (r != InGroups::ReadWhole)
-                    return r == InGroups::Written ? kitOK : kitReadError;
+    struct stat st {};
+    const int fd = ::fileno(in);
+    // One decoder reads the photo faster whole than in groups, its coefficients unpacked.
+    if (threads > 1 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+        const auto n = size_t(st.st_size);
+        void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            InGroups r = InGroups::ReadWhole;
+            try {
+                r = inGroups(static_cast<const uchar*>(p), n, threads, out);
+            } catch (const std::bad_alloc&) {
+                // The groups' lists could not be made: the photo is read whole.
             }
+            ::munmap(p, n);
+            if (r != InGroups::ReadWhole)
+                return r == InGroups::Written ? kitOK : kitReadError;
         }
-        // A damaged photo, or one better read whole, is read as one decoder reads it.
-        if (std::fseek(in, 0, SEEK_SET) != 0)
-            return kitReadError;
     }
+    // A damaged photo, or one better read whole, is read as one decoder reads it.
+    if (std::fseek(in, 0, SEEK_SET) != 0)
+        return kitReadError;
     return wholeInOneScan(in, out);
+}
+
+int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBytes, int threads)
+{
+    std::vector<ScanGroup> groups;
+    if (threads < 2 || !scanGroups(data, len, groups))
+        return coefficientBytes;
+    // Packed, a block takes its two masks and its DC, and each coefficient that is not
+    // zero two bytes. Each of those costs the photo two bits at least: a Huffman code
+    // and a bit of its value.
+    const int64_t blocks = coefficientBytes / int64_t(sizeof(JBLOCK));
+    return std::min(coefficientBytes, blocks * (8 + 8 + int64_t(sizeof(JCOEF))) + int64_t(len) * 8);
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

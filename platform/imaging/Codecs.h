@@ -76,12 +76,15 @@ private:
 
 // A JPEG of several scans (read from in) written again to out in one scan from its
 // coefficients, its markers kept: every decode of it gives the pixels of the photo.
-// kitReadError for a damaged photo, another kind of file or a failed write. Both files
-// go through small buffers: neither the photo nor its copy is held beside the
-// coefficients of the whole photo. With threads above 1, a photo whose scans fall into
-// groups of their own (its DC scans, each component's AC scans) has them read by that
-// many decoders at once, the photo mapped; the copy is the same.
+// kitReadError for a damaged photo, another kind of file or a failed write. The copy
+// goes out through a small buffer. With threads above 1, the scans of a photo that fall
+// into groups depending on nothing outside themselves (its DC scans, each component's
+// AC scans) are read by up to that many decoders at once from the photo, mapped, into
+// coefficients held packed. Else the photo is read whole, through a small buffer.
 int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads = 1);
+// The memory JpegInOneScan takes at most for the coefficients of the photo in data,
+// which whole take coefficientBytes.
+int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBytes, int threads);
 
 // Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
 // the colour profile Decode would give.

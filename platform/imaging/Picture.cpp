@@ -511,6 +511,13 @@ std::shared_ptr<const OneScanCopy::File> mapped(int fd)
         return nullptr;
     }
 }
+
+// Whether path is a JPEG of several scans of which no copy is held, read into f and info.
+bool wantsCopy(const QString& path, FileBytes& f, KitFileInfo& info)
+{
+    return f.Open(path) == kitOK && !f.copy && codec::ReadInfo(f.data, size_t(f.size), info) == kitOK &&
+           info.progressive;
+}
 } // namespace
 
 OneScanCopy::OneScanCopy(const QString& path, int threads) : m_path(path)
@@ -518,8 +525,7 @@ OneScanCopy::OneScanCopy(const QString& path, int threads) : m_path(path)
     {
         FileBytes f;
         KitFileInfo info;
-        if (f.Open(path) != kitOK || f.copy || codec::ReadInfo(f.data, size_t(f.size), info) != kitOK ||
-            !info.progressive)
+        if (!wantsCopy(path, f, info))
             return;
     }
     // Without a copy, the photo is read as it is.
@@ -558,6 +564,15 @@ OneScanCopy::~OneScanCopy()
 int64_t OneScanCopy::Bytes() const
 {
     return m_copy ? int64_t(m_copy->size) : 0;
+}
+
+int64_t OneScanCopy::MemoryNeed(const QString& path, int threads)
+{
+    FileBytes f;
+    KitFileInfo info;
+    if (!wantsCopy(path, f, info))
+        return 0;
+    return codec::JpegInOneScanMemory(f.data, size_t(f.size), info.coefficientBytes, threads);
 }
 
 Picture::Picture() = default;

@@ -96,8 +96,8 @@ std::pair<int, int> quantDc(const QString& path)
 
 // A progressive JPEG written by libjpeg itself with the scans given (its own script
 // when there are none), noise over a gradient so that every band has coefficients.
-QByteArray progressiveJpeg(int w, int h, int components, int hSamp, int vSamp,
-                           const std::vector<jpeg_scan_info>& scans, bool tablesPerScan, int restartRows)
+QByteArray progressiveJpeg(int w, int h, int components, int hSamp, int vSamp, const std::vector<jpeg_scan_info>& scans,
+                           bool tablesPerScan, int restartRows)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr e;
@@ -460,7 +460,7 @@ TEST_F(CodecTest, TheCoefficientsAPhotoOfSeveralScansHoldsAreCounted)
     }
 }
 
-TEST_F(CodecTest, AProgressivePhotoReadOnSeveralCoresGivesTheSameCopy)
+TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
 {
     auto scan = [](std::initializer_list<int> comps, int ss, int se, int ah, int al) {
         jpeg_scan_info s{};
@@ -475,10 +475,10 @@ TEST_F(CodecTest, AProgressivePhotoReadOnSeveralCoresGivesTheSameCopy)
         return s;
     };
     // Each component's DC in a scan of its own, as some cameras and editors write them.
-    const std::vector<jpeg_scan_info> ownDc = {
-        scan({0}, 0, 0, 0, 0),   scan({1}, 0, 0, 0, 0),   scan({2}, 0, 0, 0, 0),   scan({0}, 1, 18, 0, 1),
-        scan({0}, 19, 63, 0, 1), scan({1}, 1, 63, 0, 2),  scan({2}, 1, 63, 0, 2),  scan({1}, 1, 63, 2, 1),
-        scan({2}, 1, 63, 2, 1),  scan({0}, 1, 63, 1, 0),  scan({1}, 1, 63, 1, 0),  scan({2}, 1, 63, 1, 0)};
+    const std::vector<jpeg_scan_info> ownDc = {scan({0}, 0, 0, 0, 0),  scan({1}, 0, 0, 0, 0),   scan({2}, 0, 0, 0, 0),
+                                               scan({0}, 1, 18, 0, 1), scan({0}, 19, 63, 0, 1), scan({1}, 1, 63, 0, 2),
+                                               scan({2}, 1, 63, 0, 2), scan({1}, 1, 63, 2, 1),  scan({2}, 1, 63, 2, 1),
+                                               scan({0}, 1, 63, 1, 0), scan({1}, 1, 63, 1, 0),  scan({2}, 1, 63, 1, 0)};
     // One component's AC and nothing else of it: the others' groups have no scan.
     const std::vector<jpeg_scan_info> oneAc = {scan({0, 1, 2}, 0, 0, 0, 0), scan({0}, 1, 63, 0, 0)};
     struct Case {
@@ -496,6 +496,29 @@ TEST_F(CodecTest, AProgressivePhotoReadOnSeveralCoresGivesTheSameCopy)
         {"each component's DC on its own, at a quarter, tables before each scan", 131, 77, 3, 2, 2, ownDc, true, 1},
         {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0},
         {"grey", 120, 90, 1, 1, 1, {}, false, 0},
+    };
+    // Every coefficient of every component, as libjpeg reads them.
+    auto coefficients = [](const QByteArray& jpeg) {
+        std::vector<JCOEF> all;
+        jpeg_decompress_struct d;
+        jpeg_error_mgr e;
+        d.err = jpeg_std_error(&e);
+        jpeg_create_decompress(&d);
+        jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                     static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&d, TRUE);
+        jvirt_barray_ptr* arrays = jpeg_read_coefficients(&d);
+        for (int ci = 0; ci < d.num_components; ++ci) {
+            const jpeg_component_info& comp = d.comp_info[ci];
+            for (JDIMENSION y = 0; y < comp.height_in_blocks; ++y) {
+                JBLOCKARRAY row =
+                    (*d.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&d), arrays[ci], y, 1, FALSE);
+                for (JDIMENSION x = 0; x < comp.width_in_blocks; ++x)
+                    all.insert(all.end(), row[0][x], row[0][x] + DCTSIZE2);
+            }
+        }
+        jpeg_destroy_decompress(&d);
+        return all;
     };
     auto copy = [&](const QByteArray& photo, int threads) {
         writeAll(path("photo.jpg"), photo);
@@ -522,21 +545,26 @@ TEST_F(CodecTest, AProgressivePhotoReadOnSeveralCoresGivesTheSameCopy)
             progressiveJpeg(c.w, c.h, c.components, c.hSamp, c.vSamp, c.scans, c.tablesPerScan, c.restartRows);
         ASSERT_FALSE(photo.isEmpty()) << c.name;
         // The photo as it is, cut short in its last scans, damaged in the middle, and
-        // with a comment between its scans (which only a whole read puts in the copy).
+        // with a comment between its scans (which the groups leave to a whole read).
         const qsizetype firstScan = photo.indexOf("\xff\xda", 2);
         QByteArray comment = photo;
-        comment.insert(photo.indexOf("\xff\xda", firstScan + 2), "\xff\xfe\x00\x05" "abc", 7);
+        comment.insert(photo.indexOf("\xff\xda", firstScan + 2),
+                       "\xff\xfe\x00\x05"
+                       "abc",
+                       7);
         QByteArray damaged = photo;
         for (qsizetype i = photo.size() / 2; i < photo.size() / 2 + 12; ++i)
             damaged[i] = char(uchar(damaged[i]) ^ 0x5a);
-        const std::pair<const char*, QByteArray> variants[] = {
-            {"whole", photo}, {"cut short", photo.left(photo.size() * 9 / 10)}, {"damaged", damaged},
-            {"a comment between scans", comment}};
+        const std::pair<const char*, QByteArray> variants[] = {{"whole", photo},
+                                                               {"cut short", photo.left(photo.size() * 9 / 10)},
+                                                               {"damaged", damaged},
+                                                               {"a comment between scans", comment}};
         for (const auto& [what, bytes] : variants) {
+            const bool sound = std::string(what) == "whole" || std::string(what) == "a comment between scans";
             const auto one = copy(bytes, 1);
-            if (std::string(what) == "whole" || std::string(what) == "a comment between scans") {
+            if (sound) {
                 ASSERT_EQ(one.first, 0) << c.name << ", " << what;
-                ASSERT_FALSE(one.second.isEmpty()) << c.name << ", " << what;
+                EXPECT_EQ(coefficients(one.second), coefficients(photo)) << c.name << ", " << what;
             }
             if (std::string(what) == "cut short") {
                 EXPECT_NE(one.first, 0) << c.name << ", " << what;
