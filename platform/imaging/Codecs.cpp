@@ -1265,22 +1265,32 @@ struct Window {
     }
 };
 
+// The packed rows go one after another into two buffers, which spares the heap, which
+// every worker of a build shares, an allocation a row: a scan packs its rows into the
+// one, and when the next scan comes back to its first row the other, whose rows all
+// have been packed again, is let go and takes the next scan's.
+struct PackedBuffer {
+    uint8_t* data = nullptr;
+    size_t used = 0, room = 0;
+};
+
 struct Packed {
+    struct Row {
+        int8_t in = -1; // the buffer holding it; -1: a row of zeros
+        size_t at = 0, len = 0;
+    };
     JDIMENSION perRow = 0, rows = 0;
-    std::vector<uint8_t*> row; // null: a row of zeros
-    std::vector<size_t> size;
+    std::vector<Row> row;
+    PackedBuffer buf[2];
+    int fresh = 0; // the buffer this scan's rows go into
     Window win;
     uint8_t* scratch = nullptr; // one row at its largest
     Packed* dc = nullptr;       // for the copy's writer: the DC laid over these
     Packed() = default;
     Packed(const Packed&) = delete;
     Packed& operator=(const Packed&) = delete;
-    ~Packed()
-    {
-        for (uint8_t* r : row)
-            std::free(r);
-        std::free(scratch);
-    }
+    ~Packed();
+    const uint8_t* Data(JDIMENSION y) const { return row[y].in < 0 ? nullptr : buf[row[y].in].data + row[y].at; }
 };
 
 // The coefficients of a block that are not zero, a bit each.
@@ -1336,21 +1346,67 @@ void unpackRow(const uint8_t* in, JDIMENSION n, JBLOCK* blocks)
     }
 }
 
-// Packs the window's rows back where they came from; false without the memory.
+// Adds n bytes to b: false without the memory. The buffers are mapped memory of their
+// own, grown in place by the megabyte, and go back to the system when let go.
+bool append(PackedBuffer& b, const uint8_t* bytes, size_t n, size_t& at)
+{
+    if (b.used + n > b.room) {
+        constexpr size_t step = size_t(1) << 20;
+        const size_t room = (std::max(b.used + n, b.room + b.room / 8) + step - 1) / step * step;
+        void* d = b.data ? ::mremap(b.data, b.room, room, MREMAP_MAYMOVE)
+                         : ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (d == MAP_FAILED)
+            return false;
+        b.data = static_cast<uint8_t*>(d);
+        b.room = room;
+    }
+    std::memcpy(b.data + b.used, bytes, n);
+    at = b.used;
+    b.used += n;
+    return true;
+}
+
+void release(PackedBuffer& b)
+{
+    if (b.data)
+        ::munmap(b.data, b.room);
+    b = {};
+}
+
+Packed::~Packed()
+{
+    release(buf[0]);
+    release(buf[1]);
+    std::free(scratch);
+}
+
+// Packs the window's rows back: false without the memory.
 bool flush(Packed& p)
 {
     Window& w = p.win;
-    if (w.dirty) {
-        for (JDIMENSION y = 0; y < w.count; ++y) {
-            const size_t n = packRow(w.rows[y], p.perRow, p.scratch);
-            uint8_t* r = n ? static_cast<uint8_t*>(std::malloc(n)) : nullptr;
-            if (n && !r)
+    for (JDIMENSION y = 0; w.dirty && y < w.count; ++y) {
+        Packed::Row& r = p.row[w.start + y];
+        if (r.in == p.fresh) {
+            // A row this scan has packed already: the next scan has begun. The rows
+            // it left in the other buffer join this one, and the other is let go.
+            const int old = 1 - p.fresh;
+            for (Packed::Row& o : p.row)
+                if (o.in == old) {
+                    if (!append(p.buf[p.fresh], p.buf[old].data + o.at, o.len, o.at))
+                        return false;
+                    o.in = int8_t(p.fresh);
+                }
+            release(p.buf[old]);
+            p.fresh = old;
+        }
+        const size_t n = packRow(w.rows[y], p.perRow, p.scratch);
+        if (n == 0) {
+            r = {};
+        } else {
+            size_t at = 0;
+            if (!append(p.buf[p.fresh], p.scratch, n, at))
                 return false;
-            if (n)
-                std::memcpy(r, p.scratch, n);
-            std::free(p.row[w.start + y]);
-            p.row[w.start + y] = r;
-            p.size[w.start + y] = n;
+            r = {int8_t(p.fresh), at, n};
         }
     }
     w.dirty = false;
@@ -1362,8 +1418,7 @@ bool prepare(Packed& p, JDIMENSION perRow, JDIMENSION rows)
 {
     p.perRow = perRow;
     p.rows = rows;
-    p.row.assign(rows, nullptr);
-    p.size.assign(rows, 0);
+    p.row.assign(rows, {});
     p.scratch = static_cast<uint8_t*>(std::malloc(size_t(perRow) * (8 + sizeof(JBLOCK))));
     return p.scratch != nullptr;
 }
@@ -1382,6 +1437,18 @@ struct GroupReader {
     uint32_t touched; // the components it has worked on
     void (*realize)(j_common_ptr);
 };
+
+// Packs the rows left unpacked once the last scan is read, and lets go of the buffer
+// of the scan before when no row is left in it.
+bool settle(Packed& p)
+{
+    if (!flush(p))
+        return false;
+    const int old = 1 - p.fresh;
+    if (std::none_of(p.row.begin(), p.row.end(), [&](const Packed::Row& r) { return r.in == old; }))
+        release(p.buf[old]);
+    return true;
+}
 
 JBLOCKARRAY packedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean writable)
 {
@@ -1411,10 +1478,10 @@ JBLOCKARRAY packedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start,
     }
     std::memset(w.blocks, 0, size_t(num) * p.perRow * sizeof(JBLOCK));
     for (JDIMENSION y = 0; y < num; ++y) {
-        if (p.row[start + y])
-            unpackRow(p.row[start + y], p.perRow, w.rows[y]);
-        if (p.dc && p.dc->row[start + y])
-            unpackRow(p.dc->row[start + y], p.perRow, w.rows[y]);
+        if (const uint8_t* r = p.Data(start + y))
+            unpackRow(r, p.perRow, w.rows[y]);
+        if (const uint8_t* r = p.dc ? p.dc->Data(start + y) : nullptr)
+            unpackRow(r, p.perRow, w.rows[y]);
     }
     w.start = start;
     w.count = num;
@@ -1505,7 +1572,7 @@ bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<
     jpeg_destroy_decompress(&r.cinfo);
     // Other decoders work on the components it did not touch.
     for (size_t ci = 0; ci < coef.size(); ++ci)
-        if ((r.touched >> ci & 1) && !flush(coef[ci]))
+        if ((r.touched >> ci & 1) && !settle(coef[ci]))
             ok = false;
     return ok;
 }
