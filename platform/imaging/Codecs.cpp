@@ -1258,6 +1258,9 @@ struct Window {
     JBLOCKROW* rows = nullptr;
     JDIMENSION start = 0, count = 0, room = 0; // room: the rows it has memory for
     bool dirty = false;
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
     ~Window()
     {
         std::free(blocks);
@@ -1285,7 +1288,6 @@ struct Packed {
     int fresh = 0; // the buffer this scan's rows go into
     Window win;
     uint8_t* scratch = nullptr; // one row at its largest
-    Packed* dc = nullptr;       // for the copy's writer: the DC laid over these
     Packed() = default;
     Packed(const Packed&) = delete;
     Packed& operator=(const Packed&) = delete;
@@ -1450,6 +1452,34 @@ bool settle(Packed& p)
     return true;
 }
 
+// Unpacks rows start to start + num of p, with those of over laid on them, into w:
+// false without the memory.
+bool unpack(j_common_ptr, const Packed& p, const Packed* over, Window& w, JDIMENSION start, JDIMENSION num)
+{
+    if (w.room < num) {
+        std::free(w.blocks);
+        std::free(w.rows);
+        w.room = 0;
+        w.blocks = static_cast<JBLOCK*>(std::malloc(size_t(num) * p.perRow * sizeof(JBLOCK)));
+        w.rows = static_cast<JBLOCKROW*>(std::malloc(size_t(num) * sizeof(JBLOCKROW)));
+        if (!w.blocks || !w.rows)
+            return false;
+        w.room = num;
+    }
+    for (JDIMENSION y = 0; y < num; ++y)
+        w.rows[y] = w.blocks + size_t(y) * p.perRow;
+    std::memset(w.blocks, 0, size_t(num) * p.perRow * sizeof(JBLOCK));
+    for (JDIMENSION y = 0; y < num; ++y) {
+        if (const uint8_t* r = p.Data(start + y))
+            unpackRow(r, p.perRow, w.rows[y]);
+        if (const uint8_t* r = over ? over->Data(start + y) : nullptr)
+            unpackRow(r, p.perRow, w.rows[y]);
+    }
+    w.start = start;
+    w.count = num;
+    return true;
+}
+
 JBLOCKARRAY packedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean writable)
 {
     Packed& p = *reinterpret_cast<Packed*>(ptr);
@@ -1464,28 +1494,32 @@ JBLOCKARRAY packedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start,
     }
     if (!flush(p))
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 10);
-    if (w.room < num) {
-        std::free(w.blocks);
-        std::free(w.rows);
-        w.room = 0;
-        w.blocks = static_cast<JBLOCK*>(std::malloc(size_t(num) * p.perRow * sizeof(JBLOCK)));
-        w.rows = static_cast<JBLOCKROW*>(std::malloc(size_t(num) * sizeof(JBLOCKROW)));
-        if (!w.blocks || !w.rows)
-            ERREXIT1(c, JERR_OUT_OF_MEMORY, 11);
-        w.room = num;
-        for (JDIMENSION y = 0; y < num; ++y)
-            w.rows[y] = w.blocks + size_t(y) * p.perRow;
-    }
-    std::memset(w.blocks, 0, size_t(num) * p.perRow * sizeof(JBLOCK));
-    for (JDIMENSION y = 0; y < num; ++y) {
-        if (const uint8_t* r = p.Data(start + y))
-            unpackRow(r, p.perRow, w.rows[y]);
-        if (const uint8_t* r = p.dc ? p.dc->Data(start + y) : nullptr)
-            unpackRow(r, p.perRow, w.rows[y]);
-    }
-    w.start = start;
-    w.count = num;
+    if (!unpack(c, p, nullptr, w, start, num))
+        ERREXIT1(c, JERR_OUT_OF_MEMORY, 11);
     w.dirty = writable;
+    return w.rows;
+}
+
+// What the copy's writer reads of a component: its AC coefficients with the DC laid
+// over them, from block row offset on. The writer of each band of the copy has its own.
+struct WriterView {
+    const Packed* ac = nullptr;
+    const Packed* dc = nullptr;
+    JDIMENSION offset = 0;
+    Window win;
+};
+
+JBLOCKARRAY viewAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean)
+{
+    WriterView& v = *reinterpret_cast<WriterView*>(ptr);
+    const Packed& p = *v.ac;
+    if (start > p.rows - v.offset || num > p.rows - v.offset - start || num == 0)
+        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
+    Window& w = v.win;
+    if (w.count != num || w.start != v.offset + start) {
+        if (!unpack(c, p, v.dc, w, v.offset + start, num))
+            ERREXIT1(c, JERR_OUT_OF_MEMORY, 12);
+    }
     return w.rows;
 }
 
@@ -1577,16 +1611,13 @@ bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<
     return ok;
 }
 
-// The photo's header, the copy written from the shared coefficients.
+// The photo's header.
 struct GroupCopy {
     jpeg_decompress_struct src;
-    jpeg_compress_struct dst;
     JpegErr err;
-    bool srcMade = false, dstMade = false;
+    bool srcMade = false;
     ~GroupCopy()
     {
-        if (dstMade)
-            jpeg_destroy_compress(&dst);
         if (srcMade)
             jpeg_destroy_decompress(&src);
     }
@@ -1594,7 +1625,7 @@ struct GroupCopy {
 
 bool readHeader(GroupCopy& g, const uchar* data, size_t n)
 {
-    g.src.err = g.dst.err = jpeg_std_error(&g.err.pub);
+    g.src.err = jpeg_std_error(&g.err.pub);
     g.err.pub.error_exit = jpegErrorExit;
     g.err.pub.emit_message = jpegEmit;
     g.err.damaged = false;
@@ -1610,26 +1641,188 @@ bool readHeader(GroupCopy& g, const uchar* data, size_t n)
     return g.src.progressive_mode && !g.src.arith_code && !g.err.damaged;
 }
 
-bool writeCopy(GroupCopy& g, std::vector<Packed>& coef, std::FILE* out)
+// ---- The copy written in bands on several cores ---------------------------------
+// The copy's single scan has a restart marker after each row of MCUs, and each band of
+// a multiple of 8 such rows (the markers count to 8) is written by a writer of its own,
+// as a JPEG of its own of that height. Every writer uses the standard Huffman tables,
+// and a restart starts the entropy coding afresh, so the bands' data, joined with the
+// restart markers between them, is the scan of the whole copy.
+
+// A band's JPEG, in memory.
+struct BandOut {
+    jpeg_destination_mgr pub;
+    uint8_t* data;
+    size_t room;
+};
+
+void bandInit(j_compress_ptr c)
 {
-    if (setjmp(g.err.jump))
+    auto* b = reinterpret_cast<BandOut*>(c->dest);
+    b->room = size_t(1) << 20;
+    b->data = static_cast<uint8_t*>(std::malloc(b->room));
+    if (!b->data)
+        ERREXIT1(c, JERR_OUT_OF_MEMORY, 13);
+    b->pub.next_output_byte = b->data;
+    b->pub.free_in_buffer = b->room;
+}
+
+boolean bandGrow(j_compress_ptr c)
+{
+    auto* b = reinterpret_cast<BandOut*>(c->dest);
+    auto* d = static_cast<uint8_t*>(std::realloc(b->data, b->room * 2));
+    if (!d)
+        ERREXIT1(c, JERR_OUT_OF_MEMORY, 14);
+    b->data = d;
+    b->pub.next_output_byte = d + b->room;
+    b->pub.free_in_buffer = b->room;
+    b->room *= 2;
+    return TRUE;
+}
+
+void bandTerm(j_compress_ptr)
+{}
+
+struct BandWrite {
+    jpeg_compress_struct dst;
+    JpegErr err;
+    BandOut out;
+    bool made = false;
+    BandWrite() { out.data = nullptr; }
+    BandWrite(const BandWrite&) = delete;
+    BandWrite& operator=(const BandWrite&) = delete;
+    ~BandWrite()
+    {
+        if (made)
+            jpeg_destroy_compress(&dst);
+        std::free(out.data);
+    }
+    size_t Length() const { return out.data ? out.room - out.pub.free_in_buffer : 0; }
+};
+
+// Writes the band of the copy that views show, height pixels high, with a restart
+// every restart MCUs (0: none), and with the photo's markers when markers is set.
+bool writeBand(j_decompress_ptr src, BandWrite& b, WriterView* views, JDIMENSION height, unsigned restart, bool markers)
+{
+    b.dst.err = jpeg_std_error(&b.err.pub);
+    b.err.pub.error_exit = jpegErrorExit;
+    b.err.pub.emit_message = jpegEmit;
+    b.err.damaged = false;
+    if (setjmp(b.err.jump))
         return false;
-    g.dst.client_data = nullptr; // kept by the create: it tells the writer from a group's decoder
-    jpeg_create_compress(&g.dst);
-    g.dstMade = true;
-    g.dst.mem->access_virt_barray = packedAccess;
+    jpeg_create_compress(&b.dst);
+    b.made = true;
+    b.dst.mem->access_virt_barray = viewAccess;
     jvirt_barray_ptr arrays[MAX_COMPONENTS];
-    for (size_t i = 0; i < coef.size(); ++i)
-        arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&coef[i]);
-    jpeg_stdio_dest(&g.dst, out);
-    jpeg_copy_critical_parameters(&g.src, &g.dst);
-    g.dst.write_JFIF_header = FALSE;
-    g.dst.write_Adobe_marker = FALSE;
-    jpeg_write_coefficients(&g.dst, arrays);
-    for (jpeg_saved_marker_ptr m = g.src.marker_list; m; m = m->next)
-        jpeg_write_marker(&g.dst, m->marker, m->data, m->data_length);
-    jpeg_finish_compress(&g.dst);
-    return true;
+    for (int i = 0; i < src->num_components; ++i)
+        arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&views[i]);
+    b.out.pub.init_destination = bandInit;
+    b.out.pub.empty_output_buffer = bandGrow;
+    b.out.pub.term_destination = bandTerm;
+    b.dst.dest = &b.out.pub;
+    jpeg_copy_critical_parameters(src, &b.dst);
+    b.dst.image_height = height;
+    b.dst.restart_interval = restart;
+    // The photo's own markers go over as they are, the JFIF and Adobe ones included.
+    b.dst.write_JFIF_header = FALSE;
+    b.dst.write_Adobe_marker = FALSE;
+    jpeg_write_coefficients(&b.dst, arrays);
+    for (jpeg_saved_marker_ptr m = markers ? src->marker_list : nullptr; m; m = m->next)
+        jpeg_write_marker(&b.dst, m->marker, m->data, m->data_length);
+    jpeg_finish_compress(&b.dst);
+    return !b.dst.optimize_coding; // tables of their own would not join
+}
+
+// Where the scan's entropy-coded data begins in a JPEG written by libjpeg, and where
+// its frame header's height is; 0 when it has none.
+size_t scanData(uint8_t* d, size_t n, uint8_t** height)
+{
+    size_t p = 2;
+    while (p + 4 <= n && d[p] == 0xFF) {
+        const uint8_t m = d[p + 1];
+        const size_t len = size_t(d[p + 2]) << 8 | d[p + 3];
+        if (m >= 0xC0 && m <= 0xC2 && p + 7 <= n)
+            *height = d + p + 5;
+        if (m == 0xDA)
+            return p + 2 + len <= n ? p + 2 + len : 0;
+        p += 2 + len;
+    }
+    return 0;
+}
+
+// The copy of the photo whose header is src from the coefficients ac and dc, written
+// to out in up to threads bands at once.
+bool writeCopy(GroupCopy& g, const std::vector<Packed>& ac, const std::vector<Packed>& dc, int threads, std::FILE* out)
+{
+    jpeg_decompress_struct& src = g.src;
+    const size_t nc = ac.size();
+    int maxH = 1, maxV = 1;
+    for (size_t ci = 0; ci < nc; ++ci) {
+        maxH = std::max(maxH, src.comp_info[ci].h_samp_factor);
+        maxV = std::max(maxV, src.comp_info[ci].v_samp_factor);
+    }
+    const JDIMENSION mcuRows = (src.image_height + JDIMENSION(8 * maxV) - 1) / JDIMENSION(8 * maxV);
+    const JDIMENSION perRow = (src.image_width + JDIMENSION(8 * maxH) - 1) / JDIMENSION(8 * maxH);
+    // One scan of every component: a band each 8 rows of MCUs at least.
+    const int bands =
+        nc >= 2 && nc <= MAX_COMPS_IN_SCAN && perRow <= 65535 ? std::clamp(int(mcuRows / 8), 1, threads) : 1;
+    const auto nb = static_cast<size_t>(bands);
+    std::vector<JDIMENSION> first(nb + 1);
+    for (size_t k = 0; k <= nb; ++k)
+        first[k] = k == nb ? mcuRows : JDIMENSION(uint64_t(mcuRows) * k / nb) / 8 * 8;
+    std::vector<std::vector<WriterView>> views(nb);
+    for (std::vector<WriterView>& v : views)
+        v = std::vector<WriterView>(nc);
+    std::vector<BandWrite> writes(nb);
+    std::vector<char> ok(nb, 0);
+    auto band = [&](size_t k) {
+        for (size_t ci = 0; ci < nc; ++ci) {
+            WriterView& v = views[k][ci];
+            v.ac = &ac[ci];
+            v.dc = &dc[ci];
+            v.offset = first[k] * JDIMENSION(src.comp_info[ci].v_samp_factor);
+        }
+        const JDIMENSION top = first[k] * JDIMENSION(8 * maxV);
+        const JDIMENSION height =
+            k + 1 == nb ? src.image_height - top : (first[k + 1] - first[k]) * JDIMENSION(8 * maxV);
+        ok[k] = writeBand(&src, writes[k], views[k].data(), height, nb > 1 ? perRow : 0, k == 0);
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(nb); // nothing throws once a helper runs
+    size_t k = 1;
+    for (; k < nb; ++k) {
+        try {
+            helpers.emplace_back(band, k);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    for (size_t j = k; j < nb; ++j) // those no helper could be started for
+        band(j);
+    band(0);
+    for (std::thread& t : helpers)
+        t.join();
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end())
+        return false;
+    // The first band whole but its end, with the whole copy's height; the others' data.
+    for (size_t j = 0; j < nb; ++j) {
+        BandWrite& w = writes[j];
+        const size_t n = w.Length();
+        uint8_t* height = nullptr;
+        const size_t from = scanData(w.out.data, n, &height);
+        if (!from || !height || n < from + 2 || w.out.data[n - 2] != 0xFF || w.out.data[n - 1] != JPEG_EOI)
+            return false;
+        if (j == 0) {
+            height[0] = uint8_t(src.image_height >> 8);
+            height[1] = uint8_t(src.image_height & 0xFF);
+        }
+        static const uint8_t rst7[2] = {0xFF, JPEG_RST0 + 7};
+        const uint8_t* begin = j == 0 ? w.out.data : w.out.data + from;
+        if ((j > 0 && std::fwrite(rst7, 1, 2, out) != 2) ||
+            std::fwrite(begin, 1, size_t(w.out.data + n - 2 - begin), out) != size_t(w.out.data + n - 2 - begin))
+            return false;
+    }
+    static const uint8_t eoi[2] = {0xFF, JPEG_EOI};
+    return std::fwrite(eoi, 1, 2, out) == 2 && std::fflush(out) == 0;
 }
 
 enum class InGroups { Written, WriteFailed, ReadWhole };
@@ -1685,10 +1878,7 @@ InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
         t.join();
     if (failed)
         return InGroups::ReadWhole;
-    // The copy's writer reads the AC coefficients with the DC laid over them.
-    for (size_t ci = 0; ci < nc; ++ci)
-        ac[ci].dc = &dc[ci];
-    return writeCopy(g, ac, out) ? InGroups::Written : InGroups::WriteFailed;
+    return writeCopy(g, ac, dc, threads, out) ? InGroups::Written : InGroups::WriteFailed;
 }
 } // namespace
 

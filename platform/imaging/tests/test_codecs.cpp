@@ -490,7 +490,7 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
     };
     const std::vector<Case> cases = {
         {"libjpeg's own script, full colour", 203, 157, 3, 1, 1, {}, false, 0},
-        {"libjpeg's own script, colour at a quarter, odd size", 203, 157, 3, 2, 2, {}, false, 0},
+        {"libjpeg's own script, colour at a quarter, odd size", 203, 533, 3, 2, 2, {}, false, 0},
         {"colour at a half, tables before each scan, restarts", 150, 97, 3, 2, 1, {}, true, 2},
         {"each component's DC on its own", 160, 120, 3, 1, 1, ownDc, false, 0},
         {"each component's DC on its own, at a quarter, tables before each scan", 131, 77, 3, 2, 2, ownDc, true, 1},
@@ -569,11 +569,14 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
             if (std::string(what) == "cut short") {
                 EXPECT_NE(one.first, 0) << c.name << ", " << what;
             }
+            // More cores read the scans in groups and write the copy in bands: the
+            // same coefficients.
             for (int threads : {2, 4}) {
                 const auto many = copy(bytes, threads);
                 EXPECT_EQ(many.first, one.first) << c.name << ", " << what << ", " << threads << " threads";
                 if (one.first == 0) {
-                    EXPECT_TRUE(many.second == one.second) << c.name << ", " << what << ", " << threads << " threads";
+                    EXPECT_EQ(coefficients(many.second), coefficients(one.second))
+                        << c.name << ", " << what << ", " << threads << " threads";
                 }
             }
         }

@@ -787,28 +787,37 @@ TEST(OneScanCopy, LoadsReadingItGiveThePhotosOwnPixelsAndProfile)
             p.Save();
             ASSERT_EQ(p.ResultCode(), 0) << c.name;
         }
-        // Each load decoded from the file (no picture kept from another load).
-        auto decoded = [&](int option, bool deferred) {
+        // Each load decoded from the file (no picture kept from another load), whole,
+        // as rows, and as the rows of a part.
+        auto decoded = [&](int option, int how) {
             Picture::ClearDecodeCache();
-            Picture p = loaded(path, option, deferred);
+            Picture p = loaded(path, option, how > 0);
+            if (how == 2)
+                p.Crop(3, 150 / option, 190 / option, 5);
             p.Handle();
             return p;
         };
         std::vector<Picture> own;
         for (int option : {1, 2, 4, 8})
-            for (bool deferred : {false, true})
-                own.push_back(decoded(option, deferred));
-        const OneScanCopy copy(path);
-        EXPECT_EQ(copy.Bytes() > 0, c.progressive) << c.name;
-        size_t i = 0;
-        for (int option : {1, 2, 4, 8}) {
-            for (bool deferred : {false, true}) {
-                const Picture p = decoded(option, deferred);
-                const Picture& want = own[i++];
-                ASSERT_EQ(p.ResultCode(), 0) << c.name;
-                EXPECT_EQ(p.ColorProfile(), icc) << c.name << " at 1/" << option;
-                EXPECT_EQ(p.ContentArea(), want.ContentArea()) << c.name << " at 1/" << option;
-                EXPECT_TRUE(p.Handle() == want.Handle()) << c.name << " at 1/" << option;
+            for (int how : {0, 1, 2})
+                own.push_back(decoded(option, how));
+        // One core reads the photo whole; four read its scans in groups and write the
+        // copy in bands.
+        for (int threads : {1, 4}) {
+            const OneScanCopy copy(path, threads);
+            EXPECT_EQ(copy.Bytes() > 0, c.progressive) << c.name;
+            size_t i = 0;
+            for (int option : {1, 2, 4, 8}) {
+                for (int how : {0, 1, 2}) {
+                    const Picture p = decoded(option, how);
+                    const Picture& want = own[i++];
+                    const std::string at = std::string(c.name) + " at 1/" + std::to_string(option) + ", " +
+                                           std::to_string(threads) + " threads, load " + std::to_string(how);
+                    ASSERT_EQ(p.ResultCode(), 0) << at;
+                    EXPECT_EQ(p.ColorProfile(), icc) << at;
+                    EXPECT_EQ(p.ContentArea(), want.ContentArea()) << at;
+                    EXPECT_TRUE(p.Handle() == want.Handle()) << at;
+                }
             }
         }
     }
