@@ -1251,8 +1251,8 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out)
 // One component's coefficients, held packed a row of blocks at a time: each block as
 // the mask of its coefficients that are not zero, then their values. The decoder
 // working on them sees the rows it asks for unpacked in a window, packed again when it
-// asks for others. A whole photo's coefficients are mostly zeros: packed, a photo's
-// take about a fifth of the memory.
+// asks for others. A photo's coefficients are mostly zeros: packed, those of the large
+// photos of the benchmark take a third of the memory.
 struct Window {
     JBLOCK* blocks = nullptr;
     JBLOCKROW* rows = nullptr;
@@ -1268,10 +1268,10 @@ struct Window {
     }
 };
 
-// The packed rows go one after another into two buffers, which spares the heap, which
-// every worker of a build shares, an allocation a row: a scan packs its rows into the
-// one, and when the next scan comes back to its first row the other, whose rows all
-// have been packed again, is let go and takes the next scan's.
+// The packed rows go one after another into two buffers of mapped memory, not into a
+// heap allocation each (the heap is one lock for every worker of a build): a scan packs
+// its rows into the one; when the next scan comes back to a row, the other, whose rows
+// have all been packed again since, is let go and takes the next scan's rows.
 struct PackedBuffer {
     uint8_t* data = nullptr;
     size_t used = 0, room = 0;
@@ -1454,7 +1454,7 @@ bool settle(Packed& p)
 
 // Unpacks rows start to start + num of p, with those of over laid on them, into w:
 // false without the memory.
-bool unpack(j_common_ptr, const Packed& p, const Packed* over, Window& w, JDIMENSION start, JDIMENSION num)
+bool unpack(const Packed& p, const Packed* over, Window& w, JDIMENSION start, JDIMENSION num)
 {
     if (w.room < num) {
         std::free(w.blocks);
@@ -1494,7 +1494,7 @@ JBLOCKARRAY packedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start,
     }
     if (!flush(p))
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 10);
-    if (!unpack(c, p, nullptr, w, start, num))
+    if (!unpack(p, nullptr, w, start, num))
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 11);
     w.dirty = writable;
     return w.rows;
@@ -1517,7 +1517,7 @@ JBLOCKARRAY viewAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, J
         ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
     Window& w = v.win;
     if (w.count != num || w.start != v.offset + start) {
-        if (!unpack(c, p, v.dc, w, v.offset + start, num))
+        if (!unpack(p, v.dc, w, v.offset + start, num))
             ERREXIT1(c, JERR_OUT_OF_MEMORY, 12);
     }
     return w.rows;
@@ -1914,10 +1914,12 @@ int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBy
     if (threads < 2 || !scanGroups(data, len, groups))
         return coefficientBytes;
     // Packed, a block takes its two masks and its DC, and each coefficient that is not
-    // zero two bytes. Each of those costs the photo two bits at least: a Huffman code
-    // and a bit of its value.
+    // zero two bytes; each of those costs the photo two bits at least, a Huffman code
+    // and a bit of its value. The four buffers of each of three components are rounded
+    // up to the megabyte, and the bands of the copy are held until they are joined.
     const int64_t blocks = coefficientBytes / int64_t(sizeof(JBLOCK));
-    return std::min(coefficientBytes, blocks * (8 + 8 + int64_t(sizeof(JCOEF))) + int64_t(len) * 8);
+    const int64_t packed = blocks * (8 + 8 + int64_t(sizeof(JCOEF))) + int64_t(len) * 8;
+    return std::min(coefficientBytes, packed + (int64_t(12) << 20) + int64_t(len));
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

@@ -82,8 +82,8 @@ private:
 // AC scans) are read by up to that many decoders at once from the photo, mapped, into
 // coefficients held packed. Else the photo is read whole, through a small buffer.
 int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads = 1);
-// The memory JpegInOneScan takes at most for the coefficients of the photo in data,
-// which whole take coefficientBytes.
+// About the most memory JpegInOneScan with threads takes for the coefficients of the
+// photo in data, which whole take coefficientBytes.
 int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBytes, int threads);
 
 // Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
