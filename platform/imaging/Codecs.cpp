@@ -70,6 +70,17 @@ void jpegEmit(j_common_ptr c, int level)
     }
 }
 
+// The error manager of a decode or encode: a damaged photo is noted, a failure jumps
+// back to the caller's setjmp.
+jpeg_error_mgr* jpegErrors(JpegErr& e)
+{
+    jpeg_error_mgr* m = jpeg_std_error(&e.pub);
+    e.pub.error_exit = jpegErrorExit;
+    e.pub.emit_message = jpegEmit;
+    e.damaged = false;
+    return m;
+}
+
 // Keeps an ICC profile that describes RGB data (the only kind the outputs hold).
 void keepRgbProfile(const uchar* p, size_t n, QByteArray& out)
 {
@@ -141,10 +152,7 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
 {
     jpeg_decompress_struct cinfo;
     JpegErr err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegErrorExit;
-    err.pub.emit_message = jpegEmit;
-    err.damaged = false;
+    cinfo.err = jpegErrors(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return kitReadError;
@@ -296,10 +304,7 @@ int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(in
 {
     jpeg_compress_struct cinfo;
     JpegErr err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegErrorExit;
-    err.pub.emit_message = jpegEmit;
-    err.damaged = false;
+    cinfo.err = jpegErrors(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
         return kitWriteError;
@@ -1008,10 +1013,7 @@ JpegRowReader::~JpegRowReader()
 int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRect& part)
 {
     State& s = *m;
-    s.cinfo.err = jpeg_std_error(&s.err.pub);
-    s.err.pub.error_exit = jpegErrorExit;
-    s.err.pub.emit_message = jpegEmit;
-    s.err.damaged = false;
+    s.cinfo.err = jpegErrors(s.err);
     if (setjmp(s.err.jump))
         return kitReadError;
     jpeg_create_decompress(&s.cinfo);
@@ -1099,10 +1101,7 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
     jpeg_decompress_struct src{};
     jpeg_compress_struct dst{};
     JpegErr err;
-    src.err = dst.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegErrorExit;
-    err.pub.emit_message = jpegEmit;
-    err.damaged = false;
+    src.err = dst.err = jpegErrors(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&dst);
         jpeg_destroy_decompress(&src);
@@ -1576,9 +1575,7 @@ void groupTerm(j_decompress_ptr)
 bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<Packed>& coef)
 {
     GroupReader r{};
-    r.cinfo.err = jpeg_std_error(&r.err.pub);
-    r.err.pub.error_exit = jpegErrorExit;
-    r.err.pub.emit_message = jpegEmit;
+    r.cinfo.err = jpegErrors(r.err);
     r.data = data;
     r.seg = segs.data();
     r.segs = segs.size();
@@ -1625,10 +1622,7 @@ struct GroupCopy {
 
 bool readHeader(GroupCopy& g, const uchar* data, size_t n)
 {
-    g.src.err = jpeg_std_error(&g.err.pub);
-    g.err.pub.error_exit = jpegErrorExit;
-    g.err.pub.emit_message = jpegEmit;
-    g.err.damaged = false;
+    g.src.err = jpegErrors(g.err);
     if (setjmp(g.err.jump))
         return false;
     jpeg_create_decompress(&g.src);
@@ -1648,46 +1642,13 @@ bool readHeader(GroupCopy& g, const uchar* data, size_t n)
 // and a restart starts the entropy coding afresh, so the bands' data, joined with the
 // restart markers between them, is the scan of the whole copy.
 
-// A band's JPEG, in memory.
-struct BandOut {
-    jpeg_destination_mgr pub;
-    uint8_t* data;
-    size_t room;
-};
-
-void bandInit(j_compress_ptr c)
-{
-    auto* b = reinterpret_cast<BandOut*>(c->dest);
-    b->room = size_t(1) << 20;
-    b->data = static_cast<uint8_t*>(std::malloc(b->room));
-    if (!b->data)
-        ERREXIT1(c, JERR_OUT_OF_MEMORY, 13);
-    b->pub.next_output_byte = b->data;
-    b->pub.free_in_buffer = b->room;
-}
-
-boolean bandGrow(j_compress_ptr c)
-{
-    auto* b = reinterpret_cast<BandOut*>(c->dest);
-    auto* d = static_cast<uint8_t*>(std::realloc(b->data, b->room * 2));
-    if (!d)
-        ERREXIT1(c, JERR_OUT_OF_MEMORY, 14);
-    b->data = d;
-    b->pub.next_output_byte = d + b->room;
-    b->pub.free_in_buffer = b->room;
-    b->room *= 2;
-    return TRUE;
-}
-
-void bandTerm(j_compress_ptr)
-{}
-
+// A band's JPEG, written in memory.
 struct BandWrite {
     jpeg_compress_struct dst;
     JpegErr err;
-    BandOut out;
+    JpegOut out{};
     bool made = false;
-    BandWrite() { out.data = nullptr; }
+    BandWrite() = default;
     BandWrite(const BandWrite&) = delete;
     BandWrite& operator=(const BandWrite&) = delete;
     ~BandWrite()
@@ -1696,17 +1657,14 @@ struct BandWrite {
             jpeg_destroy_compress(&dst);
         std::free(out.data);
     }
-    size_t Length() const { return out.data ? out.room - out.pub.free_in_buffer : 0; }
+    size_t Length() const { return out.data ? out.capacity - out.pub.free_in_buffer : 0; }
 };
 
 // Writes the band of the copy that views show, height pixels high, with a restart
 // every restart MCUs (0: none), and with the photo's markers when markers is set.
 bool writeBand(j_decompress_ptr src, BandWrite& b, WriterView* views, JDIMENSION height, unsigned restart, bool markers)
 {
-    b.dst.err = jpeg_std_error(&b.err.pub);
-    b.err.pub.error_exit = jpegErrorExit;
-    b.err.pub.emit_message = jpegEmit;
-    b.err.damaged = false;
+    b.dst.err = jpegErrors(b.err);
     if (setjmp(b.err.jump))
         return false;
     jpeg_create_compress(&b.dst);
@@ -1715,9 +1673,9 @@ bool writeBand(j_decompress_ptr src, BandWrite& b, WriterView* views, JDIMENSION
     jvirt_barray_ptr arrays[MAX_COMPONENTS];
     for (int i = 0; i < src->num_components; ++i)
         arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&views[i]);
-    b.out.pub.init_destination = bandInit;
-    b.out.pub.empty_output_buffer = bandGrow;
-    b.out.pub.term_destination = bandTerm;
+    b.out.pub.init_destination = jpegOutStart;
+    b.out.pub.empty_output_buffer = jpegOutGrow;
+    b.out.pub.term_destination = jpegOutEnd;
     b.dst.dest = &b.out.pub;
     jpeg_copy_critical_parameters(src, &b.dst);
     b.dst.image_height = height;
