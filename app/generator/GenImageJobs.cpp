@@ -195,8 +195,10 @@ namespace {
 // What the pictures of all running jobs, and the memory kept for reuse, may take
 // together. A job reckons with the photo's bytes, the bands and output pictures of the
 // outputs it decodes in bands (one decoder for them all), the coefficients of a
-// progressive photo, and the whole picture and its working copy for the others.
-constexpr int64_t kMemoryBudget = int64_t(240) << 20;
+// progressive photo, and the whole picture and its working copy for the others. Each
+// of those is the most the job may hold; a build of large photos on fifteen cores holds
+// about half of what its running jobs reckon with at once.
+constexpr int64_t kMemoryBudget = int64_t(320) << 20;
 } // namespace
 
 void GenImageJobs::Reserve(int64_t lBytes)
