@@ -299,6 +299,21 @@ boolean jpegOutGrow(j_compress_ptr c)
 void jpegOutEnd(j_compress_ptr)
 {}
 
+// Makes out the destination of c.
+void jpegOutTo(j_compress_ptr c, JpegOut* out)
+{
+    out->pub.init_destination = jpegOutStart;
+    out->pub.empty_output_buffer = jpegOutGrow;
+    out->pub.term_destination = jpegOutEnd;
+    c->dest = &out->pub;
+}
+
+// The bytes written into out.
+size_t jpegOutLength(const JpegOut& out)
+{
+    return out.data ? out.capacity - out.pub.free_in_buffer : 0;
+}
+
 int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
                    const QByteArray& icc, JpegOut* out)
 {
@@ -310,10 +325,7 @@ int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(in
         return kitWriteError;
     }
     jpeg_create_compress(&cinfo);
-    out->pub.init_destination = jpegOutStart;
-    out->pub.empty_output_buffer = jpegOutGrow;
-    out->pub.term_destination = jpegOutEnd;
-    cinfo.dest = &out->pub;
+    jpegOutTo(&cinfo, out);
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 4;
@@ -1094,6 +1106,32 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink)
 }
 
 namespace {
+// Keeps the photo's comment and application markers, for its copy.
+void saveMarkers(j_decompress_ptr src)
+{
+    jpeg_save_markers(src, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m)
+        jpeg_save_markers(src, JPEG_APP0 + m, 0xFFFF);
+}
+
+// Writes a copy of the photo whose header src read from coefficients, height pixels
+// high, with a restart every restart MCUs (0: none), and with the photo's own markers
+// when markers is set.
+void writeCoefficients(j_decompress_ptr src, j_compress_ptr dst, jvirt_barray_ptr* coefficients, JDIMENSION height,
+                       unsigned restart, bool markers)
+{
+    jpeg_copy_critical_parameters(src, dst);
+    dst->image_height = height;
+    dst->restart_interval = restart;
+    // The photo's own markers go over as they are, the JFIF and Adobe ones included.
+    dst->write_JFIF_header = FALSE;
+    dst->write_Adobe_marker = FALSE;
+    jpeg_write_coefficients(dst, coefficients);
+    for (jpeg_saved_marker_ptr m = markers ? src->marker_list : nullptr; m; m = m->next)
+        jpeg_write_marker(dst, m->marker, m->data, m->data_length);
+    jpeg_finish_compress(dst);
+}
+
 // The whole photo read by one decoder. A file of another kind fails at its header. No
 // C++ object with a destructor lives in the frames that longjmp leaves.
 int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
@@ -1110,22 +1148,13 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
     jpeg_create_decompress(&src);
     jpeg_create_compress(&dst);
     jpeg_stdio_src(&src, in);
-    jpeg_save_markers(&src, JPEG_COM, 0xFFFF);
-    for (int m = 0; m < 16; ++m)
-        jpeg_save_markers(&src, JPEG_APP0 + m, 0xFFFF);
+    saveMarkers(&src);
     jpeg_read_header(&src, TRUE);
     jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
     if (err.damaged)
         ERREXIT(&src, JERR_BAD_HUFF_TABLE);
     jpeg_stdio_dest(&dst, out);
-    jpeg_copy_critical_parameters(&src, &dst);
-    // The photo's own markers go over as they are, the JFIF and Adobe ones included.
-    dst.write_JFIF_header = FALSE;
-    dst.write_Adobe_marker = FALSE;
-    jpeg_write_coefficients(&dst, coefficients);
-    for (jpeg_saved_marker_ptr m = src.marker_list; m; m = m->next)
-        jpeg_write_marker(&dst, m->marker, m->data, m->data_length);
-    jpeg_finish_compress(&dst);
+    writeCoefficients(&src, &dst, coefficients, src.image_height, 0, true);
     jpeg_finish_decompress(&src);
     const bool damaged = err.damaged;
     jpeg_destroy_compress(&dst);
@@ -1522,7 +1551,7 @@ JBLOCKARRAY viewAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, J
     return w.rows;
 }
 
-jvirt_barray_ptr sharedRequest(j_common_ptr c, int, boolean, JDIMENSION perRow, JDIMENSION rows, JDIMENSION)
+jvirt_barray_ptr packedRequest(j_common_ptr c, int, boolean, JDIMENSION perRow, JDIMENSION rows, JDIMENSION)
 {
     auto* r = static_cast<GroupReader*>(c->client_data);
     if (r->handed >= r->coefs || r->coef[r->handed].perRow != perRow || r->coef[r->handed].rows != rows)
@@ -1570,6 +1599,30 @@ void groupSkip(j_decompress_ptr c, long bytes)
 void groupTerm(j_decompress_ptr)
 {}
 
+// Runs task(0) to task(n - 1) on up to threads threads, the calling one among them,
+// each thread taking the next task left; the tasks of a thread the system cannot start
+// are run by the others. Nothing throws once a thread runs.
+void onCores(size_t n, int threads, const std::function<void(size_t)>& task)
+{
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < n;)
+            task(k);
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(n);
+    for (size_t t = 1; t < std::min(n, size_t(std::max(threads, 1))); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+}
+
 // Reads one group's scans into the coefficients of its kind: false when they are
 // damaged or the memory is short. Only this decoder works on them until it returns.
 bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<Packed>& coef)
@@ -1588,7 +1641,7 @@ bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<
     jpeg_create_decompress(&r.cinfo);
     r.cinfo.client_data = &r;
     r.realize = r.cinfo.mem->realize_virt_arrays;
-    r.cinfo.mem->request_virt_barray = sharedRequest;
+    r.cinfo.mem->request_virt_barray = packedRequest;
     r.cinfo.mem->realize_virt_arrays = groupRealize;
     r.cinfo.mem->access_virt_barray = packedAccess;
     r.src.init_source = groupInit;
@@ -1628,9 +1681,7 @@ bool readHeader(GroupCopy& g, const uchar* data, size_t n)
     jpeg_create_decompress(&g.src);
     g.srcMade = true;
     jpeg_mem_src(&g.src, data, static_cast<unsigned long>(n));
-    jpeg_save_markers(&g.src, JPEG_COM, 0xFFFF);
-    for (int m = 0; m < 16; ++m)
-        jpeg_save_markers(&g.src, JPEG_APP0 + m, 0xFFFF);
+    saveMarkers(&g.src);
     jpeg_read_header(&g.src, TRUE);
     return g.src.progressive_mode && !g.src.arith_code && !g.err.damaged;
 }
@@ -1657,11 +1708,9 @@ struct BandWrite {
             jpeg_destroy_compress(&dst);
         std::free(out.data);
     }
-    size_t Length() const { return out.data ? out.capacity - out.pub.free_in_buffer : 0; }
 };
 
-// Writes the band of the copy that views show, height pixels high, with a restart
-// every restart MCUs (0: none), and with the photo's markers when markers is set.
+// Writes the band of the copy that views show, into memory (see writeCoefficients).
 bool writeBand(j_decompress_ptr src, BandWrite& b, WriterView* views, JDIMENSION height, unsigned restart, bool markers)
 {
     b.dst.err = jpegErrors(b.err);
@@ -1673,20 +1722,8 @@ bool writeBand(j_decompress_ptr src, BandWrite& b, WriterView* views, JDIMENSION
     jvirt_barray_ptr arrays[MAX_COMPONENTS];
     for (int i = 0; i < src->num_components; ++i)
         arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&views[i]);
-    b.out.pub.init_destination = jpegOutStart;
-    b.out.pub.empty_output_buffer = jpegOutGrow;
-    b.out.pub.term_destination = jpegOutEnd;
-    b.dst.dest = &b.out.pub;
-    jpeg_copy_critical_parameters(src, &b.dst);
-    b.dst.image_height = height;
-    b.dst.restart_interval = restart;
-    // The photo's own markers go over as they are, the JFIF and Adobe ones included.
-    b.dst.write_JFIF_header = FALSE;
-    b.dst.write_Adobe_marker = FALSE;
-    jpeg_write_coefficients(&b.dst, arrays);
-    for (jpeg_saved_marker_ptr m = markers ? src->marker_list : nullptr; m; m = m->next)
-        jpeg_write_marker(&b.dst, m->marker, m->data, m->data_length);
-    jpeg_finish_compress(&b.dst);
+    jpegOutTo(&b.dst, &b.out);
+    writeCoefficients(src, &b.dst, arrays, height, restart, markers);
     return !b.dst.optimize_coding; // tables of their own would not join
 }
 
@@ -1721,9 +1758,9 @@ bool writeCopy(GroupCopy& g, const std::vector<Packed>& ac, const std::vector<Pa
     const JDIMENSION mcuRows = (src.image_height + JDIMENSION(8 * maxV) - 1) / JDIMENSION(8 * maxV);
     const JDIMENSION perRow = (src.image_width + JDIMENSION(8 * maxH) - 1) / JDIMENSION(8 * maxH);
     // One scan of every component: a band each 8 rows of MCUs at least.
-    const int bands =
-        nc >= 2 && nc <= MAX_COMPS_IN_SCAN && perRow <= 65535 ? std::clamp(int(mcuRows / 8), 1, threads) : 1;
-    const auto nb = static_cast<size_t>(bands);
+    const size_t nb = nc >= 2 && nc <= MAX_COMPS_IN_SCAN && perRow <= 65535
+                          ? std::clamp(size_t(mcuRows / 8), size_t(1), size_t(std::max(threads, 1)))
+                          : 1;
     std::vector<JDIMENSION> first(nb + 1);
     for (size_t k = 0; k <= nb; ++k)
         first[k] = k == nb ? mcuRows : JDIMENSION(uint64_t(mcuRows) * k / nb) / 8 * 8;
@@ -1744,27 +1781,13 @@ bool writeCopy(GroupCopy& g, const std::vector<Packed>& ac, const std::vector<Pa
             k + 1 == nb ? src.image_height - top : (first[k + 1] - first[k]) * JDIMENSION(8 * maxV);
         ok[k] = writeBand(&src, writes[k], views[k].data(), height, nb > 1 ? perRow : 0, k == 0);
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(nb); // nothing throws once a helper runs
-    size_t k = 1;
-    for (; k < nb; ++k) {
-        try {
-            helpers.emplace_back(band, k);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    for (size_t j = k; j < nb; ++j) // those no helper could be started for
-        band(j);
-    band(0);
-    for (std::thread& t : helpers)
-        t.join();
+    onCores(nb, threads, band);
     if (std::find(ok.begin(), ok.end(), 0) != ok.end())
         return false;
     // The first band whole but its end, with the whole copy's height; the others' data.
     for (size_t j = 0; j < nb; ++j) {
         BandWrite& w = writes[j];
-        const size_t n = w.Length();
+        const size_t n = jpegOutLength(w.out);
         uint8_t* height = nullptr;
         const size_t from = scanData(w.out.data, n, &height);
         if (!from || !height || n < from + 2 || w.out.data[n - 2] != 0xFF || w.out.data[n - 1] != JPEG_EOI)
@@ -1813,27 +1836,12 @@ InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
             bytes[i] += s.len;
     }
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bytes[a] > bytes[b]; });
-    std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < order.size();) {
-            const ScanGroup& grp = groups[order[k]];
-            if (!readGroup(data, grp.segs, grp.dc ? dc : ac))
-                failed = true;
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(groups.size()); // nothing throws once a helper runs
-    for (int t = 1; t < std::min(threads, int(groups.size())); ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // the groups left are read here
-        }
-    }
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    onCores(order.size(), threads, [&](size_t k) {
+        const ScanGroup& grp = groups[order[k]];
+        if (!readGroup(data, grp.segs, grp.dc ? dc : ac))
+            failed = true;
+    });
     if (failed)
         return InGroups::ReadWhole;
     return writeCopy(g, ac, dc, threads, out) ? InGroups::Written : InGroups::WriteFailed;
@@ -1932,8 +1940,7 @@ int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t
     JpegOut dest{};
     const int32_t rc = jpegEncode(width, height, rows, opt, icc, &dest);
     if (rc == kitOK)
-        out = QByteArray(reinterpret_cast<const char*>(dest.data),
-                         static_cast<qsizetype>(dest.capacity - dest.pub.free_in_buffer));
+        out = QByteArray(reinterpret_cast<const char*>(dest.data), static_cast<qsizetype>(jpegOutLength(dest)));
     std::free(dest.data);
     return rc;
 }
