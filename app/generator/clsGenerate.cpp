@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
-#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 clsGenerate::clsGenerate() = default;
 
@@ -103,8 +105,15 @@ QString clsGenerate::CapitalizeTitle(const QString& sText, int32_t lMode, bool b
 
 // ---- progress ----------------------------------------------------------------------
 
+namespace {
+// Counts the builds that showed the outer bar: a hide still pending from one build
+// leaves the bar of the next alone.
+std::atomic<uint64_t> g_outerShown{0};
+} // namespace
+
 void clsGenerate::InitOuterProgress(int32_t n)
 {
+    ++g_outerShown;
     if (moOuterProgress) {
         moOuterProgress->setVisible(true);
         moOuterProgress->setRange(0, n);
@@ -140,11 +149,16 @@ void clsGenerate::SetProcessLabel(const QString& sText)
 
 void clsGenerate::HideOuterProgress()
 {
-    QThread::msleep(50);
-    if (moOuterProgress)
-        moOuterProgress->setVisible(false);
-    if (mlblOuterProcessLabel)
-        mlblOuterProcessLabel->setVisible(false);
+    // The bar and its label stay 50 ms as the build left them, so that its end is seen;
+    // the build does not wait for that.
+    const uint64_t shown = g_outerShown.load();
+    for (QWidget* w : {static_cast<QWidget*>(moOuterProgress), static_cast<QWidget*>(mlblOuterProcessLabel)}) {
+        if (w)
+            QTimer::singleShot(50, w, [w, shown] {
+                if (g_outerShown.load() == shown)
+                    w->setVisible(false);
+            });
+    }
     DoEvents();
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTest>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -194,5 +195,6 @@ TEST(WholeSite, CancelAfterTheFirstImageStopsTheBuild)
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("index.html")));
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("HighRes/index.html")));
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")));
-    EXPECT_FALSE(s.outer.isVisible());
+    // The bar goes a moment after the build ends.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.outer.isVisible(); }));
 }

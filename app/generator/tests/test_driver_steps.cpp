@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,7 +34,7 @@ TEST(DriverSteps, OuterBarMovesOncePerSizeBuiltOutputAndHomePage)
     // 1 to start, four image sizes, six page outputs, the home page.
     EXPECT_EQ(s.outer.value(), 1 + 4 + 6 + 1);
     EXPECT_EQ(s.outer.maximum(), 100);
-    EXPECT_FALSE(s.label.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.label.isVisible(); }));
 
     // A bar shorter than the build stays at its maximum.
     s.outerSteps = 3;

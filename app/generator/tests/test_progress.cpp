@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,34 @@ TEST(Progress, BarsStartStepAndHide)
     gen.HideInnerProgress();
     EXPECT_TRUE(inner.isHidden());
 
+    // The bar and its label stay 50 ms, but the build does not wait for them.
     QElapsedTimer t;
     t.start();
     gen.HideOuterProgress();
+    EXPECT_LT(t.elapsed(), 45);
+    EXPECT_FALSE(outer.isHidden());
+    EXPECT_FALSE(label.isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outer.isHidden() && label.isHidden(); }));
     EXPECT_GE(t.elapsed(), 45);
-    EXPECT_TRUE(outer.isHidden());
-    EXPECT_TRUE(label.isHidden());
+}
+
+TEST(Progress, ANewBuildKeepsTheBarAnEndedOneWasHiding)
+{
+    QProgressBar outer;
+    QLabel label;
+    clsGenerate first;
+    first.setOuterProgress(&outer);
+    first.setOuterProcessLabel(&label);
+    first.InitOuterProgress(3);
+    first.HideOuterProgress();
+
+    clsGenerate second;
+    second.setOuterProgress(&outer);
+    second.setOuterProcessLabel(&label);
+    second.InitOuterProgress(3);
+    QTest::qWait(150);
+    EXPECT_FALSE(outer.isHidden());
+    EXPECT_FALSE(label.isHidden());
+    second.HideOuterProgress();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outer.isHidden() && label.isHidden(); }));
 }
