@@ -228,8 +228,8 @@ bool GenImageJobs::MakeOneScan(Photo& photo)
         imaging::ReleaseIdleBlocks();
         // With more than one worker, its scans are read on several cores: the copy of
         // a large photo is the longest step of a build, and its decodes wait for it.
+        const auto release = qScopeGuard([&] { Release(o.Bytes); });
         o.Copy = std::make_unique<imaging::OneScanCopy>(photo.In, m_workers);
-        Release(o.Bytes);
     }
     return o.Copy && o.Copy->Bytes() > 0;
 }

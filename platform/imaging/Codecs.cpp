@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -1165,11 +1168,12 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
 // ---- A progressive JPEG's scans read on several cores ---------------------------
 // A DC scan fills the first coefficient of its components' blocks; an AC scan some of
 // the others of one component, and it refines only what that component's AC scans
-// filled. So the DC scans, and the AC scans of each component, are groups that depend
-// on nothing outside themselves: each group is read by a decoder of its own, with every
-// table and restart marker the file has. The DC scans' coefficients are held apart from
-// the AC scans', so that no two decoders work on the same memory, and the copy's writer
-// lays the one over the other.
+// before it filled. So the DC scans are a group that depends on nothing else, read by a
+// decoder of its own, and each AC scan depends only on the AC scans of its component
+// before it (see the stages below). Each decoder gets the tables and restart markers
+// the file has before its scans. The DC scans' coefficients are held apart from the AC
+// scans', so that no two decoders work on the same memory, and the copy's writer lays
+// the one over the other.
 
 struct Segment {
     size_t from, len;
@@ -1180,16 +1184,27 @@ struct ScanGroup {
     std::vector<Segment> segs;
 };
 
+// One AC scan, with what a decoder reading it alone needs: the file's head and every
+// table before it, the scan, the end of the file.
+struct AcScan {
+    size_t comp;            // the component's place in the frame
+    uint8_t ss, se, ah, al; // its coefficients, and the bits it reads of them
+    std::vector<Segment> segs;
+};
+
 // The groups of a progressive JPEG's scans: the DC scans, then the AC scans of each
 // component, each group with the markers around them, those without a scan left out.
 // False for a file better read whole: one of another kind, damaged, arithmetic-coded,
 // or with markers between its scans that the copy would have to keep.
-bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out)
+bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out, std::vector<AcScan>* acScans = nullptr)
 {
     out.clear();
+    if (acScans)
+        acScans->clear();
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
         return false;
     std::vector<Segment> head{{0, 2}};
+    std::vector<Segment> sofar{{0, 2}};  // the head and the tables read so far
     std::vector<uchar> ids;              // the frame's components
     std::vector<std::vector<Segment>> g; // filled from the first scan on
     std::vector<int> scans;
@@ -1211,6 +1226,9 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out)
         const uchar m = d[p + 1];
         if (m == 0xD9) {
             toAll({p, 2});
+            if (acScans)
+                for (AcScan& a : *acScans)
+                    a.segs.push_back({p, 2});
             break;
         }
         if (p + 4 > n)
@@ -1249,6 +1267,11 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out)
             }
             g[group].push_back({p, q - p});
             ++scans[group];
+            if (acScans && group > 0) {
+                const uchar* a = d + p + 5 + 2 * ns;
+                acScans->push_back({group - 1, a[0], a[1], uint8_t(a[2] >> 4), uint8_t(a[2] & 15), sofar});
+                acScans->back().segs.push_back({p, q - p});
+            }
             p = q;
             continue;
         }
@@ -1268,6 +1291,7 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out)
             return false;
         }
         toAll({p, 2 + len});
+        sofar.push_back({p, 2 + len});
         p += 2 + len;
     }
     for (size_t i = 0; i < g.size(); ++i)
@@ -1299,10 +1323,11 @@ struct Window {
 // The packed rows go one after another into two buffers of mapped memory, not into a
 // heap allocation each (the heap is one lock for every worker of a build): a scan packs
 // its rows into the one; when the next scan comes back to a row, the other, whose rows
-// have all been packed again since, is let go and takes the next scan's rows.
+// have all been packed again since, is emptied and takes the next scan's rows.
 struct PackedBuffer {
     uint8_t* data = nullptr;
     size_t used = 0, room = 0;
+    size_t first = 0; // the room it is first mapped with
 };
 
 struct Packed {
@@ -1313,7 +1338,8 @@ struct Packed {
     JDIMENSION perRow = 0, rows = 0;
     std::vector<Row> row;
     PackedBuffer buf[2];
-    int fresh = 0; // the buffer this scan's rows go into
+    int fresh = 0;         // the buffer this scan's rows go into
+    uint64_t keep = ~0ull; // the coefficients it holds; those of others are left out
     Window win;
     uint8_t* scratch = nullptr; // one row at its largest
     Packed() = default;
@@ -1343,14 +1369,15 @@ uint64_t nonZero(const JCOEF* b)
 #endif
 }
 
-// Packs n blocks into out: its length, 0 when every coefficient is zero.
-size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out)
+// Packs the coefficients keep of n blocks into out: its length, 0 when every one of
+// them is zero.
+size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out, uint64_t keep)
 {
     uint8_t* o = out;
     uint64_t any = 0;
     for (JDIMENSION i = 0; i < n; ++i) {
         const JCOEF* b = blocks[i];
-        uint64_t m = nonZero(b);
+        uint64_t m = nonZero(b) & keep;
         any |= m;
         std::memcpy(o, &m, 8);
         o += 8;
@@ -1377,12 +1404,14 @@ void unpackRow(const uint8_t* in, JDIMENSION n, JBLOCK* blocks)
 }
 
 // Adds n bytes to b: false without the memory. The buffers are mapped memory of their
-// own, grown in place by the megabyte, and go back to the system when let go.
+// own, mapped first with room for about a scan's rows and doubled when full: every
+// mapping holds up the page faults of the whole build's threads while it is made.
+// Room not written to takes no memory.
 bool append(PackedBuffer& b, const uint8_t* bytes, size_t n, size_t& at)
 {
     if (b.used + n > b.room) {
         constexpr size_t step = size_t(1) << 20;
-        const size_t room = (std::max(b.used + n, b.room + b.room / 8) + step - 1) / step * step;
+        const size_t room = (std::max({b.used + n, b.room * 2, b.first}) + step - 1) / step * step;
         void* d = b.data ? ::mremap(b.data, b.room, room, MREMAP_MAYMOVE)
                          : ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (d == MAP_FAILED)
@@ -1426,10 +1455,11 @@ bool flush(Packed& p)
                         return false;
                     o.in = int8_t(p.fresh);
                 }
-            release(p.buf[old]);
+            // Emptied, it takes the next scan's rows in the memory it has.
+            p.buf[old].used = 0;
             p.fresh = old;
         }
-        const size_t n = packRow(w.rows[y], p.perRow, p.scratch);
+        const size_t n = packRow(w.rows[y], p.perRow, p.scratch, p.keep);
         if (n == 0) {
             r = {};
         } else {
@@ -1449,6 +1479,8 @@ bool prepare(Packed& p, JDIMENSION perRow, JDIMENSION rows)
     p.perRow = perRow;
     p.rows = rows;
     p.row.assign(rows, {});
+    // A block's mask, and a coefficient in four.
+    p.buf[0].first = p.buf[1].first = size_t(perRow) * rows * (8 + 16 * sizeof(JCOEF));
     p.scratch = static_cast<uint8_t*>(std::malloc(size_t(perRow) * (8 + sizeof(JBLOCK))));
     return p.scratch != nullptr;
 }
@@ -1480,10 +1512,11 @@ bool settle(Packed& p)
     return true;
 }
 
-// Unpacks rows start to start + num of p, with those of over laid on them, into w:
-// false without the memory.
-bool unpack(const Packed& p, const Packed* over, Window& w, JDIMENSION start, JDIMENSION num)
+// Unpacks rows start to start + num of the n stores from into w, each laid over those
+// before it: false without the memory.
+bool unpack(const Packed* const* from, size_t n, Window& w, JDIMENSION start, JDIMENSION num)
 {
+    const Packed& p = *from[0];
     if (w.room < num) {
         std::free(w.blocks);
         std::free(w.rows);
@@ -1497,12 +1530,10 @@ bool unpack(const Packed& p, const Packed* over, Window& w, JDIMENSION start, JD
     for (JDIMENSION y = 0; y < num; ++y)
         w.rows[y] = w.blocks + size_t(y) * p.perRow;
     std::memset(w.blocks, 0, size_t(num) * p.perRow * sizeof(JBLOCK));
-    for (JDIMENSION y = 0; y < num; ++y) {
-        if (const uint8_t* r = p.Data(start + y))
-            unpackRow(r, p.perRow, w.rows[y]);
-        if (const uint8_t* r = over ? over->Data(start + y) : nullptr)
-            unpackRow(r, p.perRow, w.rows[y]);
-    }
+    for (JDIMENSION y = 0; y < num; ++y)
+        for (size_t i = 0; i < n; ++i)
+            if (const uint8_t* r = from[i]->Data(start + y))
+                unpackRow(r, p.perRow, w.rows[y]);
     w.start = start;
     w.count = num;
     return true;
@@ -1522,17 +1553,17 @@ JBLOCKARRAY packedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start,
     }
     if (!flush(p))
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 10);
-    if (!unpack(p, nullptr, w, start, num))
+    const Packed* self = &p;
+    if (!unpack(&self, 1, w, start, num))
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 11);
     w.dirty = writable;
     return w.rows;
 }
 
-// What the copy's writer reads of a component: its AC coefficients with the DC laid
-// over them, from block row offset on. The writer of each band of the copy has its own.
+// What the copy's writer reads of a component: the stores of its coefficients laid one
+// over the other, from block row offset on. The writer of each band of the copy has its own.
 struct WriterView {
-    const Packed* ac = nullptr;
-    const Packed* dc = nullptr;
+    const std::vector<const Packed*>* from = nullptr;
     JDIMENSION offset = 0;
     Window win;
 };
@@ -1540,12 +1571,12 @@ struct WriterView {
 JBLOCKARRAY viewAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean)
 {
     WriterView& v = *reinterpret_cast<WriterView*>(ptr);
-    const Packed& p = *v.ac;
+    const Packed& p = *v.from->front();
     if (start > p.rows - v.offset || num > p.rows - v.offset - start || num == 0)
         ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
     Window& w = v.win;
     if (w.count != num || w.start != v.offset + start) {
-        if (!unpack(p, v.dc, w, v.offset + start, num))
+        if (!unpack(v.from->data(), v.from->size(), w, v.offset + start, num))
             ERREXIT1(c, JERR_OUT_OF_MEMORY, 12);
     }
     return w.rows;
@@ -1744,12 +1775,12 @@ size_t scanData(uint8_t* d, size_t n, uint8_t** height)
     return 0;
 }
 
-// The copy of the photo whose header is src from the coefficients ac and dc, written
-// to out in up to threads bands at once.
-bool writeCopy(GroupCopy& g, const std::vector<Packed>& ac, const std::vector<Packed>& dc, int threads, std::FILE* out)
+// The copy of the photo whose header is src from the stores of each component's
+// coefficients, written to out in up to threads bands at once.
+bool writeCopy(GroupCopy& g, const std::vector<std::vector<const Packed*>>& from, int threads, std::FILE* out)
 {
     jpeg_decompress_struct& src = g.src;
-    const size_t nc = ac.size();
+    const size_t nc = from.size();
     int maxH = 1, maxV = 1;
     for (size_t ci = 0; ci < nc; ++ci) {
         maxH = std::max(maxH, src.comp_info[ci].h_samp_factor);
@@ -1772,8 +1803,7 @@ bool writeCopy(GroupCopy& g, const std::vector<Packed>& ac, const std::vector<Pa
     auto band = [&](size_t k) {
         for (size_t ci = 0; ci < nc; ++ci) {
             WriterView& v = views[k][ci];
-            v.ac = &ac[ci];
-            v.dc = &dc[ci];
+            v.from = &from[ci];
             v.offset = first[k] * JDIMENSION(src.comp_info[ci].v_samp_factor);
         }
         const JDIMENSION top = first[k] * JDIMENSION(8 * maxV);
@@ -1806,45 +1836,343 @@ bool writeCopy(GroupCopy& g, const std::vector<Packed>& ac, const std::vector<Pa
     return std::fwrite(eoi, 1, 2, out) == 2 && std::fflush(out) == 0;
 }
 
+// ---- Each AC scan read as soon as the scans before it have read its rows -------------
+// The AC scans of a component refine one another: a scan needs what the scans before it
+// made of its coefficients, but only in the rows it comes to. So each AC scan has a
+// decoder of its own, which waits, row by row, for the scans that last filled its
+// coefficients, and keeps its own coefficients packed apart (those of its band alone).
+// A component's scans then run together, each a little behind those it refines. A
+// coefficient's value is the one the last scan of its band gave it: a refinement only
+// adds bits to a coefficient, so a later scan's value is never zero where an earlier
+// one's was not, and laying the stores over one another in the order of the scans
+// gives every coefficient that value.
+
+struct Stage;
+
+// What the stages of a photo share: the lock they wait on one another under.
+struct Stages {
+    std::mutex lock;
+    std::condition_variable moved;
+    bool failed = false; // guarded by lock
+};
+
+struct Stage {
+    const AcScan* scan = nullptr;
+    std::vector<const Stage*> inputs; // the scans that last filled its coefficients, in their order
+    Packed store;
+    std::vector<const Packed*> reads; // its store (empty where it reads), then its inputs'
+    JDIMENSION done = 0;              // rows packed into store (guarded by Stages::lock)
+    bool last = false;                // the last scan of some coefficient: the copy is written from it
+    Stage() = default;
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+};
+
+// A stage's decoder: the memory manager hands it its stage's store for its component,
+// and a stand-in no access may reach for the others.
+struct StageReader {
+    jpeg_decompress_struct cinfo;
+    JpegErr err;
+    jpeg_source_mgr src;
+    const uchar* data;
+    const Segment* seg;
+    size_t segs, next;
+    Stage* stage;
+    Stages* all;
+    int handed;
+    Stage other; // what the frame's other components get
+    void (*realize)(j_common_ptr);
+};
+
+boolean stageFill(j_decompress_ptr c)
+{
+    auto* r = static_cast<StageReader*>(c->client_data);
+    static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
+    if (r->next < r->segs) {
+        r->src.next_input_byte = r->data + r->seg[r->next].from;
+        r->src.bytes_in_buffer = r->seg[r->next].len;
+        ++r->next;
+    } else {
+        WARNMS(c, JWRN_JPEG_EOF);
+        r->src.next_input_byte = eoi;
+        r->src.bytes_in_buffer = 2;
+    }
+    return TRUE;
+}
+
+void stageSkip(j_decompress_ptr c, long bytes)
+{
+    auto* r = static_cast<StageReader*>(c->client_data);
+    while (bytes > 0 && size_t(bytes) > r->src.bytes_in_buffer) {
+        bytes -= long(r->src.bytes_in_buffer);
+        stageFill(c);
+    }
+    if (bytes > 0) {
+        r->src.next_input_byte += bytes;
+        r->src.bytes_in_buffer -= size_t(bytes);
+    }
+}
+
+// Packs the stage's window and makes its rows the others' to read: false without the
+// memory, or when its rows came out of order.
+bool publish(Stage& s, Stages& all)
+{
+    Window& w = s.store.win;
+    const JDIMENSION end = w.start + w.count;
+    if (w.count == 0)
+        return true;
+    if (w.start != s.done || !flush(s.store))
+        return false;
+    {
+        std::lock_guard<std::mutex> l(all.lock);
+        s.done = end;
+    }
+    all.moved.notify_all();
+    return true;
+}
+
+// Waits until the scans a stage refines have read rows up to end: false when one failed.
+bool await(const Stage& s, Stages& all, JDIMENSION end)
+{
+    std::unique_lock<std::mutex> l(all.lock);
+    for (const Stage* in : s.inputs) {
+        all.moved.wait(l, [&] { return in->done >= end || all.failed; });
+        if (in->done < end)
+            return false;
+    }
+    return true;
+}
+
+void fail(Stages& all)
+{
+    {
+        std::lock_guard<std::mutex> l(all.lock);
+        all.failed = true;
+    }
+    all.moved.notify_all();
+}
+
+jvirt_barray_ptr stageRequest(j_common_ptr c, int, boolean, JDIMENSION perRow, JDIMENSION rows, JDIMENSION)
+{
+    auto* r = static_cast<StageReader*>(c->client_data);
+    const size_t ci = size_t(r->handed++);
+    if (ci != r->stage->scan->comp)
+        return reinterpret_cast<jvirt_barray_ptr>(&r->other);
+    if (r->stage->store.perRow != perRow || r->stage->store.rows != rows)
+        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
+    return reinterpret_cast<jvirt_barray_ptr>(r->stage);
+}
+
+void stageRealize(j_common_ptr c)
+{
+    static_cast<StageReader*>(c->client_data)->realize(c);
+}
+
+JBLOCKARRAY stageAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean writable)
+{
+    auto* r = static_cast<StageReader*>(c->client_data);
+    if (reinterpret_cast<Stage*>(ptr) != r->stage)
+        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
+    Stage& s = *r->stage;
+    Packed& p = s.store;
+    Window& w = p.win;
+    if (start > p.rows || num > p.rows - start || num == 0)
+        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
+    if (w.count == num && w.start == start) {
+        w.dirty = w.dirty || writable;
+        return w.rows;
+    }
+    if (!publish(s, *r->all))
+        ERREXIT1(c, JERR_OUT_OF_MEMORY, 13);
+    if (!await(s, *r->all, start + num))
+        ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
+    if (!unpack(s.reads.data(), s.reads.size(), w, start, num))
+        ERREXIT1(c, JERR_OUT_OF_MEMORY, 14);
+    w.dirty = true; // every row it comes to is packed, for those that wait on it
+    return w.rows;
+}
+
+// Reads one stage's scan: false when it is damaged or the memory is short. Fails the
+// other stages with it.
+bool readStage(const uchar* data, Stage& s, Stages& all)
+{
+    StageReader r{};
+    r.cinfo.err = jpegErrors(r.err);
+    r.data = data;
+    r.seg = s.scan->segs.data();
+    r.segs = s.scan->segs.size();
+    r.stage = &s;
+    r.all = &all;
+    if (setjmp(r.err.jump)) {
+        jpeg_destroy_decompress(&r.cinfo);
+        fail(all);
+        return false;
+    }
+    jpeg_create_decompress(&r.cinfo);
+    r.cinfo.client_data = &r;
+    r.realize = r.cinfo.mem->realize_virt_arrays;
+    r.cinfo.mem->request_virt_barray = stageRequest;
+    r.cinfo.mem->realize_virt_arrays = stageRealize;
+    r.cinfo.mem->access_virt_barray = stageAccess;
+    r.src.init_source = groupInit;
+    r.src.fill_input_buffer = stageFill;
+    r.src.skip_input_data = stageSkip;
+    r.src.resync_to_restart = jpeg_resync_to_restart;
+    r.src.term_source = groupTerm;
+    r.cinfo.src = &r.src;
+    jpeg_read_header(&r.cinfo, TRUE);
+    jpeg_read_coefficients(&r.cinfo);
+    const bool ok = !r.err.damaged && publish(s, all) && s.done == s.store.rows;
+    jpeg_destroy_decompress(&r.cinfo);
+    if (!ok)
+        fail(all);
+    return ok;
+}
+
+// The coefficients of a scan's band, where a block holds them: a scan counts them in
+// zigzag order.
+uint64_t bandOf(const AcScan& a)
+{
+    static const uint8_t natural[DCTSIZE2] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                              12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    uint64_t m = 0;
+    for (unsigned k = a.ss; k <= a.se && k < DCTSIZE2; ++k)
+        m |= uint64_t(1) << natural[k];
+    return m;
+}
+
+// A stage's store: room for its band of every block, mapped at once, so that it never
+// moves while the stages after it read it.
+bool prepareStage(Stage& s, JDIMENSION perRow, JDIMENSION rows)
+{
+    s.store.keep = bandOf(*s.scan);
+    if (!prepare(s.store, perRow, rows))
+        return false;
+    const size_t room = size_t(perRow) * rows * (8 + size_t(__builtin_popcountll(s.store.keep)) * sizeof(JCOEF));
+    size_t at = 0;
+    s.store.buf[1].first = 0;
+    PackedBuffer& b = s.store.buf[0];
+    b.first = room;
+    static const uint8_t none = 0;
+    if (!append(b, &none, 1, at)) // maps it
+        return false;
+    b.used = 0;
+    return true;
+}
+
+// About the most the stores of a photo whose scans are read apart take: the DC store's
+// two buffers, a mask for each block in the store of each AC scan, and each coefficient
+// that is not zero two bytes (each costs the photo two bits at least, a Huffman code and
+// a bit of its value; in the stores of the scans after the one that filled it again, but
+// a photo's later scans are the larger). Against it, what a whole read takes.
+struct StoreBytes {
+    int64_t apart = 0, whole = 0;
+};
+
+StoreBytes storeBytes(const jpeg_decompress_struct& src, const std::vector<AcScan>& acScans, size_t len)
+{
+    StoreBytes b;
+    std::vector<int64_t> blocks(size_t(src.num_components));
+    for (size_t ci = 0; ci < blocks.size(); ++ci) {
+        blocks[ci] = int64_t(src.comp_info[ci].width_in_blocks) * src.comp_info[ci].height_in_blocks;
+        b.whole += blocks[ci] * int64_t(sizeof(JBLOCK));
+        b.apart += blocks[ci] * 2 * (8 + int64_t(sizeof(JCOEF)));
+    }
+    for (const AcScan& a : acScans)
+        if (a.comp < blocks.size())
+            b.apart += blocks[a.comp] * 8;
+    b.apart += int64_t(len) * 8;
+    return b;
+}
+
 enum class InGroups { Written, WriteFailed, ReadWhole };
 
 InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
 {
     std::vector<ScanGroup> groups;
-    if (!scanGroups(data, n, groups))
+    std::vector<AcScan> acScans;
+    if (!scanGroups(data, n, groups, &acScans))
         return InGroups::ReadWhole;
     GroupCopy g;
     if (!readHeader(g, data, n) || g.src.num_components < 1 || g.src.num_components > MAX_COMPONENTS)
         return InGroups::ReadWhole;
-    // The DC scans' coefficients and the AC scans', apart: each has one decoder.
+    // A photo of very many scans is read whole, in less memory.
+    const StoreBytes bytes = storeBytes(g.src, acScans, n);
+    if (bytes.apart > bytes.whole)
+        return InGroups::ReadWhole;
+    // The DC scans' coefficients, read by one decoder; each AC scan's, by one each.
     const auto nc = size_t(g.src.num_components);
-    std::vector<Packed> dc(nc), ac(nc);
+    std::vector<Packed> dc(nc);
+    std::vector<JDIMENSION> perRow(nc), rows(nc);
     for (size_t ci = 0; ci < nc; ++ci) {
         const jpeg_component_info& comp = g.src.comp_info[ci];
         auto up = [](JDIMENSION v, int m) { return (v + JDIMENSION(m) - 1) / JDIMENSION(m) * JDIMENSION(m); };
-        const JDIMENSION perRow = up(comp.width_in_blocks, comp.h_samp_factor);
-        const JDIMENSION rows = up(comp.height_in_blocks, comp.v_samp_factor);
-        if (perRow == 0 || rows == 0 || !prepare(dc[ci], perRow, rows) || !prepare(ac[ci], perRow, rows))
+        perRow[ci] = up(comp.width_in_blocks, comp.h_samp_factor);
+        rows[ci] = up(comp.height_in_blocks, comp.v_samp_factor);
+        if (perRow[ci] == 0 || rows[ci] == 0 || !prepare(dc[ci], perRow[ci], rows[ci]))
             return InGroups::ReadWhole;
     }
-    // The largest groups first, each taken by the next free decoder.
-    std::vector<size_t> order(groups.size());
-    std::vector<size_t> bytes(groups.size(), 0);
-    for (size_t i = 0; i < groups.size(); ++i) {
-        order[i] = i;
-        for (const Segment& s : groups[i].segs)
-            bytes[i] += s.len;
+    std::vector<std::unique_ptr<Stage>> stages;
+    std::vector<std::vector<const Stage*>> lastOf(nc, std::vector<const Stage*>(DCTSIZE2, nullptr));
+    for (const AcScan& a : acScans) {
+        if (a.comp >= nc || a.ss < 1 || a.ss > a.se || a.se >= DCTSIZE2)
+            return InGroups::ReadWhole;
+        auto st = std::make_unique<Stage>();
+        st->scan = &a;
+        if (!prepareStage(*st, perRow[a.comp], rows[a.comp]))
+            return InGroups::ReadWhole;
+        std::vector<const Stage*>& last = lastOf[a.comp];
+        for (unsigned k = a.ss; k <= a.se; ++k) {
+            if (last[k] && std::find(st->inputs.begin(), st->inputs.end(), last[k]) == st->inputs.end())
+                st->inputs.push_back(last[k]);
+            last[k] = st.get();
+        }
+        // In the order of the scans: each is laid over those before it.
+        std::sort(st->inputs.begin(), st->inputs.end(),
+                  [](const Stage* a, const Stage* b) { return a->scan < b->scan; });
+        st->reads.push_back(&st->store);
+        for (const Stage* in : st->inputs)
+            st->reads.push_back(&in->store);
+        stages.push_back(std::move(st));
     }
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bytes[a] > bytes[b]; });
+    // The stores the copy is written from: each component's last scans, then its DC.
+    std::vector<std::vector<const Packed*>> from(nc);
+    for (size_t ci = 0; ci < nc; ++ci) {
+        for (const auto& st : stages)
+            if (st->scan->comp == ci && std::find(lastOf[ci].begin(), lastOf[ci].end(), st.get()) != lastOf[ci].end()) {
+                st->last = true;
+                from[ci].push_back(&st->store);
+            }
+        from[ci].push_back(&dc[ci]);
+    }
+    // The DC scans first, then the AC scans in the file's order: a scan only waits for
+    // scans before it, which are read already or being read.
+    const ScanGroup* dcGroup = nullptr;
+    for (const ScanGroup& grp : groups)
+        if (grp.dc)
+            dcGroup = &grp;
+    Stages all;
     std::atomic<bool> failed{false};
-    onCores(order.size(), threads, [&](size_t k) {
-        const ScanGroup& grp = groups[order[k]];
-        if (!readGroup(data, grp.segs, grp.dc ? dc : ac))
+    const size_t first = dcGroup ? 1 : 0;
+    onCores(first + stages.size(), std::max(threads, 1), [&](size_t k) {
+        if (k < first) {
+            if (!readGroup(data, dcGroup->segs, dc))
+                failed = true;
+        } else if (!readStage(data, *stages[k - first], all)) {
             failed = true;
+        }
     });
     if (failed)
         return InGroups::ReadWhole;
-    return writeCopy(g, ac, dc, threads, out) ? InGroups::Written : InGroups::WriteFailed;
+    // What the copy does not read goes before it is written.
+    for (const auto& st : stages)
+        if (!st->last) {
+            release(st->store.buf[0]);
+            release(st->store.buf[1]);
+        }
+    return writeCopy(g, from, threads, out) ? InGroups::Written : InGroups::WriteFailed;
 }
 } // namespace
 
@@ -1877,15 +2205,16 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
 int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBytes, int threads)
 {
     std::vector<ScanGroup> groups;
-    if (threads < 2 || !scanGroups(data, len, groups))
+    std::vector<AcScan> acScans;
+    GroupCopy g;
+    if (threads < 2 || !scanGroups(data, len, groups, &acScans) || !readHeader(g, data, len))
         return coefficientBytes;
-    // Packed, a block takes its two masks and its DC, and each coefficient that is not
-    // zero two bytes; each of those costs the photo two bits at least, a Huffman code
-    // and a bit of its value. The four buffers of each of three components are rounded
-    // up to the megabyte, and the bands of the copy are held until they are joined.
-    const int64_t blocks = coefficientBytes / int64_t(sizeof(JBLOCK));
-    const int64_t packed = blocks * (8 + 8 + int64_t(sizeof(JCOEF))) + int64_t(len) * 8;
-    return std::min(coefficientBytes, packed + (int64_t(12) << 20) + int64_t(len));
+    // The stores, what their buffers hold beyond it (by the megabyte), and the bands of
+    // the copy, held until they are joined.
+    const StoreBytes bytes = storeBytes(g.src, acScans, len);
+    if (bytes.apart > bytes.whole)
+        return coefficientBytes;
+    return bytes.apart + (int64_t(12) << 20) + int64_t(len);
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)
