@@ -2063,12 +2063,13 @@ bool prepareStage(Stage& s, JDIMENSION perRow, JDIMENSION rows)
 }
 
 // About the most the stores of a photo whose scans are read apart take: the DC store's
-// two buffers, a mask for each block in the store of each AC scan, and each coefficient
-// that is not zero two bytes (each costs the photo two bits at least, a Huffman code and
-// a bit of its value; in the stores of the scans after the one that filled it again, but
-// a photo's later scans are the larger). Against it, what a whole read takes.
+// two buffers and a mask for each block in the store of each AC scan, whatever the
+// photo holds; and each coefficient that is not zero two bytes (each costs the photo two
+// bits at least, a Huffman code and a bit of its value; in the stores of the scans after
+// the one that filled it again, but a photo's later scans are the larger). Against
+// them, what a whole read takes.
 struct StoreBytes {
-    int64_t apart = 0, whole = 0;
+    int64_t masks = 0, values = 0, whole = 0;
 };
 
 StoreBytes storeBytes(const jpeg_decompress_struct& src, const std::vector<AcScan>& acScans, size_t len)
@@ -2078,12 +2079,12 @@ StoreBytes storeBytes(const jpeg_decompress_struct& src, const std::vector<AcSca
     for (size_t ci = 0; ci < blocks.size(); ++ci) {
         blocks[ci] = int64_t(src.comp_info[ci].width_in_blocks) * src.comp_info[ci].height_in_blocks;
         b.whole += blocks[ci] * int64_t(sizeof(JBLOCK));
-        b.apart += blocks[ci] * 2 * (8 + int64_t(sizeof(JCOEF)));
+        b.masks += blocks[ci] * 2 * (8 + int64_t(sizeof(JCOEF)));
     }
     for (const AcScan& a : acScans)
         if (a.comp < blocks.size())
-            b.apart += blocks[a.comp] * 8;
-    b.apart += int64_t(len) * 8;
+            b.masks += blocks[a.comp] * 8;
+    b.values = int64_t(len) * 8;
     return b;
 }
 
@@ -2099,8 +2100,7 @@ InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
     if (!readHeader(g, data, n) || g.src.num_components < 1 || g.src.num_components > MAX_COMPONENTS)
         return InGroups::ReadWhole;
     // A photo of very many scans is read whole, in less memory.
-    const StoreBytes bytes = storeBytes(g.src, acScans, n);
-    if (bytes.apart > bytes.whole)
+    if (const StoreBytes b = storeBytes(g.src, acScans, n); b.masks > b.whole)
         return InGroups::ReadWhole;
     // The DC scans' coefficients, read by one decoder; each AC scan's, by one each.
     const auto nc = size_t(g.src.num_components);
@@ -2211,10 +2211,10 @@ int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBy
         return coefficientBytes;
     // The stores, what their buffers hold beyond it (by the megabyte), and the bands of
     // the copy, held until they are joined.
-    const StoreBytes bytes = storeBytes(g.src, acScans, len);
-    if (bytes.apart > bytes.whole)
+    const StoreBytes b = storeBytes(g.src, acScans, len);
+    if (b.masks > b.whole)
         return coefficientBytes;
-    return bytes.apart + (int64_t(12) << 20) + int64_t(len);
+    return std::min(coefficientBytes, b.masks + b.values + (int64_t(12) << 20) + int64_t(len));
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

@@ -481,20 +481,33 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
                                                scan({0}, 1, 63, 1, 0), scan({1}, 1, 63, 1, 0),  scan({2}, 1, 63, 1, 0)};
     // One component's AC and nothing else of it: the others' groups have no scan.
     const std::vector<jpeg_scan_info> oneAc = {scan({0, 1, 2}, 0, 0, 0, 0), scan({0}, 1, 63, 0, 0)};
+    // Bands refined on their own, then together: a scan that refines two others.
+    const std::vector<jpeg_scan_info> bands = {
+        scan({0, 1, 2}, 0, 0, 0, 1), scan({0}, 1, 5, 0, 2),  scan({0}, 6, 63, 0, 2), scan({1}, 1, 63, 0, 1),
+        scan({2}, 1, 63, 0, 1),      scan({0}, 6, 63, 2, 1), scan({0}, 1, 5, 2, 1),  scan({0, 1, 2}, 0, 0, 1, 0),
+        scan({1}, 1, 63, 1, 0),      scan({2}, 1, 63, 1, 0), scan({0}, 1, 63, 1, 0)};
+    // A coefficient a scan: too many scans to read apart in the memory of a whole read.
+    std::vector<jpeg_scan_info> each = {scan({0, 1, 2}, 0, 0, 0, 0), scan({1}, 1, 63, 0, 0), scan({2}, 1, 63, 0, 0)};
+    for (int k = 1; k < 64; ++k)
+        each.push_back(scan({0}, k, k, 0, 0));
     struct Case {
         const char* name;
         int w, h, components, hSamp, vSamp;
         std::vector<jpeg_scan_info> scans;
         bool tablesPerScan;
         int restartRows;
+        // Tall enough for a copy in bands, which only a read of its scans apart writes.
+        bool inBands = false;
     };
     const std::vector<Case> cases = {
-        {"libjpeg's own script, full colour", 203, 157, 3, 1, 1, {}, false, 0},
-        {"libjpeg's own script, colour at a quarter, odd size", 203, 533, 3, 2, 2, {}, false, 0},
+        {"libjpeg's own script, full colour", 203, 157, 3, 1, 1, {}, false, 0, true},
+        {"libjpeg's own script, colour at a quarter, odd size", 203, 533, 3, 2, 2, {}, false, 0, true},
         {"colour at a half, tables before each scan, restarts", 150, 97, 3, 2, 1, {}, true, 2},
         {"each component's DC on its own", 160, 120, 3, 1, 1, ownDc, false, 0},
         {"each component's DC on its own, at a quarter, tables before each scan", 131, 77, 3, 2, 2, ownDc, true, 1},
         {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0},
+        {"bands refined on their own, then together", 203, 157, 3, 1, 1, bands, false, 0, true},
+        {"a coefficient a scan", 120, 90, 3, 1, 1, each, false, 0},
         {"grey", 120, 90, 1, 1, 1, {}, false, 0},
     };
     // Every coefficient of every component, as libjpeg reads them.
@@ -577,6 +590,9 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
                 if (one.first == 0) {
                     EXPECT_EQ(coefficients(many.second), coefficients(one.second))
                         << c.name << ", " << what << ", " << threads << " threads";
+                }
+                if (std::string(what) == "whole" && c.inBands) {
+                    EXPECT_TRUE(many.second.contains("\xff\xdd")) << c.name << ", " << what << ": read whole";
                 }
             }
         }
