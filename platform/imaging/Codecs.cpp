@@ -12,6 +12,7 @@
 #include <climits>
 #include <condition_variable>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,8 +151,10 @@ void jpegReadRest(j_decompress_ptr cinfo, JSAMPARRAY tmp)
     jpeg_read_scanlines(cinfo, tmp, 1);
 }
 
-// No C++ object with a destructor lives in the frames that longjmp leaves.
-int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitFileInfo* info, QByteArray* icc)
+// No C++ object with a destructor lives in the frames that longjmp leaves. With src,
+// the JPEG comes from it rather than from data.
+int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitFileInfo* info, QByteArray* icc,
+                   jpeg_source_mgr* src = nullptr)
 {
     jpeg_decompress_struct cinfo;
     JpegErr err;
@@ -161,7 +164,10 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         return kitReadError;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(len));
+    if (src)
+        cinfo.src = src;
+    else
+        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(len));
     if (icc)
         jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
@@ -1096,10 +1102,304 @@ int32_t JpegRowReader::Finish()
     return s.err.damaged ? kitReadError : kitOK;
 }
 
-int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink)
+namespace {
+// ---- A copy in one scan decoded in bands on several cores --------------------------
+// The copy of a photo of several scans has a restart marker after each row of MCUs, and
+// its restarts count to 8 again every 8 rows. Where each of its components is sampled
+// at the full height, no row of the picture depends on rows outside its row of MCUs; so
+// from a RST7 marker on, up to a later one, the copy's data is a JPEG of its own (with
+// the copy's header and that height): a band. The bands are decoded on several cores,
+// and their rows go to the sink in order, as a decode of the whole copy gives them.
+
+struct BandLayout {
+    size_t sof = 0;           // the frame header
+    size_t data = 0;          // the scan's entropy-coded data
+    size_t end = 0;           // the marker ending it
+    std::vector<size_t> rst7; // each RST7 marker
+    unsigned width = 0, height = 0, mcuHeight = 0, mcuRows = 0;
+};
+
+// The layout of a JPEG of one Huffman-coded scan of every component, with a restart
+// after each row of MCUs and no component sampled below the full height; false for
+// any other.
+bool bandLayout(const uchar* d, size_t n, BandLayout& b)
+{
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return false;
+    unsigned restart = 0, hMax = 0, vMax = 0, vMin = 99, nf = 0;
+    for (size_t p = 2;;) {
+        if (p + 4 > n || d[p] != 0xFF)
+            return false;
+        const uchar m = d[p + 1];
+        const size_t len = size_t(d[p + 2]) << 8 | d[p + 3];
+        if (len < 2 || p + 2 + len > n)
+            return false;
+        if (m == 0xC0 || m == 0xC1) {
+            nf = len >= 8 ? d[p + 9] : 0;
+            if (b.sof || d[p + 4] != 8 || (nf != 1 && nf != 3) || len != 8 + 3 * nf)
+                return false;
+            b.sof = p;
+            b.height = unsigned(d[p + 5]) << 8 | d[p + 6];
+            b.width = unsigned(d[p + 7]) << 8 | d[p + 8];
+            for (unsigned i = 0; i < nf; ++i) {
+                const unsigned h = d[p + 11 + 3 * i] >> 4, v = d[p + 11 + 3 * i] & 15;
+                hMax = std::max(hMax, h);
+                vMax = std::max(vMax, v);
+                vMin = std::min(vMin, v);
+            }
+        } else if ((m >= 0xC2 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) || m == 0xD9) {
+            return false; // another kind of frame
+        } else if (m == 0xDD) {
+            restart = len == 4 ? unsigned(d[p + 4]) << 8 | d[p + 5] : 0;
+        } else if (m == 0xDA) {
+            if (!b.sof || len < 3 || d[p + 4] != nf || hMax == 0 || vMax != vMin || b.width == 0 || b.height == 0)
+                return false;
+            b.data = p + 2 + len;
+            break;
+        }
+        p += 2 + len;
+    }
+    b.mcuHeight = 8 * vMax;
+    b.mcuRows = (b.height + b.mcuHeight - 1) / b.mcuHeight;
+    if (restart != (b.width + 8 * hMax - 1) / (8 * hMax) || b.mcuRows < 16)
+        return false;
+    // The restarts, in order, one after each row of MCUs but the last; then the end.
+    unsigned next = 0;
+    for (size_t q = b.data;;) {
+        const void* f = q < n ? std::memchr(d + q, 0xFF, n - q) : nullptr;
+        if (!f)
+            return false;
+        q = size_t(static_cast<const uchar*>(f) - d);
+        if (q + 1 >= n)
+            return false;
+        const uchar m = d[q + 1];
+        if (m == 0) {
+            q += 2;
+        } else if (m >= 0xD0 && m <= 0xD7) {
+            if (m != 0xD0 + next % 8)
+                return false;
+            if (m == 0xD7)
+                b.rst7.push_back(q);
+            ++next;
+            q += 2;
+        } else if (m == 0xD9) {
+            b.end = q;
+            return next + 1 == b.mcuRows;
+        } else {
+            return false;
+        }
+    }
+}
+
+// One band's decode: its JPEG (the copy's header with the band's height, the band's
+// data, the end of a file), and the rows it gives.
+struct Band {
+    std::vector<uchar> head;
+    const uchar* data = nullptr;
+    size_t len = 0;
+    int top = 0, rows = 0;        // its first row of the picture, and how many it decodes
+    QRect want;                   // the part of it wanted, in its own rows
+    std::vector<uint32_t> pixels; // the wanted rows, of the wanted width
+    int32_t rc = kitOK;
+};
+
+class BandSink : public RowSink {
+public:
+    BandSink(Band& b, int width) : m_band(b), m_width(width) {}
+    bool Begin(int width, int height) override
+    {
+        if (width != m_width || height != m_band.rows)
+            return false;
+        try {
+            m_band.pixels.resize(size_t(m_band.want.width()) * size_t(m_band.want.height()));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    uint32_t* Row(int y) override
+    {
+        return m_band.pixels.data() + size_t(y - m_band.want.top()) * size_t(m_band.want.width());
+    }
+    void RowDone(int) override {}
+    QRect Wanted() const override { return m_band.want; }
+
+private:
+    Band& m_band;
+    int m_width;
+};
+
+// What a band's decoder reads: its head, its data, the end of a file.
+struct BandSource {
+    jpeg_source_mgr pub{};
+    Band& band;
+    int part = 0;
+    explicit BandSource(Band& b) : band(b)
+    {
+        pub.init_source = [](j_decompress_ptr) {};
+        pub.fill_input_buffer = fill;
+        pub.skip_input_data = skip;
+        pub.resync_to_restart = jpeg_resync_to_restart;
+        pub.term_source = [](j_decompress_ptr) {};
+    }
+    static BandSource& of(j_decompress_ptr c) { return *reinterpret_cast<BandSource*>(c->src); }
+    static boolean fill(j_decompress_ptr c)
+    {
+        BandSource& s = of(c);
+        static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
+        const int part = s.part++;
+        if (part == 0) {
+            s.pub.next_input_byte = s.band.head.data();
+            s.pub.bytes_in_buffer = s.band.head.size();
+        } else if (part == 1 && s.band.len > 0) {
+            s.pub.next_input_byte = s.band.data;
+            s.pub.bytes_in_buffer = s.band.len;
+        } else {
+            if (part > 2)
+                WARNMS(c, JWRN_JPEG_EOF);
+            s.pub.next_input_byte = eoi;
+            s.pub.bytes_in_buffer = 2;
+        }
+        return TRUE;
+    }
+    static void skip(j_decompress_ptr c, long bytes)
+    {
+        BandSource& s = of(c);
+        while (bytes > 0 && size_t(bytes) > s.pub.bytes_in_buffer) {
+            bytes -= long(s.pub.bytes_in_buffer);
+            fill(c);
+        }
+        if (bytes > 0) {
+            s.pub.next_input_byte += bytes;
+            s.pub.bytes_in_buffer -= size_t(bytes);
+        }
+    }
+};
+
+// The decode of a copy in one scan in bands; -1 when it is not one.
+int32_t jpegBands(const uchar* data, size_t len, int denom, RowSink& sink, int threads)
+{
+    BandLayout l;
+    if (denom < 1 || denom > 8 || 8 % denom != 0 || !bandLayout(data, len, l))
+        return -1;
+    const int width = int((l.width + unsigned(denom) - 1) / unsigned(denom));
+    const int height = int((l.height + unsigned(denom) - 1) / unsigned(denom));
+    if (!sizeAllowed(width, height) || !sink.Begin(width, height))
+        return kitOutOfMemory;
+    const QRect all(0, 0, width, height);
+    const QRect asked = sink.Wanted();
+    const QRect want = asked.isEmpty() ? all : asked.intersected(all);
+    if (want.isEmpty())
+        return kitReadError;
+    // Up to 8 decoders, beside the build's other work, with bands of a few rows of MCUs
+    // each, so that what waits for the sink stays small.
+    threads = std::clamp(threads, 1, 8);
+    const size_t marks = l.rst7.size(); // the bands begin at 0 and after each of these
+    const size_t nb = std::min(marks + 1, size_t(threads) * 4);
+    std::vector<Band> bands(nb);
+    for (size_t k = 0; k < nb; ++k) {
+        Band& b = bands[k];
+        const size_t from = marks + 1 == nb ? k : (marks + 1) * k / nb; // in RST7 marks
+        const size_t to = marks + 1 == nb ? k + 1 : (marks + 1) * (k + 1) / nb;
+        const unsigned firstRow = unsigned(from) * 8 * l.mcuHeight;
+        const unsigned lastRow = to > marks ? l.height : unsigned(to) * 8 * l.mcuHeight;
+        b.top = int(firstRow / unsigned(denom));
+        b.rows = int((lastRow - firstRow + unsigned(denom) - 1) / unsigned(denom));
+        const QRect mine = want.intersected(QRect(0, b.top, width, b.rows)).translated(0, -b.top);
+        // A band with no row wanted is read all the same, to its last row, as a whole
+        // decode reads the rows it skips: damage anywhere fails the decode.
+        b.want = mine.isEmpty() ? QRect(want.left(), b.rows - 1, want.width(), 1) : mine;
+        const size_t begin = from == 0 ? l.data : l.rst7[from - 1] + 2;
+        const size_t end = to > marks ? l.end : l.rst7[to - 1];
+        try {
+            b.head.assign(data, data + l.data);
+        } catch (const std::bad_alloc&) {
+            return kitOutOfMemory;
+        }
+        const unsigned h = lastRow - firstRow;
+        b.head[l.sof + 5] = uchar(h >> 8);
+        b.head[l.sof + 6] = uchar(h & 0xFF);
+        b.data = data + begin;
+        b.len = end - begin;
+    }
+    // The bands on up to threads cores, no more than about half the picture ahead of
+    // the sink; the rows go over in order as they are decoded.
+    std::mutex lock;
+    std::condition_variable moved;
+    std::vector<char> ready(nb, 0);
+    size_t taken = 0;  // the bands the sink has had (guarded by lock)
+    bool stop = false; // guarded by lock
+    std::atomic<size_t> nextBand{0};
+    const size_t ahead = size_t(threads) + 2;
+    auto work = [&] {
+        for (size_t k; (k = nextBand.fetch_add(1)) < nb;) {
+            {
+                std::unique_lock<std::mutex> g(lock);
+                moved.wait(g, [&] { return k < taken + ahead || stop; });
+                if (stop)
+                    return;
+            }
+            Band& b = bands[k];
+            BandSink bs(b, width);
+            BandSource src(b);
+            b.rc = jpegDecode(nullptr, 0, denom, &bs, nullptr, nullptr, &src.pub);
+            {
+                std::lock_guard<std::mutex> g(lock);
+                ready[k] = 1;
+            }
+            moved.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 0; t < std::min(threads, int(nb)); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (helpers.empty())
+        work();
+    int32_t rc = kitOK;
+    for (size_t k = 0; k < nb && rc == kitOK; ++k) {
+        {
+            std::unique_lock<std::mutex> g(lock);
+            moved.wait(g, [&] { return ready[k] != 0; });
+        }
+        Band& b = bands[k];
+        rc = b.rc;
+        if (rc == kitOK && !b.pixels.empty() && b.want.intersects(want.translated(0, -b.top))) {
+            for (int y = b.want.top(); y <= b.want.bottom(); ++y) {
+                const int at = b.top + y;
+                std::memcpy(sink.Row(at), b.pixels.data() + size_t(y - b.want.top()) * size_t(b.want.width()),
+                            size_t(b.want.width()) * 4);
+                sink.RowDone(at);
+            }
+        }
+        std::vector<uint32_t>().swap(b.pixels);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            taken = k + 1;
+            stop = rc != kitOK;
+        }
+        moved.notify_all();
+    }
+    for (std::thread& t : helpers)
+        t.join();
+    return rc;
+}
+} // namespace
+
+int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads)
 {
     switch (Sniff(data, len)) {
-    case Kind::Jpeg: return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
+    case Kind::Jpeg:
+        if (threads > 1) {
+            const int32_t rc = jpegBands(data, len, denom, sink, threads);
+            if (rc != -1)
+                return rc;
+        }
+        return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
     case Kind::Png: return pngRows(data, len, sink);
     case Kind::Gif: return gifRows(data, len, sink);
     case Kind::Other:

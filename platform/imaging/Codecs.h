@@ -47,8 +47,9 @@ public:
 // the others; every row is read all the same, so that damage anywhere fails the decode.
 // An interlaced GIF is held as colour indexes (a byte a pixel) until its last pass; an
 // interlaced PNG, or one with a gamma of its own, is decoded whole first. Other types:
-// kitUnknownFileType.
-int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink);
+// kitUnknownFileType. With threads above 1, a copy in one scan made by JpegInOneScan in
+// bands is decoded in bands on up to that many cores, its rows still given in order.
+int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads = 1);
 
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.
 class JpegRowReader {

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -77,7 +78,8 @@ using Lut = uint8_t[256];
 struct OneScanCopy::File {
     const uchar* data = nullptr;
     size_t size = 0;
-    File(const uchar* d, size_t n) : data(d), size(n) {}
+    mutable std::atomic<int> threads; // the cores a decode of it may use
+    File(const uchar* d, size_t n, int t) : data(d), size(n), threads(t) {}
     ~File() { ::munmap(const_cast<uchar*>(data), size); }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -106,6 +108,7 @@ struct FileBytes {
     std::shared_ptr<const OneScanCopy::File> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
+    int threads = 1; // the cores its decode may use: those of a copy's making
     FileBytes() = default;
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
@@ -125,6 +128,7 @@ struct FileBytes {
         if (copy) {
             data = copy->data;
             size = qint64(copy->size);
+            threads = copy->threads.load();
             return kitOK;
         }
         file.setFileName(path);
@@ -495,7 +499,7 @@ int unnamedTempFile()
 }
 
 // The whole of an open file, mapped; null when it cannot be.
-std::shared_ptr<const OneScanCopy::File> mapped(int fd)
+std::shared_ptr<const OneScanCopy::File> mapped(int fd, int threads)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size <= 0)
@@ -505,7 +509,7 @@ std::shared_ptr<const OneScanCopy::File> mapped(int fd)
     if (p == MAP_FAILED)
         return nullptr;
     try {
-        return std::make_shared<const OneScanCopy::File>(static_cast<const uchar*>(p), size);
+        return std::make_shared<const OneScanCopy::File>(static_cast<const uchar*>(p), size, threads);
     } catch (const std::bad_alloc&) {
         ::munmap(p, size);
         return nullptr;
@@ -543,7 +547,7 @@ OneScanCopy::OneScanCopy(const QString& path, int threads) : m_path(path)
     const auto closeOut = qScopeGuard([out] { std::fclose(out); });
     if (codec::JpegInOneScan(in, out, threads) != kitOK)
         return;
-    m_copy = mapped(::fileno(out));
+    m_copy = mapped(::fileno(out), threads);
     if (!m_copy)
         return;
     OneScanCopies& c = oneScanCopies();
@@ -559,6 +563,12 @@ OneScanCopy::~OneScanCopy()
     QMutexLocker l(&c.lock);
     if (c.byPath.value(m_path) == m_copy)
         c.byPath.remove(m_path);
+}
+
+void OneScanCopy::SetDecodeThreads(int threads)
+{
+    if (m_copy)
+        m_copy->threads = std::max(threads, 1);
 }
 
 int64_t OneScanCopy::Bytes() const
@@ -645,7 +655,7 @@ bool Picture::materialize() const
                 ++made;
             });
         });
-        rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), d->denom, sink));
+        rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), d->denom, sink, f.threads));
         if (rc == kitOK && made != img.height())
             rc = kitReadError;
     }
@@ -1303,7 +1313,7 @@ void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pict
                                   [&rs](int, const uint32_t* p) { rs.Push(p); });
                 }
             });
-            rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), first->denom, sink));
+            rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), first->denom, sink, f.threads));
         }
         for (Waiting& w : group) {
             Picture& pic = *w.pic;

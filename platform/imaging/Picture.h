@@ -117,6 +117,8 @@ public:
     OneScanCopy& operator=(const OneScanCopy&) = delete;
     // The bytes of the copy, 0 when none was made.
     int64_t Bytes() const;
+    // The cores a decode of the copy may use from now on (at first, those that made it).
+    void SetDecodeThreads(int threads);
     // The memory making a copy of the photo with up to threads decoders takes at most
     // (its coefficients, held packed when its scans are read in groups); 0 when none
     // would be made.

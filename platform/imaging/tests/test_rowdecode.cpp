@@ -5,6 +5,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -298,5 +299,68 @@ TEST(RowDecode, DamageAnywhereFailsThePartToo)
         EXPECT_NE(rc, 0);
         Gather top(QRect(0, 0, 10, 5));
         EXPECT_EQ(codec::DecodeRows(bytes(cut), size_t(cut.size()), 1, top), rc) << int(codec::Sniff(bytes(cut), 8));
+    }
+}
+
+// A copy in one scan written in bands decodes in bands on several cores: the same rows
+// as on one, in the same order, whatever the scale and the part; cut short, it fails.
+TEST(RowDecode, ACopyInBandsDecodesOnSeveralCoresAsOnOne)
+{
+    auto copyOf = [](const QByteArray& photo) {
+        QByteArray copy;
+        std::FILE* in = std::tmpfile();
+        std::FILE* out = std::tmpfile();
+        if (in && out && std::fwrite(photo.constData(), 1, size_t(photo.size()), in) == size_t(photo.size()) &&
+            std::fflush(in) == 0 && std::fseek(in, 0, SEEK_SET) == 0 && codec::JpegInOneScan(in, out, 4) == 0) {
+            std::rewind(out);
+            char buf[65536];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;)
+                copy.append(buf, qsizetype(n));
+        }
+        if (in)
+            std::fclose(in);
+        if (out)
+            std::fclose(out);
+        return copy;
+    };
+    auto rowsOf = [](const QByteArray& file, int denom, QRect part, int threads, Gather& g) {
+        g = Gather(part);
+        return codec::DecodeRows(bytes(file), size_t(file.size()), denom, g, threads);
+    };
+    // Full colour, colour at half the width (both decode in bands), at a quarter (read
+    // whole: its colour rows are shared between rows of MCUs), grey.
+    const struct {
+        const char* name;
+        int subsampling;
+        bool grey;
+    } kinds[] = {{"4:4:4", 0, false}, {"4:2:2", 1, false}, {"4:2:0", 2, false}, {"grey", 0, true}};
+    for (const auto& k : kinds) {
+        QImage img = pattern(301, 413);
+        if (k.grey)
+            img = img.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+        codec::JpegOptions o;
+        o.subsampling = k.subsampling;
+        o.progressive = true;
+        QByteArray photo;
+        ASSERT_EQ(codec::EncodeJpeg(img, o, photo), 0) << k.name;
+        const QByteArray copy = copyOf(photo);
+        ASSERT_FALSE(copy.isEmpty()) << k.name;
+        for (int denom : {1, 2, 4, 8}) {
+            for (const QRect part : {QRect(), QRect(37 / denom, 150 / denom, 101 / denom, 113 / denom)}) {
+                const std::string what = std::string(k.name) + " at 1/" + std::to_string(denom);
+                Gather one, many;
+                ASSERT_EQ(rowsOf(copy, denom, part, 1, one), 0) << what;
+                ASSERT_EQ(rowsOf(copy, denom, part, 4, many), 0) << what;
+                EXPECT_EQ(many.m_size, one.m_size) << what;
+                EXPECT_EQ(many.m_rows, one.m_rows) << what;
+                EXPECT_TRUE(many.m_img == one.m_img) << what;
+            }
+        }
+        // Cut short in its last bands: the part at the top fails too.
+        const QByteArray cut = copy.left(copy.size() * 3 / 4);
+        Gather one, many;
+        const int32_t rc = rowsOf(cut, 2, QRect(0, 0, 20, 10), 1, one);
+        EXPECT_NE(rc, 0) << k.name;
+        EXPECT_EQ(rowsOf(cut, 2, QRect(0, 0, 20, 10), 4, many), rc) << k.name;
     }
 }
