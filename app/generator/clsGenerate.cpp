@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 clsGenerate::clsGenerate() = default;
@@ -132,8 +133,7 @@ void clsGenerate::StepOuterProgress()
 {
     if (moOuterProgress) {
         if (moOuterProgress->value() < moOuterProgress->maximum())
-            moOuterProgress->setValue(moOuterProgress->value() + 1);
-        moOuterProgress->repaint();
+            moOuterProgress->setValue(moOuterProgress->value() + 1); // painted by the bar itself
     }
     DoEvents();
 }
@@ -164,11 +164,13 @@ void clsGenerate::HideOuterProgress()
 
 void clsGenerate::InitInnerProgress(int32_t n)
 {
+    mlInnerValue = 0;
     if (moInnerProgress) {
         moInnerProgress->setVisible(true);
         moInnerProgress->setRange(0, n);
         moInnerProgress->setValue(0);
         moInnerProgress->repaint();
+        mInnerPainted.start();
     }
     DoEvents();
 }
@@ -176,9 +178,14 @@ void clsGenerate::InitInnerProgress(int32_t n)
 void clsGenerate::StepInnerProgress()
 {
     if (moInnerProgress) {
-        if (moInnerProgress->value() < moInnerProgress->maximum())
-            moInnerProgress->setValue(moInnerProgress->value() + 1);
-        moInnerProgress->repaint();
+        mlInnerValue = std::min(mlInnerValue + 1, moInnerProgress->maximum());
+        // The bar moves on screen as often as a screen shows it, about sixty times a
+        // second, and at its end: painting it at every page would take a build of a
+        // hundred photos a second.
+        if (mlInnerValue == moInnerProgress->maximum() || mInnerPainted.elapsed() >= 16) {
+            moInnerProgress->setValue(mlInnerValue); // painted by the bar itself
+            mInnerPainted.start();
+        }
     }
     DoEvents();
 }

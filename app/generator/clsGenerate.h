@@ -6,6 +6,7 @@
 #include "app/generator/GenServices.h"
 #include "app/generator/clsFile.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 #include <QPointer>
@@ -297,6 +298,8 @@ private:
     abiGeneratorHost* mHost = nullptr;
     GenProjectData* mclsProject = nullptr;
     QPointer<QProgressBar> moInnerProgress;
+    int32_t mlInnerValue = 0;    // where the inner bar has come to
+    QElapsedTimer mInnerPainted; // since the inner bar was last moved on screen
     QPointer<QProgressBar> moOuterProgress;
     QPointer<QLabel> mlblOuterProcessLabel;
     QString msProjectFullPath;
