@@ -228,6 +228,7 @@ bool GenImageJobs::MakeOneScan(Photo& photo)
         imaging::ReleaseIdleBlocks();
         // With more than one worker, its scans are read on several cores: the copy of
         // a large photo is the longest step of a build, and its decodes wait for it.
+        // Its decodes too are made on several cores, the last steps of such a build.
         const auto release = qScopeGuard([&] { Release(o.Bytes); });
         o.Copy = std::make_unique<imaging::OneScanCopy>(photo.In, m_workers);
     }
@@ -243,36 +244,14 @@ void GenImageJobs::Release(int64_t lBytes)
     m_budget.notify_all();
 }
 
-int32_t GenImageJobs::CoresFor()
-{
-    std::lock_guard<std::mutex> l(m_lock);
-    while (m_next < m_jobs.size() && m_jobs[m_next]->Started)
-        ++m_next;
-    return m_next < m_jobs.size() ? 1 : std::max(1, m_workers - m_running + 1);
-}
-
 void GenImageJobs::Run(Job& job)
 {
     Photo& photo = *job.Of;
-    {
-        std::lock_guard<std::mutex> l(m_lock);
-        ++m_running;
-    }
     const bool oneScan = job.Bytes && photo.OneScan && MakeOneScan(photo);
     const int64_t bytes = oneScan ? job.OneScanBytes : job.Bytes;
     if (bytes)
         Reserve(bytes);
-    // A decode of the copy at the end of a build decodes it in bands on the idle cores.
-    if (oneScan) {
-        std::lock_guard<std::mutex> l(photo.OneScan->Lock);
-        if (photo.OneScan->Copy)
-            photo.OneScan->Copy->SetDecodeThreads(m_workers > 1 ? CoresFor() : 1);
-    }
     const auto release = qScopeGuard([&] {
-        {
-            std::lock_guard<std::mutex> l(m_lock);
-            --m_running;
-        }
         if (bytes)
             Release(bytes);
         if (job.Bytes && photo.OneScan) {

@@ -80,9 +80,6 @@ private:
         bool Started = false;     // guarded by m_lock
     };
     void Run(Job& job);
-    // The cores a job may use for its decode: its own, and with no job left to take,
-    // those of the workers that have nothing to do.
-    int32_t CoresFor();
     // Makes the photo's copy in one scan unless tried already; true when there is one.
     bool MakeOneScan(Photo& photo);
     int32_t IndexOf(int32_t lImage, int32_t lSize) const;
@@ -102,7 +99,6 @@ private:
     std::mutex m_lock;
     std::condition_variable m_made;
     size_t m_next = 0;      // the first job a worker may take (guarded by m_lock)
-    int32_t m_running = 0;  // jobs being made (guarded by m_lock)
     int64_t m_inFlight = 0; // bytes held by running jobs (guarded by m_lock)
     std::condition_variable m_budget;
     std::vector<std::thread> m_threads;

@@ -14,7 +14,6 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -78,7 +77,7 @@ using Lut = uint8_t[256];
 struct OneScanCopy::File {
     const uchar* data = nullptr;
     size_t size = 0;
-    mutable std::atomic<int> threads; // the cores a decode of it may use
+    int threads = 1; // the cores a decode of it may use: those that made it
     File(const uchar* d, size_t n, int t) : data(d), size(n), threads(t) {}
     ~File() { ::munmap(const_cast<uchar*>(data), size); }
     File(const File&) = delete;
@@ -128,7 +127,7 @@ struct FileBytes {
         if (copy) {
             data = copy->data;
             size = qint64(copy->size);
-            threads = copy->threads.load();
+            threads = copy->threads;
             return kitOK;
         }
         file.setFileName(path);
@@ -563,12 +562,6 @@ OneScanCopy::~OneScanCopy()
     QMutexLocker l(&c.lock);
     if (c.byPath.value(m_path) == m_copy)
         c.byPath.remove(m_path);
-}
-
-void OneScanCopy::SetDecodeThreads(int threads)
-{
-    if (m_copy)
-        m_copy->threads = std::max(threads, 1);
 }
 
 int64_t OneScanCopy::Bytes() const

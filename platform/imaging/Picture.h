@@ -110,15 +110,14 @@ struct KitFileInfo {
 class OneScanCopy {
 public:
     // Nothing is made for a photo of one scan, another kind of file or a damaged one.
-    // The photo's scans are read by up to threads decoders at once.
+    // The photo's scans are read by up to threads decoders at once, and each decode of
+    // the copy is made on up to that many cores.
     explicit OneScanCopy(const QString& path, int threads = 1);
     ~OneScanCopy();
     OneScanCopy(const OneScanCopy&) = delete;
     OneScanCopy& operator=(const OneScanCopy&) = delete;
     // The bytes of the copy, 0 when none was made.
     int64_t Bytes() const;
-    // The cores a decode of the copy may use from now on (at first, those that made it).
-    void SetDecodeThreads(int threads);
     // The memory making a copy of the photo with up to threads decoders takes at most
     // (its coefficients, held packed when its scans are read in groups); 0 when none
     // would be made.
