@@ -1111,6 +1111,23 @@ namespace {
 // the copy's header and that height): a band. The bands are decoded on several cores,
 // and their rows go to the sink in order, as a decode of the whole copy gives them.
 
+// Where the next marker is in entropy-coded data from q on (a byte 0xFF not followed
+// by a zero); n when the data ends first.
+size_t markerAt(const uchar* d, size_t n, size_t q)
+{
+    for (;;) {
+        const void* f = q < n ? std::memchr(d + q, 0xFF, n - q) : nullptr;
+        if (!f)
+            return n;
+        q = size_t(static_cast<const uchar*>(f) - d);
+        if (q + 1 >= n)
+            return n;
+        if (d[q + 1] != 0)
+            return q;
+        q += 2;
+    }
+}
+
 struct BandLayout {
     size_t sof = 0;           // the frame header
     size_t data = 0;          // the scan's entropy-coded data
@@ -1165,23 +1182,17 @@ bool bandLayout(const uchar* d, size_t n, BandLayout& b)
         return false;
     // The restarts, in order, one after each row of MCUs but the last; then the end.
     unsigned next = 0;
-    for (size_t q = b.data;;) {
-        const void* f = q < n ? std::memchr(d + q, 0xFF, n - q) : nullptr;
-        if (!f)
-            return false;
-        q = size_t(static_cast<const uchar*>(f) - d);
-        if (q + 1 >= n)
+    for (size_t q = b.data;; q += 2) {
+        q = markerAt(d, n, q);
+        if (q >= n)
             return false;
         const uchar m = d[q + 1];
-        if (m == 0) {
-            q += 2;
-        } else if (m >= 0xD0 && m <= 0xD7) {
+        if (m >= 0xD0 && m <= 0xD7) {
             if (m != 0xD0 + next % 8)
                 return false;
             if (m == 0xD7)
                 b.rst7.push_back(q);
             ++next;
-            q += 2;
         } else if (m == 0xD9) {
             b.end = q;
             return next + 1 == b.mcuRows;
@@ -1229,6 +1240,20 @@ private:
     int m_width;
 };
 
+// Skips bytes of a decoder's input, its source filling its buffer as often as it takes.
+void skipInput(j_decompress_ptr c, long bytes)
+{
+    jpeg_source_mgr& s = *c->src;
+    while (bytes > 0 && size_t(bytes) > s.bytes_in_buffer) {
+        bytes -= long(s.bytes_in_buffer);
+        s.fill_input_buffer(c);
+    }
+    if (bytes > 0) {
+        s.next_input_byte += bytes;
+        s.bytes_in_buffer -= size_t(bytes);
+    }
+}
+
 // What a band's decoder reads: its head, its data, the end of a file.
 struct BandSource {
     jpeg_source_mgr pub{};
@@ -1238,7 +1263,7 @@ struct BandSource {
     {
         pub.init_source = [](j_decompress_ptr) {};
         pub.fill_input_buffer = fill;
-        pub.skip_input_data = skip;
+        pub.skip_input_data = skipInput;
         pub.resync_to_restart = jpeg_resync_to_restart;
         pub.term_source = [](j_decompress_ptr) {};
     }
@@ -1261,18 +1286,6 @@ struct BandSource {
             s.pub.bytes_in_buffer = 2;
         }
         return TRUE;
-    }
-    static void skip(j_decompress_ptr c, long bytes)
-    {
-        BandSource& s = of(c);
-        while (bytes > 0 && size_t(bytes) > s.pub.bytes_in_buffer) {
-            bytes -= long(s.pub.bytes_in_buffer);
-            fill(c);
-        }
-        if (bytes > 0) {
-            s.pub.next_input_byte += bytes;
-            s.pub.bytes_in_buffer -= size_t(bytes);
-        }
     }
 };
 
@@ -1553,17 +1566,12 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out, std::vect
             }
             // The entropy-coded data runs to the next marker that is not a restart.
             size_t q = p + 2 + len;
-            for (;;) {
-                const void* f = q < n ? std::memchr(d + q, 0xFF, n - q) : nullptr;
-                if (!f)
+            for (;; q += 2) {
+                q = markerAt(d, n, q);
+                if (q >= n)
                     return false;
-                q = size_t(static_cast<const uchar*>(f) - d);
-                if (q + 1 >= n)
-                    return false;
-                const uchar b = d[q + 1];
-                if (b != 0 && (b < 0xD0 || b > 0xD7))
+                if (d[q + 1] < 0xD0 || d[q + 1] > 0xD7)
                     break;
-                q += 2;
             }
             g[group].push_back({p, q - p});
             ++scans[group];
@@ -1785,15 +1793,54 @@ bool prepare(Packed& p, JDIMENSION perRow, JDIMENSION rows)
     return p.scratch != nullptr;
 }
 
+// What a decoder of some of a photo's scans reads: the segments of the photo given,
+// one after the other, then the end of a file.
+struct SegmentSource {
+    jpeg_source_mgr pub;
+    const uchar* data;
+    const Segment* seg;
+    size_t segs, next;
+};
+
+boolean segmentFill(j_decompress_ptr c)
+{
+    auto& s = *reinterpret_cast<SegmentSource*>(c->src);
+    static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
+    if (s.next < s.segs) {
+        s.pub.next_input_byte = s.data + s.seg[s.next].from;
+        s.pub.bytes_in_buffer = s.seg[s.next].len;
+        ++s.next;
+    } else {
+        WARNMS(c, JWRN_JPEG_EOF);
+        s.pub.next_input_byte = eoi;
+        s.pub.bytes_in_buffer = 2;
+    }
+    return TRUE;
+}
+
+// Reads the segments segs of data; the decoder reads c's header next.
+void readSegments(j_decompress_ptr c, SegmentSource& s, const uchar* data, const std::vector<Segment>& segs)
+{
+    s.data = data;
+    s.seg = segs.data();
+    s.segs = segs.size();
+    s.next = 0;
+    s.pub.next_input_byte = nullptr;
+    s.pub.bytes_in_buffer = 0;
+    s.pub.init_source = [](j_decompress_ptr) {};
+    s.pub.fill_input_buffer = segmentFill;
+    s.pub.skip_input_data = skipInput;
+    s.pub.resync_to_restart = jpeg_resync_to_restart;
+    s.pub.term_source = [](j_decompress_ptr) {};
+    c->src = &s.pub;
+}
+
 // One group's decoder: the memory manager hands it the packed coefficients of its
 // kind, in the order of the frame's components, where it would make its own.
 struct GroupReader {
     jpeg_decompress_struct cinfo;
     JpegErr err;
-    jpeg_source_mgr src;
-    const uchar* data;
-    const Segment* seg;
-    size_t segs, next;
+    SegmentSource src;
     Packed* coef;
     size_t coefs, handed;
     uint32_t touched; // the components it has worked on
@@ -1890,45 +1937,17 @@ jvirt_barray_ptr packedRequest(j_common_ptr c, int, boolean, JDIMENSION perRow, 
     return reinterpret_cast<jvirt_barray_ptr>(&r->coef[r->handed++]);
 }
 
-void groupRealize(j_common_ptr c)
+// Has a decoder hand out its coefficient arrays through the reader's own methods.
+template <class Reader>
+void arraysOf(Reader& r, jvirt_barray_ptr (*request)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION, JDIMENSION),
+              JBLOCKARRAY (*access)(j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean))
 {
-    static_cast<GroupReader*>(c->client_data)->realize(c);
+    r.cinfo.client_data = &r;
+    r.realize = r.cinfo.mem->realize_virt_arrays;
+    r.cinfo.mem->request_virt_barray = request;
+    r.cinfo.mem->realize_virt_arrays = [](j_common_ptr c) { static_cast<Reader*>(c->client_data)->realize(c); };
+    r.cinfo.mem->access_virt_barray = access;
 }
-
-void groupInit(j_decompress_ptr)
-{}
-
-boolean groupFill(j_decompress_ptr c)
-{
-    auto* r = static_cast<GroupReader*>(c->client_data);
-    static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
-    if (r->next < r->segs) {
-        r->src.next_input_byte = r->data + r->seg[r->next].from;
-        r->src.bytes_in_buffer = r->seg[r->next].len;
-        ++r->next;
-    } else {
-        WARNMS(c, JWRN_JPEG_EOF);
-        r->src.next_input_byte = eoi;
-        r->src.bytes_in_buffer = 2;
-    }
-    return TRUE;
-}
-
-void groupSkip(j_decompress_ptr c, long bytes)
-{
-    auto* r = static_cast<GroupReader*>(c->client_data);
-    while (bytes > 0 && size_t(bytes) > r->src.bytes_in_buffer) {
-        bytes -= long(r->src.bytes_in_buffer);
-        groupFill(c);
-    }
-    if (bytes > 0) {
-        r->src.next_input_byte += bytes;
-        r->src.bytes_in_buffer -= size_t(bytes);
-    }
-}
-
-void groupTerm(j_decompress_ptr)
-{}
 
 // Runs task(0) to task(n - 1) on up to threads threads, the calling one among them,
 // each thread taking the next task left; the tasks of a thread the system cannot start
@@ -1960,9 +1979,6 @@ bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<
 {
     GroupReader r{};
     r.cinfo.err = jpegErrors(r.err);
-    r.data = data;
-    r.seg = segs.data();
-    r.segs = segs.size();
     r.coef = coef.data();
     r.coefs = coef.size();
     if (setjmp(r.err.jump)) {
@@ -1970,17 +1986,8 @@ bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<
         return false;
     }
     jpeg_create_decompress(&r.cinfo);
-    r.cinfo.client_data = &r;
-    r.realize = r.cinfo.mem->realize_virt_arrays;
-    r.cinfo.mem->request_virt_barray = packedRequest;
-    r.cinfo.mem->realize_virt_arrays = groupRealize;
-    r.cinfo.mem->access_virt_barray = packedAccess;
-    r.src.init_source = groupInit;
-    r.src.fill_input_buffer = groupFill;
-    r.src.skip_input_data = groupSkip;
-    r.src.resync_to_restart = jpeg_resync_to_restart;
-    r.src.term_source = groupTerm;
-    r.cinfo.src = &r.src;
+    arraysOf(r, packedRequest, packedAccess);
+    readSegments(&r.cinfo, r.src, data, segs);
     jpeg_read_header(&r.cinfo, TRUE);
     jpeg_read_coefficients(&r.cinfo);
     bool ok = !r.err.damaged && r.handed == r.coefs;
@@ -2173,45 +2180,13 @@ struct Stage {
 struct StageReader {
     jpeg_decompress_struct cinfo;
     JpegErr err;
-    jpeg_source_mgr src;
-    const uchar* data;
-    const Segment* seg;
-    size_t segs, next;
+    SegmentSource src;
     Stage* stage;
     Stages* all;
     int handed;
     Stage other; // what the frame's other components get
     void (*realize)(j_common_ptr);
 };
-
-boolean stageFill(j_decompress_ptr c)
-{
-    auto* r = static_cast<StageReader*>(c->client_data);
-    static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
-    if (r->next < r->segs) {
-        r->src.next_input_byte = r->data + r->seg[r->next].from;
-        r->src.bytes_in_buffer = r->seg[r->next].len;
-        ++r->next;
-    } else {
-        WARNMS(c, JWRN_JPEG_EOF);
-        r->src.next_input_byte = eoi;
-        r->src.bytes_in_buffer = 2;
-    }
-    return TRUE;
-}
-
-void stageSkip(j_decompress_ptr c, long bytes)
-{
-    auto* r = static_cast<StageReader*>(c->client_data);
-    while (bytes > 0 && size_t(bytes) > r->src.bytes_in_buffer) {
-        bytes -= long(r->src.bytes_in_buffer);
-        stageFill(c);
-    }
-    if (bytes > 0) {
-        r->src.next_input_byte += bytes;
-        r->src.bytes_in_buffer -= size_t(bytes);
-    }
-}
 
 // Packs the stage's window and makes its rows the others' to read: false without the
 // memory, or when its rows came out of order.
@@ -2263,11 +2238,6 @@ jvirt_barray_ptr stageRequest(j_common_ptr c, int, boolean, JDIMENSION perRow, J
     return reinterpret_cast<jvirt_barray_ptr>(r->stage);
 }
 
-void stageRealize(j_common_ptr c)
-{
-    static_cast<StageReader*>(c->client_data)->realize(c);
-}
-
 JBLOCKARRAY stageAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean writable)
 {
     auto* r = static_cast<StageReader*>(c->client_data);
@@ -2298,9 +2268,6 @@ bool readStage(const uchar* data, Stage& s, Stages& all)
 {
     StageReader r{};
     r.cinfo.err = jpegErrors(r.err);
-    r.data = data;
-    r.seg = s.scan->segs.data();
-    r.segs = s.scan->segs.size();
     r.stage = &s;
     r.all = &all;
     if (setjmp(r.err.jump)) {
@@ -2309,17 +2276,8 @@ bool readStage(const uchar* data, Stage& s, Stages& all)
         return false;
     }
     jpeg_create_decompress(&r.cinfo);
-    r.cinfo.client_data = &r;
-    r.realize = r.cinfo.mem->realize_virt_arrays;
-    r.cinfo.mem->request_virt_barray = stageRequest;
-    r.cinfo.mem->realize_virt_arrays = stageRealize;
-    r.cinfo.mem->access_virt_barray = stageAccess;
-    r.src.init_source = groupInit;
-    r.src.fill_input_buffer = stageFill;
-    r.src.skip_input_data = stageSkip;
-    r.src.resync_to_restart = jpeg_resync_to_restart;
-    r.src.term_source = groupTerm;
-    r.cinfo.src = &r.src;
+    arraysOf(r, stageRequest, stageAccess);
+    readSegments(&r.cinfo, r.src, data, s.scan->segs);
     jpeg_read_header(&r.cinfo, TRUE);
     jpeg_read_coefficients(&r.cinfo);
     const bool ok = !r.err.damaged && publish(s, all) && s.done == s.store.rows;
