@@ -85,6 +85,87 @@ jpeg_error_mgr* jpegErrors(JpegErr& e)
     return m;
 }
 
+// A part of a JPEG in memory.
+struct Segment {
+    const uchar* at;
+    size_t len;
+};
+
+const uchar kEoi[2] = {0xFF, JPEG_EOI};
+
+// What a decoder reads of a JPEG held in parts: the segments given, one after the
+// other; after them the end of a file, with a warning that the data stopped short.
+struct SegmentSource {
+    jpeg_source_mgr pub;
+    const Segment* seg;
+    size_t segs, next;
+};
+
+boolean segmentFill(j_decompress_ptr c)
+{
+    auto& s = *reinterpret_cast<SegmentSource*>(c->src);
+    if (s.next < s.segs) {
+        s.pub.next_input_byte = s.seg[s.next].at;
+        s.pub.bytes_in_buffer = s.seg[s.next].len;
+        ++s.next;
+    } else {
+        WARNMS(c, JWRN_JPEG_EOF);
+        s.pub.next_input_byte = kEoi;
+        s.pub.bytes_in_buffer = 2;
+    }
+    return TRUE;
+}
+
+void segmentSkip(j_decompress_ptr c, long bytes)
+{
+    jpeg_source_mgr& s = *c->src;
+    while (bytes > 0 && size_t(bytes) > s.bytes_in_buffer) {
+        bytes -= long(s.bytes_in_buffer);
+        segmentFill(c);
+    }
+    if (bytes > 0) {
+        s.next_input_byte += bytes;
+        s.bytes_in_buffer -= size_t(bytes);
+    }
+}
+
+// Makes the segments segs, held by the caller, what c reads.
+void readSegments(j_decompress_ptr c, SegmentSource& s, const std::vector<Segment>& segs)
+{
+    s.seg = segs.data();
+    s.segs = segs.size();
+    s.next = 0;
+    s.pub.next_input_byte = nullptr;
+    s.pub.bytes_in_buffer = 0;
+    s.pub.init_source = [](j_decompress_ptr) {};
+    s.pub.fill_input_buffer = segmentFill;
+    s.pub.skip_input_data = segmentSkip;
+    s.pub.resync_to_restart = jpeg_resync_to_restart;
+    s.pub.term_source = [](j_decompress_ptr) {};
+    c->src = &s.pub;
+}
+
+// Starts up to count threads running work; those the system cannot start are left out.
+std::vector<std::thread> startHelpers(size_t count, const std::function<void()>& work)
+{
+    std::vector<std::thread> helpers;
+    helpers.reserve(count);
+    for (size_t t = 0; t < count; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    return helpers;
+}
+
+void joinAll(std::vector<std::thread>& threads)
+{
+    for (std::thread& t : threads)
+        t.join();
+}
+
 // Keeps an ICC profile that describes RGB data (the only kind the outputs hold).
 void keepRgbProfile(const uchar* p, size_t n, QByteArray& out)
 {
@@ -152,9 +233,9 @@ void jpegReadRest(j_decompress_ptr cinfo, JSAMPARRAY tmp)
 }
 
 // No C++ object with a destructor lives in the frames that longjmp leaves. With src,
-// the JPEG comes from it rather than from data.
+// the JPEG is the segments segs rather than data.
 int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitFileInfo* info, QByteArray* icc,
-                   jpeg_source_mgr* src = nullptr)
+                   SegmentSource* src = nullptr, const std::vector<Segment>& segs = {})
 {
     jpeg_decompress_struct cinfo;
     JpegErr err;
@@ -165,7 +246,7 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
     }
     jpeg_create_decompress(&cinfo);
     if (src)
-        cinfo.src = src;
+        readSegments(&cinfo, *src, segs);
     else
         jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(len));
     if (icc)
@@ -1205,9 +1286,8 @@ bool bandLayout(const uchar* d, size_t n, BandLayout& b)
 // One band's decode: its JPEG (the copy's header with the band's height, the band's
 // data, the end of a file), and the rows it gives.
 struct Band {
-    std::vector<uchar> head;
-    const uchar* data = nullptr;
-    size_t len = 0;
+    uchar height[2] = {};
+    std::vector<Segment> jpeg;
     int top = 0, rows = 0;        // its first row of the picture, and how many it decodes
     QRect want;                   // the part of it wanted, in its own rows
     std::vector<uint32_t> pixels; // the wanted rows, of the wanted width
@@ -1238,55 +1318,6 @@ public:
 private:
     Band& m_band;
     int m_width;
-};
-
-// Skips bytes of a decoder's input, its source filling its buffer as often as it takes.
-void skipInput(j_decompress_ptr c, long bytes)
-{
-    jpeg_source_mgr& s = *c->src;
-    while (bytes > 0 && size_t(bytes) > s.bytes_in_buffer) {
-        bytes -= long(s.bytes_in_buffer);
-        s.fill_input_buffer(c);
-    }
-    if (bytes > 0) {
-        s.next_input_byte += bytes;
-        s.bytes_in_buffer -= size_t(bytes);
-    }
-}
-
-// What a band's decoder reads: its head, its data, the end of a file.
-struct BandSource {
-    jpeg_source_mgr pub{};
-    Band& band;
-    int part = 0;
-    explicit BandSource(Band& b) : band(b)
-    {
-        pub.init_source = [](j_decompress_ptr) {};
-        pub.fill_input_buffer = fill;
-        pub.skip_input_data = skipInput;
-        pub.resync_to_restart = jpeg_resync_to_restart;
-        pub.term_source = [](j_decompress_ptr) {};
-    }
-    static BandSource& of(j_decompress_ptr c) { return *reinterpret_cast<BandSource*>(c->src); }
-    static boolean fill(j_decompress_ptr c)
-    {
-        BandSource& s = of(c);
-        static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
-        const int part = s.part++;
-        if (part == 0) {
-            s.pub.next_input_byte = s.band.head.data();
-            s.pub.bytes_in_buffer = s.band.head.size();
-        } else if (part == 1 && s.band.len > 0) {
-            s.pub.next_input_byte = s.band.data;
-            s.pub.bytes_in_buffer = s.band.len;
-        } else {
-            if (part > 2)
-                WARNMS(c, JWRN_JPEG_EOF);
-            s.pub.next_input_byte = eoi;
-            s.pub.bytes_in_buffer = 2;
-        }
-        return TRUE;
-    }
 };
 
 // The decode of a copy in one scan in bands; -1 when it is not one.
@@ -1324,16 +1355,14 @@ int32_t jpegBands(const uchar* data, size_t len, int denom, RowSink& sink, int t
         b.want = mine.isEmpty() ? QRect(want.left(), b.rows - 1, want.width(), 1) : mine;
         const size_t begin = from == 0 ? l.data : l.rst7[from - 1] + 2;
         const size_t end = to > marks ? l.end : l.rst7[to - 1];
-        try {
-            b.head.assign(data, data + l.data);
-        } catch (const std::bad_alloc&) {
-            return kitOutOfMemory;
-        }
         const unsigned h = lastRow - firstRow;
-        b.head[l.sof + 5] = uchar(h >> 8);
-        b.head[l.sof + 6] = uchar(h & 0xFF);
-        b.data = data + begin;
-        b.len = end - begin;
+        b.height[0] = uchar(h >> 8);
+        b.height[1] = uchar(h & 0xFF);
+        b.jpeg = {{data, l.sof + 5},
+                  {b.height, 2},
+                  {data + l.sof + 7, l.data - l.sof - 7},
+                  {data + begin, end - begin},
+                  {kEoi, 2}};
     }
     // The bands on up to threads cores, no more than about half the picture ahead of
     // the sink; the rows go over in order as they are decoded.
@@ -1354,8 +1383,8 @@ int32_t jpegBands(const uchar* data, size_t len, int denom, RowSink& sink, int t
             }
             Band& b = bands[k];
             BandSink bs(b, width);
-            BandSource src(b);
-            b.rc = jpegDecode(nullptr, 0, denom, &bs, nullptr, nullptr, &src.pub);
+            SegmentSource src;
+            b.rc = jpegDecode(nullptr, 0, denom, &bs, nullptr, nullptr, &src, b.jpeg);
             {
                 std::lock_guard<std::mutex> g(lock);
                 ready[k] = 1;
@@ -1363,14 +1392,7 @@ int32_t jpegBands(const uchar* data, size_t len, int denom, RowSink& sink, int t
             moved.notify_all();
         }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 0; t < std::min(threads, int(nb)); ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
+    std::vector<std::thread> helpers = startHelpers(std::min(size_t(threads), nb), work);
     if (helpers.empty())
         work();
     int32_t rc = kitOK;
@@ -1397,8 +1419,7 @@ int32_t jpegBands(const uchar* data, size_t len, int denom, RowSink& sink, int t
         }
         moved.notify_all();
     }
-    for (std::thread& t : helpers)
-        t.join();
+    joinAll(helpers);
     return rc;
 }
 } // namespace
@@ -1488,46 +1509,36 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
 // scans', so that no two decoders work on the same memory, and the copy's writer lays
 // the one over the other.
 
-struct Segment {
-    size_t from, len;
-};
-
-struct ScanGroup {
-    bool dc; // the DC scans, else one component's AC scans
-    std::vector<Segment> segs;
-};
-
 // One AC scan, with what a decoder reading it alone needs: the file's head and every
 // table before it, the scan, the end of the file.
 struct AcScan {
-    size_t comp;            // the component's place in the frame
-    uint8_t ss, se, ah, al; // its coefficients, and the bits it reads of them
+    size_t comp;    // the component's place in the frame
+    uint8_t ss, se; // its coefficients
     std::vector<Segment> segs;
 };
 
-// The groups of a progressive JPEG's scans: the DC scans, then the AC scans of each
-// component, each group with the markers around them, those without a scan left out.
+// A progressive JPEG's scans as their decoders read them: the DC scans with the
+// markers around them, and each AC scan on its own.
+struct ScanPlan {
+    std::vector<Segment> dc; // the head, the tables and the DC scans in order, the end
+    bool dcScans = false;
+    std::vector<AcScan> ac;
+};
+
 // False for a file better read whole: one of another kind, damaged, arithmetic-coded,
-// or with markers between its scans that the copy would have to keep.
-bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out, std::vector<AcScan>* acScans = nullptr)
+// with markers between its scans that the copy would have to keep, or with fewer than
+// two groups of scans that depend on nothing outside themselves (its DC scans, each
+// component's AC scans).
+bool scanPlan(const uchar* d, size_t n, ScanPlan& out)
 {
-    out.clear();
-    if (acScans)
-        acScans->clear();
+    out = {};
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
         return false;
-    std::vector<Segment> head{{0, 2}};
-    std::vector<Segment> sofar{{0, 2}};  // the head and the tables read so far
-    std::vector<uchar> ids;              // the frame's components
-    std::vector<std::vector<Segment>> g; // filled from the first scan on
-    std::vector<int> scans;
-    auto toAll = [&](Segment s) {
-        if (g.empty())
-            head.push_back(s);
-        else
-            for (std::vector<Segment>& x : g)
-                x.push_back(s);
-    };
+    std::vector<Segment> sofar{{d, 2}}; // the head and the tables read so far
+    out.dc = sofar;
+    std::vector<uchar> ids;   // the frame's components
+    std::vector<char> withAc; // per component: it has AC scans
+    bool scanned = false;
     size_t p = 2;
     for (;;) {
         if (p + 1 >= n || d[p] != 0xFF)
@@ -1538,10 +1549,9 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out, std::vect
             return false;
         const uchar m = d[p + 1];
         if (m == 0xD9) {
-            toAll({p, 2});
-            if (acScans)
-                for (AcScan& a : *acScans)
-                    a.segs.push_back({p, 2});
+            out.dc.push_back({d + p, 2});
+            for (AcScan& a : out.ac)
+                a.segs.push_back({d + p, 2});
             break;
         }
         if (p + 4 > n)
@@ -1553,17 +1563,6 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out, std::vect
             const size_t ns = len > 2 ? d[p + 4] : 0;
             if (ids.empty() || ns < 1 || len != 6 + 2 * ns)
                 return false;
-            size_t group = 0;
-            if (d[p + 5 + 2 * ns] != 0) { // an AC scan: of one component
-                const auto it = std::find(ids.begin(), ids.end(), d[p + 5]);
-                if (ns != 1 || it == ids.end())
-                    return false;
-                group = 1 + size_t(it - ids.begin());
-            }
-            if (g.empty()) {
-                g.assign(1 + ids.size(), head);
-                scans.assign(g.size(), 0);
-            }
             // The entropy-coded data runs to the next marker that is not a restart.
             size_t q = p + 2 + len;
             for (;; q += 2) {
@@ -1573,13 +1572,20 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out, std::vect
                 if (d[q + 1] < 0xD0 || d[q + 1] > 0xD7)
                     break;
             }
-            g[group].push_back({p, q - p});
-            ++scans[group];
-            if (acScans && group > 0) {
-                const uchar* a = d + p + 5 + 2 * ns;
-                acScans->push_back({group - 1, a[0], a[1], uint8_t(a[2] >> 4), uint8_t(a[2] & 15), sofar});
-                acScans->back().segs.push_back({p, q - p});
+            const uchar* band = d + p + 5 + 2 * ns;
+            if (band[0] != 0) { // an AC scan: of one component
+                const auto it = std::find(ids.begin(), ids.end(), d[p + 5]);
+                if (ns != 1 || it == ids.end())
+                    return false;
+                const auto comp = size_t(it - ids.begin());
+                withAc[comp] = 1;
+                out.ac.push_back({comp, band[0], band[1], sofar});
+                out.ac.back().segs.push_back({d + p, q - p});
+            } else {
+                out.dc.push_back({d + p, q - p});
+                out.dcScans = true;
             }
+            scanned = true;
             p = q;
             continue;
         }
@@ -1595,17 +1601,15 @@ bool scanGroups(const uchar* d, size_t n, std::vector<ScanGroup>& out, std::vect
                     return false;
                 ids.push_back(id);
             }
-        } else if (g.empty() ? !(app || tables || m == 0xDB) : !tables) {
+            withAc.assign(nf, 0);
+        } else if (scanned ? !tables : !(app || tables || m == 0xDB)) {
             return false;
         }
-        toAll({p, 2 + len});
-        sofar.push_back({p, 2 + len});
+        sofar.push_back({d + p, 2 + len});
+        out.dc.push_back({d + p, 2 + len});
         p += 2 + len;
     }
-    for (size_t i = 0; i < g.size(); ++i)
-        if (scans[i] > 0)
-            out.push_back({i == 0, std::move(g[i])});
-    return out.size() > 1;
+    return int(out.dcScans) + std::count(withAc.begin(), withAc.end(), 1) > 1;
 }
 
 // One component's coefficients, held packed a row of blocks at a time: each block as
@@ -1793,57 +1797,14 @@ bool prepare(Packed& p, JDIMENSION perRow, JDIMENSION rows)
     return p.scratch != nullptr;
 }
 
-// What a decoder of some of a photo's scans reads: the segments of the photo given,
-// one after the other, then the end of a file.
-struct SegmentSource {
-    jpeg_source_mgr pub;
-    const uchar* data;
-    const Segment* seg;
-    size_t segs, next;
-};
-
-boolean segmentFill(j_decompress_ptr c)
-{
-    auto& s = *reinterpret_cast<SegmentSource*>(c->src);
-    static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
-    if (s.next < s.segs) {
-        s.pub.next_input_byte = s.data + s.seg[s.next].from;
-        s.pub.bytes_in_buffer = s.seg[s.next].len;
-        ++s.next;
-    } else {
-        WARNMS(c, JWRN_JPEG_EOF);
-        s.pub.next_input_byte = eoi;
-        s.pub.bytes_in_buffer = 2;
-    }
-    return TRUE;
-}
-
-// Reads the segments segs of data; the decoder reads c's header next.
-void readSegments(j_decompress_ptr c, SegmentSource& s, const uchar* data, const std::vector<Segment>& segs)
-{
-    s.data = data;
-    s.seg = segs.data();
-    s.segs = segs.size();
-    s.next = 0;
-    s.pub.next_input_byte = nullptr;
-    s.pub.bytes_in_buffer = 0;
-    s.pub.init_source = [](j_decompress_ptr) {};
-    s.pub.fill_input_buffer = segmentFill;
-    s.pub.skip_input_data = skipInput;
-    s.pub.resync_to_restart = jpeg_resync_to_restart;
-    s.pub.term_source = [](j_decompress_ptr) {};
-    c->src = &s.pub;
-}
-
-// One group's decoder: the memory manager hands it the packed coefficients of its
-// kind, in the order of the frame's components, where it would make its own.
+// The DC scans' decoder: the memory manager hands it the packed DC stores, in the order
+// of the frame's components, where it would make its own.
 struct GroupReader {
     jpeg_decompress_struct cinfo;
     JpegErr err;
     SegmentSource src;
     Packed* coef;
     size_t coefs, handed;
-    uint32_t touched; // the components it has worked on
     void (*realize)(j_common_ptr);
 };
 
@@ -1890,8 +1851,6 @@ JBLOCKARRAY packedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start,
 {
     Packed& p = *reinterpret_cast<Packed*>(ptr);
     Window& w = p.win;
-    if (auto* r = static_cast<GroupReader*>(c->client_data)) // a group's decoder, not the writer
-        r->touched |= 1u << (&p - r->coef);
     if (start > p.rows || num > p.rows - start || num == 0)
         ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
     if (w.count == num && w.start == start) {
@@ -1959,23 +1918,14 @@ void onCores(size_t n, int threads, const std::function<void(size_t)>& task)
         for (size_t k; (k = next.fetch_add(1)) < n;)
             task(k);
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(n);
-    for (size_t t = 1; t < std::min(n, size_t(std::max(threads, 1))); ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
+    std::vector<std::thread> helpers = startHelpers(std::min(n, size_t(std::max(threads, 1))) - 1, work);
     work();
-    for (std::thread& t : helpers)
-        t.join();
+    joinAll(helpers);
 }
 
-// Reads one group's scans into the coefficients of its kind: false when they are
-// damaged or the memory is short. Only this decoder works on them until it returns.
-bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<Packed>& coef)
+// Reads the DC scans segs into the DC stores coef: false when they are damaged or the
+// memory is short.
+bool readGroup(const std::vector<Segment>& segs, std::vector<Packed>& coef)
 {
     GroupReader r{};
     r.cinfo.err = jpegErrors(r.err);
@@ -1987,15 +1937,13 @@ bool readGroup(const uchar* data, const std::vector<Segment>& segs, std::vector<
     }
     jpeg_create_decompress(&r.cinfo);
     arraysOf(r, packedRequest, packedAccess);
-    readSegments(&r.cinfo, r.src, data, segs);
+    readSegments(&r.cinfo, r.src, segs);
     jpeg_read_header(&r.cinfo, TRUE);
     jpeg_read_coefficients(&r.cinfo);
     bool ok = !r.err.damaged && r.handed == r.coefs;
     jpeg_destroy_decompress(&r.cinfo);
-    // Other decoders work on the components it did not touch.
-    for (size_t ci = 0; ci < coef.size(); ++ci)
-        if ((r.touched >> ci & 1) && !settle(coef[ci]))
-            ok = false;
+    for (Packed& p : coef)
+        ok = settle(p) && ok;
     return ok;
 }
 
@@ -2264,7 +2212,7 @@ JBLOCKARRAY stageAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, 
 
 // Reads one stage's scan: false when it is damaged or the memory is short. Fails the
 // other stages with it.
-bool readStage(const uchar* data, Stage& s, Stages& all)
+bool readStage(Stage& s, Stages& all)
 {
     StageReader r{};
     r.cinfo.err = jpegErrors(r.err);
@@ -2277,7 +2225,7 @@ bool readStage(const uchar* data, Stage& s, Stages& all)
     }
     jpeg_create_decompress(&r.cinfo);
     arraysOf(r, stageRequest, stageAccess);
-    readSegments(&r.cinfo, r.src, data, s.scan->segs);
+    readSegments(&r.cinfo, r.src, s.scan->segs);
     jpeg_read_header(&r.cinfo, TRUE);
     jpeg_read_coefficients(&r.cinfo);
     const bool ok = !r.err.damaged && publish(s, all) && s.done == s.store.rows;
@@ -2350,10 +2298,10 @@ enum class InGroups { Written, WriteFailed, ReadWhole };
 
 InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
 {
-    std::vector<ScanGroup> groups;
-    std::vector<AcScan> acScans;
-    if (!scanGroups(data, n, groups, &acScans))
+    ScanPlan plan;
+    if (!scanPlan(data, n, plan))
         return InGroups::ReadWhole;
+    const std::vector<AcScan>& acScans = plan.ac;
     GroupCopy g;
     if (!readHeader(g, data, n) || g.src.num_components < 1 || g.src.num_components > MAX_COMPONENTS)
         return InGroups::ReadWhole;
@@ -2407,18 +2355,14 @@ InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
     }
     // The DC scans first, then the AC scans in the file's order: a scan only waits for
     // scans before it, which are read already or being read.
-    const ScanGroup* dcGroup = nullptr;
-    for (const ScanGroup& grp : groups)
-        if (grp.dc)
-            dcGroup = &grp;
     Stages all;
     std::atomic<bool> failed{false};
-    const size_t first = dcGroup ? 1 : 0;
+    const size_t first = plan.dcScans ? 1 : 0;
     onCores(first + stages.size(), std::max(threads, 1), [&](size_t k) {
         if (k < first) {
-            if (!readGroup(data, dcGroup->segs, dc))
+            if (!readGroup(plan.dc, dc))
                 failed = true;
-        } else if (!readStage(data, *stages[k - first], all)) {
+        } else if (!readStage(*stages[k - first], all)) {
             failed = true;
         }
     });
@@ -2462,14 +2406,13 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
 
 int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBytes, int threads)
 {
-    std::vector<ScanGroup> groups;
-    std::vector<AcScan> acScans;
+    ScanPlan plan;
     GroupCopy g;
-    if (threads < 2 || !scanGroups(data, len, groups, &acScans) || !readHeader(g, data, len))
+    if (threads < 2 || !scanPlan(data, len, plan) || !readHeader(g, data, len))
         return coefficientBytes;
     // The stores, what their buffers hold beyond it (by the megabyte), and the bands of
     // the copy, held until they are joined.
-    const StoreBytes b = storeBytes(g.src, acScans, len);
+    const StoreBytes b = storeBytes(g.src, plan.ac, len);
     if (b.masks > b.whole)
         return coefficientBytes;
     return std::min(coefficientBytes, b.masks + b.values + (int64_t(12) << 20) + int64_t(len));

@@ -13,11 +13,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTest>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
