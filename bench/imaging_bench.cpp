@@ -2,7 +2,8 @@
 // (and, size by size, through the image editor's ProcessImage), and the same outputs
 // with vipsthumbnail (one call per output) and ImageMagick's convert (one decode per
 // input, four resized clones);
-// prints each one's wall time, CPU time and peak memory and the ratios; then the
+// times each one as whole processes in turn (a warm-up round, then ROUNDS rounds, 5
+// unless given) and prints each figure and ratio as its median, minimum and maximum; then the
 // quality of every output: luma PSNR and SSIM against a floating-point Lanczos resize
 // (three lobes) of the full decode to the output's size, the mean per box and tool.
 //
@@ -26,8 +27,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,10 +216,15 @@ std::map<int, double> scoreAll(const std::string& out, const std::vector<std::st
     return diff;
 }
 
-void print(const char* name, const Measure& m)
+// "median (min, max)" of a figure over the rounds.
+std::string spread(std::vector<double> v)
 {
-    std::printf("%-14s wall %8.3f s   cpu %8.3f s   peak %7.1f MiB%s\n", name, m.wall, m.cpu, m.peakKiB / 1024.0,
-                m.failures ? "   (failures!)" : "");
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f (%.3f, %.3f)", median, v.front(), v.back());
+    return text;
 }
 
 } // namespace
@@ -243,7 +251,6 @@ int main(int argc, char** argv)
         QDir().mkpath(QString::fromStdString(out + sub));
     std::printf("%zu photos, boxes 1600 800 400 160, JPEG quality about 85\n", photos.size());
 
-    Measure mOurs, mBySize, mVips, mVips1, mMagick;
     std::vector<std::string> args = {"/proc/self/exe", "ours", out + "/ours"};
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -252,42 +259,77 @@ int main(int argc, char** argv)
         args[0] = self;
     }
     args.insert(args.end(), photos.begin(), photos.end());
-    run(args, mOurs);
-    args[1] = "ours-by-size";
-    args[2] = out + "/ours-by-size";
-    run(args, mBySize);
 
-    int k = 0;
-    for (const std::string& p : photos) {
-        ++k;
-        for (int box : kBoxes) {
-            const std::string o = "-o";
-            const std::string size = std::to_string(box);
-            run({"/usr/bin/vipsthumbnail", p, "--size", size + "x" + size, o,
-                 out + "/vips/" + std::to_string(k) + "_%s_" + size + ".jpg[Q=85]"},
-                mVips);
-            run({"/usr/bin/vipsthumbnail", p, "--size", size + "x" + size, o,
-                 out + "/vips1/" + std::to_string(k) + "_%s_" + size + ".jpg[Q=85]"},
-                mVips1, "VIPS_CONCURRENCY=1");
+    // One round: each tool over the whole corpus, one after the other, every run a whole
+    // process timed from its start to its end by one clock.
+    enum { kOurs, kBySize, kVips, kVips1, kMagick, kTools };
+    const char* names[kTools] = {"ours", "ours by size", "vipsthumbnail", "vips 1 thread", "convert"};
+    auto round = [&](Measure(&m)[kTools]) {
+        args[1] = "ours";
+        args[2] = out + "/ours";
+        run(args, m[kOurs]);
+        args[1] = "ours-by-size";
+        args[2] = out + "/ours-by-size";
+        run(args, m[kBySize]);
+        int k = 0;
+        for (const std::string& p : photos) {
+            ++k;
+            for (int box : kBoxes) {
+                const std::string o = "-o";
+                const std::string size = std::to_string(box);
+                run({"/usr/bin/vipsthumbnail", p, "--size", size + "x" + size, o,
+                     out + "/vips/" + std::to_string(k) + "_%s_" + size + ".jpg[Q=85]"},
+                    m[kVips]);
+                run({"/usr/bin/vipsthumbnail", p, "--size", size + "x" + size, o,
+                     out + "/vips1/" + std::to_string(k) + "_%s_" + size + ".jpg[Q=85]"},
+                    m[kVips1], "VIPS_CONCURRENCY=1");
+            }
+            std::vector<std::string> c = {"/usr/bin/convert", p, "-quality", "85"};
+            for (int box : kBoxes) {
+                const std::string size = std::to_string(box);
+                c.insert(c.end(), {"(", "+clone", "-resize", size + "x" + size, "-write",
+                                   out + "/magick/" + std::to_string(k) + "_" + size + ".jpg", "+delete", ")"});
+            }
+            c.push_back("null:");
+            run(c, m[kMagick], "MAGICK_THREAD_LIMIT=1");
         }
-        std::vector<std::string> c = {"/usr/bin/convert", p, "-quality", "85"};
-        for (int box : kBoxes) {
-            const std::string size = std::to_string(box);
-            c.insert(c.end(), {"(", "+clone", "-resize", size + "x" + size, "-write",
-                               out + "/magick/" + std::to_string(k) + "_" + size + ".jpg", "+delete", ")"});
-        }
-        c.push_back("null:");
-        run(c, mMagick, "MAGICK_THREAD_LIMIT=1");
+    };
+    // A warm-up round (the photos into the page cache, each program's libraries
+    // loaded), then the counted rounds; each ratio is taken within its own round.
+    const char* roundsEnv = std::getenv("ROUNDS");
+    const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 5);
+    Measure warm[kTools];
+    round(warm);
+    std::vector<std::array<Measure, kTools>> measured(rounds);
+    for (int r = 0; r < rounds; ++r) {
+        Measure m[kTools];
+        round(m);
+        std::copy(std::begin(m), std::end(m), measured[r].begin());
     }
-    print("ours", mOurs);
-    print("ours by size", mBySize);
-    print("vipsthumbnail", mVips);
-    print("vips 1 thread", mVips1);
-    print("convert", mMagick);
-    std::printf("ours by size/vipsthumbnail wall ratio: %.3f\n", mBySize.wall / mVips.wall);
-    std::printf("ours/convert wall ratio: %.3f\n", mOurs.wall / mMagick.wall);
-    std::printf("ours/vipsthumbnail(1 thread) wall ratio: %.3f\n", mOurs.wall / mVips1.wall);
-    std::printf("ours/vipsthumbnail wall ratio: %.3f\n", mOurs.wall / mVips.wall);
+    std::printf("whole processes, program start included; a warm-up round, then %d rounds (median, min, max)\n",
+                rounds);
+    int failures = 0;
+    for (int t = 0; t < kTools; ++t) {
+        std::vector<double> wall, cpu, peak;
+        for (const auto& m : measured) {
+            wall.push_back(m[t].wall);
+            cpu.push_back(m[t].cpu);
+            peak.push_back(m[t].peakKiB / 1024.0);
+            failures += m[t].failures;
+        }
+        std::printf("%-14s wall %s s   cpu %s s   peak %s MiB\n", names[t], spread(wall).c_str(), spread(cpu).c_str(),
+                    spread(peak).c_str());
+    }
+    auto ratio = [&](const char* label, int a, int b) {
+        std::vector<double> v;
+        for (const auto& m : measured)
+            v.push_back(m[a].wall / m[b].wall);
+        std::printf("%s wall ratio: %s\n", label, spread(v).c_str());
+    };
+    ratio("ours by size/vipsthumbnail", kBySize, kVips);
+    ratio("ours/convert", kOurs, kMagick);
+    ratio("ours/vipsthumbnail(1 thread)", kOurs, kVips1);
+    ratio("ours/vipsthumbnail", kOurs, kVips);
 
     // An output is the same bytes whichever order a build makes it in.
     int same = 0, all = 0;
@@ -300,5 +342,5 @@ int main(int argc, char** argv)
     const std::map<int, double> diff = scoreAll(out, photos);
     for (int box : kBoxes)
         std::printf("ours minus vipsthumbnail luma PSNR at %d px: %.2f dB\n", box, diff.at(box));
-    return mOurs.failures || mVips.failures || mMagick.failures || same != all ? 1 : 0;
+    return failures || same != all ? 1 : 0;
 }
