@@ -3,6 +3,7 @@
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modImapi2.h"
 #include "discwriter/modSleepInhibitor.h"
+#include "discwriter/tests/fixture_project.h"
 #include "platform/burning/FakeBurning.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
@@ -205,13 +206,7 @@ TEST_F(OmbrellBurn, WriteFailureHasNoNoDataNote)
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+using ombrelltest::WriteFile;
 
 // The message boxes, each with the calls the service had seen when it came up.
 struct CallsAtMessages : ScriptedUiServices {

@@ -54,19 +54,29 @@ TEST(BuildRun, OuterStepsCountWhatTheBuildWillDo)
     }
 }
 
-TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
+namespace {
+
+// A project of one photo (made in the folder) whose output goes to folder/Proj.
+void OnePhotoProject(const QTemporaryDir& dir, clsProject& p)
 {
-    QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("p.jpg"));
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(qRgb(10, 120, 200));
     ASSERT_TRUE(img.save(photo, "JPG"));
-    clsProject p;
     p.setDeleteUnusedOutput(true);
     p.setWriteAutoRunInfToProjectOutFolder(false);
     p.setCopyProjectFilesToOutFolder(false);
     p.InitOutFolders(dir.filePath(QStringLiteral("Proj")));
     p.clsImages()->Add(QStringLiteral("p.jpg"), photo, QStringLiteral("P"), QString(), QStringLiteral("K1"));
+}
+
+} // namespace
+
+TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
+{
+    QTemporaryDir dir;
+    clsProject p;
+    OnePhotoProject(dir, p);
     clsBuildRun run;
     bool dirty = true;
     EXPECT_TRUE(run.BuildProject(nullptr, p, nullptr, QString(), false, nullptr, nullptr, nullptr, dirty));
@@ -82,18 +92,11 @@ TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
 TEST(BuildRun, ASiteInUseIsLeftAloneAndAStaleLockFileIsNot)
 {
     QTemporaryDir dir;
-    const QString photo = dir.filePath(QStringLiteral("p.jpg"));
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(qRgb(10, 120, 200));
-    ASSERT_TRUE(img.save(photo, "JPG"));
     const QString folder = dir.filePath(QStringLiteral("Proj"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString lockFile = folder + QLatin1Char('/') + kSiteLockFileName;
     clsProject p;
-    p.setWriteAutoRunInfToProjectOutFolder(false);
-    p.setCopyProjectFilesToOutFolder(false);
-    p.InitOutFolders(folder);
-    p.clsImages()->Add(QStringLiteral("p.jpg"), photo, QStringLiteral("P"), QString(), QStringLiteral("K1"));
+    OnePhotoProject(dir, p);
     ScopedScriptedUi ui;
     clsBuildRun run;
     bool dirty = false;

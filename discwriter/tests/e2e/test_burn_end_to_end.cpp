@@ -150,8 +150,9 @@ TEST_F(OmbrellEndToEnd, BurnWritesTheBuiltSiteAsItIs)
     EXPECT_FALSE(inhibitor.held);
     EXPECT_EQ(inhibitor.acquired, 1);
     // The phases in their order, ending empty.
-    const QStringList order{QStringLiteral("Adding Files and Folders..."), QStringLiteral("Creating File System Image..."),
-                            QStringLiteral("Vadidating Media..."), QStringLiteral("Burn Completed"), QString()};
+    const QStringList order{QStringLiteral("Adding Files and Folders..."),
+                            QStringLiteral("Creating File System Image..."), QStringLiteral("Vadidating Media..."),
+                            QStringLiteral("Burn Completed"), QString()};
     qsizetype at = -1;
     for (const QString& step : order) {
         const qsizetype found = captions.indexOf(step, at + 1);
@@ -180,8 +181,7 @@ TEST_F(OmbrellEndToEnd, BurnWritesTheBuiltSiteAsItIs)
 
 TEST_F(OmbrellEndToEnd, AFullDeviceAndAnAddressThatCannotBeWritten)
 {
-    const QString project =
-        ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Small"), 64 * 1024, 0);
+    const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Small"), 64 * 1024, 0);
     if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
         const QString full = Address(QStringLiteral("/dev/full"));
         LibburnService service({{full, 100000}});
@@ -262,6 +262,13 @@ TEST_F(OmbrellEndToEnd, ABuildAndABurnOfOneSiteExcludeEachOther)
     const QString target = dir.filePath(QStringLiteral("disc.iso"));
     LibburnService service({{Address(target), 2295104}});
     auto w = Open(service, Address(target), project);
+    // One message: the refusal, the site's folder, what was (not) done.
+    const auto expectRefused = [&](const QString& refusal, const QString& outcome, const QString& title) {
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_EQ(ui.ui.shown[0].prompt,
+                  refusal + QStringLiteral("\r\n\r\n") + webRoot + QStringLiteral("\r\n\r\n") + outcome);
+        EXPECT_EQ(ui.ui.shown[0].title, title);
+    };
     const auto rebuild = [&] {
         built->clsHomePage()->setGenerate(true); // something to build
         clsBuildRun run;
@@ -279,12 +286,10 @@ TEST_F(OmbrellEndToEnd, ABuildAndABurnOfOneSiteExcludeEachOther)
     QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
     QObject::disconnect(during);
     ASSERT_EQ(buildDuringBurn, false);
-    ASSERT_EQ(ui.ui.shown.size(), 1u);
-    EXPECT_EQ(ui.ui.shown[0].prompt,
-              QStringLiteral("The project cannot be built now: its site is in use by Ombrell (writing the site to a "
-                             "disc).\r\n\r\n") +
-                  webRoot + QStringLiteral("\r\n\r\nNothing was built. Build the project again once that has ended."));
-    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Build Dialog"));
+    expectRefused(QStringLiteral("The project cannot be built now: its site is in use by Ombrell (writing the site "
+                                 "to a disc)."),
+                  QStringLiteral("Nothing was built. Build the project again once that has ended."),
+                  QStringLiteral("Build Dialog"));
     EXPECT_EQ(TreeOf(webRoot), site);
     EXPECT_EQ(burningtest::ReadImage(target, true, nullptr), site);
     EXPECT_FALSE(QFileInfo::exists(lock));
@@ -299,12 +304,10 @@ TEST_F(OmbrellEndToEnd, ABuildAndABurnOfOneSiteExcludeEachOther)
     ui.ui.shown.clear();
     EXPECT_TRUE(rebuild());
     ASSERT_TRUE(burnDuringBuild);
-    ASSERT_EQ(ui.ui.shown.size(), 1u);
-    EXPECT_EQ(ui.ui.shown[0].prompt,
-              QStringLiteral("Cannot burn the selected project to disc now: its site is in use by Tessaly (building "
-                             "the site).\r\n\r\n") +
-                  webRoot + QStringLiteral("\r\n\r\nNothing was written. Burn the project again once that has ended."));
-    EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Tessaly Ombrell"));
+    expectRefused(QStringLiteral("Cannot burn the selected project to disc now: its site is in use by Tessaly "
+                                 "(building the site)."),
+                  QStringLiteral("Nothing was written. Burn the project again once that has ended."),
+                  QStringLiteral("Tessaly Ombrell"));
     EXPECT_FALSE(QFileInfo(target).size() > 0);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(lock));
