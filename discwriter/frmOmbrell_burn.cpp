@@ -186,8 +186,8 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
         QStringList names;
         for (const QString& path : listing.leftOff)
             names << QDir::toNativeSeparators(path);
-        Ui().MsgBox(QStringLiteral("These entries of the site are neither files nor folders (pipes, sockets or "
-                                   "devices) and are left off the disc:") +
+        Ui().MsgBox(QStringLiteral("These entries of the site are pipes, sockets or devices, not files or folders, "
+                                   "and are left off the disc:") +
                         kCrLf2 + names.join(QStringLiteral("\r\n")),
                     vbInformation, kOmbrellWindowTitle);
     }

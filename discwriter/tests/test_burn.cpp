@@ -332,8 +332,8 @@ TEST_F(OmbrellBurn, PipesAndSocketsAreNamedOnceBeforeTheBurn)
     SetUi(&ui.ui);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].prompt,
-              QStringLiteral("These entries of the site are neither files nor folders (pipes, sockets or devices) "
-                             "and are left off the disc:\r\n\r\n") +
+              QStringLiteral("These entries of the site are pipes, sockets or devices, not files or folders, and are "
+                             "left off the disc:\r\n\r\n") +
                   pipe + QStringLiteral("\r\n") + socket);
     EXPECT_EQ(messages.shown[0].style, vbInformation);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Tessaly Ombrell"));
