@@ -504,7 +504,7 @@ bool frmOmbrell::UpdateMediaStatus(RecorderPtr& recorder, WriterPtr&, bool bForB
             return fail();
         }
         const QString entry = cmbRecorders->itemText(index);
-        const QString drivePath = DriveOfListEntry(entry);
+        const QString drivePath = DriveOfListEntry(entry, EntryId(index));
         const QString driveTag = QStringLiteral("[") + drivePath + QStringLiteral("]");
         if (bForBurn &&
             (txtVolumeName->text().trimmed().isEmpty() || CleanVolumeLabel(txtVolumeName->text()).isEmpty())) {
@@ -804,8 +804,10 @@ QString frmOmbrell::DriveErrorText(int32_t lErrNumber, int32_t lDrive, bool bSho
                              lErrNumber);
 }
 
-QString frmOmbrell::DriveOfListEntry(const QString& sEntry)
+QString frmOmbrell::DriveOfListEntry(const QString& sEntry, const QString& sId)
 {
+    if (!sId.isEmpty() && (sEntry == sId || sEntry.startsWith(sId + QLatin1Char(' '))))
+        return sId;
     const qsizetype blank = sEntry.indexOf(QLatin1Char(' '));
     return blank < 0 ? sEntry : sEntry.left(blank);
 }

@@ -171,7 +171,10 @@ public:
     void EjectDisc(burning::DiscRecorder* recorder);
     QString DriveErrorText(int32_t lErrNumber, const QString& sDrive, bool bShowStatus);
     QString DriveErrorText(int32_t lErrNumber, int32_t lDrive, bool bShowStatus);
-    static QString DriveOfListEntry(const QString& sEntry);
+    // The drive an entry of the drive list names: the address it was made from (sId),
+    // whole, when the entry starts with it (an image file's address may hold blanks);
+    // otherwise the entry up to its first blank.
+    static QString DriveOfListEntry(const QString& sEntry, const QString& sId);
     static double ARound(double dValue, int16_t iDecimals);
     void OpenFolder(const QString& sFolder, int32_t hWnd, bool bPositioned);
     void CheckMenuOption(std::vector<QAction*>& group, int32_t iIndex);

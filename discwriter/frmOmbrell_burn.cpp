@@ -1,9 +1,11 @@
 // The burn of frmOmbrell: the image of the WebRoot folder written to the disc,
 // with the phase captions, the progress bar and the remaining items.
 #include "app/shell/modOutputTree.h"
+#include "common/modSiteLock.h"
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modImapi2.h"
 #include "discwriter/modOmbrell.h"
+#include "discwriter/modSiteListing.h"
 #include "discwriter/modSleepInhibitor.h"
 #include "model/clsHomePage.h"
 #include "model/clsProject.h"
@@ -17,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -176,6 +179,18 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
     // the window's writer (a check that runs meanwhile), never the one writing.
     const RecorderPtr recorder = recorderArg;
     const WriterPtr writer = writerArg;
+    // What goes onto the disc, as it stands now: afterwards every file must still be so.
+    // Only files, folders and links go; a pipe, a socket or a device is named and left off.
+    const SiteListing listing = ListSite(sFolder, StaysOffTheDisc);
+    if (!listing.leftOff.isEmpty()) {
+        QStringList names;
+        for (const QString& path : listing.leftOff)
+            names << QDir::toNativeSeparators(path);
+        Ui().MsgBox(QStringLiteral("These entries of the site are pipes, sockets or devices, not files or folders, "
+                                   "and are left off the disc:") +
+                        kCrLf2 + names.join(QStringLiteral("\r\n")),
+                    vbInformation, kOmbrellWindowTitle);
+    }
     Ui().SetMousePointer(vbHourglass);
     picFocus->setFocus();
     cmdBurn->setEnabled(false);
@@ -312,6 +327,21 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
         failed(e);
         return;
     }
+    // A file written or replaced since it was listed is on the disc as neither its old
+    // nor its new self: the burn did not succeed.
+    const QStringList changed = ChangedSinceListed(listing);
+    if (!changed.isEmpty()) {
+        EndBurn(recorder, true);
+        Ui().SetMousePointer(vbDefault);
+        const QString more = changed.size() > 1 ? QStringLiteral(" (and %1 more)").arg(changed.size() - 1) : QString();
+        Ui().MsgBox(QStringLiteral("Error while writing data to inserted disc.") + kCrLf2 +
+                        QStringLiteral("A file of the site changed while the disc was written, so the disc does not "
+                                       "hold it whole:") +
+                        kCrLf2 + QDir::toNativeSeparators(changed.first()) + more + kCrLf2 +
+                        QStringLiteral("Burn the project again once nothing changes its site."),
+                    vbExclamation, kOmbrellWindowTitle);
+        return;
+    }
     EndBurn(recorder, false);
     if (chkEjectWhenDone->isChecked()) {
         ShowCurrentAction(QStringLiteral("Ejecting Disc..."));
@@ -366,6 +396,18 @@ void frmOmbrell::cmdBurn_Click()
                             QStringLiteral("\" has not been built: its site has no home page.") + kCrLf2 + homePage +
                             kCrLf2 + QStringLiteral("Please build the project in ") + kOmbrellProductName +
                             QStringLiteral(" first, then burn it."),
+                        vbExclamation, kOmbrellWindowTitle);
+            return;
+        }
+        // A build of the site (or another burn of it) keeps this burn off it until it has
+        // ended: the site is read only while nothing writes it.
+        clsSiteLock siteLock;
+        QString heldBy;
+        if (!siteLock.Acquire(project->OutFolder(), kOmbrellTitle + QStringLiteral(" (writing the site to a disc)"),
+                              heldBy)) {
+            Ui().MsgBox(QStringLiteral("Cannot burn the selected project to disc now: its site is in use by ") +
+                            heldBy + QLatin1Char('.') + kCrLf2 + webRoot + kCrLf2 +
+                            QStringLiteral("Nothing was written. Burn the project again once that has ended."),
                         vbExclamation, kOmbrellWindowTitle);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "app/generator/clsGenerate.h"
 #include "app/shell/modSlideShow.h"
+#include "common/modSiteLock.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -11,6 +12,7 @@
 #include "model/clsProject.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
+#include "platform/core/UiServices.h"
 
 clsBuildRun::clsBuildRun() = default;
 clsBuildRun::~clsBuildRun() = default;
@@ -47,6 +49,17 @@ bool clsBuildRun::BuildProject(abiGenerateParent* fOwner, clsProject& cProject, 
     const int16_t steps = OuterStepCount(cProject);
     if (steps == 0)
         return false;
+    // A burn of the site (or another build of it) keeps this build off it: nothing is
+    // made or written while another holds the site.
+    clsSiteLock siteLock;
+    QString heldBy;
+    if (!siteLock.Acquire(cProject.OutFolder(), QStringLiteral("Tessaly (building the site)"), heldBy)) {
+        Ui().MsgBox(QStringLiteral("The project cannot be built now: its site is in use by ") + heldBy +
+                        QStringLiteral(".\r\n\r\n") + cProject.clsHomePage()->OutFolder() +
+                        QStringLiteral("\r\n\r\nNothing was built. Build the project again once that has ended."),
+                    vbExclamation, QStringLiteral("Build Dialog"));
+        return false;
+    }
     // A folder that cannot be made is named to the user (with Retry), and nothing is built.
     if (!CreateOutputFolders(cProject, fOwner ? fOwner->hWnd() : 0, false)) {
         mbFoldersFailed = true;

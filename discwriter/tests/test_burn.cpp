@@ -3,18 +3,29 @@
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modImapi2.h"
 #include "discwriter/modSleepInhibitor.h"
+#include "discwriter/tests/fixture_project.h"
 #include "platform/burning/FakeBurning.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "tests/special_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,12 +46,12 @@ protected:
         w->m.mlFolderCount = 3;
     }
     // The check, then the burn, as the Burn button runs them.
-    void burn()
+    void burn(const QString& site = QStringLiteral("/site/WebRoot"))
     {
         RecorderPtr recorder;
         ASSERT_TRUE(w->RefreshMediaStatus(recorder, w->m.mobjWriter, true, false));
         fake.calls.clear();
-        w->BurnDisc(recorder, w->m.mobjWriter, QStringLiteral("/site/WebRoot"));
+        w->BurnDisc(recorder, w->m.mobjWriter, site);
     }
     void expectEnded()
     {
@@ -191,6 +202,144 @@ TEST_F(OmbrellBurn, WriteFailureHasNoNoDataNote)
     EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("Error while writing data to inserted disc.\r\n\r\n") +
                                          ImapiErrorText(int32_t(0xC0AA0003)));
     expectEnded();
+}
+
+namespace {
+
+using ombrelltest::WriteFile;
+
+// The message boxes, each with the calls the service had seen when it came up.
+struct CallsAtMessages : ScriptedUiServices {
+    explicit CallsAtMessages(burning::FakeBurningService& s) : fake(s) {}
+    int32_t MsgBox(const QString& prompt, int32_t style, const QString& title, const QString& helpFile,
+                   int32_t helpContext) override
+    {
+        callsAtShow.push_back(fake.calls);
+        return ScriptedUiServices::MsgBox(prompt, style, title, helpFile, helpContext);
+    }
+    burning::FakeBurningService& fake;
+    std::vector<QStringList> callsAtShow;
+};
+
+} // namespace
+
+// A file of the site written, replaced or removed after the burn listed it (while the
+// image is filled, while the disc is written) is on the disc as neither its old nor its
+// new self: the burn ends naming it, never as a success.
+TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
+{
+    struct Row {
+        const char* name;
+        const char* during; // the caption shown when the file changes
+        std::function<void(const QString& file)> change;
+    };
+    const Row rows[] = {
+        {"grown while written", "Writing Data to Disc...",
+         [](const QString& f) {
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("more");
+         }},
+        {"rewritten in place, same size and time", "Writing Data to Disc...",
+         [](const QString& f) {
+             struct stat was {};
+             ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &was), 0);
+             WriteFile(f + QStringLiteral(".new"), QByteArray(2048, 'n'));
+             ASSERT_TRUE(QFile::remove(f));
+             ASSERT_TRUE(QFile::rename(f + QStringLiteral(".new"), f));
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), times, 0), 0);
+         }},
+        {"touched while the image is filled", "Adding Files and Folders...",
+         [](const QString& f) {
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(
+                 file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+         }},
+        {"removed while finalising", "Finalizing...", [](const QString& f) { ASSERT_TRUE(QFile::remove(f)); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir dir;
+        const QString site = dir.filePath(QStringLiteral("WebRoot"));
+        const QString photo = site + QStringLiteral("/Images/Medium/a.jpg");
+        WriteFile(site + QStringLiteral("/index.html"), "<html></html>");
+        WriteFile(photo, QByteArray(2048, 'a'));
+        WriteFile(site + QStringLiteral("/Images/Medium/b.jpg"), QByteArray(4096, 'b'));
+        inhibitor = FakeSleepInhibitor();
+        ui.ui.shown.clear();
+        w->chkEjectWhenDone->setChecked(true);
+        const auto connection = QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& c) {
+            if (c == QLatin1String(r.during))
+                r.change(photo);
+        });
+        burn(site);
+        QObject::disconnect(connection);
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_EQ(ui.ui.shown[0].prompt,
+                  QStringLiteral("Error while writing data to inserted disc.\r\n\r\nA file of the site changed "
+                                 "while the disc was written, so the disc does not hold it whole:\r\n\r\n") +
+                      photo + QStringLiteral("\r\n\r\nBurn the project again once nothing changes its site."));
+        EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
+        EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 0);
+        expectEnded();
+    }
+
+    // Nothing changed: no message, and the disc comes out.
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("WebRoot"));
+    WriteFile(site + QStringLiteral("/index.html"), "<html></html>");
+    inhibitor = FakeSleepInhibitor();
+    ui.ui.shown.clear();
+    burn(site);
+    EXPECT_TRUE(ui.ui.shown.empty());
+    EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 1);
+    expectEnded();
+}
+
+TEST_F(OmbrellBurn, AFileChangedNamesTheFirstAndCountsTheOthers)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("WebRoot"));
+    for (const char* name : {"a.html", "b.html", "c.html"})
+        WriteFile(site + QLatin1Char('/') + QLatin1String(name), "page");
+    QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& c) {
+        if (c == QStringLiteral("Writing Data to Disc..."))
+            ASSERT_TRUE(QDir(site).removeRecursively());
+    });
+    burn(site);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains(site + QStringLiteral("/a.html (and 2 more)\r\n")))
+        << ui.ui.shown[0].prompt.toStdString();
+}
+
+// A pipe and a socket inside the site are named in one message before anything is added
+// to the image; the burn then goes on without them.
+TEST_F(OmbrellBurn, PipesAndSocketsAreNamedOnceBeforeTheBurn)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("WebRoot"));
+    WriteFile(site + QStringLiteral("/index.html"), "<html></html>");
+    const QString pipe = site + QStringLiteral("/Images/feed");
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/Images")));
+    ASSERT_TRUE(testenv::MakePipe(pipe));
+    const QString socket = site + QStringLiteral("/s");
+    ASSERT_TRUE(testenv::MakeSocketEntry(socket));
+    CallsAtMessages messages(fake);
+    SetUi(&messages);
+    burn(site);
+    SetUi(&ui.ui);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].prompt,
+              QStringLiteral("These entries of the site are pipes, sockets or devices, not files or folders, and are "
+                             "left off the disc:\r\n\r\n") +
+                  pipe + QStringLiteral("\r\n") + socket);
+    EXPECT_EQ(messages.shown[0].style, vbInformation);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Tessaly Ombrell"));
+    EXPECT_TRUE(messages.callsAtShow[0].isEmpty()) << messages.callsAtShow[0].join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(fake.count(QStringLiteral("Write")), 1);
+    EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 1);
 }
 
 TEST_F(OmbrellBurn, HandlersArithmetic)

@@ -1,9 +1,11 @@
 // The burn end to end with the libburn layer on a file pseudo-drive.
+#include "common/modExecLog.h"
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modSleepInhibitor.h"
 #include "discwriter/tests/fixture_project.h"
 #include "platform/burning/LibburnBurning.h"
 #include "platform/core/UiServices.h"
+#include "tests/special_files.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -267,4 +269,31 @@ TEST(OmbrellBurnLibburn, TheBuildsTemporaryFilesStayOffTheDisc)
         EXPECT_TRUE(listing->contains(path)) << path.toStdString();
     for (const QString& path : strays)
         EXPECT_FALSE(listing->contains(path)) << path.toStdString();
+}
+
+// An image-file drive that is a pipe nothing reads would keep the window waiting: it is
+// left out of the drive list at once, with its line in the log the window offers.
+TEST(OmbrellBurnLibburn, APipeNothingReadsIsNoDrive)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("disc.fifo"));
+    ASSERT_TRUE(testenv::MakePipe(fifo));
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    ScopedScriptedUi ui;
+    burning::LibburnService service(
+        {{QStringLiteral("stdio:") + fifo, 1000}, {QStringLiteral("stdio:") + target, 1000}});
+    burning::SetService(&service);
+    {
+        frmOmbrell w;
+        EXPECT_LT(w.cmbRecorders->findData(QStringLiteral("stdio:") + fifo), 0);
+        EXPECT_GE(w.cmbRecorders->findData(QStringLiteral("stdio:") + target), 0);
+        EXPECT_TRUE(ExecLogText().contains(QStringLiteral(" is in use by another process or is not ready.")))
+            << ExecLogText().toStdString();
+        ui.ui.answers = {vbNo};
+        w.Form_Activate();
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QStringLiteral("Do you want to view the log?")));
+    }
+    burning::LibburnService::ReleaseAllGrabs();
+    burning::SetService(nullptr);
 }

@@ -81,12 +81,20 @@ TEST(OmbrellHelpers, DriveErrorTextDriveOfListEntryAndARound)
     w.DriveErrorText(5, 1, true);
     EXPECT_EQ(w.lblMediaStatus->text(), QStringLiteral("Drive In Use or Not Ready - Try Again Later"));
 
-    const std::pair<const char*, const char*> entries[] = {{"/dev/sr0 HL-DT-ST DVDRAM", "/dev/sr0"},
-                                                           {"/dev/sr1", "/dev/sr1"},
-                                                           {"", ""},
-                                                           {"stdio:/tmp/a b", "stdio:/tmp/a"}};
-    for (const auto& [entry, drive] : entries)
-        EXPECT_EQ(frmOmbrell::DriveOfListEntry(QString::fromUtf8(entry)), QString::fromUtf8(drive)) << entry;
+    // Entry, the address it was made from, the drive named.
+    const std::tuple<const char*, const char*, const char*> entries[] = {
+        {"/dev/sr0 HL-DT-ST DVDRAM", "/dev/sr0", "/dev/sr0"},
+        {"/dev/sr1", "/dev/sr1", "/dev/sr1"},
+        {"", "", ""},
+        {"stdio:/tmp/my discs/a b.iso FAKE WRITER", "stdio:/tmp/my discs/a b.iso", "stdio:/tmp/my discs/a b.iso"},
+        {"stdio:/tmp/a b", "stdio:/tmp/a b", "stdio:/tmp/a b"},
+        // An address that only starts like the entry names no more than its first word.
+        {"stdio:/tmp/a bc", "stdio:/tmp/a b", "stdio:/tmp/a"},
+        {"/dev/sr0 HL-DT-ST DVDRAM", "", "/dev/sr0"}};
+    for (const auto& [entry, id, drive] : entries)
+        EXPECT_EQ(frmOmbrell::DriveOfListEntry(QString::fromUtf8(entry), QString::fromUtf8(id)),
+                  QString::fromUtf8(drive))
+            << entry;
 
     const std::tuple<double, int, double> rounds[] = {{2.345, 2, 2.35}, {2.344, 2, 2.34},   {0.0, 2, 0.0},
                                                       {1.5, 0, 2.0},    {99.995, 2, 100.0}, {4.4, 1, 4.4}};
@@ -436,6 +444,44 @@ TEST_F(OmbrellWindow, UpdateMediaStatusTable)
             }
             EXPECT_EQ(Ui().MousePointer(), vbDefault);
         }
+    }
+}
+
+// An image file's address holds blanks: the messages name it whole.
+TEST_F(OmbrellWindow, MessagesNameAnImageFilesAddressWhole)
+{
+    const QString address = QStringLiteral("stdio:/home/ann/My Discs/trip 2026.iso");
+    const QString tag = QStringLiteral("[") + address + QStringLiteral("]");
+    struct Row {
+        const char* name;
+        std::function<void(FakeDrive&)> setup;
+        QString message;
+    };
+    const Row rows[] = {
+        {"busy", [](FakeDrive& d) { d.initError = int32_t(0x80070015); },
+         QStringLiteral("The ") + tag +
+             QStringLiteral(" drive is in use by another process or is not ready. Try "
+                            "again later.")},
+        {"written", [](FakeDrive& d) { d.blank = false; },
+         QStringLiteral("Disc is already written. Please insert a blank disc in drive ") + tag + QLatin1Char('.')},
+        {"upside down", [](FakeDrive& d) { d.blankError = int32_t(0xC0AA0204); },
+         QStringLiteral("The media in drive ") + tag +
+             QStringLiteral(" may be upside down.\r\n\r\nIf media is already properly inserted, then it might not "
+                            "be compatible with your drive.")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fake.drives = {Drive(address)};
+        auto w = open();
+        ASSERT_EQ(w->cmbRecorders->count(), 1);
+        w->cmbRecorders->setCurrentIndex(0);
+        w->txtVolumeName->setText(QStringLiteral("LABEL"));
+        r.setup(fake.drives[0]);
+        ui.ui.shown.clear();
+        RecorderPtr recorder;
+        EXPECT_FALSE(w->RefreshMediaStatus(recorder, w->m.mobjWriter, true, false));
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_EQ(ui.ui.shown[0].prompt, r.message);
     }
 }
 

@@ -129,7 +129,8 @@ public:
     // Answers whether a file or folder of that name (without folder) stays off the disc.
     using LeaveOut = std::function<bool(const QString& name)>;
     // Adds the folder's contents (its own name too when includeBaseDirectory), less
-    // what leaveOut names.
+    // what leaveOut names: files, folders and links (never followed); pipes, sockets
+    // and devices stay off.
     virtual void AddTree(const QString& sourceDirectory, bool includeBaseDirectory, const LeaveOut& leaveOut = {}) = 0;
 };
 

@@ -26,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -76,6 +77,35 @@ void RequireLibraries()
         throw NumberedError(E_FAIL, kSource, QStringLiteral("The disc-burning libraries could not be initialised."));
 }
 
+// A pseudo-drive that is a pipe: libburn's open for writing waits until something
+// reads it, without end when nothing does. The pipe is opened here without waiting:
+// nothing reading it refuses the drive at once; otherwise the descriptor returned
+// (-1 for any other address) keeps the pipe's writing end open until libburn has
+// opened its own, so that the reader never sees the end of the data in between.
+int OpenReadPipe(const QString& address)
+{
+    if (!address.startsWith(QStringLiteral("stdio:")))
+        return -1;
+    const QByteArray path = QFile::encodeName(address.mid(6));
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
+        return -1;
+    const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw NumberedError(E_DRIVE_NOT_READY, kSource,
+                            QStringLiteral("Nothing reads the pipe ") + QFile::decodeName(path) + QLatin1Char('.'));
+    return fd;
+}
+
+struct PipeEnd {
+    int fd;
+    ~PipeEnd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 // The grabs, one per address.
 struct Grab {
     burn_drive_info* info = nullptr;
@@ -95,6 +125,7 @@ public:
         auto it = m_grabs.find(address);
         if (it == m_grabs.end()) {
             RequireLibraries();
+            const PipeEnd pipe{OpenReadPipe(address)};
             burn_drive_info* info = nullptr;
             QByteArray adr = address.toLocal8Bit();
             const int rc = burn_drive_scan_and_grab(&info, adr.data(), 0);
@@ -567,6 +598,7 @@ void LibburnWriter::Write(FsiStream& imageStream)
         throw NumberedError(E_WRITE_FAILED, kSource, QStringLiteral("No image to write."));
     burn_drive* drive = d();
     const QString address = m_recorder->ActiveDiscRecorder();
+    const PipeEnd pipe{OpenReadPipe(address)};
     Grabs::instance().setExclusive(address, true);
     struct Unhold {
         QString a;
@@ -689,7 +721,8 @@ public:
             throw NumberedError(E_FAIL, kSource);
         iso_tree_set_follow_symlinks(m_image, 0);
         iso_tree_set_ignore_hidden(m_image, 0);
-        iso_tree_set_ignore_special(m_image, 1);
+        // Pipes, sockets and devices stay off the disc: only files, folders and links go.
+        iso_tree_set_ignore_special(m_image, 1 | 2 | 4 | 8);
     }
     ~LibisofsImage() override { iso_image_unref(m_image); }
     FsiDirectoryItem& Root() override { return m_root; }
@@ -745,7 +778,9 @@ public:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            if (it.fileName().size() > 103 && !(leaveOut && leaveOut(it.fileName())))
+            const QFileInfo& entry = it.fileInfo();
+            const bool goesOn = entry.isDir() || entry.isFile() || entry.isSymLink();
+            if (goesOn && it.fileName().size() > 103 && !(leaveOut && leaveOut(it.fileName())))
                 throw NumberedError(E_NAME_TOO_LONG, kSource, QDir::toNativeSeparators(it.filePath()));
         }
         IsoDir* parent = iso_image_get_root(m_image);

@@ -10,7 +10,8 @@
 
 namespace burning {
 
-// A libburn "stdio:" pseudo-drive (a regular file, a FIFO, a device), for tests.
+// A libburn "stdio:" pseudo-drive (a regular file, a device, a FIFO), for tests. A FIFO
+// that nothing reads is refused (E_DRIVE_NOT_READY) when it is opened and when it is written.
 struct PseudoDrive {
     QString address;         // "stdio:/path"
     int64_t capacitySectors; // its capacity in 2048-byte sectors

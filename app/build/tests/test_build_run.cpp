@@ -1,4 +1,5 @@
 #include "app/build/clsBuildRun.h"
+#include "common/modSiteLock.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -9,9 +10,11 @@
 #include "model/clsProject.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
+#include "platform/core/UiServices.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,19 +54,29 @@ TEST(BuildRun, OuterStepsCountWhatTheBuildWillDo)
     }
 }
 
-TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
+namespace {
+
+// A project of one photo (made in the folder) whose output goes to folder/Proj.
+void OnePhotoProject(const QTemporaryDir& dir, clsProject& p)
 {
-    QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("p.jpg"));
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(qRgb(10, 120, 200));
     ASSERT_TRUE(img.save(photo, "JPG"));
-    clsProject p;
     p.setDeleteUnusedOutput(true);
     p.setWriteAutoRunInfToProjectOutFolder(false);
     p.setCopyProjectFilesToOutFolder(false);
     p.InitOutFolders(dir.filePath(QStringLiteral("Proj")));
     p.clsImages()->Add(QStringLiteral("p.jpg"), photo, QStringLiteral("P"), QString(), QStringLiteral("K1"));
+}
+
+} // namespace
+
+TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
+{
+    QTemporaryDir dir;
+    clsProject p;
+    OnePhotoProject(dir, p);
     clsBuildRun run;
     bool dirty = true;
     EXPECT_TRUE(run.BuildProject(nullptr, p, nullptr, QString(), false, nullptr, nullptr, nullptr, dirty));
@@ -72,4 +85,48 @@ TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("Proj/WebRoot/Index"))).exists());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Proj/WebRoot/ProjectFiles/ProjectRecovery.dat"))));
     run.CancelBuild(); // nothing runs: no effect
+}
+
+// While a burn reads the site, a build is refused with a message naming the burn, and
+// makes or writes nothing; a lock file a killed program left behind holds nothing.
+TEST(BuildRun, ASiteInUseIsLeftAloneAndAStaleLockFileIsNot)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Proj"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString lockFile = folder + QLatin1Char('/') + kSiteLockFileName;
+    clsProject p;
+    OnePhotoProject(dir, p);
+    ScopedScriptedUi ui;
+    clsBuildRun run;
+    bool dirty = false;
+    {
+        clsSiteLock burn;
+        QString heldBy;
+        ASSERT_TRUE(burn.Acquire(folder, QStringLiteral("Ombrell (writing the site to a disc)"), heldBy));
+        ASSERT_TRUE(burn.IsHeld());
+        EXPECT_FALSE(run.BuildProject(nullptr, p, nullptr, QString(), false, nullptr, nullptr, nullptr, dirty));
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_EQ(ui.ui.shown[0].prompt,
+                  QStringLiteral("The project cannot be built now: its site is in use by Ombrell (writing the site "
+                                 "to a disc).\r\n\r\n") +
+                      p.clsHomePage()->OutFolder() +
+                      QStringLiteral("\r\n\r\nNothing was built. Build the project again once that has ended."));
+        EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
+        EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Build Dialog"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{kSiteLockFileName});
+    }
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+
+    // What a killed burn leaves: the file, no lock.
+    QFile stale(lockFile);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("Ombrell (writing the site to a disc)\n12345\n");
+    stale.close();
+    ui.ui.shown.clear();
+    EXPECT_TRUE(run.BuildProject(nullptr, p, nullptr, QString(), false, nullptr, nullptr, nullptr, dirty));
+    EXPECT_TRUE(ui.ui.shown.empty());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Proj/WebRoot/Images/FullSize/p.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
 }

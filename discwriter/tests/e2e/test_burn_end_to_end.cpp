@@ -26,9 +26,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using burning::LibburnService;
 
@@ -78,7 +82,8 @@ protected:
         QImage img(64, 48, QImage::Format_RGB32);
         img.fill(qRgb(200, 120, 40));
         EXPECT_TRUE(img.save(photo, "JPG"));
-        clsProject p;
+        built = std::make_unique<clsProject>();
+        clsProject& p = *built;
         p.setProjectName(QStringLiteral("Reise nach Köln"));
         p.setProjectTitle(QStringLiteral("Köln 2026"));
         p.setWriteAutoRunInfToProjectOutFolder(true);
@@ -116,6 +121,7 @@ protected:
 
     QTemporaryDir dir;
     QString webRoot;
+    std::unique_ptr<clsProject> built; // the project BuildSite built
     ScopedScriptedUi ui;
     FakeSleepInhibitor inhibitor;
 };
@@ -144,8 +150,9 @@ TEST_F(OmbrellEndToEnd, BurnWritesTheBuiltSiteAsItIs)
     EXPECT_FALSE(inhibitor.held);
     EXPECT_EQ(inhibitor.acquired, 1);
     // The phases in their order, ending empty.
-    const QStringList order{QStringLiteral("Adding Files and Folders..."), QStringLiteral("Creating File System Image..."),
-                            QStringLiteral("Vadidating Media..."), QStringLiteral("Burn Completed"), QString()};
+    const QStringList order{QStringLiteral("Adding Files and Folders..."),
+                            QStringLiteral("Creating File System Image..."), QStringLiteral("Vadidating Media..."),
+                            QStringLiteral("Burn Completed"), QString()};
     qsizetype at = -1;
     for (const QString& step : order) {
         const qsizetype found = captions.indexOf(step, at + 1);
@@ -174,8 +181,7 @@ TEST_F(OmbrellEndToEnd, BurnWritesTheBuiltSiteAsItIs)
 
 TEST_F(OmbrellEndToEnd, AFullDeviceAndAnAddressThatCannotBeWritten)
 {
-    const QString project =
-        ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Small"), 64 * 1024, 0);
+    const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Small"), 64 * 1024, 0);
     if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
         const QString full = Address(QStringLiteral("/dev/full"));
         LibburnService service({{full, 100000}});
@@ -233,10 +239,114 @@ TEST_F(OmbrellEndToEnd, TerminationRequestEndsTheBurnThroughEndBurn)
     EXPECT_TRUE(child.normalExit);
     EXPECT_EQ(child.exitCode, 3);
     EXPECT_LT(child.bytes, qint64(64) * 1024 * 1024);
-    // A fresh grab of the address works.
+    // A fresh grab of the address works (while something reads it: a pipe nobody reads is no drive).
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     LibburnService service({{Address(fifo), 1000}});
     auto recorder = service.CreateDiscRecorder();
     recorder->InitializeDiscRecorder(Address(fifo));
     recorder->AcquireExclusiveAccess(true, QStringLiteral("Ombrell"));
     recorder->ReleaseExclusiveAccess();
+    ::close(reader);
+}
+
+// A build and a burn of one site exclude each other: the burn holds the site while it
+// reads it, the build while it writes it, and the one that comes second is refused,
+// names the holder and leaves the site and the disc as they were.
+TEST_F(OmbrellEndToEnd, ABuildAndABurnOfOneSiteExcludeEachOther)
+{
+    const QString project = BuildSite();
+    const auto site = TreeOf(webRoot);
+    const QString lock = QFileInfo(project).absolutePath() + QStringLiteral("/.tessaly-site.lock");
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    LibburnService service({{Address(target), 2295104}});
+    auto w = Open(service, Address(target), project);
+    // One message: the refusal, the site's folder, what was (not) done.
+    const auto expectRefused = [&](const QString& refusal, const QString& outcome, const QString& title) {
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_EQ(ui.ui.shown[0].prompt,
+                  refusal + QStringLiteral("\r\n\r\n") + webRoot + QStringLiteral("\r\n\r\n") + outcome);
+        EXPECT_EQ(ui.ui.shown[0].title, title);
+    };
+    const auto rebuild = [&] {
+        built->clsHomePage()->setGenerate(true); // something to build
+        clsBuildRun run;
+        bool dirty = false;
+        return run.BuildProject(nullptr, *built, nullptr, project, false, nullptr, nullptr, nullptr, dirty);
+    };
+
+    // A build while the disc is written.
+    std::optional<bool> buildDuringBurn;
+    const auto during = QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& caption) {
+        if (caption == QStringLiteral("Vadidating Media...") && !buildDuringBurn)
+            buildDuringBurn = rebuild();
+    });
+    ui.ui.shown.clear();
+    QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+    QObject::disconnect(during);
+    ASSERT_EQ(buildDuringBurn, false);
+    expectRefused(QStringLiteral("The project cannot be built now: its site is in use by Ombrell (writing the site "
+                                 "to a disc)."),
+                  QStringLiteral("Nothing was built. Build the project again once that has ended."),
+                  QStringLiteral("Build Dialog"));
+    EXPECT_EQ(TreeOf(webRoot), site);
+    EXPECT_EQ(burningtest::ReadImage(target, true, nullptr), site);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+
+    // A burn while the site is built.
+    QFile::remove(target);
+    bool burnDuringBuild = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        burnDuringBuild = true;
+        QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+    });
+    ui.ui.shown.clear();
+    EXPECT_TRUE(rebuild());
+    ASSERT_TRUE(burnDuringBuild);
+    expectRefused(QStringLiteral("Cannot burn the selected project to disc now: its site is in use by Tessaly "
+                                 "(building the site)."),
+                  QStringLiteral("Nothing was written. Burn the project again once that has ended."),
+                  QStringLiteral("Tessaly Ombrell"));
+    EXPECT_FALSE(QFileInfo(target).size() > 0);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+
+    // Once the build has ended, the burn goes.
+    ui.ui.shown.clear();
+    QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+    EXPECT_TRUE(ui.ui.shown.empty()) << (ui.ui.shown.empty() ? "" : ui.ui.shown[0].prompt.toStdString());
+    EXPECT_EQ(burningtest::ReadImage(target, true, nullptr), TreeOf(webRoot));
+}
+
+// What another writer (one that takes no lock) changes while the disc is written is
+// found afterwards: the burn names the file and is not reported as done.
+TEST_F(OmbrellEndToEnd, AFileChangedWhileTheDiscIsWrittenIsNamed)
+{
+    const QString project = BuildSite();
+    const QString page = webRoot + QStringLiteral("index.html");
+    ASSERT_TRUE(QFileInfo(page).isFile());
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    LibburnService service({{Address(target), 2295104}});
+    auto w = Open(service, Address(target), project);
+    QStringList captions;
+    QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& caption) {
+        captions << caption;
+        if (caption == QStringLiteral("Vadidating Media...") && captions.count(caption) == 1) {
+            QFile f(page);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(QByteArray(5000, ' '));
+        }
+    });
+    ui.ui.shown.clear();
+    QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.startsWith(QStringLiteral("Error while writing data to inserted disc.")))
+        << ui.ui.shown[0].prompt.toStdString();
+    EXPECT_TRUE(
+        ui.ui.shown[0].prompt.contains(QStringLiteral("\r\n\r\n") + QDir::cleanPath(page) + QStringLiteral("\r\n\r\n")))
+        << ui.ui.shown[0].prompt.toStdString();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->lblCurrentAction->text().isEmpty());
+    EXPECT_FALSE(inhibitor.held);
 }

@@ -19,7 +19,7 @@
 
 namespace burningtest {
 
-std::map<QString, QByteArray> ReadImage(const QString& image, bool rockRidge, QString* volumeId)
+std::map<QString, QByteArray> ReadImage(const QString& image, bool rockRidge, QString* volumeId, QStringList* others)
 {
     std::map<QString, QByteArray> files;
     IsoDataSource* src = nullptr;
@@ -54,6 +54,8 @@ std::map<QString, QByteArray> ReadImage(const QString& image, bool rockRidge, QS
                     iso_stream_close(stream);
                 }
                 files[name] = data;
+            } else if (others) {
+                *others << name;
             }
         }
         iso_dir_iter_free(it);
@@ -72,15 +74,19 @@ TerminatedChild RunChildAndTerminate(const QString& fifo, const QString& envName
     TerminatedChild r;
     if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
         return r;
+    // Read from before the child starts: a pipe nobody reads is no drive.
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(envName, fifo);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
     r.started = child.waitForStarted(10000);
-    if (!r.started)
+    if (!r.started) {
+        if (fd >= 0)
+            ::close(fd);
         return r;
-    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    }
     char buf[65536];
     QElapsedTimer t;
     t.start();

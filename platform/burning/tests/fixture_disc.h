@@ -9,8 +9,10 @@
 namespace burningtest {
 
 // The image file's files (path below the root -> bytes) as its Rock Ridge tree or,
-// with rockRidge False, its Joliet tree shows them; volumeId receives its volume id.
-std::map<QString, QByteArray> ReadImage(const QString& image, bool rockRidge, QString* volumeId);
+// with rockRidge False, its Joliet tree shows them; volumeId receives its volume id,
+// others the paths of what is neither file nor folder (links, pipes, sockets, devices).
+std::map<QString, QByteArray> ReadImage(const QString& image, bool rockRidge, QString* volumeId,
+                                        QStringList* others = nullptr);
 
 struct TerminatedChild {
     bool started = false;

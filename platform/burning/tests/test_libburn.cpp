@@ -2,6 +2,7 @@
 #include "platform/burning/LibburnBurning.h"
 #include "platform/burning/tests/fixture_disc.h"
 #include "tests/expect_error.h"
+#include "tests/special_files.h"
 #include "tests/unprivileged.h"
 
 #include <QCoreApplication>
@@ -15,12 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace burning;
@@ -271,6 +276,82 @@ TEST_F(LibburnLayer, AddTreeRefusesTooSmallCapacityAndTooLongNames)
     EXPECT_NUMBERED_ERROR(image2->Root().AddTree(src2, false), E_NAME_TOO_LONG);
 }
 
+TEST_F(LibburnLayer, OnlyFilesFoldersAndLinksGoOntoTheDisc)
+{
+    const QString src = dir.filePath(QStringLiteral("site"));
+    WriteFile(src + QStringLiteral("/index.html"), "<html></html>");
+    WriteFile(src + QStringLiteral("/Images/a.jpg"), QByteArray(3000, 'a'));
+    ASSERT_TRUE(QFile::link(QStringLiteral("index.html"), src + QStringLiteral("/home.html")));
+    ASSERT_TRUE(testenv::MakePipe(src + QStringLiteral("/Images/feed")));
+    ASSERT_TRUE(testenv::MakePipe(src + QLatin1Char('/') + QString(110, QLatin1Char('p')))); // no name to refuse
+    ASSERT_TRUE(testenv::MakeSocketEntry(src + QStringLiteral("/s")));
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    LibburnService service({{Address(target), 2295104}});
+    Burn b = Open(service, Address(target));
+    auto image = service.CreateFileSystemImage();
+    image->setFreeMediaBlocks(b.writer->FreeSectorsOnMedia());
+    image->Root().AddTree(src, false);
+    EXPECT_EQ(image->FileCount(), 3); // the link with the files
+    EXPECT_EQ(image->DirectoryCount(), 1);
+    auto stream = image->CreateResultImage()->ImageStream();
+    b.writer->Write(*stream);
+    QStringList others;
+    const auto files = burningtest::ReadImage(target, true, nullptr, &others);
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files.count(QStringLiteral("Images/a.jpg")));
+    EXPECT_EQ(others, QStringList{QStringLiteral("home.html")});
+}
+
+// A pipe nobody reads would keep the write waiting for ever: such a drive is refused
+// at once, when it is opened and when it is written.
+TEST_F(LibburnLayer, APipeNothingReadsIsRefusedAtOnce)
+{
+    const QString fifo = dir.filePath(QStringLiteral("disc.fifo"));
+    ASSERT_TRUE(testenv::MakePipe(fifo));
+    const QByteArray native = QFile::encodeName(fifo);
+    LibburnService service({{Address(fifo), 1000}});
+    auto recorder = service.CreateDiscRecorder();
+    EXPECT_NUMBERED_ERROR(recorder->InitializeDiscRecorder(Address(fifo)), E_DRIVE_NOT_READY);
+
+    // Read while the drive is opened, no longer when it is written.
+    int reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Burn b = Open(service, Address(fifo));
+    const QString src = dir.filePath(QStringLiteral("site"));
+    WriteFile(src + QStringLiteral("/index.html"), "<html></html>");
+    auto image = service.CreateFileSystemImage();
+    image->Root().AddTree(src, false);
+    auto stream = image->CreateResultImage()->ImageStream();
+    ::close(reader);
+    // Should the write wait for a reader all the same, one comes after a while and
+    // drains the pipe, so that the test ends (and fails) rather than hangs.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread rescue([&] {
+        std::unique_lock<std::mutex> hold(m);
+        if (cv.wait_for(hold, std::chrono::seconds(60), [&] { return done; }))
+            return;
+        const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+        char buf[65536];
+        while (!done) {
+            hold.unlock();
+            if (fd < 0 || ::read(fd, buf, sizeof buf) <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            hold.lock();
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    EXPECT_NUMBERED_ERROR(b.writer->Write(*stream), E_DRIVE_NOT_READY);
+    {
+        std::lock_guard<std::mutex> hold(m);
+        done = true;
+    }
+    cv.notify_all();
+    rescue.join();
+}
+
 TEST_F(LibburnLayer, AlwaysFullDeviceFailsTheWrite)
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
@@ -322,7 +403,11 @@ TEST_F(LibburnLayer, TerminationRequestCancelsTheWrite)
     EXPECT_TRUE(child.normalExit);
     EXPECT_EQ(child.exitCode, 3);
     EXPECT_LT(child.bytes, qint64(64) * 1024 * 1024); // the write stopped before the end
+    // A fresh grab of the address works (while something reads it: a pipe nobody reads is no drive).
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     LibburnService service({{Address(fifo), 1000}});
-    Burn b = Open(service, Address(fifo)); // a fresh grab of the address works
+    Burn b = Open(service, Address(fifo));
     EXPECT_EQ(b.writer->CurrentPhysicalMediaType(), 12);
+    ::close(reader);
 }

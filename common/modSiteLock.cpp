@@ -1,0 +1,101 @@
+#include "common/modSiteLock.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What a refused program reads of the holder's file: its first line, at most a few
+// hundred bytes (the file is the holder's own, but anyone may have written it).
+QString ReadHolder(int fd)
+{
+    char text[512];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    if (n <= 0)
+        return QString();
+    const QByteArray bytes(text, int(n));
+    const qsizetype end = bytes.indexOf('\n');
+    return QString::fromUtf8(end < 0 ? bytes : bytes.left(end)).trimmed();
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+clsSiteLock::~clsSiteLock()
+{
+    Release();
+}
+
+bool clsSiteLock::Acquire(const QString& sProjectFolder, const QString& sHolder, QString& sHeldBy)
+{
+    Release();
+    sHeldBy.clear();
+    if (sProjectFolder.isEmpty())
+        return true;
+    const QString path = QDir(sProjectFolder).filePath(kSiteLockFileName);
+    const QByteArray native = QFile::encodeName(path);
+    // A holder removes the file as it lets go; one opened just before that is no lock
+    // any more once it is held, so it is opened again. A few rounds settle any race.
+    for (int round = 0; round < 16; ++round) {
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        int fd = ::open(native.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(native.constData(), O_RDONLY | kFlags); // another user's file: a lock all the same
+        if (fd < 0)
+            return true;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return true;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == EWOULDBLOCK) {
+                sHeldBy = ReadHolder(fd);
+                if (sHeldBy.isEmpty())
+                    sHeldBy = QStringLiteral("another program");
+                ::close(fd);
+                return false;
+            }
+            ::close(fd);
+            return true; // a file system that keeps no locks
+        }
+        struct stat named {};
+        if (::lstat(native.constData(), &named) != 0 || !SameFile(opened, named)) {
+            ::close(fd);
+            continue;
+        }
+        const QByteArray text = sHolder.toUtf8() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.constData(), size_t(text.size()), 0);
+        }
+        m_fd = fd;
+        m_path = path;
+        return true;
+    }
+    return true;
+}
+
+void clsSiteLock::Release()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held: whoever opened it meanwhile is refused, whoever opens
+    // the name afterwards makes a new file and holds that.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Keeps a build and a burn of the same site apart: a build holds the site's lock
+// while it writes the site, a burn while it reads it, and whichever comes second is
+// refused and told who holds it. The lock is an advisory lock on the file
+// kSiteLockFileName in the project's folder (the folder that holds the site's
+// folder), which names the holder while it is held and goes when the holder lets go.
+// The system lets go of a lock whose program ended, so a lock never outlives its
+// holder; a file left behind by a program that was killed takes no part.
+#include <QString>
+
+inline const QString kSiteLockFileName = QStringLiteral(".tessaly-site.lock");
+
+class clsSiteLock {
+public:
+    clsSiteLock() = default;
+    ~clsSiteLock();
+    clsSiteLock(const clsSiteLock&) = delete;
+    clsSiteLock& operator=(const clsSiteLock&) = delete;
+
+    // Takes the lock of the site in sProjectFolder for sHolder (the program and what it
+    // does with the site, as the refused one shows it: "Tessaly (building the site)").
+    // False when another holds it; sHeldBy then names that holder ("another program"
+    // when it cannot be told). Where no lock can be kept (a folder this user may not
+    // write, a lock name taken by something other than a file) True, with nothing held:
+    // nobody can build there, and the burn's own checks still hold.
+    bool Acquire(const QString& sProjectFolder, const QString& sHolder, QString& sHeldBy);
+    // Lets go of the lock (the destructor does so too).
+    void Release();
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};

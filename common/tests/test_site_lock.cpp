@@ -1,0 +1,119 @@
+// The lock that keeps a build and a burn of one site apart.
+#include "common/modSiteLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SiteLock, TheSecondIsRefusedAndToldWhoHoldsTheSite)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(kSiteLockFileName);
+    QString heldBy = QStringLiteral("?");
+    clsSiteLock build;
+    ASSERT_TRUE(build.Acquire(dir.path(), QStringLiteral("Tessaly (building the site)"), heldBy));
+    EXPECT_TRUE(build.IsHeld());
+    EXPECT_TRUE(heldBy.isEmpty());
+    EXPECT_TRUE(ReadAll(file).startsWith("Tessaly (building the site)\n"));
+
+    clsSiteLock burn;
+    EXPECT_FALSE(burn.Acquire(dir.path(), QStringLiteral("Ombrell (writing the site to a disc)"), heldBy));
+    EXPECT_FALSE(burn.IsHeld());
+    EXPECT_EQ(heldBy, QStringLiteral("Tessaly (building the site)"));
+    EXPECT_TRUE(ReadAll(file).startsWith("Tessaly")); // the refused one writes nothing
+
+    build.Release();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    ASSERT_TRUE(burn.Acquire(dir.path(), QStringLiteral("Ombrell (writing the site to a disc)"), heldBy));
+    EXPECT_TRUE(burn.IsHeld());
+    EXPECT_FALSE(build.Acquire(dir.path(), QStringLiteral("Tessaly (building the site)"), heldBy));
+    EXPECT_EQ(heldBy, QStringLiteral("Ombrell (writing the site to a disc)"));
+}
+
+TEST(SiteLock, AHolderThatWroteNothingIsAnotherProgram)
+{
+    QTemporaryDir dir;
+    const QByteArray file = QFile::encodeName(dir.filePath(kSiteLockFileName));
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    clsSiteLock lock;
+    QString heldBy;
+    EXPECT_FALSE(lock.Acquire(dir.path(), QStringLiteral("Ombrell (writing the site to a disc)"), heldBy));
+    EXPECT_EQ(heldBy, QStringLiteral("another program"));
+    ::close(fd);
+}
+
+// Where no lock can be kept the caller goes on (nothing is held, nothing refused), and
+// whatever stands under the lock's name is left as it is and never waited on.
+TEST(SiteLock, WhereNoLockCanBeKeptNothingIsHeldOrHarmed)
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(other);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("my notes");
+    notes.close();
+    struct Row {
+        const char* name;
+        std::function<QString()> folder; // makes what the row needs, gives the project folder
+    };
+    const Row rows[] = {
+        {"no folder named", [] { return QString(); }},
+        {"a folder that is missing", [&] { return dir.filePath(QStringLiteral("gone")); }},
+        {"a link in the lock's place",
+         [&] {
+             const QString f = dir.filePath(QStringLiteral("link"));
+             QDir().mkpath(f);
+             QFile::link(other, f + QLatin1Char('/') + kSiteLockFileName);
+             return f;
+         }},
+        {"a folder in the lock's place",
+         [&] {
+             const QString f = dir.filePath(QStringLiteral("folder"));
+             QDir().mkpath(f + QLatin1Char('/') + kSiteLockFileName);
+             return f;
+         }},
+        {"a pipe in the lock's place",
+         [&] {
+             const QString f = dir.filePath(QStringLiteral("pipe"));
+             QDir().mkpath(f);
+             ::mkfifo(QFile::encodeName(f + QLatin1Char('/') + kSiteLockFileName).constData(), 0600);
+             return f;
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString folder = r.folder();
+        clsSiteLock lock;
+        QString heldBy = QStringLiteral("?");
+        EXPECT_TRUE(lock.Acquire(folder, QStringLiteral("Tessaly (building the site)"), heldBy));
+        EXPECT_FALSE(lock.IsHeld());
+        EXPECT_TRUE(heldBy.isEmpty());
+        lock.Release();
+        if (!folder.isEmpty() && QFileInfo::exists(folder))
+            EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + kSiteLockFileName).exists() ||
+                        QFileInfo(folder + QLatin1Char('/') + kSiteLockFileName).isSymLink());
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(kSiteLockFileName)));
+    EXPECT_EQ(ReadAll(other), QByteArray("my notes"));
+}
