@@ -137,6 +137,19 @@ TEST(OutputSafety, AnOutputTreeLeadingElsewhereIsNeitherWrittenNorEmptied)
     EXPECT_GE(s.gen->ErrorCount(), 2) << SiteProject::readText(GetOutLogPath()).toStdString();
     EXPECT_EQ(treeOf(docs), docsBefore);
     EXPECT_EQ(treeOf(home), before);
+
+    // A folder in the middle of the output paths, "Images", linked to the user's own
+    // "Images": its "Medium" is a real folder, but it lies outside the site.
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/HighRes")));
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/Images/Medium")));
+    ASSERT_TRUE(QDir(root + QStringLiteral("/Images")).removeRecursively());
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/Images"), root + QStringLiteral("/Images")));
+    rebuildEverything(s);
+    s.build();
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_EQ(treeOf(home), before);
+    EXPECT_TRUE(log.contains(QStringLiteral("Images/Medium/' is no real folder inside the project's output folder")))
+        << log.toStdString();
 }
 
 TEST(OutputSafety, AnImageNameWithFoldersWritesItsOutputsInsideTheSite)
