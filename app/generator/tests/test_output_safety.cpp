@@ -152,6 +152,26 @@ TEST(OutputSafety, AnOutputTreeLeadingElsewhereIsNeitherWrittenNorEmptied)
         << log.toStdString();
 }
 
+TEST(OutputSafety, AResourceFileNeverReplacesAFolderOfItsName)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("a.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    // The user keeps notes in a folder where the slide show's style sheet was.
+    const QString style = s.root() + QStringLiteral("Flex/Resources/style.css");
+    ASSERT_TRUE(QFile::remove(style));
+    writeFile(style + QStringLiteral("/notes.txt"), "the user's own");
+    rebuildEverything(s);
+    s.build();
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_EQ(bytesOf(style + QStringLiteral("/notes.txt")), QByteArray("the user's own"));
+    EXPECT_TRUE(log.contains(QLatin1Char('\'') + style + QStringLiteral("' is a folder, which the file '")))
+        << log.toStdString();
+    EXPECT_GE(s.gen->ErrorCount(), 1);
+    // The other resources are copied as ever.
+    EXPECT_TRUE(QFileInfo(s.root() + QStringLiteral("Flex/Resources/slideshow.js")).isFile());
+}
+
 TEST(OutputSafety, AnImageNameWithFoldersWritesItsOutputsInsideTheSite)
 {
     SiteProject s;
