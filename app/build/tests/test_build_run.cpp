@@ -52,19 +52,28 @@ TEST(BuildRun, OuterStepsCountWhatTheBuildWillDo)
     }
 }
 
-TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
+namespace {
+// A project "Proj" in the folder with one photo of its own, and no disc extras.
+void OnePhotoProject(const QTemporaryDir& dir, clsProject& p)
 {
-    QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("p.jpg"));
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(qRgb(10, 120, 200));
     ASSERT_TRUE(img.save(photo, "JPG"));
-    clsProject p;
+    p.setProjectName(QStringLiteral("Proj"));
     p.setDeleteUnusedOutput(true);
     p.setWriteAutoRunInfToProjectOutFolder(false);
     p.setCopyProjectFilesToOutFolder(false);
     p.InitOutFolders(dir.filePath(QStringLiteral("Proj")));
     p.clsImages()->Add(QStringLiteral("p.jpg"), photo, QStringLiteral("P"), QString(), QStringLiteral("K1"));
+}
+} // namespace
+
+TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
+{
+    QTemporaryDir dir;
+    clsProject p;
+    OnePhotoProject(dir, p);
     clsBuildRun run;
     bool dirty = true;
     EXPECT_TRUE(run.BuildProject(nullptr, p, nullptr, QString(), false, nullptr, nullptr, nullptr, dirty));
@@ -82,16 +91,8 @@ TEST(BuildRun, AnOutputFolderThatLeadsElsewhereIsRefusedBeforeAnyFolderIsMade)
     for (const char* linked : {"Proj/WebRoot", "Proj/WebRoot/Images"}) {
         SCOPED_TRACE(linked);
         QTemporaryDir dir;
-        const QString photo = dir.filePath(QStringLiteral("p.jpg"));
-        QImage img(40, 30, QImage::Format_RGB32);
-        img.fill(qRgb(10, 120, 200));
-        ASSERT_TRUE(img.save(photo, "JPG"));
         clsProject p;
-        p.setProjectName(QStringLiteral("Proj"));
-        p.setWriteAutoRunInfToProjectOutFolder(false);
-        p.setCopyProjectFilesToOutFolder(false);
-        p.InitOutFolders(dir.filePath(QStringLiteral("Proj")));
-        p.clsImages()->Add(QStringLiteral("p.jpg"), photo, QStringLiteral("P"), QString(), QStringLiteral("K1"));
+        OnePhotoProject(dir, p);
         clsBuildRun run;
         bool dirty = false;
         ASSERT_TRUE(run.BuildProject(nullptr, p, nullptr, QString(), false, nullptr, nullptr, nullptr, dirty));
