@@ -79,9 +79,24 @@ struct Engine {
     bool yesToAll = false;
     bool progress = false;
     int32_t done = 0;
+    QString failure; // why the first refused item was refused, in words
 
     bool Has(int32_t f) const { return (flags & f) != 0; }
     bool Stopped() const { return aborted; }
+
+    // A file never takes the place of a folder: the item fails and the folder stays
+    // with all it holds. True when target is such a folder for the file src.
+    bool FolderInTheWay(const QString& src, const QString& target)
+    {
+        struct stat a, b;
+        if (!LStat(src, a) || S_ISDIR(a.st_mode) || !LStat(target, b) || !S_ISDIR(b.st_mode))
+            return false;
+        if (failure.isEmpty())
+            failure = '\'' + target + QStringLiteral("' is a folder, which the file '") + src +
+                      QStringLiteral("' cannot replace");
+        failed = true;
+        return true;
+    }
 
     bool Step(const QString& item)
     {
@@ -157,6 +172,8 @@ struct Engine {
             target = folder + unique;
             return true;
         }
+        if (FolderInTheWay(src, target))
+            return false;
         if (same)
             return failed = true, false; // an item cannot replace itself
         if (!Has(clsSHFileOp::FOF_NOCONFIRMATION) && !yesToAll) {
@@ -193,6 +210,13 @@ struct Engine {
     {
         struct stat st;
         return Stat(p, st) && S_ISDIR(st.st_mode);
+    }
+
+    // A folder that merges into a folder of its name: itself a folder, not a link to one.
+    static bool MergesInto(const QString& src, const QString& target)
+    {
+        struct stat st;
+        return LStat(src, st) && S_ISDIR(st.st_mode) && DirExistsHere(target);
     }
 
     // Removes an entry; folders with all they hold. Links are removed, never followed;
@@ -232,8 +256,8 @@ struct Engine {
     }
 
     // Runs fn for each entry of the folder src with its place below target, after
-    // settling a clash with an existing entry that is not a folder (folders merge);
-    // false when any entry failed or was left.
+    // settling a clash with an existing entry (folders merge into folders); false when
+    // any entry failed or was left.
     template <class F>
     bool EachChild(const QString& src, const QString& target, F fn)
     {
@@ -243,7 +267,7 @@ struct Engine {
         bool ok = true;
         for (const QString& n : std::as_const(names)) {
             QString sub = Join(target, n);
-            if (EntryExists(sub) && !DirExistsHere(sub) && !ResolveCollision(Join(src, n), sub)) {
+            if (EntryExists(sub) && !MergesInto(Join(src, n), sub) && !ResolveCollision(Join(src, n), sub)) {
                 if (Stopped())
                     return false;
                 ok = false;
@@ -275,17 +299,13 @@ struct Engine {
             return EachChild(src, target,
                              [&](const QString& from, const QString& to) { return CopyEntry(from, to, durable); });
         }
-        // A folder in the target's way goes only once the copy is complete.
-        auto clearFolder = [&] {
-            struct stat t;
-            return !(LStat(target, t) && S_ISDIR(t.st_mode)) ||
-                   (!IsProtectedFolder(target) && DeleteTree(target, t.st_dev));
-        };
+        if (FolderInTheWay(src, target))
+            return false;
         if (S_ISLNK(st.st_mode)) {
             // A link is copied as a link, pointing where it pointed.
             char buf[4096];
             const ssize_t n = ::readlink(Native(src).constData(), buf, sizeof buf - 1);
-            return n >= 0 && clearFolder() && platform::LinkAtomic(QByteArray(buf, int(n)), target) == 0;
+            return n >= 0 && platform::LinkAtomic(QByteArray(buf, int(n)), target) == 0;
         }
         if (!S_ISREG(st.st_mode))
             return false; // a device or a pipe is no file to copy
@@ -293,7 +313,7 @@ struct Engine {
         // and the writer's clean-up of those a killed copy left), so a failed copy (a
         // full disc) never leaves a damaged target or a stray file behind.
         platform::AtomicFileWriter out(target, platform::FromSource | (durable ? 0u : unsigned(platform::Remakeable)));
-        return out.Open() == 0 && out.CopyFrom(src) == 0 && clearFolder() && out.Commit() == 0;
+        return out.Open() == 0 && out.CopyFrom(src) == 0 && out.Commit() == 0;
     }
 
     bool MoveEntry(const QString& src, const QString& target)
@@ -393,8 +413,7 @@ struct Engine {
             }
             for (const QString& item : std::as_const(items)) {
                 QString target = intoFolder ? Join(dest, NameOf(item)) : dest;
-                if (!(DirExistsHere(item) && DirExistsHere(target) && target != item) &&
-                    !ResolveCollision(item, target)) {
+                if (!(MergesInto(item, target) && target != item) && !ResolveCollision(item, target)) {
                     if (Stopped())
                         break;
                     continue;
@@ -458,12 +477,15 @@ bool clsSHFileOp::Run(int32_t op)
     e.hWnd = m_ParentWnd;
     static const char* const titles[] = {"", "Moving...", "Copying...", "Deleting...", "Renaming..."};
     e.title = m_CustomText.isEmpty() ? QString::fromLatin1(titles[op]) : m_CustomText;
+    m_FailureText.clear();
     QStringList sources, dests;
     for (const QString& s : m_Sources)
         sources << s;
     for (const QString& d : m_Dests)
         dests << d;
-    return e.Run(sources, dests);
+    const bool ok = e.Run(sources, dests);
+    m_FailureText = e.failure;
+    return ok;
 }
 
 bool clsSHFileOp::DelFolder(int32_t hParentWnd, QString sFolderName, bool bConfirm, bool bAllowUndo, bool bSilentMode)

@@ -77,6 +77,9 @@ public:
 
     // The option flags the next operation runs with.
     int32_t Flags() const;
+    // Why the last operation refused an item (a folder in the way of a file), in
+    // words without a closing full stop; empty when it refused none so.
+    QString FailureText() const { return m_FailureText; }
 
 private:
     bool Run(int32_t op);
@@ -91,4 +94,5 @@ private:
     bool m_SilentMode = false;
     Collection<QString> m_Sources;
     Collection<QString> m_Dests;
+    QString m_FailureText;
 };

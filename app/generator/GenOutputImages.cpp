@@ -73,19 +73,22 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                     return false;
             }
             RemoveUnusedImages(cImageSize);
+            // The pictures have their new size now (a missing photo's old one aside), so
+            // every page that shows them is built again for it.
+            if (cImageSize.ImageIsDirty && cImageSize.ImageSizeChange) {
+                d.SlideShow.ImageIsDirty = true;
+                d.TripReport.ImageIsDirty = true;
+                for (::GenGallery& g : d.Galleries)
+                    g.ImageIsDirty = true;
+                d.Catalog.ImageIsDirty = true;
+                cImageSize.ImageSizeChange = false;
+                mbProjectIsDirty = true;
+            }
             if (stale) {
                 MarkSizeImagesStale(cImageSize);
             } else if (cImageSize.ImageIsDirty) {
                 cImageSize.ImageIsDirty = false;
                 mbProjectIsDirty = true;
-                if (cImageSize.ImageSizeChange) {
-                    d.SlideShow.ImageIsDirty = true;
-                    d.TripReport.ImageIsDirty = true;
-                    for (::GenGallery& g : d.Galleries)
-                        g.ImageIsDirty = true;
-                    d.Catalog.ImageIsDirty = true;
-                    cImageSize.ImageSizeChange = false;
-                }
             }
             return true;
         }

@@ -137,10 +137,14 @@ void appendImage(QByteArray& out, const clsImage& i)
 
 // ---- reading ----
 
-// A failed header check: the reading ends with this marker.
+// A failed header check: the reading ends with this marker. A file that begins as
+// a project file and fails later is damaged, and `damage` says how.
 struct CheckFailed {
     QString marker;
+    QString damage;
 };
+
+const QString kDamaged = QStringLiteral("The project file is damaged: ");
 
 // Reads one key/value record; false when it is absent (the end of the data, or a
 // record the record reader refuses).
@@ -153,14 +157,21 @@ bool readRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& v
     }
 }
 
+// Reads the record of wantedKey. `what` names it for the damage found, nullptr for
+// the first record (a file that fails there is no project file at all).
 void expectRecord(const QByteArray& data, qsizetype& pos, const char* wantedKey, const char* absentMarker,
-                  const char* wrongKeyMarker, Variant& value)
+                  const char* wrongKeyMarker, Variant& value, const char* what = nullptr)
 {
     QString key;
     if (!readRecord(data, pos, key, value))
-        throw CheckFailed{QLatin1String(absentMarker)};
+        throw CheckFailed{QLatin1String(absentMarker),
+                          what ? kDamaged + QStringLiteral("it breaks off before ") + QLatin1String(what) + '.'
+                               : QString()};
     if (key.compare(QLatin1String(wantedKey), Qt::CaseInsensitive) != 0)
-        throw CheckFailed{QLatin1String(wrongKeyMarker)};
+        throw CheckFailed{QLatin1String(wrongKeyMarker), what ? kDamaged + QStringLiteral("'") + key +
+                                                                    QStringLiteral("' stands where ") +
+                                                                    QLatin1String(what) + QStringLiteral(" should be.")
+                                                              : QString()};
 }
 
 // The value as a 16-bit Integer, or nothing when it is no such number.
@@ -366,7 +377,7 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
         d.version = *version;
         QString creator = policy.creatorBelowVersion2;
         if (d.version >= 2) {
-            expectRecord(data, pos, "AppVersionNo", "(2.5)", "(2.4)", v);
+            expectRecord(data, pos, "AppVersionNo", "(2.5)", "(2.4)", v, "the version of the program that wrote it");
             creator = v.IsNull() ? QString() : v.ToString();
         }
         d.versionText = QStringLiteral("File version %1, created with %2.").arg(d.version).arg(creator);
@@ -375,19 +386,21 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
             d.description = d.versionText;
             return d;
         }
-        expectRecord(data, pos, "PropertyCnt", "(4)", "(3)", v);
+        expectRecord(data, pos, "PropertyCnt", "(4)", "(3)", v, "the number of its settings");
         const auto count = asInteger(v);
         if (!count)
-            throw CheckFailed{QStringLiteral("(3)")};
+            throw CheckFailed{QStringLiteral("(3)"),
+                              kDamaged + QStringLiteral("the number of its settings is no number.")};
         for (int32_t n = 0; n < *count; ++n) {
             QString key;
             if (!readRecord(data, pos, key, v))
-                throw CheckFailed{QStringLiteral("(5)")};
+                throw CheckFailed{QStringLiteral("(5)"),
+                                  kDamaged + QStringLiteral("%1 of %2 settings read.").arg(n).arg(*count)};
             if (!d.properties->Exists(key))
                 d.properties->Add(key, v);
         }
         if (d.version >= 2) {
-            expectRecord(data, pos, "ImageCnt", "(7)", "(6)", v);
+            expectRecord(data, pos, "ImageCnt", "(7)", "(6)", v, "the number of its images");
             d.imageCnt = asLong(v).value_or(-1);
         }
     } catch (const CheckFailed& f) {
@@ -395,6 +408,7 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
         d.errNumber = e.Number();
         d.marker = f.marker;
         d.description = f.marker;
+        d.damage = f.damage;
         return d;
     }
     if (images && policy.readImages) {
@@ -407,15 +421,24 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
             ++d.imagesRead;
             addImage(*images, r, d.version);
         }
-        const bool cutShort = pos < data.size();
-        if (cutShort || (d.imageCnt >= 0 && d.imagesRead != d.imageCnt)) {
+        const qsizetype left = data.size() - pos;
+        if (left > 0 || (d.imageCnt >= 0 && d.imagesRead != d.imageCnt)) {
             d.errNumber = modErrors::ObjError(kErrDamaged);
-            d.description = d.imageCnt >= 0 ? QStringLiteral("The project file is damaged: %1 of %2 images read.")
-                                                  .arg(d.imagesRead)
-                                                  .arg(d.imageCnt)
-                                            : QStringLiteral("The project file is damaged: %1 images read, the "
-                                                             "rest is cut short.")
-                                                  .arg(d.imagesRead);
+            if (d.imageCnt < 0)
+                d.description = kDamaged + QStringLiteral("%1 images read, the rest is cut short.").arg(d.imagesRead);
+            else if (d.imagesRead < d.imageCnt)
+                d.description = kDamaged + QStringLiteral("%1 of %2 images read.").arg(d.imagesRead).arg(d.imageCnt);
+            else if (d.imagesRead > d.imageCnt)
+                d.description =
+                    kDamaged +
+                    QStringLiteral("more images than it names (%1 read, %2 named).").arg(d.imagesRead).arg(d.imageCnt);
+            else
+                d.description =
+                    kDamaged + QStringLiteral("all %1 images read, but what follows them is no image "
+                                              "(%2).")
+                                   .arg(d.imagesRead)
+                                   .arg(left == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(left));
+            d.damage = d.description;
         }
     }
     return d;
@@ -532,6 +555,9 @@ ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bo
             result.errNumber = d.errNumber;
             result.marker = d.marker;
             result.description = d.description;
+            // Settings that fill the whole limit are too many, not known to be damaged.
+            if (atEnd)
+                result.damage = d.damage;
             return result;
         }
         ApplyDecodedSettings(*project, d);

@@ -77,6 +77,9 @@ struct Decoded {
     // The check's marker ("(2)", "(5)", ...) of a refused file, or empty.
     QString marker;
     QString description;
+    // For a file that begins as a project file but cannot be read whole, what is
+    // wrong with it ("The project file is damaged: ..."); else empty.
+    QString damage;
     int16_t version = 0;
     // "File version n, created with <creator>." once both are known, else empty.
     QString versionText;
@@ -121,6 +124,8 @@ struct ReadResult {
     int32_t errNumber = 0;
     QString marker;
     QString description;
+    // What is wrong with a damaged file (Decoded::damage), or empty.
+    QString damage;
     QString versionText;
     int32_t imageCnt = -1;
 };

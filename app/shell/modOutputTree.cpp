@@ -56,3 +56,23 @@ bool IsRealFolderInside(const QString& sFolder, const QString& sRoot)
     const QString named = UnslashedPath(sFolder);
     return IsRealFolder(named) && strictlyInside(QFileInfo(named).canonicalFilePath(), sRoot);
 }
+
+QString OutputFolderObstacle(const QString& sFolder, const QString& sRoot)
+{
+    const QString root = UnslashedPath(sRoot);
+    const QString folder = UnslashedPath(sFolder);
+    if (root.isEmpty() || (folder != root && !strictlyInside(folder, root)))
+        return folder;
+    const QStringList below = folder.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path = root;
+    for (qsizetype i = -1; i < below.size(); ++i) {
+        if (i >= 0)
+            path += QLatin1Char('/') + below.at(i);
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return {}; // missing from here on: what is made is a real folder
+        if (!S_ISDIR(st.st_mode))
+            return path;
+    }
+    return {};
+}

@@ -19,3 +19,8 @@ QString OutputTreeRoot(const QString& sFolder);
 // sRoot, judged where it stands: a link, or a folder reached through a link that
 // leads out of sRoot, is refused.
 bool IsRealFolderInside(const QString& sFolder, const QString& sRoot);
+// What stands in the way of making the output folder sFolder (an absolute path)
+// below the output root sRoot: the first entry from sRoot down that exists and is
+// no real folder (a link, a file), or sFolder itself when it does not lie in sRoot;
+// empty when the folder can be made, or is there, without leaving the tree.
+QString OutputFolderObstacle(const QString& sFolder, const QString& sRoot);

@@ -178,8 +178,11 @@ bool CopyFolderFiles(const QString& sSrcFolder, const QString& sDestFolder, int3
     op.setParentWnd(hWnd);
     op.setSilentMode(true);
     // A copy that did not complete is an error, not a success.
-    if (!op.CopyFiles())
+    if (!op.CopyFiles()) {
+        const QString why = op.FailureText();
         RaiseError(75, QString(),
-                   QStringLiteral("Path/File access error: could not copy '%1' to '%2'").arg(sSrcFolder, sDestFolder));
+                   QStringLiteral("Path/File access error: could not copy '%1' to '%2'").arg(sSrcFolder, sDestFolder) +
+                       (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
     return true;
 }

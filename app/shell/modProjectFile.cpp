@@ -117,15 +117,16 @@ std::shared_ptr<clsProject> ReadProjectFileWithMessages(const QString& sPath, co
             dirErrors.DirErrors(err, spec.Dir, spec.FName, sTitle, OkOnly_zqk);
         }
         const QString head = QStringLiteral("Cannot read the project file: '") + spec.FName + QLatin1Char('\'');
+        const QString recovery = kCrLf2 + QStringLiteral("The file is left as it is. A built project can be rebuilt "
+                                                         "from its site with File, Project Recovery.");
         QString text;
         if (toldByFolderMessage)
             text = err.Description();
         else if (r.errNumber == modErrors::ObjError(projectfile::kErrInvalidFormat))
-            text = head + QStringLiteral(". The file format is invalid or corrupted. ") + r.marker;
+            text = head + QStringLiteral(". The file format is invalid or corrupted. ") + r.marker +
+                   (r.damage.isEmpty() ? QString() : kCrLf2 + r.damage + recovery);
         else if (r.errNumber == modErrors::ObjError(projectfile::kErrDamaged))
-            text = head + QStringLiteral(". ") + r.description + kCrLf2 +
-                   QStringLiteral("The file is left as it is. A built project can be rebuilt from its site with "
-                                  "File, Project Recovery.");
+            text = head + QStringLiteral(". ") + r.description + recovery;
         else if (r.errNumber == modErrors::ObjError(projectfile::kErrNewerVersion))
             text = head + QStringLiteral(". The project was created with a newer version of ") + policy.appTitle +
                    QStringLiteral(". You will need to upgrade to open this project.") + kCrLf2 + r.versionText;

@@ -1,6 +1,7 @@
 #include "app/shell/modSlideShow.h"
 
 #include "app/shell/modIniFiles.h"
+#include "app/shell/modOutputTree.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
@@ -161,10 +162,28 @@ bool CreateOutputFolders(clsProject& cProject, int32_t hWnd, bool bQuiet)
             folders << galleries->Item(i)->OutFolder();
         folders << cProject.clsSlideShow()->OutFolder() << cProject.OutProjectFilesFolder()
                 << cProject.clsCatalog()->OutFolder();
-        clsOrviFileTool& oft = clsOrviFileTool::instance();
+        // Every folder is checked before one is made: a link or a file in the tree
+        // (the output folder itself, or "Images", replaced by a link to the user's
+        // own folder) would have the folders made wherever it leads.
+        const QString root = cProject.clsHomePage()->OutFolder();
         for (const QString& f : std::as_const(folders)) {
             if (f.isEmpty())
                 return false;
+            const QString obstacle = OutputFolderObstacle(f, root);
+            if (obstacle.isEmpty())
+                continue;
+            if (!bQuiet)
+                Ui().MsgBox(QStringLiteral("The output folders of the project '") + cProject.ProjectName() +
+                                QStringLiteral("' were not made: '") + obstacle +
+                                QStringLiteral("' is no real folder inside the project's folder '") +
+                                cProject.OutFolder() +
+                                QStringLiteral("'.\r\n\r\nA link or a file stands in its place: put a folder there, "
+                                               "or remove it."),
+                            vbExclamation, ShellAppTitle());
+            return false;
+        }
+        clsOrviFileTool& oft = clsOrviFileTool::instance();
+        for (const QString& f : std::as_const(folders)) {
             if (!oft.CreateFolderExxx(f, QString(), hWnd, DoNotRemoveFolderOrContents, false, false, bQuiet, QString()))
                 return false;
         }

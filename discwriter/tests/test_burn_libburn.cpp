@@ -225,16 +225,18 @@ TEST(OmbrellBurnLibburn, NothingALinkLeadsToGoesOntoTheDisc)
 TEST(OmbrellBurnLibburn, TheBuildsTemporaryFilesStayOffTheDisc)
 {
     // What a build killed while writing leaves in the site: the writer's temporary
-    // files of this version, of its copies and of earlier versions.
+    // files and those of its copies.
     QTemporaryDir dir;
     const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Rome"), 4096, 0);
     const QString site = dir.filePath(QStringLiteral("Rome/WebRoot"));
     const QString pid = QString::number(QCoreApplication::applicationPid());
-    const QString strays[] = {
-        QStringLiteral("/.tessaly-tmp-%1-aB3dE9").arg(pid), QStringLiteral("/Images/.tessaly-tmp-%1-Zx81Qp").arg(pid),
-        QStringLiteral("/Images/.tessaly-copy-%1-2").arg(pid), QStringLiteral("/.tessaly-k3J9xQ")};
+    const QString strays[] = {QStringLiteral("/.tessaly-tmp-%1-aB3dE9").arg(pid),
+                              QStringLiteral("/Images/.tessaly-tmp-%1-Zx81Qp").arg(pid),
+                              QStringLiteral("/Images/.tessaly-copy-%1-2").arg(pid)};
     for (const QString& s : strays)
         ombrelltest::WriteFile(site + s, "half written");
+    // A file of the user's that only looks like one goes onto the disc.
+    ombrelltest::WriteFile(site + QStringLiteral("/.tessaly-k3J9xQ"), "the user's own");
     QStringList real;
     QDirIterator it(site, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -117,8 +117,10 @@ TEST_F(OmbrellProject, OpenProject2NewFrontEnd)
         {QStringLiteral("empty.qxz"), false, modErrors::ObjError(7000),
          cannot + QStringLiteral("empty.qxz'. The file format is invalid or corrupted. (2)"), -1, QString()},
         {QStringLiteral("cut.qxz"), false, modErrors::ObjError(7000),
-         cannot + QStringLiteral("cut.qxz'. The file format is invalid or corrupted. (5)"), -1,
-         QStringLiteral("File version 4, created with T 4.")},
+         cannot + QStringLiteral("cut.qxz'. The file format is invalid or corrupted. (5)\r\n\r\nThe project file is "
+                                 "damaged: 1 of 2 settings read.\r\n\r\nThe file is left as it is. A built project "
+                                 "can be rebuilt from its site with File, Project Recovery."),
+         -1, QStringLiteral("File version 4, created with T 4.")},
     };
     for (bool quiet : {false, true})
         for (const Row& r : rows) {

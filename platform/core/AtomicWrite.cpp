@@ -64,7 +64,9 @@ QMutex g_lock;
 std::function<int(const QString&)> g_faultHook;
 QSet<QByteArray> g_cleanedFolders;
 
-// The process id in a temporary file's name, or 0 when the name is none of ours.
+// The process id in a temporary file's name, or 0 when the name is none of ours:
+// exactly the prefix, a process id, "-" and mkostemp's six letters and digits (for
+// a copy, a number).
 pid_t OwnerOf(const char* name)
 {
     const bool copy = std::strncmp(name, kCopyPrefix, sizeof kCopyPrefix - 1) == 0;
@@ -76,12 +78,10 @@ pid_t OwnerOf(const char* name)
     if (pid <= 0 || end == name + n || *end != '-')
         return 0;
     const char* rest = end + 1;
-    if (!copy)
-        return std::strlen(rest) == 6 ? pid_t(pid) : 0;
-    if (!*rest)
+    if (copy ? !*rest : std::strlen(rest) != 6)
         return 0;
     for (const char* c = rest; *c; ++c)
-        if (!std::isdigit(static_cast<unsigned char>(*c)))
+        if (!(copy ? std::isdigit(static_cast<unsigned char>(*c)) : std::isalnum(static_cast<unsigned char>(*c))))
             return 0;
     return pid_t(pid);
 }
@@ -90,19 +90,6 @@ pid_t OwnerOf(const char* name)
 QByteArray TemporaryName(const QByteArray& folder)
 {
     return folder + '/' + kTempPrefix + QByteArray::number(qint64(::getpid())) + "-XXXXXX";
-}
-
-// ".tessaly-XXXXXX", the temporary name of earlier versions.
-bool IsLegacyTemporary(const char* name)
-{
-    constexpr char kLegacy[] = ".tessaly-";
-    const size_t n = sizeof kLegacy - 1;
-    if (std::strncmp(name, kLegacy, n) != 0 || std::strlen(name) != n + 6)
-        return false;
-    for (const char* c = name + n; *c; ++c)
-        if (!std::isalnum(static_cast<unsigned char>(*c)))
-            return false;
-    return true;
 }
 
 // Removes the temporary files in `folder` whose writing process is gone, once per
@@ -119,18 +106,10 @@ void RemoveStaleTemporaries(const QByteArray& folder)
     if (!dir)
         return;
     const int dfd = ::dirfd(dir);
-    const time_t anHourAgo = ::time(nullptr) - 3600;
     while (const dirent* e = ::readdir(dir)) {
         const pid_t owner = OwnerOf(e->d_name);
-        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
+        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
             ::unlinkat(dfd, e->d_name, 0);
-        } else if (owner == 0 && IsLegacyTemporary(e->d_name)) {
-            // Earlier versions named no owner: theirs go once they are an hour old.
-            struct stat st;
-            if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-                st.st_mtime < anHourAgo)
-                ::unlinkat(dfd, e->d_name, 0);
-        }
     }
     ::closedir(dir);
 }
@@ -408,7 +387,7 @@ int ReplaceWithFile(const QString& target, const QString& replacement, unsigned 
 bool IsAtomicWriteTemporary(const QString& fileName)
 {
     const QByteArray name = QFile::encodeName(fileName);
-    return OwnerOf(name.constData()) != 0 || IsLegacyTemporary(name.constData());
+    return OwnerOf(name.constData()) != 0;
 }
 
 void RescanForStaleTemporaries()

@@ -10,12 +10,12 @@
 // untouched and the temporary file is gone. Errors are errno values, for
 // platform::WinErrorFromErrno; WriteFileAtomically raises them as numbered errors.
 //
-// Temporary files are named ".tessaly-tmp-<process id>-XXXXXX". The first write
-// of a process into a folder removes such files there whose process is gone (left
-// by a writer that was killed), those of earlier versions' copies
-// (".tessaly-copy-<process id>-<number>") the same way, and those of earlier
-// versions (".tessaly-XXXXXX") once they are an hour old; IsAtomicWriteTemporary
-// recognises all three kinds of name.
+// Temporary files are named ".tessaly-tmp-<process id>-XXXXXX" (six letters and
+// digits). The first write of a process into a folder removes such files there
+// whose process is gone (left by a writer that was killed), and those of earlier
+// versions' copies (".tessaly-copy-<process id>-<number>") the same way; no other
+// name is touched, however like these it looks. IsAtomicWriteTemporary recognises
+// both kinds of name.
 #include <QByteArray>
 #include <QString>
 

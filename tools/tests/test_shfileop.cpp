@@ -193,6 +193,71 @@ TEST(SHFileOp, CollisionsAskRenameOrReplace)
     EXPECT_EQ(Read(t("src/a.jpg")), "new");
 }
 
+TEST(SHFileOp, AFileNeverReplacesAFolder)
+{
+    // Each case puts a folder holding the user's file where a copied or moved item
+    // would land: the item fails, nothing is asked, and the folder keeps what it holds.
+    struct Case {
+        const char* what;
+        int32_t op;
+        bool confirm;       // asks before replacing
+        const char* item;   // below src
+        const char* dest;   // below the tree
+        const char* folder; // the folder in the way, below the tree
+    } cases[] = {
+        {"a file copied into a folder, asked", clsSHFileOp::FO_COPY, true, "a.jpg", "dst", "dst/a.jpg"},
+        {"a file copied into a folder, not asked", clsSHFileOp::FO_COPY, false, "a.jpg", "dst", "dst/a.jpg"},
+        {"a folder's file merged onto a folder", clsSHFileOp::FO_COPY, false, "res", "dst", "dst/res/style.css"},
+        {"a link copied onto a folder", clsSHFileOp::FO_COPY, false, "link", "dst", "dst/link"},
+        {"a file moved into a folder", clsSHFileOp::FO_MOVE, false, "a.jpg", "dst", "dst/a.jpg"},
+        {"a folder's file moved onto a folder", clsSHFileOp::FO_MOVE, true, "res", "dst", "dst/res/style.css"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        ScriptedFileOpUi ui;
+        MakeFile(t("src/a.jpg"), "new");
+        MakeFile(t("src/res/style.css"), "new");
+        MakeFile(t("src/res/other.js"), "new");
+        ASSERT_TRUE(QFile::link(t("src/a.jpg"), t("src/link")));
+        const QString folder = t(c.folder);
+        MakeFile(folder + "/notes.txt", "the user's own");
+
+        clsSHFileOp op;
+        op.setSilentMode(true);
+        op.setConfirmOperation(c.confirm);
+        op.AddSourceFile(t("src/") + c.item);
+        op.AddDestFile(t(c.dest));
+        EXPECT_FALSE(c.op == clsSHFileOp::FO_COPY ? op.CopyFiles() : op.MoveFiles());
+        EXPECT_TRUE(ui.prompts.isEmpty()) << ui.prompts.join('|').toStdString();
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(Read(folder + "/notes.txt"), "the user's own");
+        EXPECT_EQ(Entries(folder), QStringList({"notes.txt"}));
+        EXPECT_TRUE(op.FailureText().startsWith('\'' + folder + "' is a folder")) << op.FailureText().toStdString();
+        // What could go, went; what failed is still where it was.
+        if (QString::fromLatin1(c.item) == "res") {
+            EXPECT_EQ(Read(t(c.dest) + "/res/other.js"), "new");
+            EXPECT_EQ(Read(t("src/res/style.css")), "new");
+        } else {
+            EXPECT_TRUE(QFileInfo(t("src/") + c.item).isFile());
+        }
+    }
+
+    // Given a new name, the file goes beside the folder.
+    Tree t;
+    MakeFile(t("src/a.jpg"), "new");
+    MakeFile(t("dst/a.jpg/notes.txt"), "the user's own");
+    clsSHFileOp renaming;
+    renaming.setSilentMode(true);
+    renaming.setRenameOnCollision(true);
+    renaming.AddSourceFile(t("src/a.jpg"));
+    renaming.AddDestFile(t("dst"));
+    EXPECT_TRUE(renaming.CopyFiles());
+    EXPECT_EQ(Read(t("dst/a.jpg/notes.txt")), "the user's own");
+    EXPECT_EQ(Entries(t("dst")).size(), 2);
+    EXPECT_TRUE(renaming.FailureText().isEmpty());
+}
+
 TEST(SHFileOp, AFailedCopyLeavesTheTargetIntact)
 {
     Tree t;

@@ -55,21 +55,20 @@ TEST(BuildRun, OuterStepsCountWhatTheBuildWillDo)
 }
 
 namespace {
-
-// A project of one photo (made in the folder) whose output goes to folder/Proj.
+// A project "Proj" in the folder with one photo of its own, and no disc extras.
 void OnePhotoProject(const QTemporaryDir& dir, clsProject& p)
 {
     const QString photo = dir.filePath(QStringLiteral("p.jpg"));
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(qRgb(10, 120, 200));
     ASSERT_TRUE(img.save(photo, "JPG"));
+    p.setProjectName(QStringLiteral("Proj"));
     p.setDeleteUnusedOutput(true);
     p.setWriteAutoRunInfToProjectOutFolder(false);
     p.setCopyProjectFilesToOutFolder(false);
     p.InitOutFolders(dir.filePath(QStringLiteral("Proj")));
     p.clsImages()->Add(QStringLiteral("p.jpg"), photo, QStringLiteral("P"), QString(), QStringLiteral("K1"));
 }
-
 } // namespace
 
 TEST(BuildRun, MakesTheOutputFoldersAndRunsTheGenerator)
@@ -129,4 +128,42 @@ TEST(BuildRun, ASiteInUseIsLeftAloneAndAStaleLockFileIsNot)
     EXPECT_TRUE(ui.ui.shown.empty());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Proj/WebRoot/Images/FullSize/p.jpg"))));
     EXPECT_FALSE(QFileInfo::exists(lockFile));
+}
+
+TEST(BuildRun, AnOutputFolderThatLeadsElsewhereIsRefusedBeforeAnyFolderIsMade)
+{
+    // Built once, then the output folder or its "Images" folder replaced by a link
+    // to a folder of the user's own.
+    for (const char* linked : {"Proj/WebRoot", "Proj/WebRoot/Images"}) {
+        SCOPED_TRACE(linked);
+        QTemporaryDir dir;
+        clsProject p;
+        OnePhotoProject(dir, p);
+        clsBuildRun run;
+        bool dirty = false;
+        ASSERT_TRUE(run.BuildProject(nullptr, p, nullptr, QString(), false, nullptr, nullptr, nullptr, dirty));
+
+        const QString mine = dir.filePath(QStringLiteral("Mine"));
+        QDir().mkpath(mine + QStringLiteral("/Medium"));
+        QFile own(mine + QStringLiteral("/Medium/a.jpg"));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("my photo");
+        own.close();
+        const QString entry = dir.filePath(QLatin1String(linked));
+        ASSERT_TRUE(QDir(entry).removeRecursively());
+        ASSERT_TRUE(QFile::link(mine, entry));
+        for (const auto& size : *p.clsImageSizes())
+            size->setGenerate(true);
+        ScopedScriptedUi ui;
+        EXPECT_FALSE(run.BuildProject(nullptr, p, nullptr, QString(), false, nullptr, nullptr, nullptr, dirty));
+        // The user is told which folder is in the way, and nothing is made or written there.
+        ASSERT_EQ(ui.ui.shown.size(), 1u);
+        EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QLatin1Char('\'') + entry + QStringLiteral("' is no real folder")))
+            << ui.ui.shown[0].prompt.toStdString();
+        EXPECT_EQ(QDir(mine).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Medium")});
+        EXPECT_EQ(QDir(mine + QStringLiteral("/Medium")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("a.jpg")});
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(own.readAll(), QByteArray("my photo"));
+    }
 }

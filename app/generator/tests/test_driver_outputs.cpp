@@ -247,29 +247,44 @@ TEST(DiscExtras, AProjectFilesFolderThatCannotBeWrittenIsReported)
 
 TEST(OutputImages, ARebuiltChangedSizeMarksEveryImageShowingOutput)
 {
-    SiteProject s;
-    s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
-    const auto full = s.project.clsImageSizes()->Item(1);
-    full->setGenerate(true);
-    full->setImageIsDirty(true);
-    full->setImageSizeChange(true);
-    // No page output is marked for building, so the marks stay for the next build.
-    s.project.clsCatalog()->setGenerate(false);
-    s.project.clsTripReport()->setGenerate(false);
-    s.project.clsSlideShow()->setGenerate(false);
-    for (const auto& g : *s.project.clsGalleries())
-        g->setGenerate(false);
-    ASSERT_TRUE(s.build());
-    EXPECT_FALSE(full->ImageIsDirty());
-    EXPECT_FALSE(full->ImageSizeChange());
-    EXPECT_TRUE(s.project.clsCatalog()->ImageIsDirty());
-    EXPECT_TRUE(s.project.clsTripReport()->ImageIsDirty());
-    EXPECT_TRUE(s.project.clsSlideShow()->ImageIsDirty());
-    for (const auto& g : *s.project.clsGalleries())
-        EXPECT_TRUE(g->ImageIsDirty());
-    // The build changed the model, so the project was saved at its end.
-    EXPECT_EQ(s.parent.saves, 1);
-    EXPECT_FALSE(s.gen->ProjectIsDirty());
+    for (const bool photoMissing : {false, true}) {
+        SCOPED_TRACE(photoMissing ? "a photo missing" : "every photo there");
+        SiteProject s;
+        s.addPhoto(QStringLiteral("one.jpg"), 120, 90, "jpg");
+        s.addPhoto(QStringLiteral("two.jpg"), 120, 90, "jpg");
+        if (photoMissing) {
+            ASSERT_TRUE(s.build());
+            ASSERT_TRUE(QFile::remove(s.srcFolder + QStringLiteral("two.jpg")));
+        }
+        const auto full = s.project.clsImageSizes()->Item(1);
+        full->setGenerate(true);
+        full->setImageIsDirty(true);
+        full->setImageSizeChange(true);
+        // No page output is marked for building, so the marks stay for the next build.
+        s.project.clsCatalog()->setGenerate(false);
+        s.project.clsTripReport()->setGenerate(false);
+        s.project.clsSlideShow()->setGenerate(false);
+        for (const auto& g : *s.project.clsGalleries())
+            g->setGenerate(false);
+        s.project.clsHomePage()->setGenerate(false);
+        for (const auto& z : *s.project.clsImageSizes())
+            z->setGenerate(z == full);
+        const int saves = s.parent.saves;
+        s.build();
+        // A missing photo keeps the size marked (its old picture stays), and says so.
+        EXPECT_EQ(full->ImageIsDirty(), photoMissing);
+        EXPECT_EQ(s.gen->WarningCount() + s.gen->ErrorCount() > 0, photoMissing);
+        EXPECT_EQ(SiteProject::readText(GetOutLogPath()).contains(QStringLiteral("two.jpg")), photoMissing);
+        EXPECT_FALSE(full->ImageSizeChange());
+        EXPECT_TRUE(s.project.clsCatalog()->ImageIsDirty());
+        EXPECT_TRUE(s.project.clsTripReport()->ImageIsDirty());
+        EXPECT_TRUE(s.project.clsSlideShow()->ImageIsDirty());
+        for (const auto& g : *s.project.clsGalleries())
+            EXPECT_TRUE(g->ImageIsDirty());
+        // The build changed the model, so the project was saved at its end.
+        EXPECT_EQ(s.parent.saves, saves + 1);
+        EXPECT_FALSE(s.gen->ProjectIsDirty());
+    }
 }
 
 TEST(OutputImages, APhotoGoneSinceTheLastBuildIsReportedAndItsSizesStayMarked)

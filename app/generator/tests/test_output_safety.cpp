@@ -137,6 +137,39 @@ TEST(OutputSafety, AnOutputTreeLeadingElsewhereIsNeitherWrittenNorEmptied)
     EXPECT_GE(s.gen->ErrorCount(), 2) << SiteProject::readText(GetOutLogPath()).toStdString();
     EXPECT_EQ(treeOf(docs), docsBefore);
     EXPECT_EQ(treeOf(home), before);
+
+    // A folder in the middle of the output paths, "Images", linked to the user's own
+    // "Images": its "Medium" is a real folder, but it lies outside the site.
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/HighRes")));
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/Images/Medium")));
+    ASSERT_TRUE(QDir(root + QStringLiteral("/Images")).removeRecursively());
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/Images"), root + QStringLiteral("/Images")));
+    rebuildEverything(s);
+    s.build();
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_EQ(treeOf(home), before);
+    EXPECT_TRUE(log.contains(QStringLiteral("Images/Medium/' is no real folder inside the project's output folder")))
+        << log.toStdString();
+}
+
+TEST(OutputSafety, AResourceFileNeverReplacesAFolderOfItsName)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("a.jpg"), 120, 90, "jpg");
+    ASSERT_TRUE(s.build());
+    // The user keeps notes in a folder where the slide show's style sheet was.
+    const QString style = s.root() + QStringLiteral("Flex/Resources/style.css");
+    ASSERT_TRUE(QFile::remove(style));
+    writeFile(style + QStringLiteral("/notes.txt"), "the user's own");
+    rebuildEverything(s);
+    s.build();
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_EQ(bytesOf(style + QStringLiteral("/notes.txt")), QByteArray("the user's own"));
+    EXPECT_TRUE(log.contains(QLatin1Char('\'') + style + QStringLiteral("' is a folder, which the file '")))
+        << log.toStdString();
+    EXPECT_GE(s.gen->ErrorCount(), 1);
+    // The other resources are copied as ever.
+    EXPECT_TRUE(QFileInfo(s.root() + QStringLiteral("Flex/Resources/slideshow.js")).isFile());
 }
 
 TEST(OutputSafety, AnImageNameWithFoldersWritesItsOutputsInsideTheSite)

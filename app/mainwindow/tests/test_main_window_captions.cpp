@@ -161,41 +161,48 @@ TEST_F(MainWindowCaptions, SpellCheckCorrectsEveryImageAndUndoesWordByWord)
 
 TEST_F(MainWindowCaptions, ReplaceAfterTheListChangedEditsOnlyTheShownMatch)
 {
-    const QString project = WriteTestProject(QStringLiteral("Replacing"), 3);
-    frmSlideShow w(nullptr, &clock);
-    w.Form_Load();
-    ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
-    w.show();
-    const auto images = w.OpenProject().Project()->clsImages();
-    const QStringList titles = {QStringLiteral("x"), QStringLiteral("zz foo"), QStringLiteral("hello world")};
-    for (int i = 0; i < 3; ++i) {
-        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(i));
-        w.txtImageTitle->setFocus();
-        w.txtImageTitle->selectAll();
-        QTest::keyClicks(w.txtImageTitle, titles[i]);
+    // The image that moves up under the shown match holds other text, or the very
+    // text of the match at its place: either way it is not the shown image.
+    for (const QString& third : {QStringLiteral("hello world"), QStringLiteral("zz foo")}) {
+        SCOPED_TRACE(third.toStdString());
+        const QString project = WriteTestProject(QStringLiteral("Replacing %1").arg(third.size()), 3);
+        frmSlideShow w(nullptr, &clock);
+        w.Form_Load();
+        ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
+        w.show();
+        const auto images = w.OpenProject().Project()->clsImages();
+        const QStringList titles = {QStringLiteral("x"), QStringLiteral("zz foo"), third};
+        for (int i = 0; i < 3; ++i) {
+            w.ListView1->setCurrentItem(w.ListView1->topLevelItem(i));
+            w.txtImageTitle->setFocus();
+            w.txtImageTitle->selectAll();
+            QTest::keyClicks(w.txtImageTitle, titles[i]);
+        }
+        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+        w.ListView1->setFocus();
+        w.Action(QStringLiteral("mnuEditReplace"))->trigger();
+        frmFindText* f = w.Captions().FindDialog();
+        ASSERT_NE(f, nullptr);
+        f->cmbSearch->setEditText(QStringLiteral("foo"));
+        f->cmbReplace->setEditText(QStringLiteral("bar"));
+        QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
+        ASSERT_EQ(w.txtImageTitle->selectedText(), QStringLiteral("foo"));
+        const QString shownKey = images->Item(2)->Key;
+
+        // Up to the first image and Delete: the rows below move up under the shown match.
+        QTest::keyClick(w.ListView1, Qt::Key_Up);
+        ASSERT_EQ(w.ListView1->currentItem(), w.ListView1->topLevelItem(0));
+        QTest::keyClick(w.ListView1, Qt::Key_Delete);
+        ASSERT_EQ(images->Count(), 2);
+        ASSERT_EQ(images->Item(1)->Key, shownKey);
+
+        // The first Replace changes nothing and shows the match again, the second replaces it.
+        QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
+        EXPECT_EQ(images->Item(1)->Title(), QStringLiteral("zz foo"));
+        EXPECT_EQ(images->Item(2)->Title(), third);
+        QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
+        EXPECT_EQ(images->Item(1)->Title(), QStringLiteral("zz bar"));
+        EXPECT_EQ(images->Item(2)->Title(), third);
+        w.OpenProject().SetDirty(false);
     }
-    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
-    w.ListView1->setFocus();
-    w.Action(QStringLiteral("mnuEditReplace"))->trigger();
-    frmFindText* f = w.Captions().FindDialog();
-    ASSERT_NE(f, nullptr);
-    f->cmbSearch->setEditText(QStringLiteral("foo"));
-    f->cmbReplace->setEditText(QStringLiteral("bar"));
-    QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
-    ASSERT_EQ(w.txtImageTitle->selectedText(), QStringLiteral("foo"));
-
-    // Up to the first image and Delete: the rows below move up under the shown match.
-    QTest::keyClick(w.ListView1, Qt::Key_Up);
-    ASSERT_EQ(w.ListView1->currentItem(), w.ListView1->topLevelItem(0));
-    QTest::keyClick(w.ListView1, Qt::Key_Delete);
-    ASSERT_EQ(images->Count(), 2);
-
-    // The first Replace shows the match again, the second replaces it.
-    QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
-    EXPECT_EQ(images->Item(1)->Title(), QStringLiteral("zz foo"));
-    EXPECT_EQ(images->Item(2)->Title(), QStringLiteral("hello world"));
-    QTest::mouseClick(f->cmdSearch[2], Qt::LeftButton);
-    EXPECT_EQ(images->Item(1)->Title(), QStringLiteral("zz bar"));
-    EXPECT_EQ(images->Item(2)->Title(), QStringLiteral("hello world"));
-    w.OpenProject().SetDirty(false);
 }

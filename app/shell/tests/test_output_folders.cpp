@@ -76,6 +76,51 @@ TEST(OutputFolders, CreatesTheWholeTreeOnAMissingProjectFolder)
     EXPECT_TRUE(f.exists());
 }
 
+TEST(OutputFolders, NoFolderIsMadeThroughALinkOrInPlaceOfAFile)
+{
+    ScopedScriptedUi ui;
+    // What stands where a folder of the tree is: a link to the user's own folder, or a file.
+    const struct {
+        const char* entry;
+        bool link;
+    } cases[] = {{"WebRoot", true}, {"WebRoot/Images", true}, {"WebRoot/Images/Small", true}, {"WebRoot/Flex", false}};
+    for (bool quiet : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.entry) + (quiet ? " quiet" : ""));
+            ProjectInFolder p(QStringLiteral("Linked"));
+            ASSERT_TRUE(QDir(p.folder).removeRecursively() || !QDir(p.folder).exists());
+            ASSERT_TRUE(CreateOutputFolders(p.project, 0, true));
+            const QString entry = p.folder + QLatin1String(c.entry);
+            ASSERT_TRUE(QDir(entry).removeRecursively());
+            const QString elsewhere = BuildProjectsFolderPath() + QStringLiteral("Elsewhere/");
+            ASSERT_TRUE(QDir(elsewhere).removeRecursively() || !QDir(elsewhere).exists());
+            ASSERT_TRUE(QDir().mkpath(elsewhere));
+            QFile own(elsewhere + QStringLiteral("mine.txt"));
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+            own.close();
+            if (c.link) {
+                ASSERT_TRUE(QFile::link(elsewhere, entry));
+            } else {
+                QFile file(entry);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+            ui.ui.shown.clear();
+            EXPECT_FALSE(CreateOutputFolders(p.project, 0, quiet));
+            EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList{QStringLiteral("mine.txt")});
+            ASSERT_EQ(ui.ui.shown.size(), quiet ? 0u : 1u);
+            if (!quiet)
+                EXPECT_EQ(ui.ui.shown[0].prompt,
+                          QStringLiteral("The output folders of the project 'Linked' were not made: '") + entry +
+                              QStringLiteral("' is no real folder inside the project's folder '") + p.folder +
+                              QStringLiteral("'.\r\n\r\nA link or a file stands in its place: put a folder there, "
+                                             "or remove it."));
+            QFile::remove(entry);
+            QDir(elsewhere).removeRecursively();
+        }
+    }
+}
+
 TEST(OutputFolders, ReplacingAnExistingProjectAsksAndEmptiesIt)
 {
     ScopedScriptedUi ui;
@@ -117,6 +162,11 @@ TEST(OutputFolders, AFolderOfTheUsersOwnFilesIsNeverEmptied)
         {"Photos Too", {QStringLiteral("beach.jpg")}, true},
         {"Hidden", {QStringLiteral(".notes")}, true},
         {"Own Folder", {QStringLiteral("Images/cat.jpg")}, true},
+        // Named like the temporary files of a save, but the user's own.
+        {"Budget", {QStringLiteral(".tessaly-budget")}, true},
+        {"Backup", {QStringLiteral(".tessaly-backup")}, true},
+        // A site's files without the project they were built from.
+        {"Site Alone", {QStringLiteral("WebRoot/index.html")}, false},
     };
     for (bool quiet : {false, true}) {
         for (const auto& c : cases) {

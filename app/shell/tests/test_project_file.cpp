@@ -418,6 +418,97 @@ TEST_F(ProjectFile, ADamagedFileIsReportedAndLeftAsItIs)
     EXPECT_EQ(count, 10);
 }
 
+TEST_F(ProjectFile, EveryDamagedFileIsToldSoWithTheWayToRecovery)
+{
+    // A project of four images as saved, then cut or lengthened; and files made by
+    // hand whose header breaks off or holds another record.
+    clsProject project;
+    for (int i = 1; i <= 4; ++i)
+        project.clsImages()->Add(QStringLiteral("p%1.jpg").arg(i), QStringLiteral("/photos/p%1.jpg").arg(i),
+                                 QStringLiteral("Title %1").arg(i), QString(), QStringLiteral("K%1").arg(i));
+    const QString saved = path(QStringLiteral("Four.qxz"));
+    ASSERT_EQ(WriteProjectFile(project, saved, true), enuProjectWritten);
+    const QByteArray whole = readFile(saved);
+    ASSERT_GT(whole.size(), 4000);
+    const QByteArray start = rec("VersionNo", Variant(int16_t(4))) + rec("AppVersionNo", Variant(QStringLiteral("x")));
+    const QString invalid = QStringLiteral("The file format is invalid or corrupted. ");
+    const QString recovery = QStringLiteral("\r\n\r\nThe file is left as it is. A built project can be rebuilt from "
+                                            "its site with File, Project Recovery.");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text; // after "Cannot read the project file: 'D.qxz'. "; empty: only what it starts with is known
+        QString starts;
+    } cases[] = {
+        {"cut inside the number of its settings",
+         whole.left(60),
+         invalid +
+             QStringLiteral("(4)\r\n\r\nThe project file is damaged: it breaks off before the number of its "
+                            "settings.") +
+             recovery,
+         {}},
+        {"cut inside its settings", whole.left(200), {}, invalid + QStringLiteral("(5)\r\n\r\n")},
+        {"cut half way", whole.left(whole.size() / 2), {}, invalid + QStringLiteral("(5)\r\n\r\n")},
+        {"settings missing",
+         start + rec("PropertyCnt", Variant(int32_t(3))) + rec("A", Variant(int16_t(1))),
+         invalid + QStringLiteral("(5)\r\n\r\nThe project file is damaged: 1 of 3 settings read.") + recovery,
+         {}},
+        {"another record for the settings' number",
+         start + rec("Properties", Variant(int32_t(0))),
+         invalid +
+             QStringLiteral("(3)\r\n\r\nThe project file is damaged: 'Properties' stands where the number of "
+                            "its settings should be.") +
+             recovery,
+         {}},
+        {"cut after its settings",
+         start + rec("PropertyCnt", Variant(int32_t(0))),
+         invalid +
+             QStringLiteral("(7)\r\n\r\nThe project file is damaged: it breaks off before the number of its "
+                            "images.") +
+             recovery,
+         {}},
+        {"one byte more",
+         whole + "x",
+         QStringLiteral("The project file is damaged: all 4 images read, but what follows them is no image (1 "
+                        "byte).") +
+             recovery,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("D.qxz"));
+        writeFile(file, c.bytes);
+        for (const bool images : {true, false}) {
+            SCOPED_TRACE(images ? "with its images" : "its settings alone");
+            if (!images && c.bytes.size() > whole.size())
+                continue; // the settings alone end before the extra byte
+            int32_t err = 0;
+            QString version;
+            int32_t count = 0;
+            scripted().shown.clear();
+            EXPECT_FALSE(OpenProject2New(file, false, images, err, version, count));
+            ASSERT_EQ(scripted().shown.size(), 1u);
+            const QString prompt = scripted().shown[0].prompt;
+            const QString head = QStringLiteral("Cannot read the project file: 'D.qxz'. ");
+            if (!c.text.isEmpty()) {
+                EXPECT_EQ(prompt, head + c.text);
+            } else {
+                EXPECT_TRUE(prompt.startsWith(head + c.starts + QStringLiteral("The project file is damaged: ")))
+                    << prompt.toStdString();
+                EXPECT_TRUE(prompt.endsWith(recovery)) << prompt.toStdString();
+            }
+            EXPECT_EQ(readFile(file), c.bytes);
+        }
+    }
+    // A file that is no project file at all is not called damaged.
+    for (const QByteArray& foreign : {QByteArray(), rec("Version", Variant(int16_t(4))) + whole}) {
+        writeFile(path(QStringLiteral("F.qxz")), foreign);
+        const ReadResult r = ReadProject(path(QStringLiteral("F.qxz")), TessalyProjectFilePolicy(), true);
+        EXPECT_EQ(r.errNumber, int32_t(0x80040000u) + 7000);
+        EXPECT_TRUE(r.damage.isEmpty()) << r.damage.toStdString();
+    }
+}
+
 TEST_F(ProjectFile, ImageCountsPastSixteenBitsAreShownWhole)
 {
     for (const int32_t n : {32768, 40000, 100000}) {

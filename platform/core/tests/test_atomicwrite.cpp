@@ -148,18 +148,35 @@ TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
     // One of a living writer stays (the parent of this test is alive).
     const QString living = QStringLiteral(".tessaly-tmp-%1-abcdef").arg(::getppid());
     writeFile(dir.filePath(living), "busy");
-    // One of an earlier version goes once it is an hour old.
-    const QString legacy = dir.filePath(QStringLiteral(".tessaly-Q1w2E3"));
-    writeFile(legacy, "old half");
-    {
-        QFile f(legacy);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
-    }
     // So does the copy of an earlier version whose process is gone.
     writeFile(dir.filePath(QStringLiteral(".tessaly-copy-%1-3").arg(child)), "half copy");
+    // The user's own files named like these stay, however old: only the exact names
+    // the writer makes are its own.
+    const QString gone = QString::number(child);
+    QStringList users = {QStringLiteral(".tessaly-budget"),
+                         QStringLiteral(".tessaly-backup"),
+                         QStringLiteral(".tessaly-Q1w2E3"),
+                         QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-ab.def"),
+                         QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-abcde"),
+                         QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-abcdefg"),
+                         QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("x-abcdef"),
+                         QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-3a"),
+                         QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-")};
+    for (const QString& name : std::as_const(users)) {
+        writeFile(dir.filePath(name), "the user's own");
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        EXPECT_FALSE(platform::IsAtomicWriteTemporary(name)) << name.toStdString();
+    }
     ASSERT_EQ(platform::WriteFileAtomic(target, "whole"), 0);
-    EXPECT_EQ(entries(dir.path()), (QStringList{living, QStringLiteral("page.html")}));
+    QStringList kept = users + QStringList{living, QStringLiteral("page.html")};
+    kept.sort();
+    QStringList remaining = entries(dir.path());
+    remaining.sort();
+    EXPECT_EQ(remaining, kept);
+    for (const QString& name : std::as_const(users))
+        EXPECT_EQ(bytesOf(dir.filePath(name)), QByteArray("the user's own")) << name.toStdString();
     EXPECT_FALSE(platform::IsAtomicWriteTemporary(QStringLiteral("page.html")));
     EXPECT_FALSE(platform::IsAtomicWriteTemporary(QStringLiteral(".tessaly-tmp-x-abcdef")));
 }
