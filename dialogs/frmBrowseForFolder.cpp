@@ -379,7 +379,7 @@ void frmBrowseForFolder::showFolderMenu(const QPoint& pos)
 
 void frmBrowseForFolder::NewFolder()
 {
-    QString parent = FT().PreparePath(m_path);
+    QString parent = FT().PreparePath(CommandFolder());
     if (!retrying(parent, [&] {
             FT().SetAndTestCurrDriveAndDir(parent, true);
             FT().TestWrite(parent, QString(), true, true);
@@ -398,7 +398,7 @@ void frmBrowseForFolder::NewFolder()
                 FT().MkDirApi(newPath);
             }))
             return;
-        fillFolderList();
+        setFolderListPath(parent);
         for (int i = 0; i < m_dir1->count(); ++i)
             if (m_dir1->item(i)->data(kPathRole).toString() == newPath) {
                 m_dir1->setCurrentRow(i);
@@ -478,7 +478,7 @@ void frmBrowseForFolder::DeleteFolder()
 
 void frmBrowseForFolder::onOk()
 {
-    QString folder = m_path;
+    QString folder = CommandFolder();
     if (!retrying(folder, [&] { FT().SetAndTestCurrDriveAndDir(folder, true); })) {
         m_returnFolder.clear();
         return;
@@ -519,6 +519,11 @@ bool frmBrowseForFolder::eventFilter(QObject* o, QEvent* e)
     }
     if (o == m_dir1 && e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();
+        // A volume's root can be neither renamed nor deleted: its menu offers neither.
+        if ((key == Qt::Key_F2 || key == Qt::Key_Delete) && FT().IsRootDirectory(CommandFolder())) {
+            Ui().Beep();
+            return true;
+        }
         if (key == Qt::Key_F2) {
             RenameFolder();
             return true;

@@ -6,20 +6,25 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorrin {
 
-// One colour cell: painted in its colour; a click marks it, a double click takes it.
+// One colour cell: painted in its colour; a click marks it, a double click takes it. With
+// the focus, the arrow keys mark the cell beside, above or below.
 class ColorCell : public QWidget {
 public:
     ColorCell(frmColorDialog* form, int index, int32_t color)
         : QWidget(form), m_form(form), m_index(index), m_color(color)
-    {}
+    {
+        setFocusPolicy(Qt::ClickFocus);
+    }
     int32_t color() const { return m_color; }
 
 protected:
@@ -28,6 +33,26 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), ctl::ToQColor(ctl::OleColor(m_color)));
         ctl::DrawThinEdge(p, rect(), palette(), true);
+        if (hasFocus()) {
+            QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+            p.setPen(pen);
+            p.drawRect(rect().adjusted(2, 2, -3, -3));
+        }
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QWidget::focusOutEvent(e);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->modifiers() & ~Qt::KeypadModifier || !m_form->cellKey(m_index, e->key()))
+            QWidget::keyPressEvent(e);
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -100,7 +125,8 @@ frmColorDialog::frmColorDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Color"));
     const auto px = [](int twips) { return ctl::TwipsToPixelsRounded(twips); };
     // The twip sizes are the least each part takes; the captions and buttons grow with the font.
-    auto* label1 = new QLabel(QStringLiteral("&Basic Colors"), this);
+    m_label1 = new QLabel(QStringLiteral("&Basic Colors"), this);
+    QLabel* label1 = m_label1;
     label1->setMinimumHeight(px(255));
     auto* label2 = new QLabel(QStringLiteral("Custom Colors:"), this);
     label2->setMinimumHeight(px(255));
@@ -130,8 +156,9 @@ frmColorDialog::frmColorDialog(QWidget* parent) : QDialog(parent)
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cmdCancel->setAutoDefault(false);
     m_cmdCancel->setMinimumSize(px(855), px(375));
-    // The cells take no focus: the heading's access key goes on to the next control that does.
-    label1->setBuddy(m_cmdOk);
+    // The cells are one stop of the Tab order, the marked cell (the first while none is), to
+    // which the heading's access key leads.
+    SetTabCell(0);
     connect(m_cmdOk, &QPushButton::clicked, this, &frmColorDialog::onOk);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmColorDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -202,7 +229,34 @@ void frmColorDialog::cellClick(int cell)
 {
     m_marked = cell;
     m_color = m_cells[cell]->color();
+    SetTabCell(cell);
     update();
+}
+
+void frmColorDialog::SetTabCell(int cell)
+{
+    for (int i = 0; i < m_cells.size(); ++i)
+        m_cells[i]->setFocusPolicy(i == cell ? Qt::StrongFocus : Qt::ClickFocus);
+    m_label1->setBuddy(m_cells[cell]);
+}
+
+bool frmColorDialog::cellKey(int cell, int key)
+{
+    // The further colours are a seventh row under the six rows of basic colours.
+    constexpr int kColumns = 8;
+    constexpr int kLastRow = kBasicCount / kColumns;
+    int row = cell / kColumns, column = cell % kColumns;
+    switch (key) {
+    case Qt::Key_Left: column = std::max(0, column - 1); break;
+    case Qt::Key_Right: column = std::min(kColumns - 1, column + 1); break;
+    case Qt::Key_Up: row = std::max(0, row - 1); break;
+    case Qt::Key_Down: row = std::min(kLastRow, row + 1); break;
+    default: return false;
+    }
+    const int next = std::min(int(m_cells.size()) - 1, row * kColumns + column);
+    cellClick(next);
+    m_cells[next]->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void frmColorDialog::cellDblClick(int cell)

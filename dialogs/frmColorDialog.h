@@ -1,6 +1,6 @@
 #pragma once
 // The colour picker: 48 basic colours and 8 further ones; the start colour is
-// marked, a click marks another cell, OK or a double click takes it.
+// marked, a click or an arrow key marks another cell, OK or a double click takes it.
 #include <QDialog>
 #include <QRect>
 #include <cstdint>
@@ -54,9 +54,14 @@ private:
     friend class quorrin::ColorCell;
     void cellClick(int cell);
     void cellDblClick(int cell);
+    // An arrow key in a cell marks the neighbouring cell; false for any other key.
+    bool cellKey(int cell, int key);
+    // The cell the Tab order and the heading's access key lead to.
+    void SetTabCell(int cell);
     void onOk();
 
     QList<quorrin::ColorCell*> m_cells;
+    QLabel* m_label1 = nullptr;
     QPushButton* m_cmdOk = nullptr;
     QPushButton* m_cmdCancel = nullptr;
     int32_t m_color = 0;

@@ -173,7 +173,8 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     grid->addLayout(buttons, row++, 0, 1, 3);
 
     picFocus = new QWidget(left);
-    picFocus->setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus from code only, never by Tab: the keyboard never lands on nothing.
+    picFocus->setFocusPolicy(Qt::ClickFocus);
     picFocus->setFixedSize(1, 1);
     grid->addWidget(picFocus, row++, 0);
     m_leftColumn = left;

@@ -33,10 +33,13 @@ void clsTransitions::Clear()
     }
 }
 
-void clsTransitions::ReadImpl(abiPropertyIO& s, int32_t)
+void clsTransitions::ReadImpl(abiPropertyIO& s, int32_t mode)
 {
     m_items = Items();
-    if (s.ClassName().compare(QLatin1String("clsPropertyDefIOEx"), Qt::CaseInsensitive) == 0) {
+    // A user-defaults file that holds no saved list (only another section was saved into it)
+    // gives the built-in list; a saved list, even an empty one, is read as it stands.
+    const bool builtIn = s.ClassName().compare(QLatin1String("clsPropertyDefIOEx"), Qt::CaseInsensitive) == 0;
+    if (builtIn || (mode != enuModeProject && ReadString(s, QStringLiteral("tCount"), QString()).trimmed().isEmpty())) {
         Add(DefaultName(), DefaultTran());
         return;
     }

@@ -31,14 +31,15 @@ public:
     Items::const_iterator begin() const { return m_items.begin(); }
     Items::const_iterator end() const { return m_items.end(); }
 
-    // The default entry, which only the built-in defaults give.
+    // The default entry: the built-in defaults give it, and so do user defaults that hold no saved list.
     static QString DefaultName() { return QStringLiteral("Fade"); }
     static QString DefaultTran()
     {
         return QStringLiteral("progid:DXImageTransform.Microsoft.Fade(duration=1,overlap=1.0)");
     }
 
-    // Library-internal. The mode is not used: every read rebuilds the list.
+    // Library-internal. Every read rebuilds the list; a read of defaults from a store that
+    // holds no saved count gives the built-in "Fade" entry.
     void ReadImpl(abiPropertyIO& store, int32_t mode) override;
     void WriteImpl(abiPropertyIO& store, int32_t mode) override;
 

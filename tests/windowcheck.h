@@ -1,6 +1,7 @@
 #pragma once
 // Checks a shown window as its user meets it: the keyboard's Tab order reaches every
-// control and comes back, and (see FitFaults) the controls show their whole text.
+// control and comes back, stopping only where the user sees the focus, and (see FitFaults)
+// the controls show their whole text.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -103,6 +104,20 @@ inline std::vector<QWidget*> TabStops(QWidget* window)
             out.push_back(w);
     }
     return out;
+}
+
+// Reports a Tab stop the user could not see: one smaller than 2x2 pixels, or one that lies
+// wholly outside its parent (Tab would move the focus to nowhere on the screen).
+inline QStringList TabStopFaults(QWidget* window)
+{
+    QStringList faults;
+    for (QWidget* w : TabStops(window)) {
+        if (w->width() < 2 || w->height() < 2)
+            faults << QStringLiteral("Tab stops at %1, %2x%3 pixels").arg(Describe(w)).arg(w->width()).arg(w->height());
+        else if (w != window && w->parentWidget() && !w->parentWidget()->rect().intersects(w->geometry()))
+            faults << QStringLiteral("Tab stops at %1, outside its parent").arg(Describe(w));
+    }
+    return faults;
 }
 
 // Presses Tab (or Shift+Tab) from the first stop until the focus comes back to it, and
@@ -264,13 +279,14 @@ private:
     QFont m_old;
 };
 
-// Every fault of a shown window (its fit and its Tab ring), its picture saved under the name;
+// Every fault of a shown window (its fit, its Tab stops and its Tab ring), its picture saved under the name;
 // the labels in shortening are checked as FitFaults says.
 inline QStringList Faults(QWidget* w, const QString& picture, const QList<const QLabel*>& shortening = {})
 {
     Settle(w); // as the window is before the user sees it
     SavePicture(w, picture);
     QStringList faults = FitFaults(w, shortening);
+    faults << TabStopFaults(w);
     faults << TabRingFaults(w);
     return faults;
 }

@@ -54,7 +54,8 @@ ctlGenerate::ctlGenerate(QWidget* parent) : QWidget(parent), m_launchOmbrell(&La
     cmdDisplayOtherFormats = new QPushButton(QStringLiteral("Other Project Output"), this);
     // Outside the page: it only takes the keyboard focus.
     picFocus = new QWidget(this);
-    picFocus->setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus from code only, never by Tab: the keyboard never lands on nothing.
+    picFocus->setFocusPolicy(Qt::ClickFocus);
     picFocus->setGeometry(-10, -10, 1, 1);
 
     // From top to bottom: "Build Project", the marks, then the block of output buttons,

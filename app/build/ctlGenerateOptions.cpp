@@ -65,7 +65,8 @@ ctlGenerateOptions::ctlGenerateOptions(QWidget* parent) : QWidget(parent)
     check(8, QStringLiteral("Leave Existing Capitals \"As Is\""));
     // Outside the page: it only takes the focus.
     picFocus = new QWidget(this);
-    picFocus->setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus from code only, never by Tab: the keyboard never lands on nothing.
+    picFocus->setFocusPolicy(Qt::ClickFocus);
     picFocus->setGeometry(-10, -10, 1, 1);
     LayOut();
     m_busy = false;

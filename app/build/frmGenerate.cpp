@@ -42,8 +42,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -140,7 +142,8 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     tglOptions = new ToggleButton(fraButtonStrip);
     tglOptions->setCaption(QStringLiteral("Options"));
     picFocus = new QWidget(this);
-    picFocus->setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus from code only, never by Tab: the keyboard never lands on nothing.
+    picFocus->setFocusPolicy(Qt::ClickFocus);
     picFocus->setGeometry(-10, -10, 1, 1);
 
     // The panel takes the output buttons' place inside the Build page while a build runs.
@@ -180,6 +183,17 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     connect(ctlSettingViews1, &ctlSettingViews::ViewSelectedBySettingViews, this,
             [this](int32_t& view) { ctlLinkViews1->setSelected(view); });
     connect(ctlSettingViews1, &ctlSettingViews::GotoSettingsTab, this, [this] { TabStrip1->setCurrentIndex(1); });
+    // As in every tabbed dialog, the keys that change pages work wherever the focus is.
+    const struct {
+        QKeyCombination keys;
+        int step;
+    } pageKeys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                    {Qt::CTRL | Qt::Key_PageDown, 1},
+                    {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+                    {Qt::CTRL | Qt::Key_PageUp, -1}};
+    for (const auto& k : pageKeys)
+        connect(new QShortcut(QKeySequence(k.keys), this), &QShortcut::activated, this,
+                [this, step = k.step] { StepPage(step); });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         try {
             if (ApplyChanges()) {
@@ -389,6 +403,23 @@ void frmGenerate::SelectTab(int iTab)
     picTabs[size_t(miCurrentTab)]->hide();
     miCurrentTab = iTab;
     UpdateShownPage();
+}
+
+void frmGenerate::StepPage(int iStep)
+{
+    if (!TabStrip1->isEnabled())
+        return;
+    const int pages = 1 + ctlLinkViews1->ViewCount();
+    const int view = std::clamp(int(ctlSettingViews1->GetCurrentViewIdx()), 1, pages - 1);
+    const int at = TabStrip1->currentIndex() == 0 ? 0 : view;
+    const int next = ((at + iStep) % pages + pages) % pages;
+    if (next == 0) {
+        TabStrip1->setCurrentIndex(0);
+        return;
+    }
+    TabStrip1->setCurrentIndex(1);
+    if (next != ctlSettingViews1->GetCurrentViewIdx())
+        ctlLinkViews1->ChooseLink(next);
 }
 
 void frmGenerate::SetChangesPending(bool bPending)

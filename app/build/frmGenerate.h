@@ -118,6 +118,9 @@ private:
     void LoadPages();
     void UpdateShownPage();
     void SelectTab(int iTab);
+    // Shows the page iStep places on (back when negative) in the dialog's order of pages:
+    // the Build page, then the settings views as the link list lists them, round again.
+    void StepPage(int iStep);
     void SetChangesPending(bool bPending);
     void UpdateCaption(bool bDirty);
     void ShowHelp();

@@ -313,8 +313,7 @@ void frmProjectDialog::ShowWizardFileName(const QString& sPath)
 {
     step([&] {
         const QString path = sPath.trimmed();
-        const QString shown = path.size() > 40 ? QStringLiteral("...") + path.right(37) : path;
-        bubFileName1->SetText(shown, false);
+        bubFileName1->SetText(ShortFilePathDisplay(path, 40), false);
         bubFileName1->SelectAllText();
         bubFileName1->setToolTip(path);
         bubFileName1->SetToolTipText2(path);

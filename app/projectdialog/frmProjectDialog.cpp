@@ -208,6 +208,21 @@ QString ShortFolderDisplay(const QString& sFolder)
            ft.GetFolderName(folder, false) + QLatin1Char('/');
 }
 
+QString ShortFilePathDisplay(const QString& sPath, int iMaxLen)
+{
+    if (sPath.size() <= iMaxLen)
+        return sPath;
+    const qsizetype slash = sPath.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return sPath;
+    const QString folder = sPath.left(slash + 1);
+    const QString name = sPath.mid(slash + 1);
+    const QString dots = QStringLiteral("...");
+    // The folder keeps at least its last "/", which parts it from the name.
+    const qsizetype room = std::max<qsizetype>(1, iMaxLen - dots.size() - name.size());
+    return dots + folder.right(room) + name;
+}
+
 const RecoveryWizardTexts& WizardTexts()
 {
     static const RecoveryWizardTexts t = [] {
@@ -316,7 +331,8 @@ void frmProjectDialog::BuildControls()
 
     picFocus = new QWidget(area);
     picFocus->setObjectName(QStringLiteral("picFocus"));
-    picFocus->setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus from code only, never by Tab: the keyboard never lands on nothing.
+    picFocus->setFocusPolicy(Qt::ClickFocus);
     picFocus->setGeometry(0, 0, 1, 1);
 
     auto label = [](const QString& text, QWidget* in) { return new QLabel(text, in); };
@@ -355,6 +371,12 @@ void frmProjectDialog::BuildControls()
     ListView1->setSortingEnabled(false);
     ListView1->viewport()->installEventFilter(this);
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ListItemClick(item); });
+    // A project reached with the arrow keys is chosen as a clicked one is (a click chooses on release).
+    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && m_iMode == pdmOpen && !m_bLoading && ListView1->hasFocus() &&
+            QApplication::mouseButtons() == Qt::NoButton)
+            ListItemClick(item);
+    });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*) {
         if (m_iMode == pdmOpen)
             CheckChosenProject();
@@ -682,6 +704,12 @@ bool frmProjectDialog::ShowForm(QWidget* owner, int16_t iMode, const QString& sC
         if (owner)
             setParent(owner, windowFlags() | Qt::Dialog);
         setWindowModality(Qt::ApplicationModal);
+        // The user types the name at once, or picks a project from the list (a new parent
+        // forgets the focus: it is given here).
+        if (m_iMode == pdmCreateNew || m_iMode == pdmSaveAs)
+            txtProjectName->setFocus();
+        else if (m_iMode == pdmOpen)
+            ListView1->setFocus();
         exec();
         // The caller owns the dialog: the owner must not delete it later.
         if (owner)
@@ -1361,6 +1389,25 @@ void frmProjectDialog::StepProgress()
         pgbProgress->repaint();
         Ui().DoEvents();
     });
+}
+
+void frmProjectDialog::keyPressEvent(QKeyEvent* e)
+{
+    // Enter in a box or in the list confirms, as OK (Open in the open modes) would; a
+    // button with the focus is left to the Space bar.
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                       (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QWidget* at = focusWidget();
+    if (enter && at && m_mainArea->isVisible() && m_mainArea->isAncestorOf(at) && !qobject_cast<QAbstractButton*>(at) &&
+        (m_iMode == pdmCreateNew || m_iMode == pdmSaveAs || m_iMode == pdmOpen)) {
+        QPushButton* confirm = m_iMode == pdmOpen ? cmdOpen : cmdOk;
+        if (confirm->isVisible() && confirm->isEnabled()) {
+            e->accept();
+            confirm->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool frmProjectDialog::eventFilter(QObject* o, QEvent* e)

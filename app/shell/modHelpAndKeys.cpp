@@ -1,5 +1,6 @@
 #include "app/shell/modHelpAndKeys.h"
 
+#include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 
@@ -10,7 +11,7 @@ void ShowHelpTopic(int32_t hWnd, const QString& sHelpFile, int32_t lTopic)
     try {
         clsFileTool::instance().ShowHelpForId(hWnd, sHelpFile, lTopic);
     } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("Html Help"));
+        Ui().MsgBox(ErrorDescription(e), vbExclamation, QStringLiteral("Microsoft Html Help"));
     }
 }
 

@@ -143,8 +143,8 @@ frmSpellingDialog::frmSpellingDialog(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CloseDialog(clsSpell::rvCancel); });
     connect(cmdChange, &QPushButton::clicked, this, [this] { ChangeWord(clsSpell::rvReplace); });
     connect(cmdChangeAll, &QPushButton::clicked, this, [this] { ChangeWord(clsSpell::rvReplaceAll); });
-    // A suggestion chosen in the list, by the mouse or the arrow keys, is the replacement at once.
-    connect(lstSuggestions, &QListWidget::itemSelectionChanged, this, [this] { CopySuggestion(); });
+    // A suggestion clicked in the list is the replacement at once (see eventFilter); one reached
+    // with the arrow keys leaves what the user typed in the replacement box.
     connect(lstSuggestions, &QListWidget::itemDoubleClicked, this, [this] {
         CopySuggestion();
         ChangeWord(clsSpell::rvReplace);

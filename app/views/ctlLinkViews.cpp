@@ -208,6 +208,15 @@ void ctlLinkViews::setSelected(int32_t ViewIndex)
     SelectLink(ViewIndex);
 }
 
+bool ctlLinkViews::ChooseLink(int32_t ViewIndex)
+{
+    if (!SelectLink(ViewIndex))
+        return false;
+    int32_t idx = ViewIndex;
+    emit LinkSelected(idx);
+    return true;
+}
+
 void ctlLinkViews::setViewLinkEnabled(int32_t ViewIndex, bool bEnabled)
 {
     if (ViewIndex < 1 || ViewIndex > 10)
@@ -262,10 +271,7 @@ bool ctlLinkViews::eventFilter(QObject* watched, QEvent* e)
         }
         for (int32_t i = 1; i <= 10; ++i) {
             if (watched == Links[i] || watched == imgBullets[i]) {
-                if (SelectLink(i)) {
-                    int32_t idx = i;
-                    emit LinkSelected(idx);
-                }
+                ChooseLink(i);
                 return true;
             }
         }

@@ -23,6 +23,9 @@ public:
     int16_t ViewCount() const { return kViewCount; }
     int32_t Selected() const { return m_selected; }
     void setSelected(int32_t ViewIndex);
+    // Selects the link as a click on it does and reports it (LinkSelected); false when the
+    // selection was refused.
+    bool ChooseLink(int32_t ViewIndex);
     void setIsDirty(int32_t ViewIndex, bool bDirty);
     bool IsDirty(int32_t ViewIndex) const;
 

@@ -115,13 +115,30 @@ QString clsCropWorkspace::SafeFileComponent(const QString& sName)
 
 bool clsCropWorkspace::ManualCrop()
 {
-    const auto image = m_ws.SelectedImage();
-    if (!image || !Project())
+    // A selected row whose image the project lacks is a failure the user is told of.
+    if (!Project() || (!m_ws.SelectedImage() && !(m_list && m_list->currentItem())))
         return false;
     const OneWindowAtATime one(m_cropWindowOpen);
     if (!one.Granted())
         return false;
     m_host.EnableAutoBackupTimer(false);
+    bool saved = false;
+    try {
+        saved = ShowCropWindow();
+    } catch (const std::exception& e) {
+        Ui().SetMousePointer(vbDefault);
+        Ui().MsgBox(DescriptionWithNumber(e), vbExclamation, QStringLiteral("Display Crop Dialog"));
+    }
+    m_host.EnableAutoBackupTimer(true);
+    return saved;
+}
+
+bool clsCropWorkspace::ShowCropWindow()
+{
+    const auto image = m_ws.SelectedImage();
+    if (!image)
+        RaiseError(5, QStringLiteral("DisplayCropDialog"),
+                   QStringLiteral("Selected image not found in image collection."));
     frmCustomCrop form(m_host.OwnerWindow());
     form.setcImage(image);
     form.setclsImageEditor(&m_editor);
@@ -158,7 +175,6 @@ bool clsCropWorkspace::ManualCrop()
             }
         }
     }
-    m_host.EnableAutoBackupTimer(true);
     return saved;
 }
 
@@ -249,7 +265,7 @@ void clsCropWorkspace::SaveCroppedImage(std::shared_ptr<clsImage>& image, const 
         Ui().MsgBox(msg, vbExclamation, QStringLiteral("SaveCroppedImage()"));
     } catch (const std::exception& e) {
         Ui().SetMousePointer(vbDefault);
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation, QStringLiteral("SaveCroppedImage()"));
+        Ui().MsgBox(DescriptionWithNumber(e), vbExclamation, QStringLiteral("SaveCroppedImage()"));
     }
 }
 

@@ -28,7 +28,8 @@ public:
     clsCropWorkspace(abiWorkspaceWindow& host, clsImageWorkspace& workspace, clsImageEditor& editor, QTreeWidget* list,
                      QObject* parent = nullptr);
 
-    // Opens the crop window for the selected image; True when something was saved.
+    // Opens the crop window for the selected image; True when something was saved. A failure
+    // is shown in a message box and ends the command.
     bool ManualCrop();
     // The new image after the source (image in: the source; out: the new image, only when saved).
     void SaveCroppedImage(std::shared_ptr<clsImage>& image, const clsCoordinates& crop, bool& bSaved);
@@ -51,6 +52,8 @@ public:
 
 private:
     std::shared_ptr<clsProject> Project() const;
+    // The crop window shown on the selected image and what it saved brought into the project.
+    bool ShowCropWindow();
     QString SourceFolder(const QString& sName) const;
 
     abiWorkspaceWindow& m_host;

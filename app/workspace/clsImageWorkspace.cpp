@@ -358,8 +358,7 @@ void clsImageWorkspace::MoveSelected(bool bUp)
             AfterMove(row, bUp ? i - step : i + step, *img);
         }
     } catch (const std::exception& e) {
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbExclamation,
-                    bUp ? QStringLiteral("MoveUp") : QStringLiteral("DownOne"));
+        Ui().MsgBox(ErrorDescription(e), vbExclamation, bUp ? QStringLiteral("MoveUp") : QStringLiteral("DownOne"));
     }
 }
 
@@ -392,7 +391,7 @@ void clsImageWorkspace::AddImages(bool bAllowDupes)
         }
     } catch (const std::exception& e) {
         Ui().SetMousePointer(vbDefault);
-        Ui().MsgBox(QString::fromUtf8(e.what()), vbCritical, QStringLiteral("AddImages"));
+        Ui().MsgBox(DescriptionWithNumber(e), vbCritical, QStringLiteral("AddImages"));
     }
     m_host.EnableAutoBackupTimer(true);
 }
@@ -400,26 +399,36 @@ void clsImageWorkspace::AddImages(bool bAllowDupes)
 bool clsImageWorkspace::OpenBatchDialog(QString& sFirstKey, bool bAllowDupes)
 {
     const auto p = Project();
-    if (!m_fileDialog)
-        m_fileDialog = CreateImageOpenDialog();
-    ImageOpenRequest req;
-    req.AllowDupes = bAllowDupes;
-    req.Caption = QStringLiteral("Add Images");
-    req.Filter = m_host.ImageFilter();
-    req.InitialFolder = msMRUInputImageFolder;
-    req.HelpFile = m_host.HelpFile();
-    if (!m_fileDialog->ShowOpen(m_host.OwnerWindow(), req))
+    QString folder;
+    QStringList names;
+    // The dialog part: the choice of files and the check of where they lie. A failure
+    // there adds nothing.
+    try {
+        if (!m_fileDialog)
+            m_fileDialog = CreateImageOpenDialog();
+        ImageOpenRequest req;
+        req.AllowDupes = bAllowDupes;
+        req.Caption = QStringLiteral("Add Images");
+        req.Filter = m_host.ImageFilter();
+        req.InitialFolder = msMRUInputImageFolder;
+        req.HelpFile = m_host.HelpFile();
+        if (!m_fileDialog->ShowOpen(m_host.OwnerWindow(), req))
+            return false;
+        folder = m_fileDialog->ReturnFolder();
+        names = m_fileDialog->ReturnFileNames();
+        names.removeIf([](const QString& s) { return s.isEmpty(); });
+        if (names.isEmpty())
+            return false;
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        msMRUInputImageFolder = folder;
+        if (m_checkSource && !m_checkSource(names, folder))
+            return false;
+    } catch (const std::exception& e) {
+        Ui().SetMousePointer(vbDefault);
+        Ui().MsgBox(DescriptionWithNumber(e), vbCritical, QStringLiteral("OpenBatchDialog"));
         return false;
-    QString folder = m_fileDialog->ReturnFolder();
-    QStringList names = m_fileDialog->ReturnFileNames();
-    names.removeIf([](const QString& s) { return s.isEmpty(); });
-    if (names.isEmpty())
-        return false;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    msMRUInputImageFolder = folder;
-    if (m_checkSource && !m_checkSource(names, folder))
-        return false;
+    }
 
     Ui().SetMousePointer(vbHourglass);
     ClearExecLog();

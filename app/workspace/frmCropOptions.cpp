@@ -102,7 +102,8 @@ frmCropOptions::frmCropOptions(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     picFocus = new QWidget(this);
     picFocus->setObjectName(QStringLiteral("picFocus"));
-    picFocus->setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus from code only, never by Tab: the keyboard never lands on nothing.
+    picFocus->setFocusPolicy(Qt::ClickFocus);
     picFocus->setFixedSize(1, 1);
     buttons->addWidget(picFocus);
     buttons->addStretch(1);

@@ -387,7 +387,10 @@ void frmCustomCrop::keyReleaseEvent(QKeyEvent* e)
     // The Escape that closed a drop-down comes up here; it closed the menu only.
     if (std::exchange(m_pressTakenByMenu, false))
         return;
-    const bool ctrl = (clsUtilityTool::instance().GetShiftStates() & 2) != 0;
+    // Ctrl held as the key came up: the keyboard's live state, or the key's own, which a
+    // release handled after Ctrl has already come up still carries.
+    const bool ctrl =
+        (clsUtilityTool::instance().GetShiftStates() & 2) != 0 || (e->modifiers() & Qt::ControlModifier) != 0;
     switch (e->key()) {
     case Qt::Key_F2: ShowCropOptions(); break;
     case Qt::Key_Escape: SelectNone(); break;

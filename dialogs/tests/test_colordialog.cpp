@@ -108,4 +108,46 @@ TEST(ColorDialog, OkReturnsTheMarkedColour)
     EXPECT_EQ(dlg.Color(), 0);
 }
 
+// Alt+B leads to the colour cells, not to OK: the arrow keys then mark a cell and Enter takes it.
+TEST(ColorDialog, AltBGoesToTheCellsAndTheArrowsMarkOne)
+{
+    ColorDialog dlg;
+    dlg.setColor(Rgb(255, 0, 0)); // cell 17: row 2, column 1
+    bool stillOpen = false;
+    QWidget* focusAfterAltB = nullptr;
+    QStringList marked;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<frmColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->cmdCancel()->setFocus();
+        QTest::keyClick(form->cmdCancel(), Qt::Key_B, Qt::AltModifier);
+        stillOpen = form->isVisible();
+        focusAfterAltB = QApplication::focusWidget();
+        EXPECT_EQ(focusAfterAltB, form->basicCell(17));
+        const struct {
+            Qt::Key key;
+            int cell;
+        } steps[] = {{Qt::Key_Right, 18}, {Qt::Key_Down, 26}, {Qt::Key_Left, 25}, {Qt::Key_Up, 17}, {Qt::Key_Up, 9},
+                     {Qt::Key_Up, 1},     {Qt::Key_Up, 1},    {Qt::Key_Left, 0},  {Qt::Key_Left, 0}};
+        for (const auto& s : steps) {
+            QTest::keyClick(QApplication::focusWidget(), s.key);
+            EXPECT_EQ(form->MarkedCell(), s.cell) << s.key;
+            EXPECT_EQ(QApplication::focusWidget(), form->basicCell(s.cell)) << s.key;
+        }
+        // Below the last basic row lie the further colours.
+        form->basicCell(45)->setFocus();
+        QTest::mouseClick(form->basicCell(45), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(form->MarkedCell(), 48 + 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(form->MarkedCell(), 48 + 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(dlg.ShowColor());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dlg.Color(), Rgb(58, 110, 165));
+}
+
 } // namespace

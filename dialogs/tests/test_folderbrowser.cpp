@@ -7,10 +7,12 @@
 #include "tools/filetool_volumes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quorrintest;
@@ -208,6 +211,78 @@ TEST_F(FolderBrowserTest, RenameAndDeleteFromTheMenuActOnTheRowClicked)
     EXPECT_FALSE(QFileInfo(root + "Trip/Older").exists());
     EXPECT_TRUE(QFileInfo(root + "Trip").isDir());
     EXPECT_EQ(form.FolderPath(), root + "Trip/");
+}
+
+// The highlighted row is the folder every command and OK act on, also once a menu
+// opened over it has closed, and a row reached with the arrow keys.
+TEST_F(FolderBrowserTest, TheHighlightedRowIsTheFolderCommandsAndOkActOn)
+{
+    QDir().mkpath(root + "Trip/Old");
+    load(root + "Trip");
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QListWidget* list = form.folderList();
+    const auto rightClick = [&](const QString& path) {
+        ASSERT_GE(row(path), 0) << path.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(row(path))).center());
+        ASSERT_TRUE(form.folderMenu()->isVisible());
+    };
+    // A menu closed without a command leaves "Old" highlighted: OK takes it.
+    rightClick(root + "Trip/Old/");
+    QTest::keyClick(form.folderMenu(), Qt::Key_Escape);
+    EXPECT_FALSE(form.folderMenu()->isVisible());
+    ASSERT_EQ(list->currentRow(), row(root + "Trip/Old/"));
+
+    // New > Folder makes the folder inside the highlighted one.
+    rightClick(root + "Trip/Old/");
+    WhenModal([](QWidget* w) {
+        auto* editor = qobject_cast<frmEditName*>(w);
+        ASSERT_NE(editor, nullptr);
+        editor->txtName()->setText("Day 1");
+        editor->cmdOk()->click();
+    });
+    QTest::keyClick(form.folderMenu(), Qt::Key_N);
+    QMenu* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(sub, nullptr);
+    QTest::keyClick(sub, Qt::Key_F);
+    EXPECT_TRUE(QFileInfo(root + "Trip/Old/Day 1").isDir());
+    EXPECT_FALSE(QFileInfo(root + "Trip/Day 1").exists());
+    EXPECT_EQ(form.FolderPath(), root + "Trip/Old/Day 1/");
+
+    // Up to "Old" with the keyboard, then OK.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentRow(), row(root + "Trip/Old/"));
+    QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
+    EXPECT_FALSE(form.Cancel());
+    EXPECT_EQ(form.ReturnFolder(), root + "Trip/Old/");
+}
+
+// F2 and Delete on the root's row open nothing: the root is neither renamed nor deleted.
+TEST_F(FolderBrowserTest, TheRootCannotBeRenamedOrDeletedByKeys)
+{
+    load("/");
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QListWidget* list = form.folderList();
+    list->setFocus();
+    list->setCurrentRow(row(QStringLiteral("/")));
+    QStringList opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d != &form) {
+            opened << d->windowTitle();
+            d->reject();
+        }
+    });
+    closer.start(10);
+    // A window the keys opened would run its own loop inside the key's handling: the closer ends it.
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Delete})
+        QTest::keyClick(list, key);
+    closer.stop();
+    EXPECT_EQ(opened, QStringList());
+    EXPECT_TRUE(ui.ui.shown.empty()) << ui.ui.shown.front().prompt.toStdString();
+    EXPECT_EQ(list->currentRow(), row(QStringLiteral("/")));
 }
 
 TEST_F(FolderBrowserTest, RootMenuOffersNewAndRefreshOnly)

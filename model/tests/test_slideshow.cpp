@@ -69,12 +69,12 @@ TEST_F(SlideShow, ModeRulesAndWrittenKeys)
     const struct {
         int32_t mode;
         bool generate, dirty;
-        bool transitionsRead; // from the empty store: the list ends up empty
+        // A project without a saved list has none; defaults without one take the built-in "Fade".
+        int32_t transitionsRead;
         bool writesFlags, writesTransitions;
     } cases[] = {
-        {1, true, false, false, false, false},  {2, true, false, true, true, true},
-        {4, false, true, false, false, false},  {8, true, true, true, false, true},
-        {3, false, false, false, false, false},
+        {1, true, false, 1, false, false}, {2, true, false, 0, true, true},    {4, false, true, 1, false, false},
+        {8, true, true, 1, false, true},   {3, false, false, 1, false, false},
     };
     for (const auto& c : cases) {
         clsSlideShow s;
@@ -84,7 +84,7 @@ TEST_F(SlideShow, ModeRulesAndWrittenKeys)
         s.ReadImpl(empty, c.mode);
         EXPECT_EQ(s.Generate(), c.generate) << c.mode;
         EXPECT_EQ(s.ImageIsDirty(), c.dirty) << c.mode;
-        EXPECT_EQ(s.clsTransitions()->Count(), c.transitionsRead ? 0 : 1) << c.mode;
+        EXPECT_EQ(s.clsTransitions()->Count(), c.transitionsRead) << c.mode;
 
         s.clsTransitions()->Add(QStringLiteral("Wipe"), QStringLiteral("wipe"));
         clsPropertyFileIOEx out;
@@ -128,7 +128,8 @@ TEST_F(SlideShow, OwnDefaultsLeaveTheTransitionsAlone)
     EXPECT_EQ(t.Interval_MilliSeconds(), QStringLiteral("2500"));
     EXPECT_EQ(t.ThumbPageImage()->ContainerW(), 800);
     EXPECT_EQ(t.PicPageImage()->ImageSizeIdx(), 3);
-    EXPECT_EQ(t.clsTransitions()->Count(), 0); // no saved transitions: "Fade" comes from the built-in defaults only
+    // No saved transitions: a new slide show still takes "Fade", or the site it builds could not be built.
+    EXPECT_EQ(namesOf(*t.clsTransitions()), QStringList{QStringLiteral("Fade=") + kFade});
 
     s.clsTransitions()->Clear();
     s.clsTransitions()->Add(QStringLiteral("Wipe"), QStringLiteral("wipe"));
@@ -217,18 +218,28 @@ TEST_F(Transitions, KeyedAndUnkeyedEntries)
     EXPECT_EQ(c->Name(), QStringLiteral("Dots")); // held elsewhere, the entry lives on
 }
 
-TEST_F(Transitions, FadeComesOnlyFromTheBuiltInDefaults)
+TEST_F(Transitions, FadeComesFromDefaultsThatHoldNoSavedList)
 {
-    EXPECT_EQ(clsTransitions().Count(), 1); // no user-defaults file
-    writeUserDefaults("[PSS]\nInterval=3\n");
+    const QStringList fade{QStringLiteral("Fade=") + kFade};
+    EXPECT_EQ(namesOf(clsTransitions()), fade); // no user-defaults file
+    writeUserDefaults("[PSS]\nInterval=3\n");   // another window saved its own section
     clsTransitions t;
-    EXPECT_EQ(t.Count(), 0);
+    EXPECT_EQ(namesOf(t), fade);
+    t.Clear();
+    t.ResetDefaults(false);
+    EXPECT_EQ(namesOf(t), fade);
+    t.Clear();
     t.ResetDefaults(true);
-    EXPECT_EQ(namesOf(t), QStringList{QStringLiteral("Fade=") + kFade});
+    EXPECT_EQ(namesOf(t), fade);
+
+    // A list saved empty on purpose stays empty.
+    t.Clear();
+    t.SaveAsDefaults();
+    EXPECT_EQ(clsTransitions().Count(), 0);
     t.ResetDefaults(false);
     EXPECT_EQ(t.Count(), 0);
     clsStartUp().setUseOriginalDefaults(true);
-    EXPECT_EQ(clsTransitions().Count(), 1);
+    EXPECT_EQ(namesOf(clsTransitions()), fade);
 }
 
 TEST_F(Transitions, SavedDefaultsAndStaleKeys)

@@ -106,6 +106,12 @@ QString DescriptionAndNumber(const std::exception& e)
     return ErrorDescription(e) + QStringLiteral(" - (") + QString::number(n ? n->Number() : 0) + QStringLiteral(")");
 }
 
+QString DescriptionWithNumber(const std::exception& e)
+{
+    const auto* n = dynamic_cast<const NumberedError*>(&e);
+    return ErrorDescription(e) + QStringLiteral(" (") + QString::number(n ? n->Number() : 0) + QStringLiteral(")");
+}
+
 void RaiseError(int32_t number, const QString& source, const QString& description)
 {
     throw NumberedError(number, source, description);

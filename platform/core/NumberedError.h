@@ -37,6 +37,10 @@ QString ErrorDescription(const std::exception& e);
 // and ")"; an error without a number shows its text and 0.
 QString DescriptionAndNumber(const std::exception& e);
 
+// A caught error as the windows' own traps show it: its description, a blank and its
+// number in parentheses ("Path not found (76)"); an error without a number shows 0.
+QString DescriptionWithNumber(const std::exception& e);
+
 // The runtime's standard text for its own error numbers (5, 6, 7, 9, 13, 52, 53, ...);
 // "Application-defined or object-defined error" for any other number.
 QString StandardErrorText(int32_t number);

@@ -24,9 +24,11 @@
 #include "tools/tests/fake_shell_launcher.h"
 #include "windowcheck.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -414,4 +416,61 @@ TEST(BuildDialogEvents, TheProgressPanelSitsWhereNothingElseIsDrawn)
         EXPECT_TRUE(seen);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     }
+}
+
+// Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp to the one before,
+// wherever the focus is: the Build page, then the settings views in the link list's order.
+TEST(BuildDialogKeys, TheTabKeysWithCtrlChangePagesFromAnyControl)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    d.show([&](frmGenerate* dlg) {
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        const auto page = [dlg] {
+            return dlg->TabStrip1->currentIndex() == 0 ? 0 : int(dlg->ctlSettingViews1->GetCurrentViewIdx());
+        };
+        // The focus in a box of the shown page when it has one, as a user typing there has it.
+        const auto focusInPage = [dlg] {
+            QWidget* shown = dlg->TabStrip1->currentIndex() == 0
+                                 ? static_cast<QWidget*>(dlg->ctlGenerate1)
+                                 : dlg->ctlSettingViews1->GetView(dlg->ctlSettingViews1->GetCurrentViewIdx())->Widget();
+            for (QWidget* w : shown->findChildren<QWidget*>())
+                if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)) && w->isVisible() &&
+                    w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                    w->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+        };
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int page;
+        } steps[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, 1},
+            {Qt::Key_PageDown, Qt::ControlModifier, 2},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+            {Qt::Key_PageUp, Qt::ControlModifier, 0},
+            {Qt::Key_PageUp, Qt::ControlModifier, 10},
+            {Qt::Key_Tab, Qt::ControlModifier, 0},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 10},
+            {Qt::Key_PageDown, Qt::ControlModifier, 0},
+        };
+        EXPECT_EQ(page(), 0);
+        for (const auto& s : steps) {
+            focusInPage();
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            QTest::keyClick(at, s.key, s.mods);
+            EXPECT_EQ(page(), s.page) << "after " << QKeySequence(s.key | s.mods).toString().toStdString() << " in "
+                                      << at->metaObject()->className();
+            if (s.page > 0) {
+                EXPECT_EQ(dlg->ctlLinkViews1->Selected(), s.page);
+            }
+        }
+        dlg->close();
+    });
+    ForgetBuildDialogSettings();
 }

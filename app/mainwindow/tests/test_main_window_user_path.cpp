@@ -11,6 +11,7 @@
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
+#include "app/workspace/frmCustomCrop.h"
 #include "app/workspace/frmGoto.h"
 #include "fixture_lifecycle.h"
 #include "modal_window.h"
@@ -20,7 +21,9 @@
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
+#include "model/clsSlideShow.h"
 #include "model/clsStartUp.h"
+#include "model/clsTransitions.h"
 #include "platform/core/UiServices.h"
 #include "testenv.h"
 
@@ -182,6 +185,84 @@ TEST(MainWindowUserPath, NewAddSaveCloseReopenAndBuild)
         if (a->data().toString() == QStringLiteral("OpenHomePage"))
             homeEnabled = a->isEnabled();
     EXPECT_TRUE(homeEnabled);
+
+    w.close();
+    SetAppPathOverride(QString());
+}
+
+namespace {
+// Ctrl+N, the name typed at once and Enter: the project dialog as a keyboard user meets it.
+void NewProjectByKeyboard(frmSlideShow& w, const QString& name)
+{
+    OnModal<frmProjectDialog>([&](frmProjectDialog* dlg) {
+        // As the window manager does, the new dialog becomes the active window.
+        QApplication::setActiveWindow(dlg);
+        ASSERT_TRUE(QTest::qWaitFor([dlg] { return QApplication::activeWindow() == dlg; }));
+        // The name box has the focus, its proposed name selected, so typing replaces it.
+        const bool typedAtOnce = QTest::qWaitFor([&] { return dlg->txtProjectName->hasSelectedText(); }) &&
+                      QApplication::focusWidget() == dlg->txtProjectName &&
+                      dlg->txtProjectName->selectedText() == dlg->txtProjectName->text();
+        EXPECT_TRUE(typedAtOnce) << (QApplication::focusWidget()
+                                         ? QApplication::focusWidget()->objectName().toStdString()
+                                         : std::string("no focus"));
+        QTest::keyClicks(QApplication::focusWidget(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(w.OpenProject().HasProject());
+    EXPECT_TRUE(w.OpenProject().ProjectFullPath().endsWith(QLatin1Char('/') + name + QStringLiteral(".qxz")))
+        << w.OpenProject().ProjectFullPath().toStdString();
+}
+
+// Builds from the build dialog's Build button and closes it; true when the home page was written.
+bool BuildFromTheDialog(frmSlideShow& w)
+{
+    OnModal<frmGenerate>([](frmGenerate* dlg) {
+        QTest::mouseClick(dlg->ctlGenerate1->Command1, Qt::LeftButton);
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+    });
+    w.Menu(QStringLiteral("mnuOptions"))->aboutToShow();
+    w.Action(QStringLiteral("mnuOptionsViewBuildDialog"))->trigger();
+    const QString webRoot = QFileInfo(w.OpenProject().ProjectFullPath()).absolutePath() + QStringLiteral("/WebRoot/");
+    return QFileInfo::exists(webRoot + QStringLiteral("index.html"));
+}
+} // namespace
+
+// The crop window writes its own options into the user-defaults file: a new project made
+// after that still takes the built-in transitions and builds with the default settings.
+TEST(MainWindowUserPath, ASecondProjectBuildsAfterTheCropWindowWroteTheUserDefaults)
+{
+    ScopedScriptedUi scripted;
+    QTemporaryDir photos;
+    FreshStart(photos);
+    frmSlideShow w;
+    ShowMainWindow(w);
+
+    NewProjectByKeyboard(w, QStringLiteral("First"));
+    ScriptOpenDialog(w, photos.path(), {"p1.jpg", "p2.jpg"});
+    w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
+    ASSERT_EQ(w.OpenProject().Project()->clsImages()->Count(), 2);
+    EXPECT_TRUE(BuildFromTheDialog(w));
+
+    ASSERT_FALSE(QFileInfo::exists(clsStartUp().UserDefaultsFilename()));
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    OnModal<frmCustomCrop>([](frmCustomCrop* f) { QTest::mouseClick(f->cmdCancel, Qt::LeftButton); });
+    QTest::mouseClick(w.Workspace().nfoManualCrop, Qt::LeftButton);
+    ASSERT_TRUE(QFileInfo::exists(clsStartUp().UserDefaultsFilename()));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+
+    NewProjectByKeyboard(w, QStringLiteral("Second"));
+    const auto transitions = w.OpenProject().Project()->clsSlideShow()->clsTransitions();
+    ASSERT_EQ(transitions->Count(), 1);
+    EXPECT_EQ(transitions->Item(1)->Name(), QStringLiteral("Fade"));
+    ScriptOpenDialog(w, photos.path(), {"p3.jpg"});
+    w.Action(QStringLiteral("mnuFileAddImages"))->trigger();
+    scripted.ui.shown.clear();
+    EXPECT_TRUE(BuildFromTheDialog(w));
+    for (const auto& m : scripted.ui.shown)
+        ADD_FAILURE() << m.title.toStdString() << ": " << m.prompt.toStdString();
 
     w.close();
     SetAppPathOverride(QString());

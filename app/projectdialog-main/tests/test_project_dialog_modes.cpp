@@ -813,3 +813,99 @@ TEST_F(ProjectDialogModes, AltCCancelsInEveryMode)
         EXPECT_TRUE(d->Cancel());
     }
 }
+
+// The dialog opens with the focus where the user starts: the name box, its text selected,
+// when a name is to be typed, the list when a project is to be chosen; Enter there
+// confirms as OK or Open does.
+TEST_F(ProjectDialogModes, TheFocusStartsWhereTheUserDoesAndEnterConfirms)
+{
+    const QString existing = writeProject(QStringLiteral("Existing"));
+    const struct {
+        int16_t mode;
+        bool typesName;
+    } cases[] = {{pdmCreateNew, true}, {pdmSaveAs, true}, {pdmOpen, false}, {5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto d = CreateMainProjectDialog();
+        d->setProjectsFolder(m_projects);
+        d->setSpellingAvail(false);
+        if (c.mode == pdmSaveAs) {
+            int32_t err = 0;
+            QString version;
+            int32_t count = 0;
+            d->setProjectFullPath(existing);
+            d->setProject(OpenProject2New(existing, true, true, err, version, count));
+        }
+        QString focusedOn;
+        bool selectedAll = false;
+        QTimer::singleShot(0, d.get(), [&] {
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            focusedOn = focus->objectName();
+            if (c.typesName) {
+                selectedAll = QTest::qWaitFor([&] {
+                    return d->txtProjectName->hasSelectedText() &&
+                           d->txtProjectName->selectedText() == d->txtProjectName->text();
+                });
+                QTest::keyClicks(focus, QStringLiteral("Keyed"));
+            } else {
+                QTest::keyClick(focus, Qt::Key_Down);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTimer::singleShot(5000, d.get(), [&] {
+            if (d->isVisible()) {
+                ADD_FAILURE() << "Enter left the dialog open";
+                d->reject();
+            }
+        });
+        EXPECT_TRUE(d->ShowForm(nullptr, c.mode, m_app));
+        if (c.typesName) {
+            EXPECT_EQ(focusedOn, QStringLiteral("txtProjectName"));
+            EXPECT_TRUE(selectedAll);
+            EXPECT_EQ(d->ProjectFullPath(), m_projects + QStringLiteral("Keyed/Keyed.qxz"));
+            QDir(m_projects + QStringLiteral("Keyed")).removeRecursively();
+        } else {
+            EXPECT_EQ(focusedOn, QStringLiteral("ListView1"));
+            EXPECT_EQ(d->ProjectFullPath(), existing);
+        }
+    }
+}
+
+// The wizard's file box shortens a long path's folder part for display, never the file's name.
+TEST_F(ProjectDialogModes, TheWizardsFileBoxShortensTheFolderNeverTheName)
+{
+    const QString deep = QStringLiteral("/home/someone/Pictures/Holidays/2026/Summer in the hills/");
+    const struct {
+        QString path;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("/home/ann/Trip/Trip.qxz"), QStringLiteral("/home/ann/Trip/Trip.qxz")},
+        {deep + QStringLiteral("Trip.qxz"), QStringLiteral("...ays/2026/Summer in the hills/Trip.qxz")},
+        {deep + QStringLiteral("Walking along the ridge.qxz"),
+         QStringLiteral("...the hills/Walking along the ridge.qxz")},
+        {deep + QStringLiteral("A name longer than the box itself can hold.qxz"),
+         QStringLiteral(".../A name longer than the box itself can hold.qxz")},
+    };
+    auto d = CreateMainProjectDialog();
+    d->setProjectsFolder(m_projects);
+    QString chosen;
+    d->openFileHook = [&](QString& f) {
+        f = chosen;
+        return true;
+    };
+    QTimer::singleShot(0, d.get(), [&] {
+        QTest::mouseClick(d->cmdForward[0], Qt::LeftButton);
+        ASSERT_EQ(d->WizardPage(), 1);
+        for (const auto& c : cases) {
+            chosen = c.path;
+            QTest::mouseClick(d->bubFileName1->Text1(), Qt::LeftButton);
+            EXPECT_EQ(d->bubFileName1->Text(), c.shown) << c.path.toStdString();
+            EXPECT_EQ(d->bubFileName1->toolTip(), c.path);
+        }
+        QTest::mouseClick(d->cmdCancelWiz[1], Qt::LeftButton);
+    });
+    EXPECT_FALSE(d->ShowForm(nullptr, pdmRecover, m_app));
+}

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modLaunch.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsGalleries.h"
@@ -145,4 +146,16 @@ TEST_F(Launch, BuiltOutputsAndSystemTexts)
     SetDiscRecorderProbe(&yes);
     EXPECT_TRUE(DiscRecorderIsAvailable());
     SetDiscRecorderProbe(nullptr);
+}
+
+// A help topic that cannot be opened: the reason alone, titled as the help system's box.
+TEST_F(Launch, AHelpTopicThatCannotBeOpenedShowsTheReason)
+{
+    const QString missing = path(QStringLiteral("Tessaly.chm"));
+    ShowHelpTopic(0, missing, 2007);
+    const auto& shown = scripted().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].prompt, QStringLiteral("The Morrowby help file is missing.\r\n\r\n") + missing);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Microsoft Html Help"));
+    EXPECT_EQ(shown[0].style, vbExclamation);
 }

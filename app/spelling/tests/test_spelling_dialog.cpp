@@ -162,7 +162,8 @@ TEST_F(SpellingDialogTest, ActivationMarksTheWordAndChoosesTheFirstSuggestion)
 }
 
 // From one word to the next only the word in question is marked and the buttons stay
-// where they are; a suggestion chosen with the arrow keys is the replacement at once.
+// where they are; a suggestion chosen with the arrow keys leaves what the user typed in the
+// replacement box, one clicked with the mouse replaces it.
 TEST_F(SpellingDialogTest, EachWordIsMarkedAloneAndTheButtonsStay)
 {
     struct Word {
@@ -187,8 +188,18 @@ TEST_F(SpellingDialogTest, EachWordIsMarkedAloneAndTheButtonsStay)
                 buttons = now;
             EXPECT_EQ(now, buttons);
             if (w.suggestions.size() > 1) {
-                QTest::keyClick(dlg.lstSuggestions, Qt::Key_Down);
-                EXPECT_EQ(dlg.txtReplace->text(), w.suggestions[1]);
+                EXPECT_EQ(dlg.txtReplace->text(), w.suggestions[0]); // the first is copied at activation
+                dlg.txtReplace->setText(QStringLiteral("typed"));
+                for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_Down}) {
+                    QTest::keyClick(dlg.lstSuggestions, key);
+                    EXPECT_EQ(dlg.txtReplace->text(), QStringLiteral("typed")) << key;
+                }
+                EXPECT_EQ(dlg.lstSuggestions->currentRow(), 1);
+                QListWidgetItem* first = dlg.lstSuggestions->item(0);
+                QTest::mouseClick(dlg.lstSuggestions->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  dlg.lstSuggestions->visualItemRect(first).center());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.txtReplace->text() == w.suggestions[0]; }))
+                    << dlg.txtReplace->text().toStdString();
             }
         });
     }

@@ -4,11 +4,12 @@
 #include "fixture_crop.h"
 
 #include "app/project/frmCopyInputFiles.h"
-#include "common/modExecLog.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/workspace/abiWorkspaceWindow.h"
 #include "app/workspace/clsCropWorkspace.h"
 #include "app/workspace/clsImageWorkspace.h"
+#include "common/modExecLog.h"
+#include "platform/core/NumberedError.h"
 #include "tools/filetool_volumes.h"
 
 #include <QCheckBox>
@@ -29,10 +30,11 @@ struct Host : abiWorkspaceWindow {
     QWidget* owner = nullptr;
     std::shared_ptr<clsProject> project;
     bool dirty = false;
+    bool backupOn = true;
     QWidget* OwnerWindow() override { return owner; }
     std::shared_ptr<clsProject> WorkspaceProject() const override { return project; }
     void SetDirty(bool b) override { dirty = b; }
-    void EnableAutoBackupTimer(bool) override {}
+    void EnableAutoBackupTimer(bool b) override { backupOn = b; }
     void SetStatusPanelText(const QString&, const QString&) override {}
     void UpdateImageCommands() override {}
     void UpdateWindowCaption() override {}
@@ -51,6 +53,13 @@ struct Dialog : abiImageFileDialog {
     bool ShowOpen(QWidget*, const ImageOpenRequest&) override { return true; }
     QString ReturnFolder() const override { return folder; }
     QStringList ReturnFileNames() const override { return names; }
+};
+
+// A file dialog that fails as it opens.
+struct FailingDialog : abiImageFileDialog {
+    bool ShowOpen(QWidget*, const ImageOpenRequest&) override { RaiseError(52, QStringLiteral("ShowOpen")); }
+    QString ReturnFolder() const override { return {}; }
+    QStringList ReturnFileNames() const override { return {}; }
 };
 
 struct FakeVolumes : filetool::VolumeSource {
@@ -342,4 +351,78 @@ TEST_F(CropCopies, TheCropButtonOpensTheWindowAndTheResultLandsInTheProject)
     EXPECT_TRUE(image->Crop());
     EXPECT_EQ(image->CropW(), 100);
     EXPECT_TRUE(ws->chkCrop->isChecked());
+}
+
+// A failure in a command is shown as its description and number under the command's own
+// title, never as the error's source; the command ends with nothing changed and the
+// backup timer running again.
+TEST_F(CropCopies, FailuresShowTheirDescriptionAndNumberUnderTheCommandsTitle)
+{
+    const QString second = path(QStringLiteral("second.png"));
+    ASSERT_TRUE(PatternImage(40, 30).save(second));
+    dlg->folder = dir.path();
+    dlg->names = {QStringLiteral("second.png")};
+    crops->AskInputFiles = [](int32_t) { return 1; }; // added from where it lies
+    ws->AddImages(false);
+    ASSERT_EQ(project->clsImages()->Count(), 2);
+    const QString firstKey = RowKeys().front();
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString prompt;
+        int32_t style;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"a failing check of where the files lie",
+         [&] {
+             ws->setSourceFolderCheck(
+                 [](QStringList&, QString&) -> bool { RaiseError(76, QStringLiteral("CheckImageSourceFolder")); });
+             QTest::mouseClick(ws->cmdListButtons[0], Qt::LeftButton);
+         },
+         QStringLiteral("Path not found (76)"), vbCritical, "OpenBatchDialog"},
+        {"a file dialog that fails",
+         [&] {
+             ws->setFileDialog(std::make_unique<FailingDialog>());
+             QTest::mouseClick(ws->cmdListButtons[0], Qt::LeftButton);
+         },
+         StandardErrorText(52) + QStringLiteral(" (52)"), vbCritical, "OpenBatchDialog"},
+        // The first row's image has left the project behind the list's back.
+        {"moving a row whose image is gone",
+         [&] {
+             project->clsImages()->Remove(firstKey);
+             lv->setCurrentItem(lv->topLevelItem(0));
+             scripted().shown.clear(); // what showing the row said is not the command's
+             QTest::mouseClick(ws->cmdListButtons[2], Qt::LeftButton);
+         },
+         StandardErrorText(5), vbExclamation, "DownOne"},
+        {"cropping a row whose image is gone",
+         [&] {
+             lv->setCurrentItem(lv->topLevelItem(0));
+             scripted().shown.clear();
+             QTest::mouseClick(ws->nfoManualCrop, Qt::LeftButton);
+         },
+         QStringLiteral("Selected image not found in image collection. (5)"), vbExclamation, "Display Crop Dialog"},
+        {"a crop window that cannot be opened",
+         [&] {
+             lv->setCurrentItem(lv->topLevelItem(1));
+             crops->BeforeShowCropWindow = [](frmCustomCrop&) { RaiseError(7, QStringLiteral("frmCustomCrop")); };
+             QTest::mouseClick(ws->nfoManualCrop, Qt::LeftButton);
+         },
+         StandardErrorText(7) + QStringLiteral(" (7)"), vbExclamation, "Display Crop Dialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted().shown.clear();
+        c.act();
+        ASSERT_EQ(scripted().shown.size(), 1u)
+            << scripted().shown.back().title.toStdString() << ": " << scripted().shown.back().prompt.toStdString();
+        EXPECT_EQ(scripted().shown[0].prompt, c.prompt);
+        EXPECT_EQ(scripted().shown[0].style, c.style);
+        EXPECT_EQ(scripted().shown[0].title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(host.backupOn);
+        EXPECT_EQ(scripted().MousePointer(), vbDefault);
+        EXPECT_EQ(lv->topLevelItemCount(), 2);
+    }
 }

@@ -447,6 +447,33 @@ TEST_F(CropWindow, EscapeOnTheSaveDropDownClosesItOnlyAndADeselectIsUndone)
     EXPECT_TRUE(f->CurrentCrop().IsEQ({}));
 }
 
+// A selection drawn with the mouse, Esc and Ctrl+Z pressed where the focus is: the
+// selection comes back. Keys sent by a program (or typed fast) reach the window after
+// the keyboard has let go of Ctrl: the key's own Ctrl counts as well.
+TEST_F(CropWindow, EscapeThenCtrlZAtTheFocusBringsADrawnSelectionBack)
+{
+    SetOption(QStringLiteral("InitialSelection"), QStringLiteral("1")); // none: the user draws one
+    auto f = Open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    Drag(*f, PicturePoint(*f, 30, 20), PicturePoint(*f, 150, 80));
+    ASSERT_TRUE(f->SelectionRect1->Selected());
+    const clsCoordinates drawn = Selection(*f);
+    desktop.keys = 0;
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    QTest::keyClick(at, Qt::Key_Escape);
+    EXPECT_FALSE(f->SelectionRect1->Selected());
+    EXPECT_TRUE(f->isVisible());
+    at = QApplication::focusWidget();
+    QTest::keyPress(at, Qt::Key_Control);
+    QTest::keyPress(at, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyRelease(at, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyRelease(at, Qt::Key_Control);
+    ASSERT_TRUE(f->SelectionRect1->Selected());
+    EXPECT_TRUE(Selection(*f).IsEQ(drawn)) << Text(Selection(*f));
+}
+
 TEST_F(CropWindow, MenuCaptionsAndEnabling)
 {
     SetOption(QStringLiteral("InitialSelection"), QStringLiteral("1"));
