@@ -899,6 +899,9 @@ void frmSlideShow::Form_Unload()
     mbUnloaded = true;
     mfrmGenerate.reset();
     m_captions->CloseFindDialog(true);
+    // What the window remembers goes into the settings file in one write: a write of
+    // its own for each value kept the closed program waiting on the disc.
+    platform::SettingsBatch batch(AppTitle());
     SaveAppSetting(QStringLiteral("ProjectFullPath"), m_project->ProjectFullPath());
     int checked = 1;
     for (size_t i = 0; i < mnuAdjBCCScrollActionOpt.size(); ++i)
