@@ -24,6 +24,10 @@ export SOURCE_DATE_EPOCH
 # Debian's build flags with every hardening feature, as a Debian build of the package
 # would have them (without the debug information: the package is stripped). They are
 # read when the build folder is first configured (CMake takes no CPPFLAGS).
+# _FORTIFY_SOURCE reaches every object; hardening-check still finds no checked call
+# in most binaries, as their fortifiable calls (memcpy, read, readlink, ...) either
+# have a size the compiler proves to fit, so it needs no check, or write into a
+# buffer whose size it cannot know (a container's), which no check can guard.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g \
   dpkg-buildflags --export=sh)"
 # The build folder's files (moc's, the resources') as the source folder's are named:
