@@ -26,8 +26,7 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessaly"));
-    desktopicons::UseDesktopTheme();
+    desktopicons::IdentifyProgram(QStringLiteral("Tessaly"), QStringLiteral("org.tessaly.Tessaly"));
     QtUiServices ui;
     SetUi(&ui);
     InstallMsgBoxHelp(ui);

@@ -109,9 +109,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # run by the package configuration below. (CPack's own run would also add ldconfig
 # calls for the private libraries in /usr/lib/tessaly, which are on no library path.)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-# adwaita-icon-theme: a theme Qt finds for the toolbar's and menus' freedesktop icons.
+# adwaita-icon-theme: a theme Qt finds for the toolbar's and menus' freedesktop icons;
+# libqt6svg6: Qt's engine of scalable icons, for the programs' own (their windows show
+# their desktop entries' icons).
 set(TESSALY_PACKAGE_DEPENDS
-  "fonts-liberation2, fonts-comic-neue, hunspell-en-us | hunspell-dictionary, xdg-utils, qt6-image-formats-plugins, adwaita-icon-theme")
+  "fonts-liberation2, fonts-comic-neue, hunspell-en-us | hunspell-dictionary, xdg-utils, qt6-image-formats-plugins, adwaita-icon-theme, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hunspell-de-de, hunspell-fr, hunspell-ru, hunspell-el")
 set(CPACK_GENERATOR DEB)
 set(_package_objects)

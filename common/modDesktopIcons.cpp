@@ -1,5 +1,6 @@
 #include "common/modDesktopIcons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -301,6 +302,15 @@ void UseDesktopTheme()
 {
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
+void IdentifyProgram(const QString& sName, const QString& sEntry)
+{
+    QGuiApplication::setApplicationName(sName);
+    QGuiApplication::setDesktopFileName(sEntry);
+    UseDesktopTheme();
+    if (QIcon::hasThemeIcon(sEntry))
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(sEntry));
 }
 
 } // namespace desktopicons

@@ -17,5 +17,11 @@ QStringList DrawnNames();
 // Where the desktop names no icon theme (a bare X session, a window manager of its
 // own), Qt looks in Adwaita, which the program's package brings.
 void UseDesktopTheme();
+// Names the program to the desktop, as its start does before its first window: its
+// name (also its windows' class, which its desktop entry gives as StartupWMClass), its
+// desktop entry's name (sEntry, without ".desktop"), by which docks and compositors
+// pair its windows with the entry's launcher, and the entry's icon as its windows'
+// icon where the icon theme has it; then the icon theme, as UseDesktopTheme.
+void IdentifyProgram(const QString& sName, const QString& sEntry);
 
 } // namespace desktopicons

@@ -350,6 +350,8 @@ bool frmOmbrell::Form_QueryUnload()
 void frmOmbrell::Form_Unload()
 {
     m_unloaded = true;
+    // The options go into the settings file in one write, not one each.
+    platform::SettingsBatch batch(kOmbrellTitle);
     const auto save = [](const QString& key, const QString& value) {
         try {
             platform::SaveSetting(kOmbrellTitle, kSection, key, value);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds Tessaly into ./build (or $BUILD_DIR). Builds with
 # $CMAKE_BUILD_PARALLEL_LEVEL jobs, or those of a "-j N" argument, else one a core;
-# the other arguments go to CMake's configure step.
+# the other arguments go to CMake's configure step. Installs what building and testing
+# need, or with TESSALY_DEPS=build only what building needs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -14,6 +15,6 @@ while (($#)); do
     *) configure+=("$1"); shift ;;
   esac
 done
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" "${TESSALY_DEPS:-all}"
 cmake -S "$here" -B "$build" -G Ninja "${configure[@]}" >/dev/null
 cmake --build "$build" -j"$jobs"

@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Tessaly need.
+# Installs the Debian packages that building and testing Tessaly need; with "build"
+# (as scripts/package.sh asks, the tests and benchmarks off) only those that building
+# the programs needs, and nothing from the network beyond them.
 # Idempotent: installs only what is missing, and refreshes the package lists only then.
 set -euo pipefail
+what=${1:-all}
+case $what in
+  all | build) ;;
+  *) echo "usage: install-deps.sh [all|build]" >&2; exit 2 ;;
+esac
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-dev python3
-  qt6-base-dev qt6-base-dev-tools libqt6svg6
+# Building the programs, their disc start program and their package.
+build_packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools
+  libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev
+  libhunspell-dev libburn-dev libisofs-dev
+  gcc-mingw-w64-i686-win32
+)
+# The tests, benchmarks, sanitizer and fuzz builds, and what the programs use at run
+# time that the tests start.
+test_packages=(
+  clang libclang-rt-dev python3
+  libqt6svg6 qt6-image-formats-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev qt6-image-formats-plugins
-  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
-  libburn-dev libisofs-dev genisoimage
+  hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
+  genisoimage
   fonts-liberation2 fonts-comic-neue xvfb xdg-utils adwaita-icon-theme
   desktop-file-utils appstream file
   chromium nodejs
-  gcc-mingw-w64-i686-win32
 )
+packages=("${build_packages[@]}")
+[ "$what" = build ] || packages+=("${test_packages[@]}")
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -32,6 +49,8 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "$what" = build ] && exit 0
 
 # A package that only some tests need: where it cannot be had, those tests are skipped.
 install_optional() {

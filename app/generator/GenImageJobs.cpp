@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <malloc.h>
 #include <new>
@@ -144,7 +145,7 @@ void GenImageJobs::Work()
     }
 }
 
-const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize)
+const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize, const std::function<void()>& whileWaiting)
 {
     const int32_t at = IndexOf(lImage, lSize);
     if (at < 0 || m_cancel)
@@ -163,7 +164,16 @@ const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize)
     if (runHere)
         Run(job);
     std::unique_lock<std::mutex> l(m_lock);
-    m_made.wait(l, [&] { return photo.Done.at(at); });
+    const auto made = [&] { return photo.Done.at(at); };
+    if (!whileWaiting) {
+        m_made.wait(l, made);
+    } else {
+        while (!m_made.wait_for(l, std::chrono::milliseconds(16), made)) {
+            l.unlock();
+            whileWaiting();
+            l.lock();
+        }
+    }
     return &photo.Items.at(at);
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -47,8 +48,9 @@ public:
     void Add(const QString& sIn, QList<Item> items);
     void Start();
     // Waits until the output of photo lImage in size lSize is made; nullptr when the
-    // build makes none there.
-    const Item* Wait(int32_t lImage, int32_t lSize);
+    // build makes none there. While a worker makes it, whileWaiting (when set) is
+    // called about sixty times a second, so that the window stays live.
+    const Item* Wait(int32_t lImage, int32_t lSize, const std::function<void()>& whileWaiting = {});
     // Whether the build makes the output of photo lImage in size lSize.
     bool Has(int32_t lImage, int32_t lSize) const;
     // Stops the jobs not started yet and waits for the running ones to finish the

@@ -230,7 +230,7 @@ void clsGenerate::StopImageJobs()
 bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
 {
     const GenImage& cImage = mclsProject->Images.at(lImage);
-    const GenImageJobs::Item* it = m_jobs ? m_jobs->Wait(lImage, iSize) : nullptr;
+    const GenImageJobs::Item* it = m_jobs ? m_jobs->Wait(lImage, iSize, [this] { DoEvents(); }) : nullptr;
     // A device that failed is asked about here, and the output made again on a Retry.
     if (!it || (it->Result.DeviceError && UiInstalled()))
         return GeneratePic(cImage, iSize);

@@ -172,6 +172,8 @@ void clsGenerate::InitInnerProgress(int32_t n)
         moInnerProgress->repaint();
         mInnerPainted.start();
     }
+    if (mInnerLate)
+        mInnerLate->stop();
     DoEvents();
 }
 
@@ -182,12 +184,31 @@ void clsGenerate::StepInnerProgress()
         // The bar moves on screen as often as a screen shows it, about sixty times a
         // second, and at its end: painting it at every page would take a build of a
         // hundred photos a second.
-        if (mlInnerValue == moInnerProgress->maximum() || mInnerPainted.elapsed() >= 16) {
-            moInnerProgress->setValue(mlInnerValue); // painted by the bar itself
-            mInnerPainted.start();
+        // A step that comes sooner is shown by a timer once its time has come, so that
+        // the bar never stays behind while a slow photo is made.
+        const qint64 since = mInnerPainted.elapsed();
+        if (mlInnerValue == moInnerProgress->maximum() || since >= kInnerPaintInterval) {
+            ShowInnerValue();
+        } else if (!mInnerLate || !mInnerLate->isActive()) {
+            if (!mInnerLate) {
+                mInnerLate = std::make_unique<QTimer>();
+                mInnerLate->setSingleShot(true);
+                mInnerLate->setTimerType(Qt::PreciseTimer);
+                QObject::connect(mInnerLate.get(), &QTimer::timeout, [this] { ShowInnerValue(); });
+            }
+            mInnerLate->start(int(kInnerPaintInterval - since));
         }
     }
     DoEvents();
+}
+
+void clsGenerate::ShowInnerValue()
+{
+    if (mInnerLate)
+        mInnerLate->stop();
+    if (moInnerProgress && moInnerProgress->value() != mlInnerValue)
+        moInnerProgress->setValue(mlInnerValue); // painted by the bar itself
+    mInnerPainted.start();
 }
 
 void clsGenerate::HideInnerProgress()

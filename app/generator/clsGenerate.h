@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -298,8 +299,11 @@ private:
     abiGeneratorHost* mHost = nullptr;
     GenProjectData* mclsProject = nullptr;
     QPointer<QProgressBar> moInnerProgress;
-    int32_t mlInnerValue = 0;    // where the inner bar has come to
-    QElapsedTimer mInnerPainted; // since the inner bar was last moved on screen
+    int32_t mlInnerValue = 0;                         // where the inner bar has come to
+    QElapsedTimer mInnerPainted;                      // since the inner bar was last moved on screen
+    std::unique_ptr<QTimer> mInnerLate;               // shows a step that came too soon after the last
+    static constexpr qint64 kInnerPaintInterval = 16; // ms, about a frame of the screen
+    void ShowInnerValue();
     QPointer<QProgressBar> moOuterProgress;
     QPointer<QLabel> mlblOuterProcessLabel;
     QString msProjectFullPath;

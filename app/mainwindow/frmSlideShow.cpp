@@ -777,22 +777,25 @@ void frmSlideShow::Form_Load()
     // The first size (15000 x 10500 twips), wider when the stored right pane needs it
     // beside a left pane of 4695 twips, fitted and centred in the work area; then the
     // place where the user left it when that place is still on the screen; maximised
-    // when it was left so or the option asks for it.
+    // when it was left so or the option asks for it. The place stored is the frame's
+    // corner and the client area's size, and the frame is kept inside the work area
+    // (once the desktop has given the window its frame, too).
     resize(ctl::TwipsToPixelsRounded(std::max(15000, m_rightPanelWidth + 4695)), ctl::TwipsToPixelsRounded(10500));
     PlaceFormInWorkArea(this, false, true, 0);
     bool maximized = false;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
+    {
+        const QRect area = WorkAreaRect();
         const QStringList place = GetAppSetting(QStringLiteral("WindowPlacement")).split(QLatin1Char(','));
+        const QMargins frame = FrameMargins(this);
         QRect stored;
         if (place.size() == 5)
             stored = QRect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
         if (stored.isValid() && area.intersects(stored)) {
-            resize(stored.size().boundedTo(area.size()));
-            move(stored.topLeft());
+            SetFramePlace(this, FitFrameInArea(QRect(stored.topLeft(), stored.size().grownBy(frame)), area), frame);
             maximized = place[4] == QLatin1String("1");
         }
     }
+    FitFrameOnceShown(this);
     if (maximized || clsOptions::instance().MaximizeOnStartUp())
         setWindowState(Qt::WindowMaximized);
     Ui().DoEvents();
@@ -896,6 +899,9 @@ void frmSlideShow::Form_Unload()
     mbUnloaded = true;
     mfrmGenerate.reset();
     m_captions->CloseFindDialog(true);
+    // What the window remembers goes into the settings file in one write: a write of
+    // its own for each value kept the closed program waiting on the disc.
+    platform::SettingsBatch batch(AppTitle());
     SaveAppSetting(QStringLiteral("ProjectFullPath"), m_project->ProjectFullPath());
     int checked = 1;
     for (size_t i = 0; i < mnuAdjBCCScrollActionOpt.size(); ++i)
@@ -905,7 +911,13 @@ void frmSlideShow::Form_Unload()
     SaveAppSetting(QStringLiteral("MRUInputImageFolder"), msMRUInputImageFolder);
     SaveAppSetting(QStringLiteral("OpenProjectPath"), msOpenProjectPath);
     SaveAppSetting(QStringLiteral("RightPanelWidth"), QString::number(RightPanelWidth()));
-    const QRect place = isMaximized() ? normalGeometry() : geometry();
+    // The frame's corner (the place a window is moved to) and the client area's size.
+    QRect place(pos(), size());
+    if (isMaximized()) {
+        const QMargins frame = FrameMargins(this);
+        place = normalGeometry();
+        place.translate(-frame.left(), -frame.top());
+    }
     SaveAppSetting(QStringLiteral("WindowPlacement"), QStringLiteral("%1,%2,%3,%4,%5")
                                                           .arg(place.x())
                                                           .arg(place.y())

@@ -17,6 +17,11 @@
 
 QIcon TessalyIcon()
 {
+    // The desktop entry's icon where the icon theme has it (an installed program),
+    // else a drawing of our own.
+    const QString entry = QStringLiteral("org.tessaly.Tessaly");
+    if (QIcon::hasThemeIcon(entry))
+        return QIcon::fromTheme(entry);
     QPixmap pm(64, 64);
     pm.fill(Qt::transparent);
     QPainter p(&pm);

@@ -48,6 +48,6 @@ private:
     bool m_clientLoaded = false;
 };
 
-// The program's icon, drawn by the program itself.
+// The program's icon: its desktop entry's from the icon theme, else drawn by the program itself.
 class QIcon;
 QIcon TessalyIcon();

@@ -6,10 +6,13 @@
 #include "visualtools/FormMetrics.h"
 #include "visualtools/clsOrviFileTool.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,39 @@ bool isResizable(const QWidget* form)
 {
     return form->minimumSize() != form->maximumSize() && !(form->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
 }
+
+// The frame the last shown window had: the best guess for a window not shown yet.
+QMargins g_lastFrame;
+
+// Fits the frame of its form into the work area the first time the shown form has
+// one (then it goes); a maximised or full-screen form is left to the desktop.
+class FrameFitter : public QObject {
+public:
+    explicit FrameFitter(QWidget* form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched == m_form && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) &&
+            m_form->isVisible() && !(m_form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            const QMargins margins = FrameMargins(m_form);
+            if (!margins.isNull()) {
+                const QRect area = WorkAreaRect();
+                const QRect frame = m_form->frameGeometry();
+                if (area.intersects(frame)) {
+                    const QRect fitted = FitFrameInArea(frame, area);
+                    if (fitted != frame)
+                        SetFramePlace(m_form, fitted, margins);
+                }
+                m_form->removeEventFilter(this);
+                deleteLater();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_form;
+};
 
 void applyState(QWidget* form, int32_t lWindowState)
 {
@@ -48,15 +84,32 @@ void GetWorkArea(int32_t& lLeft, int32_t& lTop, int32_t& lWidth, int32_t& lHeigh
     lHeight = (r.top() + r.height()) * kTpp - lTop;
 }
 
-void PlaceFormInWorkArea(QWidget* form, bool bTopLeft, bool bFit, int32_t lWindowState)
+QRect WorkAreaRect()
 {
-    if (!form)
-        return;
-    int32_t areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
-    GetWorkArea(areaLeft, areaTop, areaWidth, areaHeight);
-    int32_t width = form->width() * kTpp;
-    int32_t height = form->height() * kTpp;
-    if (bFit && isResizable(form)) {
+    return screenRect(true);
+}
+
+QMargins FrameMargins(const QWidget* form)
+{
+    if (form && form->isWindow() && form->testAttribute(Qt::WA_WState_Created) && form->isVisible()) {
+        const QRect frame = form->frameGeometry(), client = form->geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                               frame.bottom() - client.bottom());
+        if (!margins.isNull())
+            g_lastFrame = margins;
+        return margins;
+    }
+    return g_lastFrame;
+}
+
+QRect FrameInArea(const QSize& client, const QMargins& frame, const QRect& area, bool bTopLeft, bool bFit)
+{
+    // In twips, as the forms are laid out.
+    const int32_t areaLeft = area.left() * kTpp, areaTop = area.top() * kTpp;
+    const int32_t areaWidth = area.width() * kTpp, areaHeight = area.height() * kTpp;
+    int32_t width = (client.width() + frame.left() + frame.right()) * kTpp;
+    int32_t height = (client.height() + frame.top() + frame.bottom()) * kTpp;
+    if (bFit) {
         width = std::min(width, areaWidth);
         height = std::min(height, areaHeight);
     }
@@ -69,9 +122,40 @@ void PlaceFormInWorkArea(QWidget* form, bool bTopLeft, bool bFit, int32_t lWindo
         if (top < 0)
             top = areaTop;
     }
-    form->resize(formmetrics::TwipsToPixels(width), formmetrics::TwipsToPixels(height));
-    form->move(formmetrics::TwipsToPixels(left), formmetrics::TwipsToPixels(top));
+    return QRect(formmetrics::TwipsToPixels(left), formmetrics::TwipsToPixels(top), formmetrics::TwipsToPixels(width),
+                 formmetrics::TwipsToPixels(height));
+}
+
+QRect FitFrameInArea(const QRect& frame, const QRect& area)
+{
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.left() + area.width() - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.top() + area.height() - fitted.height()));
+    return fitted;
+}
+
+void SetFramePlace(QWidget* form, const QRect& frame, const QMargins& margins)
+{
+    if (!form)
+        return;
+    form->resize(frame.size().shrunkBy(margins).expandedTo(QSize(0, 0)));
+    form->move(frame.topLeft());
+}
+
+void PlaceFormInWorkArea(QWidget* form, bool bTopLeft, bool bFit, int32_t lWindowState)
+{
+    if (!form)
+        return;
+    const QMargins margins = FrameMargins(form);
+    SetFramePlace(form, FrameInArea(form->size(), margins, WorkAreaRect(), bTopLeft, bFit && isResizable(form)),
+                  margins);
     applyState(form, lWindowState);
+}
+
+void FitFrameOnceShown(QWidget* form)
+{
+    if (form && isResizable(form))
+        new FrameFitter(form);
 }
 
 void CenterFormOnScreen(QWidget* form)

@@ -48,6 +48,8 @@ for p in Tessaly Ombrell; do
   entry=$root/share/applications/org.tessaly.$p.desktop
   [ -f "$entry" ] || fail "no desktop entry for $p"
   desktop-file-validate "$entry" || fail "desktop entry for $p is not valid"
+  # The windows' class is the program's name, which pairs them with the entry.
+  grep -qx "StartupWMClass=$p" "$entry" || fail "desktop entry for $p does not name the windows' class $p"
   [ -f "$root/share/icons/hicolor/scalable/apps/org.tessaly.$p.svg" ] || fail "no icon for $p"
 done
 grep -q '^Exec=ombrell %f$' "$root/share/applications/org.tessaly.Ombrell.desktop" 2>/dev/null ||

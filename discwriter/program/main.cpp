@@ -14,8 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(kOmbrellTitle);
-    desktopicons::UseDesktopTheme();
+    desktopicons::IdentifyProgram(kOmbrellTitle, QStringLiteral("org.tessaly.Ombrell"));
     QtUiServices ui;
     SetUi(&ui);
     InstallFileOpDialogs();

@@ -2,6 +2,7 @@
 
 #include "platform/core/NumberedError.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -40,18 +41,35 @@ namespace {
 
 const QString kSource = QStringLiteral("DiscBurning");
 
-// libburn's and libisofs' queued messages go to the debug log.
+// The disc libraries keep only their warnings and errors for us (the rest, their
+// debugging and progress notes, is dropped where it is made) and print nothing
+// themselves.
+const char* const kQueued = "WARNING";
+
+// A warning or an error the disc libraries queued, in the session's log.
+void LogLibraryMessage(const char* severity, const char* text)
+{
+    const bool warning = qstrcmp(severity, "WARNING") == 0;
+    qWarning().noquote() << (warning ? QStringLiteral("Disc writing: warning:")
+                                     : QStringLiteral("Disc writing: error:"))
+                         << QString::fromLocal8Bit(text).trimmed();
+}
+
+// Hands the disc libraries' queued messages to the log. An image source that is closed
+// before its end reports that its writing was cancelled: that is how the size of an
+// image is measured, and a cancelled burn says so in its own error.
 void DrainMessages()
 {
     char text[BURN_MSGS_MESSAGE_LEN];
     char severity[80];
     int code = 0, os = 0;
-    while (burn_msgs_obtain(const_cast<char*>("ALL"), &code, text, &os, severity) > 0)
-        qDebug().noquote() << "libburn" << severity << text;
+    while (burn_msgs_obtain(const_cast<char*>(kQueued), &code, text, &os, severity) > 0)
+        LogLibraryMessage(severity, text);
     int imgid = 0;
     char isoSeverity[80];
-    while (iso_obtain_msgs(const_cast<char*>("ALL"), &code, &imgid, text, isoSeverity) > 0)
-        qDebug().noquote() << "libisofs" << isoSeverity << text;
+    while (iso_obtain_msgs(const_cast<char*>(kQueued), &code, &imgid, text, isoSeverity) > 0)
+        if (static_cast<unsigned>(code) != ISO_IMAGE_WRITE_CANCELED)
+            LogLibraryMessage(isoSeverity, text);
 }
 
 bool Initialize()
@@ -59,13 +77,13 @@ bool Initialize()
     static const bool ok = [] {
         if (!burn_initialize())
             return false;
-        burn_msgs_set_severities(const_cast<char*>("ALL"), const_cast<char*>("NEVER"), const_cast<char*>("libburn: "));
+        burn_msgs_set_severities(const_cast<char*>(kQueued), const_cast<char*>("NEVER"), const_cast<char*>(""));
         // A file target is opened to learn whether it may be written (bit 1): without that
         // test a read-only image file passes for writable media.
         burn_allow_drive_role_4(1 | 2);
         if (iso_init() < 0)
             return false;
-        iso_set_msgs_severities(const_cast<char*>("ALL"), const_cast<char*>("NEVER"), const_cast<char*>("libisofs: "));
+        iso_set_msgs_severities(const_cast<char*>(kQueued), const_cast<char*>("NEVER"), const_cast<char*>(""));
         return true;
     }();
     return ok;

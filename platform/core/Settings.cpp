@@ -74,7 +74,44 @@ QString findIn(const QStringList& names, const QString& wanted)
             return n;
     return {};
 }
+
+std::unique_ptr<QSettings> openStore(const QString& organization, const QString& application, QSettings::Scope scope)
+{
+    // Without an organization, the application names the file itself
+    // ("<application>.conf" in the config folder).
+    if (organization.isEmpty())
+        return std::make_unique<QSettings>(QSettings::NativeFormat, scope, application);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, scope, organization, application);
+}
+
+// The innermost batch of this thread.
+thread_local SettingsBatch* t_batch = nullptr;
 } // namespace
+
+SettingsBatch::SettingsBatch(QString application, QString organization, QSettings::Scope scope)
+    : m_organization(std::move(organization)), m_application(std::move(application)), m_scope(scope), m_outer(t_batch)
+{
+    // An outer batch of the same store keeps the values; this one then holds nothing.
+    if (!Held(m_organization, m_application, m_scope))
+        m_settings = openStore(m_organization, m_application, m_scope);
+    t_batch = this;
+}
+
+SettingsBatch::~SettingsBatch()
+{
+    t_batch = m_outer;
+    if (m_settings)
+        m_settings->sync();
+}
+
+QSettings* SettingsBatch::Held(const QString& organization, const QString& application, QSettings::Scope scope)
+{
+    for (SettingsBatch* b = t_batch; b; b = b->m_outer)
+        if (b->m_settings && b->m_scope == scope && b->m_application == application &&
+            b->m_organization == organization)
+            return b->m_settings.get();
+    return nullptr;
+}
 
 SettingsStore::SettingsStore(QString organization, QString application, QSettings::Scope scope)
     : m_organization(std::move(organization)), m_application(std::move(application)), m_scope(scope)
@@ -82,11 +119,21 @@ SettingsStore::SettingsStore(QString organization, QString application, QSetting
 
 std::unique_ptr<QSettings> SettingsStore::Open() const
 {
-    // Without an organization, the application names the file itself
-    // ("<application>.conf" in the config folder).
-    if (m_organization.isEmpty())
-        return std::make_unique<QSettings>(QSettings::NativeFormat, m_scope, m_application);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, m_scope, m_organization, m_application);
+    return openStore(m_organization, m_application, m_scope);
+}
+
+SettingsStore::Access::Access(const SettingsStore& store)
+    : m_held(SettingsBatch::Held(store.m_organization, store.m_application, store.m_scope))
+{
+    // Settings of their own on the same file would write out what a batch holds.
+    if (!m_held)
+        m_own = store.Open();
+}
+
+void SettingsStore::Access::commit(const SettingsStore& store)
+{
+    if (!m_held)
+        store.Commit(*m_own);
 }
 
 QString SettingsStore::FileName() const
@@ -130,67 +177,72 @@ void SettingsStore::Commit(QSettings& s) const
 
 QString SettingsStore::Get(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    auto s = Open();
-    const Located loc = FindSection(*s, section);
+    Access a(*this);
+    QSettings& s = a.settings();
+    const Located loc = FindSection(s, section);
     if (!loc.found || key.isEmpty())
         return defaultValue;
-    s->beginGroup(loc.group);
-    const QString k = FindKey(*s, key);
-    return k.isEmpty() ? defaultValue : s->value(k).toString();
+    const Group g(s, loc.group);
+    const QString k = FindKey(s, key);
+    return k.isEmpty() ? defaultValue : s.value(k).toString();
 }
 
 bool SettingsStore::Contains(const QString& section, const QString& key) const
 {
-    auto s = Open();
-    const Located loc = FindSection(*s, section);
+    Access a(*this);
+    QSettings& s = a.settings();
+    const Located loc = FindSection(s, section);
     if (!loc.found || key.isEmpty())
         return false;
-    s->beginGroup(loc.group);
-    return !FindKey(*s, key).isEmpty();
+    const Group g(s, loc.group);
+    return !FindKey(s, key).isEmpty();
 }
 
 void SettingsStore::Save(const QString& section, const QString& key, const QString& value) const
 {
     if (m_application.isEmpty() || sectionParts(section).isEmpty() || key.isEmpty())
         RaiseError(5);
-    auto s = Open();
-    const Located loc = FindSection(*s, section);
-    s->beginGroup(loc.group);
-    const QString k = FindKey(*s, key);
-    s->setValue(k.isEmpty() ? escapeName(key) : k, value);
-    s->endGroup();
-    Commit(*s);
+    Access a(*this);
+    QSettings& s = a.settings();
+    const Located loc = FindSection(s, section);
+    {
+        const Group g(s, loc.group);
+        const QString k = FindKey(s, key);
+        s.setValue(k.isEmpty() ? escapeName(key) : k, value);
+    }
+    a.commit(*this);
 }
 
 void SettingsStore::Delete(const QString& section, const QString& key) const
 {
-    auto s = Open();
-    const Located loc = FindSection(*s, section);
+    Access a(*this);
+    QSettings& s = a.settings();
+    const Located loc = FindSection(s, section);
     if (!loc.found)
         RaiseError(5);
     if (key.isEmpty()) {
-        s->remove(loc.group);
+        s.remove(loc.group);
     } else {
-        s->beginGroup(loc.group);
-        const QString k = FindKey(*s, key);
+        const Group g(s, loc.group);
+        const QString k = FindKey(s, key);
         if (k.isEmpty())
             RaiseError(5);
-        s->remove(k);
-        s->endGroup();
+        s.remove(k);
     }
-    Commit(*s);
+    a.commit(*this);
 }
 
 SettingPairs SettingsStore::GetAll(const QString& section) const
 {
     SettingPairs out;
-    auto s = Open();
-    const Located loc = FindSection(*s, section);
+    Access a(*this);
+    QSettings& s = a.settings();
+    const Located loc = FindSection(s, section);
     if (!loc.found)
         return out;
-    s->beginGroup(loc.group);
-    for (const QString& k : s->childKeys())
-        out.emplace_back(unescapeName(k), s->value(k).toString());
+    const Group g(s, loc.group);
+    for (const QString& k : s.childKeys())
+        out.emplace_back(unescapeName(k), s.value(k).toString());
     return out;
 }
 

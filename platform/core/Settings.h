@@ -46,10 +46,52 @@ private:
     static QString FindKey(QSettings& s, const QString& key);
     std::unique_ptr<QSettings> Open() const;
     void Commit(QSettings& s) const;
+    // The settings a call works on: those a batch of the store holds, else its own
+    // (written at once).
+    class Access {
+    public:
+        explicit Access(const SettingsStore& store);
+        QSettings& settings() { return m_held ? *m_held : *m_own; }
+        void commit(const SettingsStore& store);
+
+    private:
+        QSettings* m_held;
+        std::unique_ptr<QSettings> m_own;
+    };
+    // A group entered for the life of the object.
+    struct Group {
+        Group(QSettings& s, const QString& group) : m_s(s) { m_s.beginGroup(group); }
+        ~Group() { m_s.endGroup(); }
+        QSettings& m_s;
+    };
 
     QString m_organization;
     QString m_application;
     QSettings::Scope m_scope;
+};
+
+// While it lives, the values saved on its thread into one store (the application's,
+// as SettingsStore names it) are written to the store's file once, when it ends,
+// rather than once each: every write of the file waits for the disc. What is read
+// meanwhile sees them. Batches nest; a store that cannot be written at the end loses
+// them, as each save would have lost its value.
+class SettingsBatch {
+public:
+    explicit SettingsBatch(QString application, QString organization = {},
+                           QSettings::Scope scope = QSettings::UserScope);
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+    // The settings a batch of this thread holds for the store, else null.
+    static QSettings* Held(const QString& organization, const QString& application, QSettings::Scope scope);
+
+private:
+    QString m_organization;
+    QString m_application;
+    QSettings::Scope m_scope;
+    std::unique_ptr<QSettings> m_settings;
+    SettingsBatch* m_outer;
 };
 
 // The forms runtime's functions over the store of one application (empty organization).

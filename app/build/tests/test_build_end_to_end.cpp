@@ -16,11 +16,14 @@
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
 #include "model/clsSlideShow.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "testenv.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +32,11 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -64,6 +70,40 @@ int filesIn(const QString& folder)
 
 using BuildRunner = DialogOverProject;
 
+// Once started, holds every write into a folder from the n-th on until released (or,
+// so that a build that never releases them still ends, for half a minute). The GUI
+// thread holding one lets the window's events run meanwhile.
+class HoldWrites {
+public:
+    HoldWrites(const QString& sFolder, int n, std::atomic<bool>& held, std::atomic<bool>& released)
+        : m_folder(QDir::cleanPath(sFolder)), m_n(n), m_held(held), m_released(released)
+    {}
+    ~HoldWrites() { platform::SetAtomicWriteFaultHook({}); }
+    void start()
+    {
+        platform::SetAtomicWriteFaultHook([this](const QString& target) {
+            if (QDir::cleanPath(QFileInfo(target).absolutePath()) != m_folder || ++m_count < m_n)
+                return 0;
+            m_held = true;
+            const QDeadlineTimer safety(30000);
+            while (!m_released && !safety.hasExpired()) {
+                if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                else
+                    QThread::msleep(1);
+            }
+            return 0;
+        });
+    }
+
+private:
+    QString m_folder;
+    int m_n;
+    std::atomic<int> m_count{0};
+    std::atomic<bool>& m_held;
+    std::atomic<bool>& m_released;
+};
+
 } // namespace
 
 TEST(BuildDialogEndToEnd, BuildsWithProgressThenCancelsWithOneAndWithSeveralWorkers)
@@ -83,7 +123,11 @@ TEST(BuildDialogEndToEnd, BuildsWithProgressThenCancelsWithOneAndWithSeveralWork
         QTimer watcher;
         watcher.setInterval(0);
         Watch* watch = &first;
-        bool cancelled = false;
+        // In the second build the images from the third on wait, made but not yet in
+        // their folder, until Cancel was clicked: the build cannot end before it lands.
+        std::atomic<bool> cancelled{false}, held{false};
+        const QString fullSize = f.project->clsImageSizes()->Item(1)->OutFolder();
+        HoldWrites hold(fullSize, 3, held, cancelled);
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             frmGenerate& d = r.dlg;
             if (!d.Building())
@@ -100,23 +144,23 @@ TEST(BuildDialogEndToEnd, BuildsWithProgressThenCancelsWithOneAndWithSeveralWork
                 QTest::mouseClick(d.ctlGenerate1->Command1, Qt::LeftButton);
                 watch->closeRefused = d.isVisible() && d.Building();
             }
-            // Once the inner bar moved while the images are made.
-            if (watch == &second && !cancelled && d.lblOuterProcessLabel->text().startsWith(QStringLiteral("Re-Building")) &&
-                d.pgbInnerProgress->value() > 0) {
-                cancelled = true;
+            // While the images are made and one of them is held.
+            if (watch == &second && held && !cancelled &&
+                d.lblOuterProcessLabel->text().startsWith(QStringLiteral("Re-Building"))) {
                 QTest::mouseClick(d.cmdCancelBuild, Qt::LeftButton);
+                cancelled = true;
             }
         });
         watcher.start();
-        const QString fullSize = f.project->clsImageSizes()->Item(1)->OutFolder();
         bool usable = false;
         OnModal<frmGenerate>([&](frmGenerate* d) {
             // An edit first: the build applies it and the main window hears of it.
             ClickCheckBox(d->ctlGenerate1->Check1[2]);
             QTest::mouseClick(d->ctlGenerate1->Command1, Qt::LeftButton);
-            // The second build, cancelled from the timer once the inner bar moved.
+            // The second build, cancelled from the timer while an image is held.
             QDir(fullSize).removeRecursively();
             watch = &second;
+            hold.start();
             QTest::mouseClick(d->ctlGenerate1->Command1, Qt::LeftButton);
             usable = d->fraButtonStrip->isEnabled() && d->picProgress->isHidden() && !d->Building() &&
                      d->ctlGenerate1->Command1->isEnabled();
@@ -141,7 +185,8 @@ TEST(BuildDialogEndToEnd, BuildsWithProgressThenCancelsWithOneAndWithSeveralWork
         for (const auto& g : *f.project->clsGalleries())
             EXPECT_TRUE(QFileInfo::exists(g->OutFNamePage1())) << g->Key.toStdString();
         EXPECT_LT(filesIn(fullSize), kPhotos) << "the cancelled build made fewer images";
-        EXPECT_EQ(filesIn(f.project->clsImageSizes()->Item(4)->OutFolder()), kPhotos) << "the first build made them all";
+        EXPECT_EQ(filesIn(f.project->clsImageSizes()->Item(4)->OutFolder()), kPhotos)
+            << "the first build made them all";
 
         const QStringList& calls = r.host.calls;
         const qsizetype dirty = calls.indexOf(QStringLiteral("ProjectIsDirty"));

@@ -1,6 +1,6 @@
 #include "app/generator/clsGenerate.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -38,15 +38,32 @@ TEST(Progress, BarsStartStepAndHide)
     gen.HideInnerProgress();
     EXPECT_TRUE(inner.isHidden());
 
-    // The bar and its label stay 50 ms, but the build does not wait for them.
-    QElapsedTimer t;
-    t.start();
+    // The bar and its label stay a moment as the build left them, but the build does
+    // not wait for that: they are still shown when the call returns, and after the
+    // events that were due then.
     gen.HideOuterProgress();
-    EXPECT_LT(t.elapsed(), 45);
+    EXPECT_FALSE(outer.isHidden());
+    EXPECT_FALSE(label.isHidden());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(outer.isHidden());
     EXPECT_FALSE(label.isHidden());
     EXPECT_TRUE(QTest::qWaitFor([&] { return outer.isHidden() && label.isHidden(); }));
-    EXPECT_GE(t.elapsed(), 45);
+}
+
+TEST(Progress, TheInnerBarShowsAStepThatCameTooSoonOnceItsTimeHasCome)
+{
+    QProgressBar inner;
+    clsGenerate gen;
+    gen.setInnerProgress(&inner);
+    // The steps after the first come at once, closer together than the bar is moved
+    // on screen; the last one shown then is the latest, without another step.
+    for (int steps : {1, 2, 5, 9}) {
+        SCOPED_TRACE(steps);
+        gen.InitInnerProgress(10);
+        for (int i = 0; i < steps; ++i)
+            gen.StepInnerProgress();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inner.value() == steps; })) << inner.value();
+    }
 }
 
 TEST(Progress, ANewBuildKeepsTheBarAnEndedOneWasHiding)

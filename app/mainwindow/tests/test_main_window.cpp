@@ -441,22 +441,44 @@ TEST(HelpFolder, EveryMappedAndIndexedPageExists)
 }
 
 // The window opens where the user left it, at the size it had, also maximised; a place
-// no longer on the screen gives the centred start.
+// no longer on the screen gives the centred start. The window has a frame (the
+// offscreen desktop's is 2 pixels wide), which is where it is placed and what stays
+// inside the work area.
 TEST_F(MainWindowTest, KeepsItsSizeAndPlaceAcrossRestarts)
 {
-    const QRect left(40, 30, 780, 560);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect left;
+    QSize client;
     {
+        // The first start: the frame fits the work area, though the window is wider.
         frmSlideShow w(nullptr, &clock);
         w.Form_Load();
         w.show();
-        w.setGeometry(left);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::processEvents();
+        ASSERT_NE(w.frameGeometry(), w.geometry()) << "the desktop gave the window no frame";
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().width() << " in " << area.width();
+        EXPECT_EQ(w.frameGeometry().width(), area.width());
+        w.setGeometry(40, 30, 700, 500);
+        QApplication::processEvents();
+        left = w.frameGeometry();
+        client = w.geometry().size();
+        w.close();
+    }
+    for (int restart = 1; restart <= 3; ++restart) {
+        SCOPED_TRACE(restart);
+        frmSlideShow w(nullptr, &clock);
+        w.Form_Load();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        EXPECT_EQ(w.frameGeometry(), left);
+        EXPECT_EQ(w.geometry().size(), client);
         w.close();
     }
     {
         frmSlideShow w(nullptr, &clock);
         w.Form_Load();
-        EXPECT_EQ(w.geometry(), left);
         EXPECT_FALSE(w.isMaximized());
         w.show();
         w.showMaximized();
@@ -472,7 +494,6 @@ TEST_F(MainWindowTest, KeepsItsSizeAndPlaceAcrossRestarts)
     SaveAppSetting(QStringLiteral("WindowPlacement"), QStringLiteral("90000,90000,700,500,0"));
     frmSlideShow w(nullptr, &clock);
     w.Form_Load();
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(w.geometry().center())) << w.geometry().x() << "," << w.geometry().y();
     w.close();
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -86,6 +87,19 @@ Burn Open(LibburnService& service, const QString& address)
     b.writer->setClientName(QStringLiteral("Ombrell"));
     return b;
 }
+
+// The messages the program logs while it lives.
+class LoggedMessages {
+public:
+    LoggedMessages() : m_old(qInstallMessageHandler(&LoggedMessages::take)) { s_lines.clear(); }
+    ~LoggedMessages() { qInstallMessageHandler(m_old); }
+    const QStringList& lines() const { return s_lines; }
+
+private:
+    static void take(QtMsgType, const QMessageLogContext&, const QString& text) { s_lines << text; }
+    static inline QStringList s_lines;
+    QtMessageHandler m_old;
+};
 
 class LibburnLayer : public ::testing::Test {
 protected:
@@ -177,6 +191,10 @@ TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
     const QString src = dir.filePath(QStringLiteral("site"));
     const auto files = MakeTree(src);
     const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    // A good burn logs no error, and no note or debugging line of the disc libraries:
+    // at most their warnings (of names Joliet holds only in UTF-16), not the cancelled
+    // image that measured the size.
+    std::optional<LoggedMessages> logged(std::in_place);
     LibburnService service({{Address(target), 2295104}});
     Burn b = Open(service, Address(target));
 
@@ -208,6 +226,12 @@ TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
     EXPECT_EQ(actions.back(), 6);
     QCoreApplication::processEvents();
     EXPECT_EQ(LibburnService::GrabCount(), 0);
+    image.reset();
+    result.reset();
+    stream.reset();
+    for (const QString& line : logged->lines())
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Disc writing: warning: "))) << line.toStdString();
+    logged.reset();
 
     QString volume;
     EXPECT_EQ(burningtest::ReadImage(target, true, &volume), files);
@@ -365,9 +389,16 @@ TEST_F(LibburnLayer, AlwaysFullDeviceFailsTheWrite)
     image->setFreeMediaBlocks(b.writer->FreeSectorsOnMedia());
     image->Root().AddTree(src, false);
     auto stream = image->CreateResultImage()->ImageStream();
+    LoggedMessages logged;
     EXPECT_NUMBERED_ERROR(b.writer->Write(*stream), E_WRITE_FAILED);
     QCoreApplication::processEvents();
     EXPECT_EQ(LibburnService::GrabCount(), 0);
+    // The libraries' errors reach the log, said as the program says them.
+    ASSERT_FALSE(logged.lines().isEmpty());
+    for (const QString& line : logged.lines())
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Disc writing: error: ")) ||
+                    line.startsWith(QStringLiteral("Disc writing: warning: ")))
+            << line.toStdString();
 }
 
 // The child of the cancel test: writes a large image to the FIFO named in the

@@ -2,6 +2,7 @@
 
 #include "expect_error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -84,4 +85,44 @@ TEST(Settings, SectionsAndKeysHoldAnyCharacter)
     DeleteSetting(app, "x/y");
     EXPECT_EQ(GetSetting(app, "x/y", "k", "gone"), "gone");
     EXPECT_EQ(GetSetting(app, "x\\y", "k"), "sub");
+}
+
+// Saves in a batch reach the file together when it ends (one write, not one each), are
+// read back meanwhile, and leave the other stores as they were: written at once.
+TEST(Settings, ABatchWritesItsSavesOnceAtItsEnd)
+{
+    const QString app = "SettingsBatchApp", other = "SettingsBatchOther";
+    SaveSetting(app, "Window", "Left", "10");
+    const QString file = SettingsStore({}, app).FileName();
+    const auto onDisk = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        SettingsBatch batch(app);
+        SaveSetting(app, "Window", "Left", "120");
+        SaveSetting(app, "Window", "Top", "80");
+        {
+            SettingsBatch inner(app); // held by the outer batch
+            SaveSetting(app, "MRU", "0", "/photos/trip.qxz");
+        }
+        SaveSetting(other, "Window", "Left", "7");
+        EXPECT_EQ(GetSetting(app, "Window", "Left"), "120");
+        EXPECT_EQ(GetSetting(app, "MRU", "0"), "/photos/trip.qxz");
+        const QString before = onDisk();
+        EXPECT_TRUE(before.contains("Left=10")) << before.toStdString();
+        EXPECT_FALSE(before.contains("Top")) << before.toStdString();
+        EXPECT_FALSE(before.contains("trip.qxz")) << before.toStdString();
+        EXPECT_EQ(GetSetting(other, "Window", "Left"), "7");
+        QFile otherFile(SettingsStore({}, other).FileName());
+        ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(otherFile.readAll().contains("Left=7"));
+    }
+    const QString after = onDisk();
+    EXPECT_TRUE(after.contains("Left=120")) << after.toStdString();
+    EXPECT_TRUE(after.contains("Top=80")) << after.toStdString();
+    EXPECT_TRUE(after.contains("trip.qxz")) << after.toStdString();
+    // After the batch each save is written at once again.
+    SaveSetting(app, "Window", "Top", "90");
+    EXPECT_TRUE(onDisk().contains("Top=90"));
 }
