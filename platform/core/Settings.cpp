@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 
 namespace platform {
 
@@ -52,6 +53,21 @@ QString unescapeName(const QString& stored)
     return out;
 }
 
+// The folder ("<folder>/") in which QSettings keeps the files of a scope, as it
+// names them: the folder of the file of a store kept under a name of our own. The
+// folders stay what they were at QSettings' first use, and so are asked once.
+QString settingsFolder(QSettings::Scope scope)
+{
+    static const auto folderOf = [](QSettings::Scope s) {
+        const QString probe =
+            QSettings(QSettings::NativeFormat, s, QStringLiteral("tessaly-settings-folder")).fileName();
+        return probe.left(probe.lastIndexOf(u'/') + 1);
+    };
+    static const QString user = folderOf(QSettings::UserScope);
+    static const QString system = folderOf(QSettings::SystemScope);
+    return scope == QSettings::UserScope ? user : system;
+}
+
 // The sub-sections a section names ("\" between them), each as it is stored.
 QStringList sectionParts(const QString& section)
 {
@@ -80,8 +96,30 @@ SettingsStore::SettingsStore(QString organization, QString application, QSetting
     : m_organization(std::move(organization)), m_application(std::move(application)), m_scope(scope)
 {}
 
+QStringList SettingsStore::Files() const
+{
+    // Without an organization the application names the file itself.
+    const QString org = m_organization.isEmpty() ? m_application : m_organization;
+    const QString app = m_organization.isEmpty() ? QString() : m_application;
+    QStringList folders;
+    if (m_scope == QSettings::UserScope)
+        folders << settingsFolder(QSettings::UserScope);
+    folders << settingsFolder(QSettings::SystemScope);
+    QStringList files;
+    for (const QString& folder : folders) {
+        if (!app.isEmpty())
+            files << folder + org + u'/' + app + QStringLiteral(".conf");
+        files << folder + org + QStringLiteral(".conf");
+    }
+    return files;
+}
+
 std::unique_ptr<QSettings> SettingsStore::Open() const
 {
+    // QSettings opens its files itself, waiting on a FIFO and reading a device
+    // without end: each is refused before it is let at them.
+    for (const QString& file : Files())
+        CheckRegularFile(file);
     // Without an organization, the application names the file itself
     // ("<application>.conf" in the config folder).
     if (m_organization.isEmpty())
@@ -91,7 +129,16 @@ std::unique_ptr<QSettings> SettingsStore::Open() const
 
 QString SettingsStore::FileName() const
 {
-    return Open()->fileName();
+    return Files().front();
+}
+
+std::unique_ptr<QSettings> SettingsStore::OpenToRead() const
+{
+    try {
+        return Open();
+    } catch (const NumberedError&) {
+        return nullptr;
+    }
 }
 
 SettingsStore::Located SettingsStore::FindSection(QSettings& s, const QString& section) const
@@ -130,7 +177,9 @@ void SettingsStore::Commit(QSettings& s) const
 
 QString SettingsStore::Get(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    auto s = Open();
+    auto s = OpenToRead();
+    if (!s)
+        return defaultValue;
     const Located loc = FindSection(*s, section);
     if (!loc.found || key.isEmpty())
         return defaultValue;
@@ -141,7 +190,9 @@ QString SettingsStore::Get(const QString& section, const QString& key, const QSt
 
 bool SettingsStore::Contains(const QString& section, const QString& key) const
 {
-    auto s = Open();
+    auto s = OpenToRead();
+    if (!s)
+        return false;
     const Located loc = FindSection(*s, section);
     if (!loc.found || key.isEmpty())
         return false;
@@ -184,7 +235,9 @@ void SettingsStore::Delete(const QString& section, const QString& key) const
 SettingPairs SettingsStore::GetAll(const QString& section) const
 {
     SettingPairs out;
-    auto s = Open();
+    auto s = OpenToRead();
+    if (!s)
+        return out;
     const Located loc = FindSection(*s, section);
     if (!loc.found)
         return out;

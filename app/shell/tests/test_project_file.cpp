@@ -4,6 +4,7 @@
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProjectFile.h"
+#include "fifo_guard.h"
 #include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
@@ -435,20 +436,13 @@ TEST_F(ProjectFile, OnlyRegularFilesAreReadAndTheSettingsAloneStopAtTheirEnd)
 {
     // A FIFO: refused at once, never waited on.
     const QString fifo = path(QStringLiteral("X.qxz"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    auto reading = std::async(std::launch::async, [&] { return ReadProject(fifo, TessalyProjectFilePolicy(), false); });
-    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        // Lets the blocked reader go before failing.
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
-        ADD_FAILURE() << "the reader waits on a FIFO";
-    }
-    const ReadResult r = reading.get();
+    ASSERT_TRUE(testenv::MakeFifo(fifo));
+    const ReadResult r =
+        testenv::RunBesideFifo(fifo, [&] { return ReadProject(fifo, TessalyProjectFilePolicy(), false); });
     EXPECT_FALSE(r.project);
     EXPECT_NE(r.errNumber, 0);
     // A device behind a link of a project file's name.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("Zero.qxz"))));
+    ASSERT_TRUE(QFile::link(testenv::EndlessDevice(), path(QStringLiteral("Zero.qxz"))));
     EXPECT_FALSE(ReadProject(path(QStringLiteral("Zero.qxz")), TessalyProjectFilePolicy(), false).project);
 
     // Settings followed by a gibibyte: the settings are read, the rest is not needed.
