@@ -1,3 +1,4 @@
+#include "expect_error.h"
 #include "fifo_guard.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
@@ -125,15 +126,7 @@ TEST(PropertyFileIO, AFifoOrDeviceOfTheFilesNameIsRefusedAtOnce)
     for (const QString& file : {fifo, device}) {
         for (const auto& [store, read] : stores) {
             SCOPED_TRACE(file.toStdString() + " " + store);
-            const int32_t number = testenv::RunBesideFifo(fifo, [&] {
-                try {
-                    read(file);
-                } catch (const NumberedError& e) {
-                    return e.Number();
-                }
-                return 0;
-            });
-            EXPECT_EQ(number, 75);
+            testenv::RunBesideFifo(fifo, [&] { EXPECT_NUMBERED_ERROR(read(file), 75); });
         }
     }
     EXPECT_TRUE(ui.ui.shown.empty());

@@ -1,5 +1,6 @@
 #include "app/spelling/clsDictionary.h"
 
+#include "expect_error.h"
 #include "fifo_guard.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
@@ -18,16 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-int32_t ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const NumberedError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -164,7 +155,7 @@ TEST_F(DictFixture, ADictionaryThatIsNoRegularFileIsRefusedAndLeftAsItIs)
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
         for (const auto& [what, step] : steps) {
             SCOPED_TRACE(std::string(kind) + " " + what);
-            EXPECT_EQ(testenv::RunBesideFifo(path, [&] { return ErrorOf(step); }), 75);
+            testenv::RunBesideFifo(path, [&] { EXPECT_NUMBERED_ERROR(step(), 75); });
         }
         EXPECT_FALSE(file.IsLoaded());
         struct stat after {};
