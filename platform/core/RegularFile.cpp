@@ -22,10 +22,11 @@ int openRegular(const QString& path, int flags, struct stat& st, const QString& 
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
+        const int err = errno;
         // ENXIO: a FIFO opened for writing that nobody reads.
-        if (errno == ENXIO && IsNoRegularFile(path))
+        if (err == ENXIO && IsNoRegularFile(path))
             RaiseNoRegularFile(path, source);
-        RaiseErrno(errno, path, source);
+        RaiseErrno(err, path, source);
     }
     if (::fstat(fd, &st) != 0) {
         const int err = errno;

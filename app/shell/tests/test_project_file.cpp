@@ -141,19 +141,24 @@ TEST_F(ProjectFile, SmallProjectMatchesItsFixtureByteForByteAndReadsBackEqual)
     EXPECT_EQ(ImagesText(back), ImagesText(images));
 }
 
-TEST_F(ProjectFile, ACaptionLineInTheOldCodePageLeavesItsOtherLinesAsWritten)
+TEST_F(ProjectFile, OldCodePageBytesInACaptionLeaveItsUtf8TextAsWritten)
 {
-    clsImages images;
-    addImages(images);
-    images.Item(1)->setDescription(QStringLiteral("Ζάκυνθος\r\nCafé!"));
-    QByteArray bytes = EncodeProjectFile(clsPropertiesEx(), images, TessalyProjectFilePolicy().appVersionText);
-    // The second line as the Windows program wrote it: "é" in one byte (another "!" keeps the length).
-    ASSERT_TRUE(bytes.contains("Caf\xC3\xA9!"));
-    bytes.replace("Caf\xC3\xA9!", "Caf\xE9!!");
-    clsImages back;
-    const Decoded d = DecodeProjectFile(bytes, TessalyProjectFilePolicy(), &back);
-    EXPECT_EQ(d.errNumber, 0);
-    EXPECT_EQ(back.Item(1)->Description(), QStringLiteral("Ζάκυνθος\r\nCafé!!"));
+    // A line of its own in the old code page, and the old byte beside UTF-8 on one line.
+    for (const QString& caption : {QStringLiteral("Ζάκυνθος\r\nCafé!"), QStringLiteral("Ζάκυνθος café!")}) {
+        SCOPED_TRACE(caption.toStdString());
+        clsImages images;
+        addImages(images);
+        images.Item(1)->setDescription(caption);
+        QByteArray bytes = EncodeProjectFile(clsPropertiesEx(), images, TessalyProjectFilePolicy().appVersionText);
+        // As the Windows program wrote it: "é" in one byte (another "!" keeps the length).
+        const QByteArray utf8 = QStringLiteral("afé!").toUtf8();
+        ASSERT_TRUE(bytes.contains(utf8));
+        bytes.replace(utf8, "af\xE9!!");
+        clsImages back;
+        const Decoded d = DecodeProjectFile(bytes, TessalyProjectFilePolicy(), &back);
+        EXPECT_EQ(d.errNumber, 0);
+        EXPECT_EQ(back.Item(1)->Description(), caption + QLatin1Char('!'));
+    }
 }
 
 TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
