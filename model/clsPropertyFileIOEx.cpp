@@ -2,6 +2,7 @@
 
 #include "model/modPropertyRecords.h"
 #include "platform/core/AtomicWrite.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
@@ -123,13 +124,7 @@ bool clsPropertyFileIOEx::ReadPropertyFile(const QString& sFilename, const QStri
         clsFileTool::instance().TestDriveReadiness2(sFilename);
         if (!clsFileTool::instance().FileExists(sFilename))
             RaiseError(enuvbeFileNotFound);
-        QFile f(sFilename);
-        errno = 0;
-        if (!f.open(QIODevice::ReadOnly))
-            modErrors::RaiseErrno(errno ? errno : EACCES, sFilename);
-        const QByteArray data = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            modErrors::RaiseErrno(errno ? errno : EIO, sFilename);
-        m_set = modPropertyRecords::DecodeRecords(data);
+        // Never waits on a FIFO of the file's name, nor reads a device without end.
+        m_set = modPropertyRecords::DecodeRecords(platform::ReadRegularFile(sFilename));
     });
 }

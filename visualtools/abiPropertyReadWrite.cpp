@@ -1,5 +1,6 @@
 #include "visualtools/abiPropertyReadWrite.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/UiServices.h"
@@ -149,14 +150,7 @@ bool clsPropertyFileIO::ReadPropertyFile(const QString& sFilename, bool bRaiseEr
         if (!FT().FileExists(sFilename))
             return false;
         QByteArray bytes;
-        RunStep(
-            [&] {
-                QFile f(sFilename);
-                if (!f.open(QIODevice::ReadOnly))
-                    modErrors::RaiseErrno(EACCES, sFilename);
-                bytes = f.readAll();
-            },
-            fail);
+        RunStep([&] { bytes = platform::ReadRegularFile(sFilename); }, fail);
         m_props.Clear();
         RunStep(
             [&] {
@@ -276,10 +270,7 @@ bool clsPropertyBagIO::ReadPropertyFile(QString sFilename, bool bRaiseErr, bool 
             fail);
         RunStep(
             [&] {
-                QFile f(sFilename);
-                if (!f.open(QIODevice::ReadOnly))
-                    modErrors::RaiseErrno(EACCES, sFilename);
-                const QByteArray bytes = f.readAll();
+                const QByteArray bytes = platform::ReadRegularFile(sFilename);
                 // A damaged file leaves the bag as it was.
                 if (bytes.isEmpty())
                     m_bag.clear();

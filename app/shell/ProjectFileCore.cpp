@@ -11,6 +11,7 @@
 #include "model/modPropertyRecords.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TextCodec.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
@@ -507,21 +508,13 @@ ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bo
         ft.TestDriveReadiness2(sPath);
         if (!ft.FileExists(sPath))
             RaiseError(53);
-        const QByteArray native = QFile::encodeName(sPath);
-        // Without blocking: a FIFO of that name must not hang the reader.
-        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            modErrors::RaiseErrno(errno, sPath);
+        // Only a regular file, opened without waiting: a FIFO of that name must not hang the reader.
+        struct stat st {};
+        const int fd = platform::OpenRegularFile(sPath, st);
         struct FdCloser {
             int fd;
             ~FdCloser() { ::close(fd); }
         } closer{fd};
-        struct stat st {};
-        if (::fstat(fd, &st) != 0)
-            modErrors::RaiseErrno(errno, sPath);
-        if (!S_ISREG(st.st_mode))
-            RaiseError(75, QString(), QStringLiteral("'") + sPath + QStringLiteral("' is no regular file."));
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
         const bool settingsOnly = !(bLoadImages && policy.readImages);
         ScopedOriginalDefaults originals(true);

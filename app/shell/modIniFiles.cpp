@@ -3,7 +3,6 @@
 #include "app/shell/modProgramFolders.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
-#include "platform/core/TextCodec.h"
 #include "platform/ini/PrivateProfile.h"
 #include "tools/clsFileTool.h"
 
@@ -54,8 +53,8 @@ std::optional<StreamPath> asStreamPath(const QString& path)
     return StreamPath{folder, "user." + name.toUtf8()};
 }
 
-// The attribute's text; empty when it has none.
-QString readAttribute(const StreamPath& s)
+// The attribute's bytes; empty when it has none.
+QByteArray readAttribute(const StreamPath& s)
 {
     const QByteArray path = native(s.folder);
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -65,7 +64,7 @@ QString readAttribute(const StreamPath& s)
         QByteArray value(size, '\0');
         const ssize_t got = ::lgetxattr(path.constData(), s.attribute.constData(), value.data(), value.size());
         if (got >= 0)
-            return platform::DecodeText(value.left(got));
+            return value.left(got);
         if (errno != ERANGE)
             return {};
     }
@@ -81,7 +80,7 @@ QString ReadIniValue(const QString& sSection, const QString& sKey, const QString
             return platform::GetPrivateProfileText(sSection, sKey, sDefault, readAttribute(*stream), kReadBuffer);
         return platform::GetPrivateProfileString(sSection, sKey, sDefault, sIniPath, kReadBuffer);
     } catch (const NumberedError&) {
-        return platform::GetPrivateProfileText(sSection, sKey, sDefault, QString(), kReadBuffer);
+        return platform::GetPrivateProfileText(sSection, sKey, sDefault, QByteArray(), kReadBuffer);
     }
 }
 
@@ -89,8 +88,7 @@ void WriteIniValue(const QString& sSection, const QString& sKey, const QString& 
 {
     try {
         if (const auto stream = asStreamPath(sIniPath)) {
-            const QByteArray text =
-                platform::WritePrivateProfileText(sSection, sKey, sValue, readAttribute(*stream)).toUtf8();
+            const QByteArray text = platform::WritePrivateProfileText(sSection, sKey, sValue, readAttribute(*stream));
             ::lsetxattr(native(stream->folder).constData(), stream->attribute.constData(), text.constData(),
                         text.size(), 0);
             return;
@@ -131,8 +129,7 @@ void WriteProjectIniValue(const QString& sSection, const QString& sKey, const QS
     if (::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // What the link points to is neither read nor written: a fresh file replaces the link.
         try {
-            platform::WriteFileAtomic(path,
-                                      platform::WritePrivateProfileText(sSection, sKey, sValue, QString()).toUtf8());
+            platform::WriteFileAtomic(path, platform::WritePrivateProfileText(sSection, sKey, sValue, QByteArray()));
         } catch (const NumberedError&) {}
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
@@ -217,10 +218,7 @@ bool clsDictionaryFile::LoadDictionary(bool bRaiseErr)
         m_dictionary = std::make_shared<clsDictionary>();
         m_legacyLines.clear();
         if (clsFileTool::instance().FileExists(msFilePath)) {
-            QFile file(msFilePath);
-            if (!file.open(QIODevice::ReadOnly))
-                RaiseError(file.error() == QFileDevice::PermissionsError ? 70 : 75, kSource);
-            QByteArray bytes = file.readAll();
+            QByteArray bytes = platform::ReadRegularFile(msFilePath, platform::kSettingsFileLimit, kSource);
             if (bytes.startsWith("\xEF\xBB\xBF"))
                 bytes.remove(0, 3);
             QList<QByteArray> lines = bytes.split('\n');
@@ -255,9 +253,11 @@ bool clsDictionaryFile::AppendDictionary(const QString& sWord, bool bRaiseErr)
     if (!mbEnabled)
         return false;
     try {
-        QFile file(msFilePath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            RaiseError(file.error() == QFileDevice::PermissionsError ? 70 : 75, kSource);
+        // Never waits on a FIFO of the dictionary's name, nor writes into one.
+        QFile file;
+        if (!file.open(platform::OpenRegularFileToAppend(msFilePath, kSource), QIODevice::WriteOnly | QIODevice::Append,
+                       QFileDevice::AutoCloseHandle))
+            RaiseError(75, kSource);
         const QByteArray line = (sWord + kCrLf).toUtf8();
         if (file.write(line) != line.size() || !file.flush())
             RaiseError(61, kSource);
@@ -285,6 +285,9 @@ bool clsDictionaryFile::SaveDictionary(bool bRaiseErr)
             line(m_dictionary->ItemLowers(i).Original());
         for (int32_t i = 1; i <= m_dictionary->CountUppers(); ++i)
             line(m_dictionary->ItemUppers(i).Original());
+        // A FIFO or device of the dictionary's name is left as it is.
+        if (platform::IsNoRegularFile(msFilePath))
+            platform::RaiseNoRegularFile(msFilePath, kSource);
         // The old file stays whole until the new one is complete on the disc.
         platform::WriteFileAtomically(msFilePath, bytes, platform::KeepMode);
         return true;

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "fifo_guard.h"
 #include "model/clsPropertyFileIOEx.h"
 #include "model/modPropertyRecords.h"
 #include "unprivileged.h"
@@ -240,6 +241,22 @@ TEST_F(RecordFile, MissingFileIsFileNotFound)
     EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QStringLiteral("none.qxz")));
     EXPECT_TRUE(ui.ui.shown[0].prompt.contains(dir.path()));
     EXPECT_EQ(ui.ui.shown[0].title, QStringLiteral("Open"));
+}
+
+TEST_F(RecordFile, AFifoOrDeviceOfTheFilesNameIsRefusedAtOnce)
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.qxz"));
+    ASSERT_TRUE(testenv::MakeFifo(fifo));
+    const QString zero = dir.filePath(QStringLiteral("zero.qxz"));
+    ASSERT_TRUE(testenv::MakeEndlessDevice(zero));
+    for (const QString& file : {fifo, zero}) {
+        SCOPED_TRACE(file.toStdString());
+        clsPropertyFileIOEx io;
+        EXPECT_FALSE(testenv::RunBesideFifo(fifo, [&] { return io.ReadPropertyFile(file, QString(), true); }));
+        EXPECT_EQ(testenv::RunBesideFifo(
+                      fifo, [&] { return ErrorOf([&] { io.ReadPropertyFile(file, QStringLiteral("Open")); }); }),
+                  75);
+    }
 }
 
 TEST_F(RecordFile, FailedWriteLeavesTheOldFile)

@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 
 namespace platform {
 
@@ -52,6 +53,21 @@ QString unescapeName(const QString& stored)
     return out;
 }
 
+// The folder ("<folder>/") in which QSettings keeps the files of a scope, as it
+// names them: the folder of the file of a store kept under a name of our own. The
+// folders stay what they were at QSettings' first use, and so are asked once.
+QString settingsFolder(QSettings::Scope scope)
+{
+    static const auto folderOf = [](QSettings::Scope s) {
+        const QString probe =
+            QSettings(QSettings::NativeFormat, s, QStringLiteral("tessaly-settings-folder")).fileName();
+        return probe.left(probe.lastIndexOf(u'/') + 1);
+    };
+    static const QString user = folderOf(QSettings::UserScope);
+    static const QString system = folderOf(QSettings::SystemScope);
+    return scope == QSettings::UserScope ? user : system;
+}
+
 // The sub-sections a section names ("\" between them), each as it is stored.
 QStringList sectionParts(const QString& section)
 {
@@ -75,8 +91,31 @@ QString findIn(const QStringList& names, const QString& wanted)
     return {};
 }
 
+// The store's files as QSettings reads them, its own first.
+QStringList storeFiles(const QString& organization, const QString& application, QSettings::Scope scope)
+{
+    // Without an organization the application names the file itself.
+    const QString org = organization.isEmpty() ? application : organization;
+    const QString app = organization.isEmpty() ? QString() : application;
+    QStringList folders;
+    if (scope == QSettings::UserScope)
+        folders << settingsFolder(QSettings::UserScope);
+    folders << settingsFolder(QSettings::SystemScope);
+    QStringList files;
+    for (const QString& folder : folders) {
+        if (!app.isEmpty())
+            files << folder + org + u'/' + app + QStringLiteral(".conf");
+        files << folder + org + QStringLiteral(".conf");
+    }
+    return files;
+}
+
 std::unique_ptr<QSettings> openStore(const QString& organization, const QString& application, QSettings::Scope scope)
 {
+    // QSettings opens its files itself, waiting on a FIFO and reading a device
+    // without end: each is refused before it is let at them.
+    for (const QString& file : storeFiles(organization, application, scope))
+        CheckRegularFile(file);
     // Without an organization, the application names the file itself
     // ("<application>.conf" in the config folder).
     if (organization.isEmpty())
@@ -92,8 +131,12 @@ SettingsBatch::SettingsBatch(QString application, QString organization, QSetting
     : m_organization(std::move(organization)), m_application(std::move(application)), m_scope(scope), m_outer(t_batch)
 {
     // An outer batch of the same store keeps the values; this one then holds nothing.
-    if (!Held(m_organization, m_application, m_scope))
-        m_settings = openStore(m_organization, m_application, m_scope);
+    // A store that is never opened holds nothing here: each call then refuses it.
+    if (!Held(m_organization, m_application, m_scope)) {
+        try {
+            m_settings = openStore(m_organization, m_application, m_scope);
+        } catch (const NumberedError&) {}
+    }
     t_batch = this;
 }
 
@@ -122,12 +165,12 @@ std::unique_ptr<QSettings> SettingsStore::Open() const
     return openStore(m_organization, m_application, m_scope);
 }
 
-SettingsStore::Access::Access(const SettingsStore& store)
+SettingsStore::Access::Access(const SettingsStore& store, Purpose purpose)
     : m_held(SettingsBatch::Held(store.m_organization, store.m_application, store.m_scope))
 {
     // Settings of their own on the same file would write out what a batch holds.
     if (!m_held)
-        m_own = store.Open();
+        m_own = purpose == ToWrite ? store.Open() : store.OpenToRead();
 }
 
 void SettingsStore::Access::commit(const SettingsStore& store)
@@ -136,9 +179,23 @@ void SettingsStore::Access::commit(const SettingsStore& store)
         store.Commit(*m_own);
 }
 
+QStringList SettingsStore::Files() const
+{
+    return storeFiles(m_organization, m_application, m_scope);
+}
+
 QString SettingsStore::FileName() const
 {
-    return Open()->fileName();
+    return Files().front();
+}
+
+std::unique_ptr<QSettings> SettingsStore::OpenToRead() const
+{
+    try {
+        return Open();
+    } catch (const NumberedError&) {
+        return nullptr;
+    }
 }
 
 SettingsStore::Located SettingsStore::FindSection(QSettings& s, const QString& section) const
@@ -177,7 +234,9 @@ void SettingsStore::Commit(QSettings& s) const
 
 QString SettingsStore::Get(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    Access a(*this);
+    Access a(*this, Access::ToRead);
+    if (!a.opened())
+        return defaultValue;
     QSettings& s = a.settings();
     const Located loc = FindSection(s, section);
     if (!loc.found || key.isEmpty())
@@ -189,7 +248,9 @@ QString SettingsStore::Get(const QString& section, const QString& key, const QSt
 
 bool SettingsStore::Contains(const QString& section, const QString& key) const
 {
-    Access a(*this);
+    Access a(*this, Access::ToRead);
+    if (!a.opened())
+        return false;
     QSettings& s = a.settings();
     const Located loc = FindSection(s, section);
     if (!loc.found || key.isEmpty())
@@ -202,7 +263,7 @@ void SettingsStore::Save(const QString& section, const QString& key, const QStri
 {
     if (m_application.isEmpty() || sectionParts(section).isEmpty() || key.isEmpty())
         RaiseError(5);
-    Access a(*this);
+    Access a(*this, Access::ToWrite);
     QSettings& s = a.settings();
     const Located loc = FindSection(s, section);
     {
@@ -215,7 +276,7 @@ void SettingsStore::Save(const QString& section, const QString& key, const QStri
 
 void SettingsStore::Delete(const QString& section, const QString& key) const
 {
-    Access a(*this);
+    Access a(*this, Access::ToWrite);
     QSettings& s = a.settings();
     const Located loc = FindSection(s, section);
     if (!loc.found)
@@ -235,7 +296,9 @@ void SettingsStore::Delete(const QString& section, const QString& key) const
 SettingPairs SettingsStore::GetAll(const QString& section) const
 {
     SettingPairs out;
-    Access a(*this);
+    Access a(*this, Access::ToRead);
+    if (!a.opened())
+        return out;
     QSettings& s = a.settings();
     const Located loc = FindSection(s, section);
     if (!loc.found)

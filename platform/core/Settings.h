@@ -4,7 +4,10 @@
 // folder, one group per section. Sections and keys are found without case, as
 // the registry found them; a new one keeps the spelling it was first saved with.
 // A "\" in a section names a sub-section; every other character of a section or
-// key, "/" included, is kept as it is.
+// key, "/" included, is kept as it is. A store whose file (or a file it falls back
+// on) is no regular file (a FIFO, a device), or one of more than 16 MB, is never
+// opened: it reads as empty, and a change to it is refused with error 75 (7 for
+// the large file), leaving nothing beside it.
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -27,14 +30,15 @@ public:
     // Whether the key is there.
     bool Contains(const QString& section, const QString& key) const;
     // Saves a value (creating the section and key); raises 5 for an empty section or
-    // key and 70 when the store cannot be written.
+    // key, 75 or 7 for a store that is never opened (above) and 70 when the store
+    // cannot be written.
     void Save(const QString& section, const QString& key, const QString& value) const;
     // Deletes one key, or the whole section when `key` is empty; raises 5 when the
     // section or key is not there.
     void Delete(const QString& section, const QString& key = {}) const;
     // All keys of a section with their values (empty when there is no such section).
     SettingPairs GetAll(const QString& section) const;
-    // The file that holds the store.
+    // The file that holds the store (found without opening it).
     QString FileName() const;
 
 private:
@@ -44,13 +48,21 @@ private:
     };
     Located FindSection(QSettings& s, const QString& section) const;
     static QString FindKey(QSettings& s, const QString& key);
+    // The store's files as QSettings reads them, its own first.
+    QStringList Files() const;
+    // Raises the refusal of a store that is never opened.
     std::unique_ptr<QSettings> Open() const;
+    // Null for a store that is never opened.
+    std::unique_ptr<QSettings> OpenToRead() const;
     void Commit(QSettings& s) const;
     // The settings a call works on: those a batch of the store holds, else its own
     // (written at once).
     class Access {
     public:
-        explicit Access(const SettingsStore& store);
+        // To read, a store that is never opened gives no settings; to write, it is refused.
+        enum Purpose { ToRead, ToWrite };
+        Access(const SettingsStore& store, Purpose purpose);
+        bool opened() const { return m_held || m_own; }
         QSettings& settings() { return m_held ? *m_held : *m_own; }
         void commit(const SettingsStore& store);
 

@@ -21,6 +21,78 @@ const QHash<char16_t, char>& reverseHigh()
     }();
     return map;
 }
+
+// The length of the well-formed UTF-8 sequence that starts at `p` (of `left`
+// bytes), with its code point in `cp`; 0 when the bytes there are none: a stray
+// continuation byte, a sequence cut short, an overlong form, a surrogate or a
+// code point past U+10FFFF.
+int utf8SequenceAt(const unsigned char* p, qsizetype left, char32_t& cp)
+{
+    const unsigned char b = p[0];
+    int n = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        cp = b & 0x0F;
+        if (b == 0xE0)
+            lo = 0xA0;
+        else if (b == 0xED)
+            hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        cp = b & 0x07;
+        if (b == 0xF0)
+            lo = 0x90;
+        else if (b == 0xF4)
+            hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < n || p[1] < lo || p[1] > hi)
+        return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    return n;
+}
+
+// Each well-formed UTF-8 sequence as UTF-8 and each byte that is part of none as
+// Windows-1252: a line that mixes the two (a caption typed in UTF-8 with one old
+// byte in it) loses neither.
+QString decodeMixed(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out += QChar(char16_t(b));
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        if (const int n = utf8SequenceAt(p + i, size - i, cp)) {
+            if (QChar::requiresSurrogates(cp)) {
+                out += QChar(QChar::highSurrogate(cp));
+                out += QChar(QChar::lowSurrogate(cp));
+            } else {
+                out += QChar(char16_t(cp));
+            }
+            i += n;
+            continue;
+        }
+        out += QChar(b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        ++i;
+    }
+    return out;
+}
 } // namespace
 
 namespace platform {
@@ -74,18 +146,8 @@ QString DecodeText(const QByteArray& bytes)
     QString whole = dec.decode(bytes);
     if (!dec.hasError())
         return whole;
-    // One line in the old code page leaves the others as they were written: each
-    // line is read as UTF-8 when it is valid, else as Windows-1252.
     const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    QString out;
-    out.reserve(bytes.size());
-    for (qsizetype from = start; from < bytes.size();) {
-        const qsizetype nl = bytes.indexOf('\n', from);
-        const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
-        out += DecodeLine(QByteArrayView(bytes).sliced(from, end - from));
-        from = end;
-    }
-    return out;
+    return decodeMixed(QByteArrayView(bytes).sliced(start));
 }
 
 QString DecodeLine(QByteArrayView line)
@@ -94,7 +156,7 @@ QString DecodeLine(QByteArrayView line)
     QStringDecoder dec(QStringDecoder::Utf8,
                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString s = dec.decode(line);
-    return dec.hasError() ? DecodeWindows1252(line.toByteArray()) : s;
+    return dec.hasError() ? decodeMixed(line) : s;
 }
 
 } // namespace platform

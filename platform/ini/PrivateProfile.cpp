@@ -3,6 +3,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TextCodec.h"
 
 #include <QFile>
@@ -26,9 +27,14 @@ constexpr int32_t kInvalidFileFormat = 321;
 constexpr int32_t kInvalidArgument = 5;
 const QString kSource = QStringLiteral("PrivateProfile");
 
-// The lines of one INI file and the line end it uses.
+// The lines of one INI file and the line end it uses. A file read in UTF-8 or
+// Windows-1252 also keeps the bytes each line was read from (`raw`, null for a
+// line changed or added since) and its byte-order mark, so that writing a key
+// leaves every other line byte for byte as it was.
 struct IniText {
     QStringList lines;
+    QList<QByteArray> raw;
+    QByteArray bom;
     QString eol = QStringLiteral("\n");
 };
 
@@ -54,25 +60,7 @@ namespace {
                QStringLiteral("Invalid file format: the settings file \"%1\" is damaged.").arg(fileName));
 }
 
-QString decodeBytes(const QByteArray& bytes, const QString& fileName)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        if (bytes.size() % 2 != 0)
-            raiseDamaged(fileName);
-        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        const QString text = dec.decode(bytes.mid(2));
-        if (dec.hasError() || text.contains(QChar(0)))
-            raiseDamaged(fileName);
-        return text;
-    }
-    if (bytes.contains('\0'))
-        raiseDamaged(fileName);
-    return DecodeText(bytes);
-}
-
-// The lines of an INI text.
+// The lines of an INI text (a UTF-16 file).
 IniText parseText(const QString& text)
 {
     IniText ini;
@@ -88,28 +76,60 @@ IniText parseText(const QString& text)
     return ini;
 }
 
-QString joinText(const IniText& ini)
+// The lines of a file's bytes.
+IniText parseBytes(const QByteArray& bytes, const QString& fileName)
 {
-    QString text = ini.lines.join(ini.eol);
-    text += ini.eol;
-    return text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        if (bytes.size() % 2 != 0)
+            raiseDamaged(fileName);
+        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = dec.decode(bytes.mid(2));
+        if (dec.hasError() || text.contains(QChar(0)))
+            raiseDamaged(fileName);
+        return parseText(text);
+    }
+    if (bytes.contains('\0'))
+        raiseDamaged(fileName);
+    IniText ini;
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        ini.bom = body.first(3).toByteArray();
+        body = body.sliced(3);
+    }
+    if (body.contains("\r\n"))
+        ini.eol = QStringLiteral("\r\n");
+    for (qsizetype from = 0; from < body.size();) {
+        const qsizetype nl = body.indexOf('\n', from);
+        const qsizetype end = nl < 0 ? body.size() : nl;
+        QByteArrayView line = body.sliced(from, end - from);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        ini.raw << line.toByteArray();
+        ini.lines << DecodeLine(line);
+        from = end + 1;
+    }
+    return ini;
+}
+
+// The file's bytes: each line as it was read unless it changed, else in UTF-8.
+QByteArray joinBytes(const IniText& ini)
+{
+    const QByteArray eol = ini.eol.toLatin1();
+    QByteArray out = ini.bom;
+    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
+        const bool kept = i < ini.raw.size() && !ini.raw[i].isNull();
+        out += kept ? ini.raw[i] : ini.lines[i].toUtf8();
+        out += eol;
+    }
+    return out;
 }
 
 // Reads the file; a missing file gives no lines.
 IniText loadFile(const QString& fileName)
 {
-    QFile f(fileName);
     if (!QFileInfo::exists(fileName))
         return {};
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly)) {
-        const int err = errno ? errno : EACCES;
-        RaiseErrno(err, fileName, kSource);
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        RaiseErrno(errno ? errno : EIO, fileName, kSource);
-    return parseText(decodeBytes(bytes, fileName));
+    return parseBytes(ReadRegularFile(fileName, kSettingsFileLimit, kSource), fileName);
 }
 
 thread_local BatchFiles* activeBatch = nullptr;
@@ -133,7 +153,7 @@ IniText load(const QString& fileName)
 // the time of the write.
 void saveFile(const QString& fileName, const IniText& ini)
 {
-    if (const int err = WriteFileAtomic(fileName, joinText(ini).toUtf8(), KeepMode))
+    if (const int err = WriteFileAtomic(fileName, joinBytes(ini), KeepMode))
         RaiseErrno(err, fileName, kSource);
 }
 
@@ -144,11 +164,10 @@ class FileLock {
 public:
     explicit FileLock(const QString& fileName)
     {
-        // A folder of the file's name is no settings file: it is refused before
-        // anything (the lock file) is made beside it.
-        struct stat st {};
-        if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            RaiseErrno(EISDIR, fileName, kSource);
+        // A folder, FIFO or device of the file's name is no settings file, nor is
+        // a file past the limit: it is refused before anything (the lock file) is
+        // made beside it.
+        CheckRegularFile(fileName, kSettingsFileLimit, kSource);
         const QFileInfo fi(fileName);
         const QString lockName = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
         m_fd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -303,9 +322,12 @@ void writeValue(IniText& ini, const QString& section, const QString& key, const 
         v = QLatin1Char('"') + v + QLatin1Char('"');
 
     const QString entry = k + QLatin1Char('=') + v;
+    // The lines changed or added below have no bytes of their own.
+    ini.raw.resize(ini.lines.size());
     const qsizetype header = findSection(ini.lines, s);
     if (header < 0) {
         ini.lines << QLatin1Char('[') + s + QLatin1Char(']') << entry;
+        ini.raw << QByteArray() << QByteArray();
     } else {
         const qsizetype end = sectionEnd(ini.lines, header);
         const qsizetype at = findKey(ini.lines, header + 1, end, k, nullptr);
@@ -314,12 +336,14 @@ void writeValue(IniText& ini, const QString& section, const QString& key, const 
             const QString& old = ini.lines[at];
             const qsizetype eq = old.indexOf(QLatin1Char('='));
             ini.lines[at] = old.left(eq).trimmed() + QLatin1Char('=') + v;
+            ini.raw[at] = QByteArray();
         } else {
             // After the section's last non-blank line.
             qsizetype pos = end;
             while (pos > header + 1 && ini.lines[pos - 1].trimmed().isEmpty())
                 --pos;
             ini.lines.insert(pos, entry);
+            ini.raw.insert(pos, QByteArray());
         }
     }
 }
@@ -351,18 +375,18 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
 }
 
 QString GetPrivateProfileText(const QString& section, const QString& key, const QString& defaultValue,
-                              const QString& iniText, int32_t bufferSize)
+                              const QByteArray& iniBytes, int32_t bufferSize)
 {
     return readValue(
-        section, key, defaultValue, [&] { return parseText(iniText); }, bufferSize);
+        section, key, defaultValue, [&] { return parseBytes(iniBytes, QString()); }, bufferSize);
 }
 
-QString WritePrivateProfileText(const QString& section, const QString& key, const QString& value,
-                                const QString& iniText)
+QByteArray WritePrivateProfileText(const QString& section, const QString& key, const QString& value,
+                                   const QByteArray& iniBytes)
 {
-    IniText ini = parseText(iniText);
+    IniText ini = parseBytes(iniBytes, QString());
     writeValue(ini, section, key, value, QString());
-    return joinText(ini);
+    return joinBytes(ini);
 }
 
 PrivateProfileBatch::PrivateProfileBatch()

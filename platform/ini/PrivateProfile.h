@@ -5,15 +5,22 @@
 // the caller's buffer length, and a write that creates the file and the section
 // when they are missing and replaces an existing key.
 //
-// Files are read as UTF-8, or as Windows-1252 when they are not valid UTF-8 (INI
-// files of the Windows program); a UTF-8 or UTF-16 byte-order mark is honoured.
-// Everything is written as UTF-8, by atomic replace, keeping the file's mode: a
-// file the user made read-only is refused with error 70 and left as it is. A
-// write reads, changes and replaces the file under an advisory lock on a hidden
-// lock file beside it (".<name>.lock"), so that writers in several processes
-// lose none of each other's keys. A damaged file (binary data
-// in it) is refused with error 321 (invalid file format), both for reading and
-// for writing, so it is never overwritten by a half-understood copy.
+// Files are read as UTF-8, each byte that is no part of a UTF-8 sequence as
+// Windows-1252 (INI files of the Windows program); a UTF-8 or UTF-16 byte-order
+// mark is honoured. A write changes only the line of its key (and adds the
+// section's line when it is new), in UTF-8; every other line keeps its bytes, a
+// UTF-8 file its mark (a UTF-16 file is written whole in UTF-8). Only a regular
+// file (or a link to one) of at most 16 MB is read or written: a FIFO, device or
+// folder of the name is refused at once with error 75 (70 for a folder), a larger
+// file with error 7, and nothing is made beside it. Files are replaced
+// atomically, keeping the file's mode: a file the user made read-only is refused
+// with error 70 and left as it is. A write reads, changes and replaces the file
+// under an advisory lock on a hidden lock file beside it (".<name>.lock"), so
+// that writers in several processes lose none of each other's keys. A damaged
+// file (binary data in it) is refused with error 321 (invalid file format), both
+// for reading and for writing, so it is never overwritten by a half-understood
+// copy.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -41,13 +48,13 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
 
-// The same two over an INI text held elsewhere (an extended attribute): the read
-// answers from the text, the write returns the text with the value written, as
-// the file would hold it.
+// The same two over the bytes of an INI file held elsewhere (an extended
+// attribute): the read answers from them, the write returns them with the value
+// written, as the file would hold them.
 QString GetPrivateProfileText(const QString& section, const QString& key, const QString& defaultValue,
-                              const QString& iniText, int32_t bufferSize);
-QString WritePrivateProfileText(const QString& section, const QString& key, const QString& value,
-                                const QString& iniText);
+                              const QByteArray& iniBytes, int32_t bufferSize);
+QByteArray WritePrivateProfileText(const QString& section, const QString& key, const QString& value,
+                                   const QByteArray& iniBytes);
 
 struct BatchFiles;
 

@@ -1,6 +1,7 @@
 #include "platform/spelling/WordApplication.h"
 
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TextCodec.h"
 
 #include <hunspell.hxx>
@@ -137,10 +138,13 @@ struct EngineState {
 
 QStringList ReadWordList(const QString& sPath)
 {
-    QFile file(sPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QString text;
+    try {
+        // A FIFO or device of the list's name is no list: never waited on or read.
+        text = DecodeText(ReadRegularFile(sPath));
+    } catch (const NumberedError&) {
         return {};
-    const QString text = DecodeText(file.readAll());
+    }
     QStringList words;
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -363,7 +367,7 @@ QString FindHunspellDictionary(const QString& sLocaleName)
 {
     const QStringList folders = HunspellDictionaryFolders();
     auto has = [](const QString& base) {
-        return QFileInfo::exists(base + QStringLiteral(".aff")) && QFileInfo::exists(base + QStringLiteral(".dic"));
+        return QFileInfo(base + QStringLiteral(".aff")).isFile() && QFileInfo(base + QStringLiteral(".dic")).isFile();
     };
     const QString locale = sLocaleName.section(QLatin1Char('.'), 0, 0);
     for (const QString& folder : folders)

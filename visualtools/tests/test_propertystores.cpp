@@ -1,3 +1,5 @@
+#include "expect_error.h"
+#include "fifo_guard.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +109,27 @@ TEST(PropertyFileIO, MissingFilesAndFailures)
     ASSERT_TRUE(r.SavePropertyFile(file));
     EXPECT_EQ(ReadAll(file), "a=1\r\n");
     EXPECT_EQ(FilesIn(d.path()), QStringList({"dup.txt", "p.txt"}));
+}
+
+TEST(PropertyFileIO, AFifoOrDeviceOfTheFilesNameIsRefusedAtOnce)
+{
+    ScopedScriptedUi ui;
+    QTemporaryDir d;
+    const QString fifo = d.filePath("pipe.txt");
+    ASSERT_TRUE(testenv::MakeFifo(fifo));
+    const QString device = d.filePath("device.txt");
+    ASSERT_TRUE(testenv::MakeEndlessDevice(device));
+    const std::pair<const char*, std::function<void(const QString&)>> stores[] = {
+        {"file", [](const QString& f) { clsPropertyFileIO().ReadPropertyFile(f, true, true); }},
+        {"bag", [](const QString& f) { clsPropertyBagIO().ReadPropertyFile(f, true, true); }},
+    };
+    for (const QString& file : {fifo, device}) {
+        for (const auto& [store, read] : stores) {
+            SCOPED_TRACE(file.toStdString() + " " + store);
+            testenv::RunBesideFifo(fifo, [&] { EXPECT_NUMBERED_ERROR(read(file), 75); });
+        }
+    }
+    EXPECT_TRUE(ui.ui.shown.empty());
 }
 
 TEST(PropertyBagIO, RoundTripAndErrors)

@@ -2,8 +2,10 @@
 
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
+#include "fifo_guard.h"
 
 #include <QDir>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 class IniFiles : public ShellTest {
@@ -33,6 +35,17 @@ TEST_F(IniFiles, ProjectSettingsGoIntoTheFoldersAttributeWhereItsFileSystemTakes
     char value[64] = {};
     const ssize_t n = ::getxattr(QFile::encodeName(folder).constData(), "user.tessalyproject.ini", value, sizeof value);
     EXPECT_EQ(QByteArray(value, int(n)), QByteArray("[Location]\nFolderType=1\n"));
+
+    // A line in the old code page reads as written and keeps its bytes when another key is written.
+    const QByteArray old("[Location]\nFolderType=1\nCaption=Caf\xE9 \xCE\x96\n");
+    ASSERT_EQ(::setxattr(QFile::encodeName(folder).constData(), "user.tessalyproject.ini", old.constData(),
+                         size_t(old.size()), 0),
+              0);
+    EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("Caption"), stream, QString()),
+              QStringLiteral("Café Ζ"));
+    WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("Kind"), QStringLiteral("2"), folder);
+    const ssize_t m = ::getxattr(QFile::encodeName(folder).constData(), "user.tessalyproject.ini", value, sizeof value);
+    EXPECT_EQ(QByteArray(value, int(m)), old + "Kind=2\n");
 
     QString name, fs;
     int32_t serial = 0, maxLen = 0, flags = 0;
@@ -64,6 +77,34 @@ TEST_F(IniFiles, WithoutStreamsTheSettingsAreAFileAndALinkInItsPlaceIsNotFollowe
     EXPECT_FALSE(QFileInfo(file).isSymLink());
     EXPECT_EQ(readFile(file), QByteArray("[Location]\nFolderType=1\n"));
     EXPECT_EQ(readFile(other), QByteArray("[Secret]\nKey=keep\n"));
+}
+
+TEST_F(IniFiles, AFifoOrDeviceInPlaceOfTheProjectSettingsIsLeftAsItIsAndNeverWaitedOn)
+{
+    SetNamedStreamProbeForTests([](const QString&) { return false; });
+    const QString folder = path(QStringLiteral("Album"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/tessalyproject.ini");
+    // The FIFO
+    ASSERT_TRUE(testenv::MakeFifo(file));
+    testenv::RunBesideFifo(file, [&] {
+        EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), file, QStringLiteral("0")),
+                  QStringLiteral("0"));
+        WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), QStringLiteral("1"), folder);
+    });
+    // is left as it is, with nothing made beside it (no lock file).
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("tessalyproject.ini")});
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_TRUE(QFile::remove(file));
+
+    // A link to a device reads as no settings; a write replaces the link, as any link.
+    ASSERT_TRUE(QFile::link(testenv::EndlessDevice(), file));
+    EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), file, QStringLiteral("0")),
+              QStringLiteral("0"));
+    WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), QStringLiteral("1"), folder);
+    EXPECT_EQ(readFile(file), QByteArray("[Location]\nFolderType=1\n"));
 }
 
 TEST_F(IniFiles, ValuesOfAnyIniAndOfTheUserDefaults)

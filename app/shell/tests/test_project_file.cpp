@@ -4,6 +4,7 @@
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProjectFile.h"
+#include "fifo_guard.h"
 #include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
@@ -140,19 +141,24 @@ TEST_F(ProjectFile, SmallProjectMatchesItsFixtureByteForByteAndReadsBackEqual)
     EXPECT_EQ(ImagesText(back), ImagesText(images));
 }
 
-TEST_F(ProjectFile, ACaptionLineInTheOldCodePageLeavesItsOtherLinesAsWritten)
+TEST_F(ProjectFile, OldCodePageBytesInACaptionLeaveItsUtf8TextAsWritten)
 {
-    clsImages images;
-    addImages(images);
-    images.Item(1)->setDescription(QStringLiteral("Ζάκυνθος\r\nCafé!"));
-    QByteArray bytes = EncodeProjectFile(clsPropertiesEx(), images, TessalyProjectFilePolicy().appVersionText);
-    // The second line as the Windows program wrote it: "é" in one byte (another "!" keeps the length).
-    ASSERT_TRUE(bytes.contains("Caf\xC3\xA9!"));
-    bytes.replace("Caf\xC3\xA9!", "Caf\xE9!!");
-    clsImages back;
-    const Decoded d = DecodeProjectFile(bytes, TessalyProjectFilePolicy(), &back);
-    EXPECT_EQ(d.errNumber, 0);
-    EXPECT_EQ(back.Item(1)->Description(), QStringLiteral("Ζάκυνθος\r\nCafé!!"));
+    // A line of its own in the old code page, and the old byte beside UTF-8 on one line.
+    for (const QString& caption : {QStringLiteral("Ζάκυνθος\r\nCafé!"), QStringLiteral("Ζάκυνθος café!")}) {
+        SCOPED_TRACE(caption.toStdString());
+        clsImages images;
+        addImages(images);
+        images.Item(1)->setDescription(caption);
+        QByteArray bytes = EncodeProjectFile(clsPropertiesEx(), images, TessalyProjectFilePolicy().appVersionText);
+        // As the Windows program wrote it: "é" in one byte (another "!" keeps the length).
+        const QByteArray utf8 = QStringLiteral("afé!").toUtf8();
+        ASSERT_TRUE(bytes.contains(utf8));
+        bytes.replace(utf8, "af\xE9!!");
+        clsImages back;
+        const Decoded d = DecodeProjectFile(bytes, TessalyProjectFilePolicy(), &back);
+        EXPECT_EQ(d.errNumber, 0);
+        EXPECT_EQ(back.Item(1)->Description(), caption + QLatin1Char('!'));
+    }
 }
 
 TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)
@@ -526,20 +532,13 @@ TEST_F(ProjectFile, OnlyRegularFilesAreReadAndTheSettingsAloneStopAtTheirEnd)
 {
     // A FIFO: refused at once, never waited on.
     const QString fifo = path(QStringLiteral("X.qxz"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    auto reading = std::async(std::launch::async, [&] { return ReadProject(fifo, TessalyProjectFilePolicy(), false); });
-    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        // Lets the blocked reader go before failing.
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
-        ADD_FAILURE() << "the reader waits on a FIFO";
-    }
-    const ReadResult r = reading.get();
+    ASSERT_TRUE(testenv::MakeFifo(fifo));
+    const ReadResult r =
+        testenv::RunBesideFifo(fifo, [&] { return ReadProject(fifo, TessalyProjectFilePolicy(), false); });
     EXPECT_FALSE(r.project);
     EXPECT_NE(r.errNumber, 0);
     // A device behind a link of a project file's name.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("Zero.qxz"))));
+    ASSERT_TRUE(QFile::link(testenv::EndlessDevice(), path(QStringLiteral("Zero.qxz"))));
     EXPECT_FALSE(ReadProject(path(QStringLiteral("Zero.qxz")), TessalyProjectFilePolicy(), false).project);
 
     // Settings followed by a gibibyte: the settings are read, the rest is not needed.

@@ -1,5 +1,7 @@
 #include "app/spelling/clsDictionary.h"
 
+#include "expect_error.h"
+#include "fifo_guard.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +125,45 @@ TEST_F(DictFixture, OneLineInTheOldCodePageLeavesTheOtherWordsAsWritten)
     ASSERT_TRUE(file.AddWord(QStringLiteral("привет"), true));
     EXPECT_EQ(ReadAll(path),
               greek + "\r\n" + QStringLiteral("привет").toUtf8() + "\r\n" + koeln + "\r\nZo\xEBtermeer\r\n");
+}
+
+TEST_F(DictFixture, AWordMixingUtf8AndAnOldByteReadsWholeAndIsWrittenBackAsItWas)
+{
+    // "Cafétéria": the first "é" in UTF-8, the second in Windows-1252.
+    const QByteArray mixed("Caf\xC3\xA9t\xE9ria");
+    Write(path, mixed + "\r\n");
+    ASSERT_TRUE(file.LoadDictionary(true));
+    EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("Cafétéria")));
+    ASSERT_TRUE(file.AddWord(QStringLiteral("Zoë"), true));
+    EXPECT_EQ(ReadAll(path), mixed + "\r\n" + QStringLiteral("Zoë").toUtf8() + "\r\n");
+}
+
+TEST_F(DictFixture, ADictionaryThatIsNoRegularFileIsRefusedAndLeftAsItIs)
+{
+    const std::pair<const char*, std::function<bool()>> kinds[] = {
+        {"FIFO", [&] { return testenv::MakeFifo(path); }},
+        {"device", [&] { return testenv::MakeEndlessDevice(path); }},
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"load", [&] { file.LoadDictionary(true); }},
+        {"append", [&] { file.AppendDictionary(QStringLiteral("word"), true); }},
+        {"save", [&] { file.SaveDictionary(true); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        ASSERT_TRUE(make());
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+        for (const auto& [what, step] : steps) {
+            SCOPED_TRACE(std::string(kind) + " " + what);
+            testenv::RunBesideFifo(path, [&] { EXPECT_NUMBERED_ERROR(step(), 75); });
+        }
+        EXPECT_FALSE(file.IsLoaded());
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("QXZ.dic")});
+        ASSERT_TRUE(QFile::remove(path));
+    }
 }
 
 TEST_F(DictFixture, AFileOfMoreWordsThanAnAddAcceptsIsReadAndSavedWhole)

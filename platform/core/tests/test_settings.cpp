@@ -1,7 +1,9 @@
 #include "platform/core/Settings.h"
 
 #include "expect_error.h"
+#include "fifo_guard.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -125,4 +127,50 @@ TEST(Settings, ABatchWritesItsSavesOnceAtItsEnd)
     // After the batch each save is written at once again.
     SaveSetting(app, "Window", "Top", "90");
     EXPECT_TRUE(onDisk().contains("Top=90"));
+}
+
+TEST(Settings, AStoreThatIsNoRegularFileIsNeverOpened)
+{
+    const struct {
+        const char* app;
+        std::function<bool(const QString&)> make;
+        int32_t error;
+    } cases[] = {
+        {"SettingsFifo", testenv::MakeFifo, 75},
+        {"SettingsDevice", testenv::MakeEndlessDevice, 75},
+        {"SettingsLarge",
+         [](const QString& f) {
+             QFile big(f);
+             return big.open(QIODevice::WriteOnly) && big.write("[S]\nk=v\n") > 0 && big.resize(qint64(17) << 20);
+         },
+         7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.app);
+        const QString app = QLatin1String(c.app);
+        const QString file = SettingsStore({}, app).FileName();
+        const QDir folder = QFileInfo(file).dir();
+        ASSERT_TRUE(folder.exists() || QDir().mkpath(folder.path()));
+        ASSERT_TRUE(c.make(file));
+        const QStringList before =
+            folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        const auto refused = [&] {
+            EXPECT_EQ(GetSetting(app, "S", "k", "default"), "default");
+            EXPECT_FALSE(SettingsStore({}, app).Contains("S", "k"));
+            EXPECT_TRUE(GetAllSettings(app, "S").empty());
+            EXPECT_NUMBERED_ERROR(SaveSetting(app, "S", "k", "v"), c.error);
+            EXPECT_NUMBERED_ERROR(DeleteSetting(app, "S", "k"), c.error);
+        };
+        testenv::RunBesideFifo(file, [&] {
+            refused();
+            // A batch of such a store holds nothing: each call still refuses it.
+            SettingsBatch batch(app);
+            refused();
+        });
+        // No lock file and no new file beside it; what stood there still does.
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), before);
+        const QFileInfo after(file);
+        EXPECT_EQ(after.isFile(), c.error == 7);
+        ASSERT_TRUE(QFile::remove(file));
+    }
 }

@@ -42,3 +42,32 @@ TEST(TextCodec, DecodeTextPrefersUtf8)
     EXPECT_FALSE(platform::IsValidUtf8("Caf\xe9"));
     EXPECT_FALSE(platform::IsValidUtf8("\xc3"));
 }
+
+TEST(TextCodec, AMixedLineReadsItsUtf8AsUtf8AndOnlyTheStrayBytesAsWindows1252)
+{
+    const struct {
+        QByteArray in;
+        QString out;
+    } cases[] = {
+        {QByteArray("\xce\x96\xce\xac\xce\xba\xcf\x85\xce\xbd\xce\xb8\xce\xbf\xcf\x82 caf\xe9"),
+         QString::fromUtf8("Ζάκυνθος café")},
+        {QByteArray("\xe2\x82\xac and \x80"), QString::fromUtf8("€ and €")},
+        {QByteArray("\xf0\x9f\x98\x80\xe9"), QString::fromUtf8("😀é")},
+        {QByteArray("K\xc3\xb6ln \x93x\x94"), QString::fromUtf8("Köln “x”")},
+        // What is no well-formed sequence is read byte by byte: overlong forms,
+        // surrogates, code points past U+10FFFF, sequences cut short.
+        {QByteArray("\xc0\xaf \xc3\xa9"), QString::fromUtf8("À¯ é")},
+        {QByteArray("\xed\xa0\x80 \xc3\xa9"), QString::fromUtf8("í\xc2\xa0€ é")},
+        {QByteArray("\xf4\x90\x80\x80 \xc3\xa9"), QString::fromUtf8("ô\xc2\x90€€ é")},
+        {QByteArray("\xe2\x82x \xc3\xa9"), QString::fromUtf8("â‚x é")},
+        {QByteArray("\xc3\xa9 ends in half \xe2\x82"), QString::fromUtf8("é ends in half â‚")},
+        // A byte-order mark counts at the start of the file only.
+        {QByteArray("\xef\xbb\xbf\xc3\xa9\xe9\n\xef\xbb\xbf\xe9"), QString::fromUtf8("éé\n\xef\xbb\xbfé")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::DecodeText(c.in), c.out) << c.in.toStdString();
+        // A line read on its own keeps a mark at its start.
+        const QString line = platform::DecodeLine(c.in);
+        EXPECT_EQ(c.in.startsWith("\xef\xbb\xbf") ? line.mid(1) : line, c.out) << c.in.toStdString();
+    }
+}

@@ -1,3 +1,4 @@
+#include "fifo_guard.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/ini/PrivateProfile.h"
@@ -340,5 +341,71 @@ TEST_F(IniTest, ValuesReadBackAsWritten)
     for (const char* v : {"  padded  ", "\"quoted\"", "'single'", "plain", "", "a \"mid\" b", "\""}) {
         WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("K"), QString::fromUtf8(v), file());
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("K")), QString::fromUtf8(v)) << v;
+    }
+}
+
+TEST_F(IniTest, OnlyARegularFileIsReadOrWrittenAndNothingIsLeftBesideWhatIsNot)
+{
+    const QString fifo = dir.filePath(QStringLiteral("Pipe.ini"));
+    ASSERT_TRUE(testenv::MakeFifo(fifo));
+    const QString zero = dir.filePath(QStringLiteral("Zero.ini"));
+    ASSERT_TRUE(testenv::MakeEndlessDevice(zero));
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const auto P = QStringLiteral("P"), A = QStringLiteral("A");
+    const std::pair<const char*, std::function<void(const QString&)>> steps[] = {
+        {"read", [&](const QString& f) { GetPrivateProfileString(P, A, QString(), f, 750); }},
+        {"write", [&](const QString& f) { WritePrivateProfileString(P, A, QStringLiteral("1"), f); }},
+        {"batch",
+         [&](const QString& f) {
+             platform::PrivateProfileBatch batch;
+             WritePrivateProfileString(P, A, QStringLiteral("1"), f);
+             batch.Commit();
+         }},
+    };
+    for (const QString& path : {fifo, zero, testenv::EndlessDevice()}) {
+        for (const auto& [what, step] : steps) {
+            if (path.startsWith(QLatin1String("/dev/")) && std::string_view(what) != "read")
+                continue; // only read: no test writes beside a device of the system
+            SCOPED_TRACE(path.toStdString() + " " + what);
+            EXPECT_EQ(testenv::RunBesideFifo(fifo, [&] { return errorOf([&] { step(path); }); }), 75);
+        }
+    }
+    // No lock file, no temporary file: the folder is as it was, the FIFO still one.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              before);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A regular file past the limit is neither read into memory nor replaced.
+    QFile big(file());
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("[P]\nA=1\n");
+    ASSERT_TRUE(big.resize(qint64(17) << 20));
+    big.close();
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(errorOf([&] { step(file()); }), 7);
+    }
+    EXPECT_EQ(QFileInfo(file()).size(), qint64(17) << 20);
+}
+
+TEST_F(IniTest, OldAndMixedLinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWritten)
+{
+    // "Café" in Windows-1252; a UTF-8 caption with one Windows-1252 byte in it.
+    const QByteArray lines(
+        "[P]\r\nT=Caf\xE9\r\nU=\xCE\x96\xCE\xAC\xCE\xBA\xCF\x85\xCE\xBD\xCE\xB8\xCE\xBF\xCF\x82 caf\xE9\r\n");
+    for (const QByteArray bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(bom.isEmpty() ? "without a byte-order mark" : "with a byte-order mark");
+        put(bom + lines);
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), QStringLiteral("Café"));
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("U")), QStringLiteral("Ζάκυνθος café"));
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("V"), QStringLiteral("é"), file());
+        EXPECT_EQ(contents(), bom + lines + "V=\xC3\xA9\r\n");
+        // The line of a key written anew is UTF-8; the others stay.
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("Café"), file());
+        EXPECT_EQ(contents(), bom + "[P]\r\nT=Caf\xC3\xA9\r\n" + lines.mid(13) + "V=\xC3\xA9\r\n");
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("U")), QStringLiteral("Ζάκυνθος café"));
     }
 }
