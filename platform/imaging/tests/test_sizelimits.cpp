@@ -155,8 +155,11 @@ TEST(SizeLimits, APictureWaitsForItsPixelsUpToTheLargestAndALargerOneIsRefusedAt
             EXPECT_FALSE(p.IsDeferred());
             continue;
         }
-        ASSERT_EQ(p.ResultCode(), kitOK);
-        EXPECT_TRUE(p.IsDeferred());
+        EXPECT_EQ(p.ResultCode(), kitOK);
+        if (!p.IsDeferred()) {
+            ADD_FAILURE() << "decoded at once";
+            continue;
+        }
         EXPECT_EQ(QSize(p.Width(), p.Height()), c.size);
         // Decoded in rows: the data ends long before the picture, and nothing whole was
         // wanted (which the cap on the memory would refuse).
