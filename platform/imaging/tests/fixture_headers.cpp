@@ -100,4 +100,13 @@ QByteArray pngSaying(uint32_t w, uint32_t h)
     return d;
 }
 
+imaging::Picture loaded(const QString& path, int option, bool deferred)
+{
+    imaging::Picture p;
+    p.SetDeferredLoad(deferred);
+    p.SetLoadOption(option);
+    p.SetFileName(path);
+    return p;
+}
+
 } // namespace fixture

@@ -1,7 +1,10 @@
 #pragma once
-// Tiny image files whose headers say they are far larger than they are, and a cap on the
-// memory a test may take while it decodes them.
+// Tiny image files whose headers say they are far larger than they are, a cap on the
+// memory a test may take while it decodes them, and pictures loaded from files.
+#include "platform/imaging/Picture.h"
+
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -13,6 +16,9 @@ namespace fixture {
 QByteArray jpegSaying(int w, int h, bool progressive);
 // A 2 x 2 PNG whose header says w x h, its checksum made again.
 QByteArray pngSaying(uint32_t w, uint32_t h);
+
+// The picture of the file at path, loaded with the option, its pixels waiting or not.
+imaging::Picture loaded(const QString& path, int option, bool deferred);
 
 // Holds the data the process may map to what it maps now and 512 MiB more while it
 // lives: a decoder that allocated what a rewritten header says fails there instead of

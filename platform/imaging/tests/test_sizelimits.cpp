@@ -15,6 +15,7 @@
 
 using namespace imaging;
 using fixture::jpegSaying;
+using fixture::loaded;
 using fixture::pngSaying;
 
 namespace {
@@ -25,15 +26,6 @@ QString written(const QTemporaryDir& dir, const QString& name, const QByteArray&
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
     return path;
-}
-
-Picture loaded(const QString& path, int option, bool deferred)
-{
-    Picture p;
-    p.SetDeferredLoad(deferred);
-    p.SetLoadOption(option);
-    p.SetFileName(path);
-    return p;
 }
 
 // Notes whether a decode began.
