@@ -20,6 +20,16 @@
 #include <new>
 #include <system_error>
 
+namespace {
+// What the pictures of all running jobs, and the memory kept for reuse, may take
+// together. A job reckons with the photo's bytes, the bands and output pictures of the
+// outputs it decodes in bands (one decoder for them all), the coefficients of a
+// progressive photo, and the whole picture and its working copy for the others. Each
+// of those is the most the job may hold; a build of large photos on fifteen cores holds
+// about half of what its running jobs reckon with at once.
+constexpr int64_t kMemoryBudget = int64_t(320) << 20;
+} // namespace
+
 void GenCopyOver(const QString& src, const QString& dst)
 {
     // Through the atomic writer: a link of the output's name is replaced, never written through.
@@ -27,7 +37,7 @@ void GenCopyOver(const QString& src, const QString& dst)
         modErrors::RaiseErrno(err, err == ENOENT && !QFileInfo::exists(src) ? src : dst);
 }
 
-GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers))
+GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers)), m_budgetBytes(kMemoryBudget)
 {
     // One heap for every thread: a heap of its own per worker keeps what each worker
     // freed (decoders' buffers, the pictures' blocks), which multiplies the memory a
@@ -98,12 +108,15 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
     // A photo of several scans decoded at several scales is read once, into a copy in
     // one scan that every decode then reads (the same pixels, a fraction of the work
     // and none of the whole photo's coefficients).
-    if (decodes >= 2 && info.coefficientBytes > 0) {
+    // (None is made of a photo too large to decode.)
+    const int64_t copyNeed =
+        decodes >= 2 && info.coefficientBytes > 0 ? imaging::OneScanCopy::MemoryNeed(sIn, m_workers) : 0;
+    if (copyNeed > 0) {
         const int64_t file = QFileInfo(sIn).size();
         photo->OneScan = std::make_unique<ScanCopy>();
         photo->OneScan->Pending = decodes;
         // Its coefficients (the copy goes through a file) and the photo, mapped.
-        photo->OneScan->Bytes = imaging::OneScanCopy::MemoryNeed(sIn, m_workers) + file;
+        photo->OneScan->Bytes = copyNeed + file;
         for (const auto& [scale, job] : byScale)
             if (job->Bytes)
                 job->OneScanBytes = std::max<int64_t>(job->Bytes - info.coefficientBytes + file, 1);
@@ -201,27 +214,43 @@ void GenImageJobs::Cancel()
     m_threads.clear();
 }
 
-namespace {
-// What the pictures of all running jobs, and the memory kept for reuse, may take
-// together. A job reckons with the photo's bytes, the bands and output pictures of the
-// outputs it decodes in bands (one decoder for them all), the coefficients of a
-// progressive photo, and the whole picture and its working copy for the others. Each
-// of those is the most the job may hold; a build of large photos on fifteen cores holds
-// about half of what its running jobs reckon with at once.
-constexpr int64_t kMemoryBudget = int64_t(320) << 20;
-} // namespace
+int64_t GenImageJobs::MemoryBudget() const
+{
+    std::lock_guard<std::mutex> l(m_lock);
+    return m_budgetBytes;
+}
+
+void GenImageJobs::setMemoryBudget(int64_t lBytes)
+{
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_budgetBytes = std::max<int64_t>(lBytes, 1);
+    }
+    m_budget.notify_all();
+}
+
+int32_t GenImageJobs::Waiting() const
+{
+    std::lock_guard<std::mutex> l(m_lock);
+    return m_waiting;
+}
 
 void GenImageJobs::Reserve(int64_t lBytes)
 {
     std::unique_lock<std::mutex> l(m_lock);
-    m_budget.wait(l, [&] { return m_inFlight == 0 || m_inFlight + lBytes <= kMemoryBudget; });
+    auto fits = [&] { return m_inFlight == 0 || m_inFlight + lBytes <= m_budgetBytes; };
+    if (!fits()) {
+        ++m_waiting;
+        m_budget.wait(l, fits);
+        --m_waiting;
+    }
     m_inFlight += lBytes;
-    const int64_t held = m_inFlight;
+    const int64_t held = m_inFlight, budget = m_budgetBytes;
     l.unlock();
     // What the pictures and decoders freed is kept for reuse, and a job running alone
     // reuses it; beside others it could take the budget they need, and it goes back
     // to the system first.
-    if (held > lBytes && held + imaging::KeptMemory() > kMemoryBudget)
+    if (held > lBytes && held + imaging::KeptMemory() > budget)
         imaging::ReleaseKeptMemory();
 }
 

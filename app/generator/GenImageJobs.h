@@ -57,6 +57,13 @@ public:
     // output they are making.
     void Cancel();
 
+    // What the pictures of all running jobs may take together (bytes): a job waits until
+    // its share fits, or until nothing else is running.
+    int64_t MemoryBudget() const;
+    void setMemoryBudget(int64_t lBytes);
+    // The jobs waiting now for their share of the budget.
+    int32_t Waiting() const;
+
 private:
     // The copy in one scan that the decodes of a photo of several scans read.
     struct ScanCopy {
@@ -98,10 +105,12 @@ private:
     std::vector<std::vector<Job*>> m_jobOf; // per photo, per item
     int32_t m_workers;
     std::atomic<bool> m_cancel{false};
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::condition_variable m_made;
     size_t m_next = 0;      // the first job a worker may take (guarded by m_lock)
     int64_t m_inFlight = 0; // bytes held by running jobs (guarded by m_lock)
+    int64_t m_budgetBytes;  // what they may hold together (guarded by m_lock)
+    int32_t m_waiting = 0;  // jobs waiting for their share (guarded by m_lock)
     std::condition_variable m_budget;
     std::vector<std::thread> m_threads;
 };

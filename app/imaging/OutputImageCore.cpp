@@ -6,6 +6,7 @@
 #include "app/imaging/ImagingErrorText.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/Rounding.h"
+#include "platform/imaging/Codecs.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 
@@ -24,6 +25,32 @@ constexpr int32_t kWriteCancelled = 3898;
 bool cropsSource(const clsImageEdits& e)
 {
     return e.Crop() && e.CropW() >= 1 && e.CropH() > 0;
+}
+
+// Fits a picture's size into its box as the edits ask; an output is never less than a
+// pixel either way, however thin the photo.
+void fitOutput(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit)
+{
+    const bool some = W >= 1 && H >= 1;
+    imagegeom::FitSize(W, H, CW, CH, bLimit, dLimit);
+    if (some) {
+        W = std::max(W, 1);
+        H = std::max(H, 1);
+    }
+}
+
+// The description of a load that failed: the toolkit's text and the photo; for a photo
+// whose memory could not be had, its size too.
+QString loadErrorText(int32_t code, const QString& path)
+{
+    QString text = GetImagingErrorText(code) + QStringLiteral(" InFullPath=") + path;
+    if (code == imaging::kitOutOfMemory) {
+        imaging::Picture probe;
+        const imaging::KitFileInfo info = probe.FileInformation(path);
+        if (probe.ResultCode() == 0)
+            text += QStringLiteral(" Width=%1 Height=%2").arg(info.width).arg(info.height);
+    }
+    return text;
 }
 
 } // namespace
@@ -60,7 +87,7 @@ int32_t OutputImageCore::ReducedLoad(const QString& sFile, clsImageEdits e)
         }
     }
     int32_t tw = w, th = h;
-    imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
+    fitOutput(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
     for (int32_t d : {8, 4, 2})
         if (double(w) / d >= 2.0 * tw && double(h) / d >= 2.0 * th)
             return d;
@@ -99,6 +126,9 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
                           e.Border()->OuterMargin() > 0;
     const int32_t type = info.fileType;
     Need n;
+    // A photo whose decode cannot fit is refused at its header: it holds nothing.
+    if (info.fileType != 0 && !imaging::codec::DecodeFits(info, d))
+        return n;
     n.banded = (type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif) &&
                (e.ResizeToContainer() || decorate);
     // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
@@ -118,7 +148,7 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     // it smaller).
     int32_t tw = info.width, th = info.height;
     if (e.ContainerW() >= 1 || e.ContainerH() >= 1)
-        imagegeom::FitSize(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
+        fitOutput(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
     const int64_t out = 4 * std::min(int64_t(std::max(tw, 1)) * std::max(th, 1), w * h);
     const bool turned = e.Rotate() || e.Mirror() || e.Flip();
     n.own = 4 * 100 * w + ((decorate ? 4 : 2) + (turned ? 1 : 0)) * out;
@@ -164,8 +194,7 @@ OutputImageResult OutputImageCore::OutOfMemory(const QString& sInFile)
 {
     const int32_t code = imaging::kitOutOfMemory;
     try {
-        imagingcore::RaiseImagingError(code, QStringLiteral("ProcessImage"),
-                                       GetImagingErrorText(code) + QStringLiteral(" InFullPath=") + sInFile);
+        imagingcore::RaiseImagingError(code, QStringLiteral("ProcessImage"), loadErrorText(code, sInFile));
     } catch (const NumberedError& err) {
         return {err.Number(), err.Source(), err.Description()};
     }
@@ -481,8 +510,7 @@ OutputImageResult OutputImageCore::Finish()
 
 void OutputImageCore::RaiseLoadError(int32_t lCode)
 {
-    imagingcore::RaiseImagingError(lCode, QStringLiteral("ProcessImage"),
-                                   GetImagingErrorText(lCode) + QStringLiteral(" InFullPath=") + m_in);
+    imagingcore::RaiseImagingError(lCode, QStringLiteral("ProcessImage"), loadErrorText(lCode, m_in));
 }
 
 void OutputImageCore::ReleaseImages()
@@ -663,7 +691,7 @@ void OutputImageCore::Check(Control* ctl, const QString& sOperation, const QStri
 
 void OutputImageCore::FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit)
 {
-    imagegeom::FitSize(W, H, CW, CH, bLimit, dLimit);
+    fitOutput(W, H, CW, CH, bLimit, dLimit);
 }
 
 namespace imagingcore {

@@ -50,6 +50,31 @@ bool sizeAllowed(int64_t w, int64_t h)
     return w > 0 && h > 0 && w * h <= kMaxPixels && w < 65536 * 4 && h < 65536 * 4;
 }
 
+// What a decode of a JPEG of several scans holds for its coefficients: each component's
+// blocks, rounded up to whole units of its sampling (0 for a JPEG of one scan).
+int64_t coefficientBytes(j_decompress_ptr cinfo)
+{
+    if (!jpeg_has_multiple_scans(cinfo))
+        return 0;
+    int64_t bytes = 0;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& comp = cinfo->comp_info[c];
+        auto roundUp = [](int64_t n, int64_t m) { return m > 0 ? (n + m - 1) / m * m : n; };
+        bytes += roundUp(comp.width_in_blocks, comp.h_samp_factor) *
+                 roundUp(comp.height_in_blocks, comp.v_samp_factor) * int64_t(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
+// After the header: whether the photo's coefficients fit the memory a decode may hold.
+// The decoder is held to that memory too, so that whatever the header hides fails the
+// decode instead of taking more.
+bool jpegFits(j_decompress_ptr cinfo)
+{
+    cinfo->mem->max_memory_to_use = long(kMaxCoefficientBytes + (int64_t(64) << 20));
+    return coefficientBytes(cinfo) <= kMaxCoefficientBytes;
+}
+
 // ---- JPEG -------------------------------------------------------------------
 struct JpegErr {
     jpeg_error_mgr pub;
@@ -252,6 +277,7 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
     if (icc)
         jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
+    const bool fits = jpegFits(&cinfo);
     if (icc) {
         JOCTET* profile = nullptr;
         unsigned int profileLen = 0;
@@ -266,17 +292,13 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         info->height = static_cast<int32_t>(cinfo.image_height);
         info->bitsPerPixel = cinfo.num_components * 8;
         info->progressive = jpeg_has_multiple_scans(&cinfo) != 0;
-        if (info->progressive) {
-            // Each component's blocks, rounded up to whole units of its sampling.
-            for (int c = 0; c < cinfo.num_components; ++c) {
-                const jpeg_component_info& comp = cinfo.comp_info[c];
-                auto roundUp = [](int64_t n, int64_t m) { return m > 0 ? (n + m - 1) / m * m : n; };
-                info->coefficientBytes += roundUp(comp.width_in_blocks, comp.h_samp_factor) *
-                                          roundUp(comp.height_in_blocks, comp.v_samp_factor) * int64_t(sizeof(JBLOCK));
-            }
-        }
+        info->coefficientBytes = coefficientBytes(&cinfo);
         jpeg_destroy_decompress(&cinfo);
         return kitOK;
+    }
+    if (!fits) {
+        jpeg_destroy_decompress(&cinfo);
+        return kitOutOfMemory;
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
@@ -1122,6 +1144,8 @@ int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRec
     s.created = true;
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(len));
     jpeg_read_header(&s.cinfo, TRUE);
+    if (!jpegFits(&s.cinfo))
+        return kitOutOfMemory;
     s.cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
     s.cinfo.out_color_space = s.cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     s.cinfo.scale_num = 1;
@@ -1487,6 +1511,11 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
     jpeg_stdio_src(&src, in);
     saveMarkers(&src);
     jpeg_read_header(&src, TRUE);
+    if (!jpegFits(&src)) {
+        jpeg_destroy_compress(&dst);
+        jpeg_destroy_decompress(&src);
+        return kitOutOfMemory;
+    }
     jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
     if (err.damaged)
         ERREXIT(&src, JERR_BAD_HUFF_TABLE);
@@ -2303,7 +2332,9 @@ InGroups inGroups(const uchar* data, size_t n, int threads, std::FILE* out)
         return InGroups::ReadWhole;
     const std::vector<AcScan>& acScans = plan.ac;
     GroupCopy g;
-    if (!readHeader(g, data, n) || g.src.num_components < 1 || g.src.num_components > MAX_COMPONENTS)
+    // A photo whose coefficients cannot fit is refused by the whole read, at its header.
+    if (!readHeader(g, data, n) || g.src.num_components < 1 || g.src.num_components > MAX_COMPONENTS ||
+        coefficientBytes(&g.src) > kMaxCoefficientBytes)
         return InGroups::ReadWhole;
     // A photo of very many scans is read whole, in less memory.
     if (const StoreBytes b = storeBytes(g.src, acScans, n); b.masks > b.whole)
@@ -2416,6 +2447,13 @@ int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBy
     if (b.masks > b.whole)
         return coefficientBytes;
     return std::min(coefficientBytes, b.masks + b.values + (int64_t(12) << 20) + int64_t(len));
+}
+
+bool DecodeFits(const KitFileInfo& info, int denom)
+{
+    const int64_t d = info.fileType == kitFileJpeg ? std::max(denom, 1) : 1;
+    return sizeAllowed((int64_t(info.width) + d - 1) / d, (int64_t(info.height) + d - 1) / d) &&
+           info.coefficientBytes <= kMaxCoefficientBytes;
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

@@ -92,6 +92,15 @@ int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBy
 // the colour profile Decode would give.
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc = nullptr);
 
+// The most a decode may hold for the coefficients of a JPEG of several scans (those of
+// a photo of 2^28 pixels with its colour sampled at half the size each way). Every
+// decode, row reader and copy in one scan refuses a larger one as out of memory, at
+// its header, before anything is allocated.
+constexpr int64_t kMaxCoefficientBytes = int64_t(768) << 20;
+// Whether the picture whose header ReadInfo gave can be decoded (a JPEG at 1/denom):
+// its pixels within the largest picture and its coefficients within the above.
+bool DecodeFits(const KitFileInfo& info, int denom);
+
 struct JpegOptions {
     int lumFactor = 14;
     int chromFactor = 16;

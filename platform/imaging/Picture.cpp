@@ -515,11 +515,12 @@ std::shared_ptr<const OneScanCopy::File> mapped(int fd, int threads)
     }
 }
 
-// Whether path is a JPEG of several scans of which no copy is held, read into f and info.
+// Whether path is a JPEG of several scans of which no copy is held, read into f and info,
+// whose coefficients a decode may hold (a larger one is refused by every decode).
 bool wantsCopy(const QString& path, FileBytes& f, KitFileInfo& info)
 {
     return f.Open(path) == kitOK && !f.copy && codec::ReadInfo(f.data, size_t(f.size), info) == kitOK &&
-           info.progressive;
+           info.progressive && info.coefficientBytes <= codec::kMaxCoefficientBytes;
 }
 } // namespace
 
@@ -812,23 +813,28 @@ void Picture::SetFileName(const QString& path)
         // Only a JPEG decodes at a reduced scale.
         const int scale = jpeg ? denom : 1;
         if (codec::ReadInfo(data, len, full, &icc) == kitOK && full.width > 0 && full.height > 0) {
-            const QSize decoded((full.width + scale - 1) / scale, (full.height + scale - 1) / scale);
-            // Larger pictures are refused by the decoder, which says so in its own words.
-            if (int64_t(decoded.width()) * decoded.height() <= (int64_t(1) << 28)) {
-                auto d = std::make_shared<Deferred>();
-                d->path = path;
-                d->jpeg = jpeg;
-                d->denom = scale;
-                d->size = decoded;
-                d->crop = QRect(QPoint(0, 0), decoded);
-                m_deferred = std::move(d);
-                m_icc = icc;
-                m_fileName = path;
-                m_content =
-                    scale > 1 ? QRectF(0, 0, double(full.width) / scale, double(full.height) / scale) : wholePicture();
+            // A picture whose decode cannot fit is refused at its header, before anything is
+            // decoded; any other waits for its pixels, however large.
+            if (!codec::DecodeFits(full, scale)) {
+                m_result = kitOutOfMemory;
                 changed();
                 return;
             }
+            const QSize decoded(int((int64_t(full.width) + scale - 1) / scale),
+                                int((int64_t(full.height) + scale - 1) / scale));
+            auto d = std::make_shared<Deferred>();
+            d->path = path;
+            d->jpeg = jpeg;
+            d->denom = scale;
+            d->size = decoded;
+            d->crop = QRect(QPoint(0, 0), decoded);
+            m_deferred = std::move(d);
+            m_icc = icc;
+            m_fileName = path;
+            m_content =
+                scale > 1 ? QRectF(0, 0, double(full.width) / scale, double(full.height) / scale) : wholePicture();
+            changed();
+            return;
         }
     }
     QImage img;

@@ -109,7 +109,8 @@ struct KitFileInfo {
 // decode without reading every scan again or holding the whole photo's coefficients.
 class OneScanCopy {
 public:
-    // Nothing is made for a photo of one scan, another kind of file or a damaged one.
+    // Nothing is made for a photo of one scan, another kind of file, a damaged one or one
+    // whose coefficients no decode may hold.
     // The photo's scans are read by up to threads decoders at once, and each decode of
     // the copy is made on up to that many cores.
     explicit OneScanCopy(const QString& path, int threads = 1);
@@ -154,7 +155,9 @@ public:
     // after those decodes the photo in bands, row by row (a JPEG only the rows and
     // columns its crops keep), holding a few rows of it rather than the whole picture;
     // the resized picture is then turned. The results are the very pixels of a load
-    // made at once. A decode that fails then leaves its code in LoadError().
+    // made at once. A decode that fails then leaves its code in LoadError(). A photo
+    // whose header says its decode cannot fit (codec::DecodeFits) is refused at once
+    // with kitOutOfMemory.
     void SetDeferredLoad(bool on) { m_deferLoad = on; }
     // The code of the last waiting decode that failed (0: none), kept until the next load.
     int32_t LoadError() const { return m_loadError; }

@@ -3,6 +3,7 @@
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
+#include "platform/imaging/tests/fixture_headers.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace imaging;
+using fixture::loaded;
 
 namespace {
 
@@ -438,15 +440,6 @@ QString jpegPhoto(const QTemporaryDir& dir, int w, int h)
     p.Save();
     EXPECT_EQ(p.ResultCode(), 0);
     return path;
-}
-
-Picture loaded(const QString& path, int option, bool deferred)
-{
-    Picture p;
-    p.SetDeferredLoad(deferred);
-    p.SetLoadOption(option);
-    p.SetFileName(path);
-    return p;
 }
 } // namespace
 

@@ -1,0 +1,91 @@
+// Outputs of photos at the edges of what can be built: one whose header says more than
+// a decode may hold is refused at once, naming it and its size; a thin one is built, at
+// least a pixel each way.
+#include "app/imaging/OutputImageCore.h"
+#include "app/imaging/tests/fixture_images.h"
+#include "platform/imaging/Picture.h"
+#include "platform/imaging/tests/fixture_headers.h"
+#include "tools/gclZqkToolErrors.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString written(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    return path;
+}
+
+clsImageEdits fitted(int w, int h, int type)
+{
+    clsImageEdits e;
+    e.setImageType(type);
+    e.setResizeToContainer(true);
+    e.setContainerW(w);
+    e.setContainerH(h);
+    return e;
+}
+
+} // namespace
+
+TEST(OutputLimits, APhotoTooLargeToDecodeIsRefusedNamingItAndItsSizeAndTheOldOutputStays)
+{
+    QTemporaryDir dir;
+    const fixture::DataCap cap;
+    const QByteArray bytes = fixture::jpegSaying(65500, 65500, true);
+    const QString in = written(dir, "huge.jpg", bytes);
+    const QString out = written(dir, "out.jpg", "the output of an earlier build");
+    const std::vector<clsImageEdits> edits = {fitted(800, 800, 1), fitted(160, 160, 1)};
+    // It holds nothing: the budget of a build lets others run beside it.
+    EXPECT_LE(OutputImageCore::MemoryNeed(in, edits), bytes.size());
+    for (const clsImageEdits& e : edits) {
+        const OutputImageResult r = OutputImageCore().Make(in, out, e);
+        EXPECT_EQ(r.Number, modErrors::ObjError(9007));
+        EXPECT_EQ(r.Description.toStdString(),
+                  ("Cannot allocate memory for the image. (-7) InFullPath=" + in + " Width=65500 Height=65500")
+                      .toStdString());
+    }
+    std::vector<OutputImageCore::Output> together = {{out, edits[0], {}}, {out, edits[1], {}}};
+    OutputImageCore::MakeTogether(in, together);
+    for (const OutputImageCore::Output& o : together)
+        EXPECT_EQ(o.Result.Number, modErrors::ObjError(9007));
+    EXPECT_EQ(fixture::ReadAll(out), QByteArray("the output of an earlier build"));
+}
+
+TEST(OutputLimits, EveryOutputOfAThinPhotoIsAtLeastAPixelEachWay)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int w, h;   // the photo
+        int cw, ch; // the box
+        int type;   // of the output
+        int ow, oh; // its size
+    };
+    const Case cases[] = {
+        {3000, 8, 160, 160, 1, 160, 1}, {3000, 8, 800, 600, 1, 800, 2}, {8, 3000, 160, 160, 1, 1, 160},
+        {3000, 8, 160, 0, 3, 160, 1},   {8, 3000, 0, 40, 2, 1, 40},     {5000, 3, 100, 100, 3, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " into " << c.cw << " x " << c.ch);
+        QImage img(c.w, c.h, QImage::Format_RGB32);
+        img.fill(qRgb(90, 140, 200));
+        imaging::Picture p;
+        p.SetHandle(img);
+        const QString in = dir.filePath(QStringLiteral("thin.jpg"));
+        p.SetSaveFileName(in);
+        p.SetSaveFileType(imaging::kitFileJpeg);
+        p.Save();
+        ASSERT_EQ(p.ResultCode(), 0);
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const OutputImageResult r = OutputImageCore().Make(in, out, fitted(c.cw, c.ch, c.type));
+        ASSERT_TRUE(r.Ok()) << r.Description.toStdString();
+        const QImage made(out);
+        EXPECT_EQ(made.size(), QSize(c.ow, c.oh));
+    }
+}

@@ -1,0 +1,112 @@
+#include "platform/imaging/tests/fixture_headers.h"
+
+#include "platform/imaging/Codecs.h"
+
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+extern "C" {
+#include <zlib.h>
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESSALY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TESSALY_SANITIZED 1
+#endif
+#endif
+
+namespace fixture {
+
+DataCap::DataCap()
+{
+#ifndef TESSALY_SANITIZED
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly) || getrlimit(RLIMIT_DATA, &m_old) != 0)
+        return;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:")) {
+            rlimit cap = m_old;
+            cap.rlim_cur = (rlim_t(line.mid(7).trimmed().split(' ').at(0).toULongLong()) << 10) + (rlim_t(512) << 20);
+            if (m_old.rlim_max != RLIM_INFINITY)
+                cap.rlim_cur = std::min(cap.rlim_cur, m_old.rlim_max);
+            m_set = setrlimit(RLIMIT_DATA, &cap) == 0;
+        }
+#endif
+}
+
+DataCap::~DataCap()
+{
+    if (m_set)
+        setrlimit(RLIMIT_DATA, &m_old);
+}
+
+namespace {
+
+void putBe16(QByteArray& d, int at, int v)
+{
+    d[at] = char(v >> 8);
+    d[at + 1] = char(v);
+}
+
+void putBe32(QByteArray& d, int at, uint32_t v)
+{
+    putBe16(d, at, int(v >> 16));
+    putBe16(d, at + 2, int(v & 0xffff));
+}
+
+QImage detail(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y * 5) & 255, (200 + 9 * x - 7 * y) & 255));
+    return img;
+}
+
+} // namespace
+
+QByteArray jpegSaying(int w, int h, bool progressive)
+{
+    imaging::codec::JpegOptions opt;
+    opt.progressive = progressive;
+    QByteArray d;
+    EXPECT_EQ(imaging::codec::EncodeJpeg(detail(16, 16), opt, d), imaging::kitOK);
+    for (int at = 2; at + 9 < d.size() && uchar(d[at]) == 0xFF;) {
+        const int marker = uchar(d[at + 1]);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            putBe16(d, at + 5, h);
+            putBe16(d, at + 7, w);
+            return d;
+        }
+        at += 2 + (uchar(d[at + 2]) << 8 | uchar(d[at + 3]));
+    }
+    ADD_FAILURE() << "no frame header";
+    return {};
+}
+
+QByteArray pngSaying(uint32_t w, uint32_t h)
+{
+    QByteArray d;
+    EXPECT_EQ(imaging::codec::EncodePng(detail(2, 2), d), imaging::kitOK);
+    EXPECT_EQ(d.mid(12, 4), QByteArray("IHDR"));
+    putBe32(d, 16, w);
+    putBe32(d, 20, h);
+    putBe32(d, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(d.constData()) + 12, 17)));
+    return d;
+}
+
+imaging::Picture loaded(const QString& path, int option, bool deferred)
+{
+    imaging::Picture p;
+    p.SetDeferredLoad(deferred);
+    p.SetLoadOption(option);
+    p.SetFileName(path);
+    return p;
+}
+
+} // namespace fixture

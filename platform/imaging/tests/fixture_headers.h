@@ -1,0 +1,39 @@
+#pragma once
+// Tiny image files whose headers say they are far larger than they are, a cap on the
+// memory a test may take while it decodes them, and pictures loaded from files.
+#include "platform/imaging/Picture.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+#include <sys/resource.h>
+
+namespace fixture {
+
+// A 16 x 16 JPEG (its colour at half the size each way) whose frame says w x h.
+QByteArray jpegSaying(int w, int h, bool progressive);
+// A 2 x 2 PNG whose header says w x h, its checksum made again.
+QByteArray pngSaying(uint32_t w, uint32_t h);
+
+// The picture of the file at path, loaded with the option, its pixels waiting or not.
+imaging::Picture loaded(const QString& path, int option, bool deferred);
+
+// Holds the data the process may map to what it maps now and 512 MiB more while it
+// lives: a decoder that allocated what a rewritten header says fails there instead of
+// taking the machine's memory. (Not under the sanitizers, whose own memory it would
+// refuse.)
+class DataCap {
+public:
+    DataCap();
+    ~DataCap();
+    DataCap(const DataCap&) = delete;
+    DataCap& operator=(const DataCap&) = delete;
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
+} // namespace fixture
