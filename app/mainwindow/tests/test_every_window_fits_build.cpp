@@ -6,10 +6,15 @@
 // the dialog reopened on each view it can be closed on shows as whole.
 #include "app/build/frmGenerate.h"
 #include "app/mainwindow/frmSlideShow.h"
+#include "app/shell/modSlideShow.h"
 #include "app/views/ctlLinkViews.h"
 #include "app/views/ctlSettingViews.h"
 #include "fixture_lifecycle.h"
 #include "modal_window.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsProject.h"
+#include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "windowcheck.h"
 
@@ -52,9 +57,16 @@ TEST(EveryWindowFits, BuildDialog)
     const ScopedWindowCheckProgram program(QStringLiteral("FitsBuild"));
     ScopedScriptedUi scripted;
     const QString project = program.project;
+    // The first opening shows the first view, as after a last closing on it.
+    platform::SaveSetting(ShellAppTitle(), QStringLiteral("BuildDialog"), QStringLiteral("InitialView"),
+                          QStringLiteral("1"));
     AtEveryFontScale(project, [&](frmSlideShow& w, const QString& at) {
         QAction* open = w.Action(QStringLiteral("mnuOptionsViewBuildDialog"));
         ASSERT_TRUE(open);
+        // Photos of 16:10 suggest their ratio: the size pages' crop list shows its longer lines.
+        const auto sizes = w.OpenProject().Project()->clsImageSizes();
+        for (int32_t i = 1; i <= sizes->Count(); ++i)
+            sizes->Item(i)->setRecommendedAR(1.6);
         const auto clickTab = [](frmGenerate* dlg, int tab) {
             QTest::mouseClick(dlg->TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg->TabStrip1->tabRect(tab).center());
             EXPECT_EQ(dlg->CurrentTab(), tab);
@@ -76,8 +88,12 @@ TEST(EveryWindowFits, BuildDialog)
             // The "Optional Settings" tab, each of its views chosen from the link list: the
             // dialog keeps its width from view to view.
             clickTab(dlg, 1);
+            windowcheck::Settle(dlg);
+            const int first = dlg->ctlSettingViews1->GetCurrentViewIdx();
             QStringList faults = windowcheck::TabRingFaults(dlg);
-            for (int view = 1; view <= 10; ++view) {
+            for (const QString& f : SettingsFrameFaults(dlg) + windowcheck::SeenFaults(dlg))
+                faults << QStringLiteral("view %1 as the tab opens: ").arg(first) + f;
+            for (int view = 10; view >= 1; --view) {
                 clickView(dlg, view);
                 for (const QString& f : SettingsFrameFaults(dlg) + windowcheck::SeenFaults(dlg))
                     faults << QStringLiteral("view %1: ").arg(view) + f;
@@ -100,10 +116,10 @@ TEST(EveryWindowFits, BuildDialog)
         open->trigger();
         EXPECT_TRUE(opened);
         // The dialog reopens on the view it was closed on: on each in turn, it opens as wide,
-        // its "Build" page and that view whole.
-        for (int view = 1; view <= 10; ++view) {
-            SCOPED_TRACE(view);
-            const int stored = view == 1 ? 10 : view - 1;
+        // its "Build" page and that view whole. The last is closed on the first view, the
+        // one the next font scale's new dialog opens on.
+        for (int stored = 1; stored <= 10; ++stored) {
+            SCOPED_TRACE(stored);
             opened = false;
             OnModal<frmGenerate>([&](frmGenerate* dlg) {
                 opened = true;
@@ -119,7 +135,7 @@ TEST(EveryWindowFits, BuildDialog)
                 faults << SettingsFrameFaults(dlg) << windowcheck::SeenFaults(dlg);
                 EXPECT_TRUE(faults.isEmpty()) << "reopened on view " << stored << ":\n"
                                               << faults.join("\n").toStdString();
-                clickView(dlg, view);
+                clickView(dlg, stored % 10 + 1);
                 dlg->reject();
             });
             open->trigger();
