@@ -25,6 +25,23 @@ function(tessaly_add_test)
 endfunction()
 include(GoogleTest)
 
+# tessaly_add_dpi_tests(<binary> <dpi> <test names...>)
+# Runs the binary's named tests once more on a screen of <dpi> dots per inch that Qt
+# does not scale: the fonts and the style's sizes grow with the dpi, sizes given in
+# pixels stay. Each is registered as "<name>@<dpi>dpi".
+function(tessaly_add_dpi_tests binary dpi)
+  if(NOT TESSALY_BUILD_TESTS OR NOT TARGET ${binary})
+    return()
+  endif()
+  foreach(name ${ARGN})
+    add_test(NAME ${name}@${dpi}dpi COMMAND ${binary} --gtest_filter=${name}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name}@${dpi}dpi PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=${dpi};TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 300)
+  endforeach()
+endfunction()
+
 # A globbed target's Qt code generation does not notice files added by a re-glob
 # (it keeps its old list of headers and links fail on missing vtables). When the
 # folder's file list changes, drop the generator's timestamp so it runs again.

@@ -437,7 +437,12 @@ void frmOmbrell::FitWidth()
         m_leftColumn->setFixedWidth(leftWidth);
         WidenGauge(leftWidth);
     }
-    // The window at its design width, or as wide as the column and the properties need.
+    // The window at its design width, or as wide as the column and the properties need,
+    // what their boxes ask counted at once (not when the window next lays itself out).
+    if (fraProperties->layout()) {
+        fraProperties->layout()->activate();
+        fraProperties->updateGeometry();
+    }
     if (layout())
         layout()->activate();
     const bool wide = chkProjectProperties->isChecked();

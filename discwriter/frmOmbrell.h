@@ -229,6 +229,9 @@ public:
     void WidenGauge(int width);
     // Sets the window's width for its texts and whether the properties show.
     void FitWidth();
+    // Makes each box of the summary as wide as its value (as far as the screen allows),
+    // its start in view.
+    void FitSummaryBoxes();
     QWidget* m_leftColumn = nullptr;
     void tmrUpdateButton_Timer();
     void picUpdateButton_Click();

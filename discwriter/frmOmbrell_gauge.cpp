@@ -133,6 +133,8 @@ void frmOmbrell::BuildGauge(QWidget* parent)
     lblMediaStatus->setGeometry(lblMediaGaugeLowValue->geometry().right() + 1, 0, 10, labelRow);
 
     shpProgressFrame = new clsCapacityFrame(picGauge);
+    // A drawn outline the bar fills: the mouse goes to the gauge under it.
+    shpProgressFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     shpProgressFrame->setGeometry(0, labelRow, width, Px(kFrameHeightTwips));
     shpProgressBar = new QWidget(picGauge);
     shpProgressBar->setObjectName(QStringLiteral("shpProgressBar"));

@@ -15,12 +15,16 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 void frmOmbrell::BuildSummaryPanel()
@@ -83,6 +87,7 @@ std::shared_ptr<clsProject> frmOmbrell::ShowProjectSummary(const QString& sFilen
         txtProjectDesc->clear();
         lblImageCnt->clear();
         txtVolumeName->setText(MarkedLabelSource() == 5 ? CleanVolumeLabel(VolumeDate(Today())) : QString());
+        FitSummaryBoxes();
         return nullptr;
     }
     const clsFileTool& ft = clsFileTool::instance();
@@ -117,7 +122,30 @@ std::shared_ptr<clsProject> frmOmbrell::ShowProjectSummary(const QString& sFilen
         imageCnt >= 0 ? QStringLiteral("[Image Count: ") + QString::number(imageCnt) + QStringLiteral("]") : QString());
     txtProjectDesc->setPlainText(project->ProjectDesc());
     txtVolumeName->setText(DefaultVolumeLabel(*project));
+    FitSummaryBoxes();
     return project;
+}
+
+void frmOmbrell::FitSummaryBoxes()
+{
+    const QList<QLineEdit*> boxes = {txtProjectName, txtProjectTitle, txtPreparedBy,
+                                     txtProjectDate, txtDatePrepared, txtProjectOutputSize};
+    // No wider than the screen leaves beside the left column.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int most = shown ? shown->availableGeometry().width() / 2 : 16777215;
+    for (QLineEdit* box : boxes) {
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+        const QMargins margins = box->textMargins();
+        // The box keeps two pixels free at each side of its text.
+        const QSize text(box->fontMetrics().horizontalAdvance(box->text()) + 4 + margins.left() + margins.right(),
+                         box->fontMetrics().height());
+        const int need = box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, box).width();
+        box->setMinimumWidth(std::min(need, most));
+        box->setCursorPosition(0);
+    }
+    FitWidth();
 }
 
 void frmOmbrell::UpdateProjectStats(const QString& sFolder, double& dSizeMB, bool bQuiet)

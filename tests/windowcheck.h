@@ -3,6 +3,8 @@
 // control and comes back, stopping only where the user sees the focus, and (see FitFaults)
 // the controls show their whole text.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,18 +13,27 @@
 #include <QDialog>
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -251,6 +262,151 @@ inline QStringList FitFaults(QWidget* window, const QList<const QLabel*>& shorte
     return faults;
 }
 
+// Reports a shown control that reaches out of its parent, where the parent cuts it off (a
+// button past the end of its strip). A parent with a shown scroll bar of its own scrolls
+// its other controls along the bar, and a scroll area's contents move in its viewport:
+// only what lies across the bar counts there.
+inline QStringList ClipFaults(QWidget* window)
+{
+    QStringList faults;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QWidget* parent = w->parentWidget();
+        // A focus taker of a pixel or two, placed out of sight on purpose, shows nothing to cut.
+        if (!parent || w->isWindow() || !w->isVisibleTo(window) || qobject_cast<QScrollBar*>(w) ||
+            (w->width() <= 2 && w->height() <= 2))
+            continue;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget()); area && area->viewport() == parent)
+            continue;
+        bool alongX = true, alongY = true;
+        for (QScrollBar* bar : parent->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+            if (bar->isVisibleTo(window))
+                (bar->orientation() == Qt::Vertical ? alongY : alongX) = false;
+        // A border laid a pixel or two past the edge, to hide its own edge there, is no cut.
+        const QRect g = w->geometry();
+        const QRect room = parent->rect().adjusted(-2, -2, 2, 2);
+        if ((alongX && (g.left() < room.left() || g.right() > room.right())) ||
+            (alongY && (g.top() < room.top() || g.bottom() > room.bottom())))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 lies outside %6 (%7x%8)")
+                          .arg(Describe(w))
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(Describe(parent))
+                          .arg(parent->width())
+                          .arg(parent->height());
+    }
+    return faults;
+}
+
+// Reports a shown read-only box narrower than its value: the user cannot scroll to the part
+// it cuts off, and a box that shows the end of its value hides its start.
+inline QStringList ReadOnlyBoxFaults(QWidget* window)
+{
+    QStringList faults;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (!box->isReadOnly() || !box->isVisibleTo(window) || box->text().isEmpty() ||
+            box->echoMode() != QLineEdit::Normal)
+            continue;
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        opt.rect = box->rect();
+        opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+        const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box) - box->textMargins();
+        // The box keeps two pixels free at each side of its text.
+        const int room = text.width() - 4;
+        const int need = box->fontMetrics().horizontalAdvance(box->text());
+        if (need > room)
+            faults << QStringLiteral("%1 shows %2 px of its text \"%3\", which needs %4")
+                          .arg(Describe(box))
+                          .arg(room)
+                          .arg(box->text())
+                          .arg(need);
+    }
+    return faults;
+}
+
+// Reports a shown list or table that shows fewer than three whole rows (all of them, when
+// it holds fewer), and a horizontal scroll bar over rows that are no wider than the list,
+// or over a list of single lines its rows are wider than: the user sees its text cut.
+inline QStringList ListRowFaults(QWidget* window)
+{
+    QStringList faults;
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(window) || !view->model())
+            continue;
+        auto* list = qobject_cast<QListView*>(view);
+        if (list && (list->viewMode() == QListView::IconMode || list->isWrapping()))
+            continue;
+        const QModelIndex root = view->rootIndex();
+        const int rows = std::min(3, view->model()->rowCount(root));
+        int need = 0;
+        for (int r = 0; r < rows; ++r)
+            need += std::max(view->sizeHintForRow(r), view->visualRect(view->model()->index(r, 0, root)).height());
+        if (rows > 0 && view->viewport()->height() < need)
+            faults << QStringLiteral("%1 shows %2 px of rows, its first %3 need %4")
+                          .arg(Describe(view))
+                          .arg(view->viewport()->height())
+                          .arg(rows)
+                          .arg(need);
+        QScrollBar* bar = view->horizontalScrollBar();
+        if (!bar->isVisibleTo(window) || bar->maximum() <= bar->minimum())
+            continue;
+        const int items = bar->maximum() - bar->minimum() + bar->pageStep();
+        const int inside = view->width() - 2 * view->frameWidth();
+        if (items <= inside)
+            faults << QStringLiteral("%1 shows a horizontal scroll bar over rows of %2 px in its %3 px")
+                          .arg(Describe(view))
+                          .arg(items)
+                          .arg(inside);
+        else if (list)
+            faults << QStringLiteral("%1 is %2 px wide inside, its rows need %3")
+                          .arg(Describe(view))
+                          .arg(inside)
+                          .arg(items);
+    }
+    return faults;
+}
+
+// Reports a shown, disabled button of a picture without text that draws nothing inside its
+// frame: the user sees a blank square where a greyed picture should be.
+inline QStringList DisabledIconFaults(QWidget* window)
+{
+    QStringList faults;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isEnabled() || w->width() < 8 || w->height() < 8)
+            continue;
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button ? button->icon().isNull() || !button->text().isEmpty() : !w->inherits("PictureButtonBase"))
+            continue;
+        if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->arrowType() != Qt::NoArrow)
+            continue;
+        const QImage seen = w->grab().toImage();
+        // Inside the frame, a quarter of the button in from each side: a face shaded from top
+        // to bottom keeps each row one colour, a picture does not.
+        const QRect inner = QRect(QPoint(0, 0), seen.size())
+                                .adjusted(seen.width() / 4, seen.height() / 4, -seen.width() / 4, -seen.height() / 4);
+        bool drawn = false;
+        for (int y = inner.top(); y <= inner.bottom() && !drawn; ++y)
+            for (int x = inner.left() + 1; x <= inner.right() && !drawn; ++x)
+                drawn = seen.pixel(x, y) != seen.pixel(inner.left(), y);
+        if (!drawn)
+            faults << QStringLiteral("%1 draws nothing while disabled").arg(Describe(w));
+    }
+    return faults;
+}
+
+// What the user sees cut or missing in a shown window: a control outside its parent, a
+// read-only box narrower than its value, a list short of rows, a blank disabled picture.
+inline QStringList SeenFaults(QWidget* window)
+{
+    QStringList faults = ClipFaults(window);
+    faults << ReadOnlyBoxFaults(window) << ListRowFaults(window) << DisabledIconFaults(window);
+    return faults;
+}
+
 // Saves the window's picture where the test run keeps its pictures (TESSALY_TEST_ARTIFACTS,
 // else "window-pictures" in the working folder), for a person to look at.
 inline void SavePicture(QWidget* window, const QString& name)
@@ -279,13 +435,34 @@ private:
     QFont m_old;
 };
 
-// Every fault of a shown window (its fit, its Tab stops and its Tab ring), its picture saved under the name;
+// The font scales a window check runs at: the desktop's font and one and a half and twice
+// its size on a screen of the standard 96 dpi; the desktop's font alone on any other
+// screen (the test run's platform may be given a screen of 144 dpi), where the fonts and
+// the style's sizes grow while sizes given in pixels stay.
+inline std::vector<double> FontScales()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && std::lround(screen->logicalDotsPerInch()) != 96)
+        return {1.0};
+    return {1.0, 1.5, 2.0};
+}
+
+// The end of a picture's name for a scale: "@1.5", or "@144dpi" on a screen of 144 dpi.
+inline QString ScaleName(double scale)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const long dpi = screen ? std::lround(screen->logicalDotsPerInch()) : 96;
+    return dpi != 96 ? QStringLiteral("@%1dpi").arg(dpi) : QStringLiteral("@%1").arg(scale);
+}
+
+// Every fault of a shown window (its fit, what is seen cut, its Tab stops and its Tab ring), its picture saved under the name;
 // the labels in shortening are checked as FitFaults says.
 inline QStringList Faults(QWidget* w, const QString& picture, const QList<const QLabel*>& shortening = {})
 {
     Settle(w); // as the window is before the user sees it
     SavePicture(w, picture);
     QStringList faults = FitFaults(w, shortening);
+    faults << SeenFaults(w);
     faults << TabStopFaults(w);
     faults << TabRingFaults(w);
     return faults;

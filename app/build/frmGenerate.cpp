@@ -107,8 +107,8 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     : QDialog(parent), m_parent(std::make_unique<GenerateParent>(*this, std::move(saveCallBack)))
 {
     setObjectName(QStringLiteral("frmGenerate"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
+    // A title, a system menu and a close button: no maximise button.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     UpdateCaption(false);
 
     TabStrip1 = new QTabBar(this);
@@ -238,14 +238,18 @@ frmGenerate::~frmGenerate()
 void frmGenerate::LayOut()
 {
     // The tabs over the page area, the button strip under it. Both pages share one place
-    // in the area: only the shown one counts, so the dialog is never smaller than what
-    // the shown page needs, and may be made larger.
+    // in the area, the hidden one keeping its room: the dialog is as large as its largest
+    // page needs whichever shows, keeps its size from tab to tab, and may be made larger.
     auto* dialog = new QVBoxLayout(this);
     dialog->addWidget(TabStrip1);
     auto* area = new QGridLayout;
     area->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* page : picTabs)
+    for (QWidget* page : picTabs) {
+        QSizePolicy policy = page->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(policy);
         area->addWidget(page, 0, 0);
+    }
     dialog->addLayout(area, 1);
     dialog->addWidget(fraButtonStrip);
 

@@ -25,6 +25,7 @@
 #include "app/workspace/clsImageSettingSliders.h"
 #include "app/workspace/frmGoto.h"
 #include "common/modExecLog.h"
+#include "controls/misc/FadedPicture.h"
 #include "controls/misc/NoFocButton.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
@@ -556,6 +557,7 @@ void frmSlideShow::CreatePanes()
         const int width = std::max(24, buttonH + 2);
         b->setGeometry(x, buttonsY, width, buttonH);
         b->setIconUp(picture.pixmap(16, 16));
+        b->setIconDisabled(FadedPicture(b->IconUp()));
         b->setProperty("iconName", QString::fromUtf8(icon));
         b->setToolTipText(QString::fromUtf8(tips[t++]).replace(QStringLiteral("&&"), QStringLiteral("&")));
         b->setEnabled(false);

@@ -16,6 +16,7 @@
 #include "app/textundo/clsUndoItem.h"
 #include "app/textundo/clsUndoStack.h"
 #include "app/textundo/clsUndoTextBox.h"
+#include "controls/misc/FadedPicture.h"
 #include "controls/misc/NoFocButton.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
@@ -188,13 +189,7 @@ void frmProjectDialog::BuildEditMenu()
         step([&] {
             const QPixmap face = EditFace(i);
             b->setIconUp(face);
-            QPixmap faded(face.size());
-            faded.fill(Qt::transparent);
-            QPainter p(&faded);
-            p.setOpacity(0.35);
-            p.drawPixmap(0, 0, face);
-            p.end();
-            b->setIconDisabled(faded);
+            b->setIconDisabled(FadedPicture(face));
         });
         if (i < 5)
             b->setEnabled(false);

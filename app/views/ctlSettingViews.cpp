@@ -219,11 +219,16 @@ void ctlSettingViews::SelectView(int32_t& ViewIndex, bool bSynchViewLinks)
 
 bool ctlSettingViews::eventFilter(QObject* watched, QEvent* e)
 {
-    // The shown page's fields changed what it needs (a font, a row shown or hidden).
-    if (e->type() == QEvent::LayoutRequest && m_current >= 1 && m_current <= 10 && m_views[m_current] &&
-        watched == m_views[m_current]->Widget()) {
-        Layout();
-        updateGeometry();
+    // A page's fields changed what it needs (a font, a row shown or hidden): the widest
+    // page sets the host's width, the shown one its place.
+    if (e->type() == QEvent::LayoutRequest) {
+        for (int32_t i = 1; i <= 10; ++i) {
+            if (!m_views[i] || watched != m_views[i]->Widget())
+                continue;
+            if (i == m_current)
+                Layout();
+            updateGeometry();
+        }
     }
     return QWidget::eventFilter(watched, e);
 }
@@ -249,12 +254,14 @@ int ctlSettingViews::PageHeight(QWidget* page, int width)
 
 QSize ctlSettingViews::minimumSizeHint() const
 {
-    // As wide as the shown page's fields need beside the inset and the scroll bar; the
-    // height scrolls.
+    // As wide as the widest page's fields need beside the inset and the scroll bar, so
+    // that the host keeps one width from page to page; the height scrolls.
     const int inset = ctl::TwipsToPixelsRounded(kLeftInset);
     const int bar = vsbViewLinks->width();
-    QWidget* page = m_current >= 1 && m_current <= 10 && m_views[m_current] ? m_views[m_current]->Widget() : nullptr;
-    const int pageWidth = page ? PageWidth(page, 0) : 0;
+    int pageWidth = 0;
+    for (int32_t i = 1; i <= 10; ++i)
+        if (m_views[i])
+            pageWidth = std::max(pageWidth, PageWidth(m_views[i]->Widget(), 0));
     return {inset + pageWidth + bar, vsbViewLinks->minimumSizeHint().height()};
 }
 

@@ -21,7 +21,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -47,6 +47,12 @@ W* Named(W* w, const char* name)
 {
     w->setObjectName(QString::fromUtf8(name));
     return w;
+}
+
+// The scroll area the preview's message lies in (the label's viewport's owner).
+QWidget* WarningArea(QLabel* message)
+{
+    return message->parentWidget()->parentWidget();
 }
 } // namespace
 
@@ -238,9 +244,20 @@ void clsImageWorkspace::CreatePanel()
     grid->addWidget(fraImageListButtons, 1, 0, 1, 2);
     grid->setRowStretch(2, 1);
 
-    lblWarningMsg = Named(new QLabel(m_w.picPreview), "lblWarningMsg");
+    // The preview's message, centred in the preview; where the preview is too small for it,
+    // it scrolls there instead of being cut off.
+    auto* warningArea = new QScrollArea(m_w.picPreview);
+    warningArea->setObjectName(QStringLiteral("scrWarningMsg"));
+    warningArea->setFrameShape(QFrame::NoFrame);
+    warningArea->setFocusPolicy(Qt::NoFocus);
+    warningArea->setAlignment(Qt::AlignCenter);
+    warningArea->viewport()->setAutoFillBackground(false);
+    lblWarningMsg = Named(new QLabel, "lblWarningMsg");
+    warningArea->setWidget(lblWarningMsg);
+    warningArea->hide();
     lblWarningMsg->hide();
     lblWarningMsg->installEventFilter(this);
+    m_w.picPreview->installEventFilter(this);
 
     mnuHiddenCopy = new QMenu(m_w.ImagXpress1);
     mnuHiddenCopy->setObjectName(QStringLiteral("mnuHiddenCopy"));
@@ -518,16 +535,18 @@ void clsImageWorkspace::ShowPreviewError(int32_t lKind, const clsImage& image)
                        line + QStringLiteral("   ");
     caption += QLatin1Char('\n');
     lblWarningMsg->setText(caption);
-    const QSizeF text = QFontMetricsF(lblWarningMsg->font()).size(0, caption);
-    const int tw = int(std::ceil(text.width())), th = int(std::ceil(text.height()));
+    lblWarningMsg->adjustSize();
     m_w.ImagXpress1->hide();
-    lblWarningMsg->setGeometry((m_w.picPreview->width() - tw) / 2, (m_w.picPreview->height() - th) / 2, tw, th);
+    QWidget* area = WarningArea(lblWarningMsg);
+    area->setGeometry(m_w.picPreview->rect().adjusted(2, 2, -2, -2));
     lblWarningMsg->show();
+    area->show();
 }
 
 void clsImageWorkspace::HideWarningMsg()
 {
     lblWarningMsg->hide();
+    WarningArea(lblWarningMsg)->hide();
     m_w.ImagXpress1->show();
 }
 
@@ -539,6 +558,7 @@ void clsImageWorkspace::ClearPreview()
     imgTNZoom->hide();
     m_host.EnableZoomButton(false);
     lblWarningMsg->hide();
+    WarningArea(lblWarningMsg)->hide();
     ShowPreviewSize(-1, -1);
 }
 
@@ -678,6 +698,8 @@ bool clsImageWorkspace::eventFilter(QObject* watched, QEvent* event)
                 ShowZoomPreview();
         }
     }
+    if (watched == m_w.picPreview && event->type() == QEvent::Resize)
+        WarningArea(lblWarningMsg)->setGeometry(m_w.picPreview->rect().adjusted(2, 2, -2, -2));
     if (watched == lblWarningMsg && event->type() == QEvent::MouseButtonDblClick && mePreviewError == peFileNotFound)
         m_host.ShowHelpTopic(9000);
     return QObject::eventFilter(watched, event);

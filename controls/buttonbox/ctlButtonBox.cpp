@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 constexpr int32_t kMargin = 30;
@@ -133,6 +134,7 @@ void ctlButtonBox::setButtonSize(eButtonSizes v)
         }
     }
     emit propertyChanged(QStringLiteral("ButtonSize"));
+    updateGeometry();
     update();
 }
 
@@ -146,6 +148,7 @@ void ctlButtonBox::setButtonVisible(const QString& Key, bool bVisible, bool bRef
 {
     if (ctlButton* b = firstWithKey(Key, false))
         b->setCtlVisible(bVisible);
+    updateGeometry();
     if (bRefresh)
         setButtonSize(m_buttonSize);
 }
@@ -154,7 +157,20 @@ void ctlButtonBox::setButtonHeight(int32_t h)
 {
     m_buttonHeight = h;
     emit propertyChanged(QStringLiteral("ButtonHeight"));
+    updateGeometry();
     setButtonSize(m_buttonSize);
+}
+
+QSize ctlButtonBox::minimumSizeHint() const
+{
+    // Buttons shared out over the box's height fit it at any height.
+    if (m_buttonSize != lcExpandButtonWidthToBox)
+        return QWidget::minimumSizeHint();
+    int32_t height = 2 * kMargin;
+    for (const ctlButton* b : m_buttons)
+        if (b->CtlVisible())
+            height += m_buttonHeight >= 1 ? m_buttonHeight : b->Height();
+    return {0, int(std::ceil(double(height) / ctl::kTwipsPerPixel))};
 }
 
 QString ctlButtonBox::SelectedButtonKey() const

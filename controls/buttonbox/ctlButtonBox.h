@@ -57,6 +57,9 @@ public:
     void readProperties(const ctl::PropertyBag& bag);
     void writeProperties(ctl::PropertyBag& bag) const;
 
+    // Buttons of their own height stacked in the box need its height for all that show.
+    QSize minimumSizeHint() const override;
+
 signals:
     void ButtonClick(int16_t Index, const QString& Key);
     void MouseDown(int16_t Button, int16_t Shift, float X, float Y);

@@ -61,7 +61,7 @@ void FreshWindowSettings()
 
 void AtEveryFontScale(const QString& project, const std::function<void(frmOmbrell& w, const QString& at)>& check)
 {
-    for (double scale : {1.0, 1.5, 2.0}) {
+    for (double scale : windowcheck::FontScales()) {
         SCOPED_TRACE(scale);
         windowcheck::ScopedFontScale font(scale);
         frmOmbrell w;
@@ -69,7 +69,7 @@ void AtEveryFontScale(const QString& project, const std::function<void(frmOmbrel
         w.show();
         w.m.msProjectFullPath = project;
         w.ShowProjectSummary(project);
-        check(w, QStringLiteral("@%1").arg(scale));
+        check(w, windowcheck::ScaleName(scale));
         w.close();
     }
 }

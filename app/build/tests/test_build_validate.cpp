@@ -228,8 +228,9 @@ TEST(BuildDialogSize, GrowsWithItsPagesAndKeepsItsButtonsWhole)
     dlg.close();
 }
 
-// The dialog makes room for whatever the shown view asks: a view that needs more width
-// than the dialog has widens it, and the "Build" tab does not keep the view's need.
+// The dialog makes room for whatever a view asks: a view that needs more width than the
+// dialog has widens it, and the dialog keeps that width on every other view and on the
+// "Build" tab (its width does not jump from page to page).
 TEST(BuildDialogSize, MakesRoomForWhatTheShownViewAsks)
 {
     ScopedScriptedUi ui;
@@ -247,13 +248,17 @@ TEST(BuildDialogSize, MakesRoomForWhatTheShownViewAsks)
     EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.width() > before + 200; }, 2000));
     EXPECT_GE(view->width(), view->minimumSizeHint().width());
     EXPECT_GE(wide->width(), before + 200);
-    // Another view and the "Build" tab ask for less: the dialog may be made smaller again.
-    const auto narrower = [&] { return dlg.minimumSizeHint().width() < before + 200; };
+    // Another view and the "Build" tab need less themselves: the dialog stays as wide.
+    const int widened = dlg.width();
     QTest::mouseClick(dlg.ctlLinkViews1->Links[1], Qt::LeftButton);
     EXPECT_EQ(dlg.ctlSettingViews1->GetCurrentViewIdx(), 1);
-    EXPECT_TRUE(QTest::qWaitFor(narrower, 2000)) << dlg.minimumSizeHint().width();
+    windowcheck::Settle(&dlg);
+    EXPECT_EQ(dlg.width(), widened);
+    EXPECT_GE(dlg.minimumSizeHint().width(), before + 200);
     QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(0).center());
-    EXPECT_TRUE(QTest::qWaitFor(narrower, 2000)) << dlg.minimumSizeHint().width();
+    windowcheck::Settle(&dlg);
+    EXPECT_EQ(dlg.width(), widened);
+    EXPECT_GE(dlg.minimumSizeHint().width(), before + 200);
     dlg.close();
 }
 

@@ -78,14 +78,14 @@ ScopedWindowCheckProgram::~ScopedWindowCheckProgram()
 
 void AtEveryFontScale(const QString& project, const std::function<void(frmSlideShow& w, const QString& at)>& check)
 {
-    for (double scale : {1.0, 1.5, 2.0}) {
+    for (double scale : windowcheck::FontScales()) {
         SCOPED_TRACE(scale);
         windowcheck::ScopedFontScale font(scale);
         frmSlideShow w;
         w.Form_Load();
         w.show();
         ASSERT_TRUE(w.OpenProject().OpenProjectByPath(project, true));
-        check(w, QStringLiteral("@%1").arg(scale));
+        check(w, windowcheck::ScaleName(scale));
         w.OpenProject().CloseProject();
         w.close();
     }

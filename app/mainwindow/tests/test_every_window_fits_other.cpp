@@ -105,10 +105,10 @@ TEST(EveryWindowFits, OtherWindows)
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         log.write("Build started.\r\nGallery pages written: 1\r\nBuild finished.\r\n");
     }
-    for (double scale : {1.0, 1.5, 2.0}) {
+    for (double scale : windowcheck::FontScales()) {
         SCOPED_TRACE(scale);
         windowcheck::ScopedFontScale font(scale);
-        const QString at = QStringLiteral("@%1").arg(scale);
+        const QString at = windowcheck::ScaleName(scale);
         const auto expectFits = [&](const QString& name, const QStringList& faults) {
             EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join("\n").toStdString();
         };
@@ -322,13 +322,13 @@ TEST(EveryWindowFits, OtherWindows)
 TEST(EveryWindowFits, ColorDialog)
 {
     ScopedScriptedUi scripted;
-    for (double scale : {1.0, 1.5, 2.0}) {
+    for (double scale : windowcheck::FontScales()) {
         SCOPED_TRACE(scale);
         windowcheck::ScopedFontScale font(scale);
         frmColorDialog form;
         form.setColor(frmColorDialog::BasicColor(21));
-        const QStringList faults =
-            windowcheck::CheckModal([&] { form.ShowColor(); }, QStringLiteral("Tessaly-frmColorDialog@%1").arg(scale));
+        const QStringList faults = windowcheck::CheckModal(
+            [&] { form.ShowColor(); }, QStringLiteral("Tessaly-frmColorDialog") + windowcheck::ScaleName(scale));
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         EXPECT_EQ(form.MarkedCell(), 21);
     }

@@ -9,6 +9,9 @@
 #include "app/views/ctlSlideShow.h"
 #include "fixture_lifecycle.h"
 #include "modal_window.h"
+#include "model/clsImageSize.h"
+#include "model/clsImageSizes.h"
+#include "model/clsProject.h"
 #include "platform/core/UiServices.h"
 #include "windowcheck.h"
 
@@ -47,6 +50,10 @@ TEST(EveryWindowFits, SettingsPages)
     AtEveryFontScale(project, [&](frmSlideShow& w, const QString& at) {
         QAction* open = w.Action(QStringLiteral("mnuOptionsViewBuildDialog"));
         ASSERT_TRUE(open);
+        // Photos of 16:10 suggest their ratio: the size pages' crop list shows its longer lines.
+        const auto sizes = w.OpenProject().Project()->clsImageSizes();
+        for (int32_t i = 1; i <= sizes->Count(); ++i)
+            sizes->Item(i)->setRecommendedAR(1.6);
         int pagesSeen = 0;
         OnModal<frmGenerate>([&](frmGenerate* dlg) {
             QTabBar* tabs = dlg->TabStrip1;

@@ -1,7 +1,7 @@
 // The project dialog in each of its modes, opened from the main window's File menu with
 // a project of three photos on disc, at the desktop's font and at one and a half and
-// twice its size: narrow and with the project's properties, every page of the
-// recovery wizard. Each control shows its whole text, no two overlap, and Tab goes
+// twice its size: narrow and with the project's properties, opened as it was last closed
+// and switched with a click, every page of the recovery wizard. Each control shows its whole text, no two overlap, and Tab goes
 // round every control and back.
 #include "app/controls/BuddyBox.h"
 #include "app/mainwindow/frmSlideShow.h"
@@ -111,17 +111,18 @@ TEST(EveryWindowFits, ProjectDialog)
             const char* item;
             std::vector<Look> looks;
         } modes[] = {
-            {"mnuFileNewProject", {{"new", {}}, {"new-wide", wide}, {"new-narrow", wide}}},
+            // Each mode opens as the one before was closed: narrow, or with the properties.
+            {"mnuFileNewProject", {{"new", {}}, {"new-wide", wide}, {"new-narrow", wide}, {"new-wide-again", wide}}},
             {"mnuFileOpenProject",
-             {{"open", {}}, {"open-chosen", chooseFits}, {"open-wide", wide}, {"open-narrow", wide}}},
-            {"mnuFileSaveProjectAs", {{"saveas", {}}, {"saveas-wide", wide}, {"saveas-narrow", wide}}},
+             {{"open-reopened-wide", {}}, {"open-chosen", chooseFits}, {"open-narrow", wide}, {"open-wide", wide}}},
+            {"mnuFileSaveProjectAs", {{"saveas-reopened-wide", {}}, {"saveas-narrow", wide}}},
             {"mnuFileProject",
              {{"recovery-intro", {}},
               {"recovery-file", next(0)},
               {"recovery-chosen", chooseFile},
               {"recovery-name", next(1)},
-              {"recovery-wide", wide},
-              {"recovery-narrow", wide}}},
+              {"recovery-wide", wide}}},
+            {"mnuFileProject", {{"recovery-intro-reopened-wide", {}}, {"recovery-intro-narrow", wide}}},
         };
         for (const auto& mode : modes) {
             QAction* item = w.Action(QString::fromLatin1(mode.item));

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -428,12 +429,18 @@ TEST(SettingViews, LayoutInTwips)
 }
 
 // A host narrower and lower than a page squeezes none of its fields: the page keeps the
-// size its fields need, scrolls, and the host asks for the width that shows it whole.
+// size its fields need, scrolls, and the host asks for the width that shows the widest
+// page whole, whichever page shows (its width does not jump from page to page).
 TEST(SettingViews, PagesKeepTheSizeTheirFieldsNeed)
 {
     ctlSettingViews host;
     host.resize(200, 60);
     host.show();
+    int widest = 0;
+    for (int32_t i = 1; i <= 10; ++i) {
+        const QWidget* page = host.GetView(i)->Widget();
+        widest = std::max({widest, page->minimumSizeHint().width(), page->minimumWidth()});
+    }
     for (int32_t i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
         int32_t idx = i;
@@ -444,7 +451,7 @@ TEST(SettingViews, PagesKeepTheSizeTheirFieldsNeed)
         EXPECT_GE(page->height(), need.height());
         EXPECT_GT(host.vsbViewLinks->maximum(), 0);
         const int wanted = host.minimumSizeHint().width();
-        EXPECT_EQ(wanted, host.picView->x() + need.width() + host.vsbViewLinks->width());
+        EXPECT_EQ(wanted, host.picView->x() + widest + host.vsbViewLinks->width());
         host.resize(wanted, 60);
         EXPECT_LE(host.picView->x() + page->width(), host.vsbViewLinks->x());
         host.resize(200, 60);
