@@ -498,6 +498,9 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         int restartRows;
         // Tall enough for a copy in bands, which only a read of its scans apart writes.
         bool inBands = false;
+        // Some of its components' lowest coefficients are never sent: a decode of it
+        // estimates them, which no copy gives, and none is made.
+        bool smoothed = false;
     };
     const std::vector<Case> cases = {
         {"libjpeg's own script, full colour", 203, 157, 3, 1, 1, {}, false, 0, true},
@@ -505,7 +508,7 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         {"colour at a half, tables before each scan, restarts", 150, 97, 3, 2, 1, {}, true, 2},
         {"each component's DC on its own", 160, 120, 3, 1, 1, ownDc, false, 0},
         {"each component's DC on its own, at a quarter, tables before each scan", 131, 77, 3, 2, 2, ownDc, true, 1},
-        {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0},
+        {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0, false, true},
         {"bands refined on their own, then together", 203, 157, 3, 1, 1, bands, false, 0, true},
         {"a coefficient a scan", 120, 90, 3, 1, 1, each, false, 0},
         {"grey", 120, 90, 1, 1, 1, {}, false, 0},
@@ -575,7 +578,9 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         for (const auto& [what, bytes] : variants) {
             const bool sound = std::string(what) == "whole" || std::string(what) == "a comment between scans";
             const auto one = copy(bytes, 1);
-            if (sound) {
+            if (sound && c.smoothed) {
+                EXPECT_EQ(one.first, kitReadError) << c.name << ", " << what;
+            } else if (sound) {
                 ASSERT_EQ(one.first, 0) << c.name << ", " << what;
                 EXPECT_EQ(coefficients(one.second), coefficients(photo)) << c.name << ", " << what;
             }
