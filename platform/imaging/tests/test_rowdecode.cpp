@@ -1,6 +1,7 @@
 // Decoding row by row: every kind of JPEG, PNG and GIF gives the pixels of the whole
 // decode, for the whole picture and for a part of it, and fails where it fails.
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/tests/CopyInOneScan.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -384,21 +385,7 @@ TEST(RowDecode, DamageAnywhereFailsThePartToo)
 TEST(RowDecode, ACopyInBandsDecodesOnSeveralCoresAsOnOne)
 {
     auto copyOf = [](const QByteArray& photo) {
-        QByteArray copy;
-        std::FILE* in = std::tmpfile();
-        std::FILE* out = std::tmpfile();
-        if (in && out && std::fwrite(photo.constData(), 1, size_t(photo.size()), in) == size_t(photo.size()) &&
-            std::fflush(in) == 0 && std::fseek(in, 0, SEEK_SET) == 0 && codec::JpegInOneScan(in, out, 4) == 0) {
-            std::rewind(out);
-            char buf[65536];
-            for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;)
-                copy.append(buf, qsizetype(n));
-        }
-        if (in)
-            std::fclose(in);
-        if (out)
-            std::fclose(out);
-        return copy;
+        return fixtures::CopyInOneScan(photo.constData(), size_t(photo.size()), 4);
     };
     auto rowsOf = [](const QByteArray& file, int denom, QRect part, int threads, Gather& g) {
         g = Gather(part);

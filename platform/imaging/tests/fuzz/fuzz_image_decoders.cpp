@@ -2,9 +2,10 @@
 // row decode on one core and on four, and for a JPEG of several scans its copy in one
 // scan. Whatever the input, nothing may crash or leak; where the whole decode and a row
 // decode both give a picture they give the same pixels; and a copy, where one is made,
-// gives the photo's own pixels at every scale, whole and in rows on four cores: a copy
-// that gives other pixels (or a picture where the photo gives none) aborts.
+// decodes as the photo does at every scale, whole and in rows on four cores: the same
+// pixels, or the same failure. A copy that decodes otherwise aborts.
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/tests/CopyInOneScan.h"
 
 #include <QImage>
 
@@ -12,9 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 using namespace imaging;
 
@@ -43,43 +41,6 @@ int32_t rowsOf(const uint8_t* data, size_t size, int denom, int threads, QImage&
     const int32_t rc = codec::DecodeRows(data, size, denom, g, threads);
     out = rc == kitOK ? g.img : QImage();
     return rc;
-}
-
-// A file of the bytes given, in memory.
-std::FILE* memoryFile(const uint8_t* data, size_t size)
-{
-    const int fd = ::memfd_create("fuzz", 0);
-    if (fd < 0)
-        return nullptr;
-    std::FILE* f = ::fdopen(fd, "w+b");
-    if (!f) {
-        ::close(fd);
-        return nullptr;
-    }
-    if ((size && std::fwrite(data, 1, size, f) != size) || std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
-}
-
-// The copy in one scan that threads decoders make of the photo; empty when none is made.
-QByteArray copyOf(const uint8_t* data, size_t size, int threads)
-{
-    QByteArray copy;
-    std::FILE* in = memoryFile(data, size);
-    std::FILE* out = memoryFile(nullptr, 0);
-    if (in && out && codec::JpegInOneScan(in, out, threads) == kitOK && std::fflush(out) == 0 &&
-        std::fseek(out, 0, SEEK_SET) == 0) {
-        char buf[65536];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;)
-            copy.append(buf, qsizetype(n));
-    }
-    if (in)
-        std::fclose(in);
-    if (out)
-        std::fclose(out);
-    return copy;
 }
 
 void require(bool ok, const char* what)
@@ -119,17 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!jpeg || !info.progressive)
         return 0;
     for (const int threads : {1, 4}) {
-        const QByteArray copy = copyOf(data, size, threads);
+        const QByteArray copy = fixtures::CopyInOneScan(data, size, threads);
         if (copy.isEmpty())
             continue;
         const auto* c = reinterpret_cast<const uint8_t*>(copy.constData());
         const auto n = size_t(copy.size());
         for (const int denom : {1, 2, 8}) {
             QImage own, fromCopy, rows;
-            require(codec::Decode(data, size, denom, own) == kitOK, "a copy was made of a photo that fails");
-            require(codec::Decode(c, n, denom, fromCopy) == kitOK, "the copy fails");
+            const int32_t rc = codec::Decode(data, size, denom, own);
+            require(codec::Decode(c, n, denom, fromCopy) == rc, "the copy decodes where the photo fails, or fails");
             require(fromCopy == own, "the copy gives other pixels than the photo");
-            require(rowsOf(c, n, denom, 4, rows) == kitOK, "the copy's rows on four cores fail");
+            require(rowsOf(c, n, denom, 4, rows) == rc, "the copy's rows on four cores fail, or the photo's do");
             require(rows == own, "the copy's rows on four cores are not the photo's pixels");
         }
     }

@@ -8,6 +8,10 @@ import subprocess
 import sys
 import zlib
 
+# The GIF image data the hostile photos of the benchmarks are made with.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "bench"))
+import hostile_photos  # noqa: E402
+
 W, H = 24, 16
 
 
@@ -45,33 +49,6 @@ def png(color_type, rows, palette=None, trns=None, depth=8):
     return out + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
-def lzw(indexes, bits=4):
-    """GIF image data: codes of one pixel each, the table cleared before it grows."""
-    clear, end = 1 << bits, (1 << bits) + 1
-    width = bits + 1
-    codes, since = [clear], 0
-    for i in indexes:
-        if since == (1 << width) - end - 2:
-            codes.append(clear)
-            since = 0
-        codes.append(i)
-        since += 1
-    codes.append(end)
-    acc = n = 0
-    data = bytearray()
-    for c in codes:
-        acc |= c << n
-        n += width
-        while n >= 8:
-            data.append(acc & 255)
-            acc >>= 8
-            n -= 8
-    if n:
-        data.append(acc)
-    blocks = b"".join(bytes([len(data[i : i + 255])]) + data[i : i + 255] for i in range(0, len(data), 255))
-    return bytes([bits]) + blocks + b"\x00"
-
-
 def gif(frame_w, frame_h, left=0, top=0, interlaced=False, transparent=None):
     palette = b"".join(bytes((i * 16, 255 - i * 8, i * 3)) for i in range(16))
     out = b"GIF89a" + struct.pack("<HHBBB", W, H, 0xF3, 0, 0) + palette
@@ -82,7 +59,7 @@ def gif(frame_w, frame_h, left=0, top=0, interlaced=False, transparent=None):
         order = [y for start, step in ((0, 8), (4, 8), (2, 4), (1, 2)) for y in range(start, frame_h, step)]
     indexes = [(x + 3 * y) % 16 for y in order for x in range(frame_w)]
     out += b"\x2c" + struct.pack("<HHHHB", left, top, frame_w, frame_h, 0x40 if interlaced else 0)
-    return out + lzw(indexes) + b"\x3b"
+    return out + hostile_photos.gif_literal(4, indexes) + b"\x3b"
 
 
 def main():
