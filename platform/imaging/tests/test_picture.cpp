@@ -440,6 +440,18 @@ QString jpegPhoto(const QTemporaryDir& dir, int w, int h)
     return path;
 }
 
+// Saves the image as a JPEG of several scans: the result code.
+int32_t saveProgressive(const QImage& img, const QString& path)
+{
+    Picture p;
+    p.SetHandle(img);
+    p.SetSaveFileName(path);
+    p.SetSaveFileType(kitFileJpeg);
+    p.SetSaveJpegProgressive(true);
+    p.Save();
+    return p.ResultCode();
+}
+
 Picture loaded(const QString& path, int option, bool deferred)
 {
     Picture p;
@@ -828,20 +840,13 @@ TEST(OneScanCopy, LeavesNoFileBehindAndWithoutATemporaryFolderThePhotoIsReadItse
 {
     QTemporaryDir dir, temp;
     const QString path = dir.filePath(QStringLiteral("scans.jpg"));
-    {
-        Picture p;
-        p.SetHandle(make(160, 96, [] {
-            std::vector<uint32_t> px;
-            for (int i = 0; i < 160 * 96; ++i)
-                px.push_back(uint32_t(i * 2654435761u) & 0xffffffu);
-            return px;
-        }()));
-        p.SetSaveFileName(path);
-        p.SetSaveFileType(kitFileJpeg);
-        p.SetSaveJpegProgressive(true);
-        p.Save();
-        ASSERT_EQ(p.ResultCode(), 0);
-    }
+    const QImage img = make(160, 96, [] {
+        std::vector<uint32_t> px;
+        for (int i = 0; i < 160 * 96; ++i)
+            px.push_back(uint32_t(i * 2654435761u) & 0xffffffu);
+        return px;
+    }());
+    ASSERT_EQ(saveProgressive(img, path), 0);
     Picture::ClearDecodeCache();
     const Picture own = loaded(path, 2, false);
     ASSERT_EQ(own.ResultCode(), 0);
@@ -882,22 +887,15 @@ TEST(OneScanCopy, APhotoMissingItsLaterScansLoadsAsItsOwnDecode)
 {
     QTemporaryDir dir;
     const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
-    {
-        Picture p;
-        p.SetHandle(make(203, 157, [] {
-            std::vector<uint32_t> px;
-            for (int y = 0; y < 157; ++y)
-                for (int x = 0; x < 203; ++x)
-                    px.push_back(uint32_t((x * x / 7 + y * 3) % 256) << 16 | uint32_t((x * y / 5) % 256) << 8 |
-                                 uint32_t((200 + x - 2 * y) & 255));
-            return px;
-        }()));
-        p.SetSaveFileName(whole);
-        p.SetSaveFileType(kitFileJpeg);
-        p.SetSaveJpegProgressive(true);
-        p.Save();
-        ASSERT_EQ(p.ResultCode(), 0);
-    }
+    const QImage img = make(203, 157, [] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 157; ++y)
+            for (int x = 0; x < 203; ++x)
+                px.push_back(uint32_t((x * x / 7 + y * 3) % 256) << 16 | uint32_t((x * y / 5) % 256) << 8 |
+                             uint32_t((200 + x - 2 * y) & 255));
+        return px;
+    }());
+    ASSERT_EQ(saveProgressive(img, whole), 0);
     QFile f(whole);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray photo = f.readAll();
@@ -941,15 +939,8 @@ TEST(OneScanCopy, NoneIsMadeOfADamagedPhoto)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.jpg"));
-    {
-        Picture p;
-        p.SetHandle(make(120, 90, std::vector<uint32_t>(120 * 90, 0x336699)));
-        p.SetSaveFileName(path);
-        p.SetSaveFileType(kitFileJpeg);
-        p.SetSaveJpegProgressive(true);
-        p.Save();
-        ASSERT_EQ(p.ResultCode(), 0);
-    }
+    const QImage img = make(120, 90, std::vector<uint32_t>(120 * 90, 0x336699));
+    ASSERT_EQ(saveProgressive(img, path), 0);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.resize(f.size() * 2 / 3));
