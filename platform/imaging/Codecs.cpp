@@ -1486,14 +1486,34 @@ bool smoothsBlocks(const jpeg_decompress_struct& src)
 // what they give; the writer could not).
 bool writable(const JBLOCK* blocks, JDIMENSION n)
 {
-    bool bad = false;
-    for (JDIMENSION i = 0; i < n; ++i) {
-        const JCOEF* b = blocks[i];
-        bad |= b[0] < -1024 || b[0] > 1023;
-        for (int k = 1; k < DCTSIZE2; ++k)
-            bad |= b[k] < -1023 || b[k] > 1023;
-    }
-    return !bad;
+    int lo = 0, hi = 0; // the least and the greatest of them all
+#ifdef __SSE2__
+    __m128i vlo = _mm_setzero_si128(), vhi = _mm_setzero_si128();
+    for (JDIMENSION i = 0; i < n; ++i)
+        for (int k = 0; k < DCTSIZE2; k += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[i] + k));
+            vlo = _mm_min_epi16(vlo, v);
+            vhi = _mm_max_epi16(vhi, v);
+        }
+    alignas(16) int16_t l[8], h[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), vlo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), vhi);
+    lo = *std::min_element(l, l + 8);
+    hi = *std::max_element(h, h + 8);
+#else
+    for (JDIMENSION i = 0; i < n; ++i)
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            lo = std::min<int>(lo, blocks[i][k]);
+            hi = std::max<int>(hi, blocks[i][k]);
+        }
+#endif
+    if (hi > 1023 || lo < -1024)
+        return false;
+    // Only a DC may be -1024.
+    for (JDIMENSION i = 0; lo == -1024 && i < n; ++i)
+        if (std::any_of(blocks[i] + 1, blocks[i] + DCTSIZE2, [](JCOEF v) { return v == -1024; }))
+            return false;
+    return true;
 }
 
 // The photo's coefficients as the copy's writer reads them after a whole read: libjpeg's
