@@ -8,7 +8,7 @@ build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_FUZZ=ON -DTESSALY_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target fuzz_property_records fuzz_project_file
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target fuzz_property_records fuzz_project_file fuzz_image_decoders
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Each target from its own seed corpus: "target corpus-folder".
@@ -20,4 +20,5 @@ while read -r target corpus; do
 done <<'TARGETS'
 fuzz_property_records model/tests/fuzz/corpus
 fuzz_project_file app/shell/tests/fuzz/corpus
+fuzz_image_decoders platform/imaging/tests/fuzz/corpus
 TARGETS

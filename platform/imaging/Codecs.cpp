@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
@@ -76,10 +77,18 @@ bool jpegFits(j_decompress_ptr cinfo)
 }
 
 // ---- JPEG -------------------------------------------------------------------
+// The first coefficients of a block, in zigzag order, that a decode of a progressive
+// photo may estimate where its scans leave them out (its block smoothing: newer
+// decoders use ten, older ones six).
+constexpr int kSmoothedCoefficients = 10;
+
 struct JpegErr {
     jpeg_error_mgr pub;
     jmp_buf jump;
     bool damaged;
+    // Any warning but that of scans out of their turn (which a decoder reading a scan
+    // on its own gives for every refinement).
+    bool warned;
 };
 
 void jpegErrorExit(j_common_ptr c)
@@ -94,6 +103,8 @@ void jpegEmit(j_common_ptr c, int level)
     // Missing or broken entropy data would come out as grey or smeared blocks.
     if (level < 0) {
         const int code = e->pub.msg_code;
+        if (code != JWRN_BOGUS_PROGRESSION)
+            e->warned = true;
         if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_MUST_RESYNC)
             e->damaged = true;
     }
@@ -107,6 +118,7 @@ jpeg_error_mgr* jpegErrors(JpegErr& e)
     e.pub.error_exit = jpegErrorExit;
     e.pub.emit_message = jpegEmit;
     e.damaged = false;
+    e.warned = false;
     return m;
 }
 
@@ -664,78 +676,39 @@ int gifWrite(GifFileType* g, const GifByteType* buf, int n)
     return n;
 }
 
-int32_t gifDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
+// What the header of a GIF says: its screen (a side it gives as 0, the first frame's,
+// as the decode takes it) and the first frame's interlacing.
+int32_t gifInfo(const uchar* data, size_t len, KitFileInfo& info)
 {
     MemIn in{data, len, 0};
     int e = 0;
     GifFileType* g = DGifOpen(&in, gifRead, &e);
     if (!g)
         return kitReadError;
-    if (info) {
-        info->fileType = kitFileGif;
-        info->width = g->SWidth;
-        info->height = g->SHeight;
-        info->bitsPerPixel = 8;
-        // The first frame's interlacing, when its description comes before any image data.
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        while (DGifGetRecordType(g, &type) == GIF_OK && type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* ext = nullptr;
-            if (DGifGetExtension(g, &code, &ext) != GIF_OK)
-                break;
-            while (ext && DGifGetExtensionNext(g, &ext) == GIF_OK) {}
-            if (ext)
-                break;
-        }
-        if (type == IMAGE_DESC_RECORD_TYPE && DGifGetImageDesc(g) == GIF_OK)
-            info->interlaced = g->Image.Interlace;
-        DGifCloseFile(g, &e);
-        return kitOK;
+    info.fileType = kitFileGif;
+    info.width = g->SWidth;
+    info.height = g->SHeight;
+    info.bitsPerPixel = 8;
+    // The first frame's interlacing, when its description comes before any image data.
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    while (DGifGetRecordType(g, &type) == GIF_OK && type == EXTENSION_RECORD_TYPE) {
+        int code = 0;
+        GifByteType* ext = nullptr;
+        if (DGifGetExtension(g, &code, &ext) != GIF_OK)
+            break;
+        while (ext && DGifGetExtensionNext(g, &ext) == GIF_OK) {}
+        if (ext)
+            break;
     }
-    int32_t rc = kitOK;
-    if (DGifSlurp(g) != GIF_OK || g->ImageCount < 1) {
-        rc = kitReadError;
-    } else {
-        const SavedImage& si = g->SavedImages[0];
-        const ColorMapObject* cm = si.ImageDesc.ColorMap ? si.ImageDesc.ColorMap : g->SColorMap;
-        int transparent = -1;
-        GraphicsControlBlock gcb;
-        if (DGifSavedExtensionToGCB(g, 0, &gcb) == GIF_OK)
-            transparent = gcb.TransparentColor;
-        const int iw = si.ImageDesc.Width, ih = si.ImageDesc.Height;
-        int cw = g->SWidth > 0 ? g->SWidth : iw, ch = g->SHeight > 0 ? g->SHeight : ih;
-        if (!cm || !si.RasterBits || !sizeAllowed(cw, ch)) {
-            rc = cm ? kitOutOfMemory : kitReadError;
-        } else {
-            out = QImage(cw, ch, QImage::Format_RGB32);
-            if (out.isNull()) {
-                rc = kitOutOfMemory;
-            } else {
-                out.fill(0xffffffffu);
-                for (int y = 0; y < ih; ++y) {
-                    const int cy = si.ImageDesc.Top + y;
-                    if (cy < 0 || cy >= ch)
-                        continue;
-                    auto* row = reinterpret_cast<uint32_t*>(out.scanLine(cy));
-                    const GifByteType* src = si.RasterBits + size_t(y) * size_t(iw);
-                    for (int x = 0; x < iw; ++x) {
-                        const int cx = si.ImageDesc.Left + x;
-                        if (cx < 0 || cx >= cw)
-                            continue;
-                        const int idx = src[x];
-                        if (idx == transparent || idx >= cm->ColorCount)
-                            continue;
-                        const GifColorType& c = cm->Colors[idx];
-                        row[cx] = 0xff000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-                    }
-                }
-            }
-        }
+    if (type == IMAGE_DESC_RECORD_TYPE && DGifGetImageDesc(g) == GIF_OK) {
+        info.interlaced = g->Image.Interlace;
+        if (info.width <= 0)
+            info.width = g->Image.Width;
+        if (info.height <= 0)
+            info.height = g->Image.Height;
     }
     DGifCloseFile(g, &e);
-    if (rc != kitOK)
-        out = QImage();
-    return rc;
+    return kitOK;
 }
 
 int32_t gifEncode(const QImage& img, bool interlaced, QByteArray& out)
@@ -1011,22 +984,27 @@ int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
             const QRect want = asked.isEmpty() ? QRect(0, 0, cw, ch) : asked.intersected(QRect(0, 0, cw, ch));
             row.resize(size_t(cw));
             const int top = d.Top, left = d.Left;
+            // The part of the frame on the screen: the rest is read and let go.
+            const int vw = std::clamp(cw - left, 0, iw), vh = std::clamp(ch - top, 0, ih);
             auto canvasRow = [&](int cy, const GifByteType* idx) {
-                gifRow(idx, iw, left, cm, transparent, row.data(), cw);
+                gifRow(idx, vw, left, cm, transparent, row.data(), cw);
                 offerRow(sink, want, cy, row.data());
             };
             for (int cy = 0; cy < std::min(top, ch); ++cy)
                 canvasRow(cy, nullptr);
             if (d.Interlace) {
                 // The passes come in their own order: the indexes wait for the last one.
-                held.resize(size_t(iw) * size_t(ih));
+                held.resize(size_t(vw) * size_t(vh));
                 static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
                 for (int p = 0; p < 4 && rc == kitOK; ++p)
-                    for (int y = start[p]; y < ih && rc == kitOK; y += step[p])
-                        if (DGifGetLine(g, held.data() + size_t(y) * size_t(iw), iw) != GIF_OK)
+                    for (int y = start[p]; y < ih && rc == kitOK; y += step[p]) {
+                        if (DGifGetLine(g, line.data(), iw) != GIF_OK)
                             rc = kitReadError;
-                for (int y = 0; y < ih && rc == kitOK && top + y < ch; ++y)
-                    canvasRow(top + y, held.data() + size_t(y) * size_t(iw));
+                        else if (y < vh)
+                            std::copy_n(line.data(), vw, held.data() + size_t(y) * size_t(vw));
+                    }
+                for (int y = 0; y < vh && rc == kitOK; ++y)
+                    canvasRow(top + y, held.data() + size_t(y) * size_t(vw));
                 std::vector<GifByteType>().swap(held);
             } else {
                 for (int y = 0; y < ih && rc == kitOK; ++y) {
@@ -1108,7 +1086,14 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
         return rc;
     }
     case Kind::Png: return pngDecode(data, len, out, icc);
-    case Kind::Gif: return gifDecode(data, len, out, nullptr);
+    case Kind::Gif: {
+        // The row decode holds no more of a frame than the screen shows.
+        ImageSink sink(out);
+        const int32_t rc = gifRows(data, len, sink);
+        if (rc != kitOK)
+            out = QImage();
+        return rc;
+    }
     case Kind::Other: return otherDecode(data, len, out, nullptr);
     case Kind::Unknown: break;
     }
@@ -1493,8 +1478,91 @@ void writeCoefficients(j_decompress_ptr src, j_compress_ptr dst, jvirt_barray_pt
     jpeg_finish_compress(dst);
 }
 
-// The whole photo read by one decoder. A file of another kind fails at its header. No
-// C++ object with a destructor lives in the frames that longjmp leaves.
+// Whether a decode of the photo src has read whole smooths its blocks: where its scans
+// leave some of the lowest coefficients out or short of bits, the decoder estimates them
+// from the DC values of the blocks around (unless a quantiser it divides by is zero or a
+// component has no DC yet). A copy in one scan holds the coefficients as they are, and
+// would give other pixels. Errs on the side of smoothing.
+bool smoothsBlocks(const jpeg_decompress_struct& src)
+{
+    if (!src.progressive_mode || !src.coef_bits)
+        return false;
+    bool useful = false;
+    for (int ci = 0; ci < src.num_components; ++ci) {
+        const JQUANT_TBL* q = src.comp_info[ci].quant_table;
+        if (!q)
+            return false;
+        // The quantisers of the DC and of the first five coefficients, in natural order.
+        for (const int k : {0, 1, 8, 16, 9, 2})
+            if (q->quantval[k] == 0)
+                return false;
+        const int* bits = src.coef_bits[ci];
+        if (bits[0] < 0)
+            return false;
+        useful = useful || std::any_of(bits + 1, bits + kSmoothedCoefficients, [](int b) { return b != 0; });
+    }
+    return useful;
+}
+
+// Whether the copy's writer can write n blocks of a photo's coefficients with the
+// standard tables: a photo of 8-bit samples holds no DC outside -1024..1023 and no other
+// coefficient outside -1023..1023, but damaged or made-up scans may (the decoder takes
+// what they give; the writer could not).
+bool writable(const JBLOCK* blocks, JDIMENSION n)
+{
+    int lo = 0, hi = 0; // the least and the greatest of them all
+#ifdef __SSE2__
+    __m128i vlo = _mm_setzero_si128(), vhi = _mm_setzero_si128();
+    for (JDIMENSION i = 0; i < n; ++i)
+        for (int k = 0; k < DCTSIZE2; k += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[i] + k));
+            vlo = _mm_min_epi16(vlo, v);
+            vhi = _mm_max_epi16(vhi, v);
+        }
+    alignas(16) int16_t l[8], h[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), vlo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), vhi);
+    lo = *std::min_element(l, l + 8);
+    hi = *std::max_element(h, h + 8);
+#else
+    for (JDIMENSION i = 0; i < n; ++i)
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            lo = std::min<int>(lo, blocks[i][k]);
+            hi = std::max<int>(hi, blocks[i][k]);
+        }
+#endif
+    if (hi > 1023 || lo < -1024)
+        return false;
+    // Only a DC may be -1024.
+    for (JDIMENSION i = 0; lo == -1024 && i < n; ++i)
+        if (std::any_of(blocks[i] + 1, blocks[i] + DCTSIZE2, [](JCOEF v) { return v == -1024; }))
+            return false;
+    return true;
+}
+
+// The photo's coefficients as the copy's writer reads them after a whole read: libjpeg's
+// own arrays, each row checked to be writable.
+struct CheckedArrays {
+    JBLOCKARRAY (*access)(j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean);
+    jvirt_barray_ptr* arrays;
+    const jpeg_decompress_struct* src;
+};
+
+JBLOCKARRAY checkedAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION num, boolean write)
+{
+    const auto* a = static_cast<const CheckedArrays*>(c->client_data);
+    JBLOCKARRAY rows = a->access(c, ptr, start, num, write);
+    for (int ci = 0; ci < a->src->num_components; ++ci)
+        if (a->arrays[ci] == ptr)
+            for (JDIMENSION y = 0; y < num; ++y)
+                if (!writable(rows[y], a->src->comp_info[ci].width_in_blocks))
+                    ERREXIT(c, JERR_BAD_DCT_COEF);
+    return rows;
+}
+
+// The whole photo read by one decoder. A file of another kind fails at its header, as
+// does a photo whose decode smooths its blocks or whose coefficients the copy's writer
+// cannot write. No C++ object with a destructor lives in the frames that longjmp leaves.
 int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
 {
     jpeg_decompress_struct src{};
@@ -1517,8 +1585,11 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
         return kitOutOfMemory;
     }
     jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
-    if (err.damaged)
+    if (err.damaged || smoothsBlocks(src))
         ERREXIT(&src, JERR_BAD_HUFF_TABLE);
+    CheckedArrays checked{dst.mem->access_virt_barray, coefficients, &src};
+    dst.client_data = &checked;
+    dst.mem->access_virt_barray = checkedAccess;
     jpeg_stdio_dest(&dst, out);
     writeCoefficients(&src, &dst, coefficients, src.image_height, 0, true);
     jpeg_finish_decompress(&src);
@@ -1555,9 +1626,12 @@ struct ScanPlan {
 };
 
 // False for a file better read whole: one of another kind, damaged, arithmetic-coded,
-// with markers between its scans that the copy would have to keep, or with fewer than
-// two groups of scans that depend on nothing outside themselves (its DC scans, each
-// component's AC scans).
+// with markers between its scans that the copy would have to keep, with fewer than two
+// groups of scans that depend on nothing outside themselves (its DC scans, each
+// component's AC scans), with scans out of the usual turn (a coefficient filled twice,
+// refined by other bits than those left, AC before DC), or with any of the lowest
+// coefficients short of bits at the end, which a decode of the photo smooths (whether
+// it does, the whole read tells).
 bool scanPlan(const uchar* d, size_t n, ScanPlan& out)
 {
     out = {};
@@ -1567,6 +1641,8 @@ bool scanPlan(const uchar* d, size_t n, ScanPlan& out)
     out.dc = sofar;
     std::vector<uchar> ids;   // the frame's components
     std::vector<char> withAc; // per component: it has AC scans
+    // Per component and coefficient: the bits its scans have left out, -1 before any.
+    std::vector<std::array<int, DCTSIZE2>> left;
     bool scanned = false;
     size_t p = 2;
     for (;;) {
@@ -1578,6 +1654,9 @@ bool scanPlan(const uchar* d, size_t n, ScanPlan& out)
             return false;
         const uchar m = d[p + 1];
         if (m == 0xD9) {
+            for (const auto& bits : left)
+                if (std::any_of(bits.begin(), bits.begin() + kSmoothedCoefficients, [](int b) { return b != 0; }))
+                    return false;
             out.dc.push_back({d + p, 2});
             for (AcScan& a : out.ac)
                 a.segs.push_back({d + p, 2});
@@ -1602,6 +1681,22 @@ bool scanPlan(const uchar* d, size_t n, ScanPlan& out)
                     break;
             }
             const uchar* band = d + p + 5 + 2 * ns;
+            const int ss = band[0], se = band[1], ah = band[2] >> 4, al = band[2] & 15;
+            if (se < ss || se >= DCTSIZE2 || (ss == 0 && se != 0))
+                return false;
+            for (size_t i = 0; i < ns; ++i) {
+                const auto it = std::find(ids.begin(), ids.end(), d[p + 5 + 2 * i]);
+                if (it == ids.end())
+                    return false;
+                std::array<int, DCTSIZE2>& bits = left[size_t(it - ids.begin())];
+                if (ss > 0 && bits[0] < 0)
+                    return false;
+                for (int k = ss; k <= se; ++k) {
+                    if (ah == 0 ? bits[size_t(k)] >= 0 : bits[size_t(k)] != ah)
+                        return false;
+                    bits[size_t(k)] = al;
+                }
+            }
             if (band[0] != 0) { // an AC scan: of one component
                 const auto it = std::find(ids.begin(), ids.end(), d[p + 5]);
                 if (ns != 1 || it == ids.end())
@@ -1631,6 +1726,9 @@ bool scanPlan(const uchar* d, size_t n, ScanPlan& out)
                 ids.push_back(id);
             }
             withAc.assign(nf, 0);
+            left.assign(nf, {});
+            for (auto& bits : left)
+                bits.fill(-1);
         } else if (scanned ? !tables : !(app || tables || m == 0xDB)) {
             return false;
         }
@@ -1913,6 +2011,9 @@ JBLOCKARRAY viewAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, J
     if (w.count != num || w.start != v.offset + start) {
         if (!unpack(v.from->data(), v.from->size(), w, v.offset + start, num))
             ERREXIT1(c, JERR_OUT_OF_MEMORY, 12);
+        for (JDIMENSION y = 0; y < num; ++y)
+            if (!writable(w.rows[y], p.perRow))
+                ERREXIT(c, JERR_BAD_DCT_COEF);
     }
     return w.rows;
 }
@@ -1952,8 +2053,8 @@ void onCores(size_t n, int threads, const std::function<void(size_t)>& task)
     joinAll(helpers);
 }
 
-// Reads the DC scans segs into the DC stores coef: false when they are damaged or the
-// memory is short.
+// Reads the DC scans segs into the DC stores coef: false when they are damaged or odd
+// in any way, or the memory is short.
 bool readGroup(const std::vector<Segment>& segs, std::vector<Packed>& coef)
 {
     GroupReader r{};
@@ -1969,7 +2070,7 @@ bool readGroup(const std::vector<Segment>& segs, std::vector<Packed>& coef)
     readSegments(&r.cinfo, r.src, segs);
     jpeg_read_header(&r.cinfo, TRUE);
     jpeg_read_coefficients(&r.cinfo);
-    bool ok = !r.err.damaged && r.handed == r.coefs;
+    bool ok = !r.err.warned && r.handed == r.coefs;
     jpeg_destroy_decompress(&r.cinfo);
     for (Packed& p : coef)
         ok = settle(p) && ok;
@@ -2239,8 +2340,8 @@ JBLOCKARRAY stageAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, 
     return w.rows;
 }
 
-// Reads one stage's scan: false when it is damaged or the memory is short. Fails the
-// other stages with it.
+// Reads one stage's scan: false when it is damaged or odd in any way (the whole read
+// then tells what the photo gives) or the memory is short. Fails the other stages with it.
 bool readStage(Stage& s, Stages& all)
 {
     StageReader r{};
@@ -2257,7 +2358,7 @@ bool readStage(Stage& s, Stages& all)
     readSegments(&r.cinfo, r.src, s.scan->segs);
     jpeg_read_header(&r.cinfo, TRUE);
     jpeg_read_coefficients(&r.cinfo);
-    const bool ok = !r.err.damaged && publish(s, all) && s.done == s.store.rows;
+    const bool ok = !r.err.warned && publish(s, all) && s.done == s.store.rows;
     jpeg_destroy_decompress(&r.cinfo);
     if (!ok)
         fail(all);
@@ -2482,10 +2583,7 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
             pngReadProfile(data, len, *icc);
         return kitOK;
     }
-    case Kind::Gif: {
-        QImage none;
-        return gifDecode(data, len, none, &info);
-    }
+    case Kind::Gif: return gifInfo(data, len, info);
     case Kind::Other: {
         QImage none;
         return otherDecode(data, len, none, &info);

@@ -77,12 +77,13 @@ private:
 
 // A JPEG of several scans (read from in) written again to out in one scan from its
 // coefficients, its markers kept: every decode of it gives the pixels of the photo.
-// kitReadError for a damaged photo, another kind of file or a failed write. The copy
-// goes out through a small buffer. With threads above 1, the scans of a photo are read
-// by up to that many decoders at once from the photo, mapped, into coefficients held
-// packed: its DC scans by one, each AC scan by one of its own as soon as the scans it
-// refines have read the rows it comes to. Else the photo is read whole, through a small
-// buffer.
+// kitReadError for a damaged photo, another kind of file, a photo some of whose lowest
+// coefficients its scans leave short (its decode estimates them, a copy would not) or a
+// failed write. The copy goes out through a small buffer. With threads above 1, the
+// scans of a photo are read by up to that many decoders at once from the photo, mapped,
+// into coefficients held packed: its DC scans by one, each AC scan by one of its own as
+// soon as the scans it refines have read the rows it comes to. Else the photo is read
+// whole, through a small buffer.
 int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads = 1);
 // About the most memory JpegInOneScan with threads takes for the coefficients of the
 // photo in data, which whole take coefficientBytes.

@@ -109,8 +109,9 @@ struct KitFileInfo {
 // decode without reading every scan again or holding the whole photo's coefficients.
 class OneScanCopy {
 public:
-    // Nothing is made for a photo of one scan, another kind of file, a damaged one or one
-    // whose coefficients no decode may hold.
+    // Nothing is made for a photo of one scan, another kind of file, a damaged one, one
+    // whose coefficients no decode may hold or one whose scans leave some of its lowest
+    // coefficients short (its decode estimates them, which a copy would not).
     // The photo's scans are read by up to threads decoders at once, and each decode of
     // the copy is made on up to that many cores.
     explicit OneScanCopy(const QString& path, int threads = 1);

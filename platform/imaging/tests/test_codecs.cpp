@@ -2,6 +2,7 @@
 // loads, the JPEG quantisation factors, damaged files and the atomic replace.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
+#include "platform/imaging/tests/CopyInOneScan.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -498,6 +499,9 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         int restartRows;
         // Tall enough for a copy in bands, which only a read of its scans apart writes.
         bool inBands = false;
+        // Some of its components' lowest coefficients are never sent: a decode of it
+        // estimates them, which no copy gives, and none is made.
+        bool smoothed = false;
     };
     const std::vector<Case> cases = {
         {"libjpeg's own script, full colour", 203, 157, 3, 1, 1, {}, false, 0, true},
@@ -505,7 +509,7 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         {"colour at a half, tables before each scan, restarts", 150, 97, 3, 2, 1, {}, true, 2},
         {"each component's DC on its own", 160, 120, 3, 1, 1, ownDc, false, 0},
         {"each component's DC on its own, at a quarter, tables before each scan", 131, 77, 3, 2, 2, ownDc, true, 1},
-        {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0},
+        {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0, false, true},
         {"bands refined on their own, then together", 203, 157, 3, 1, 1, bands, false, 0, true},
         {"a coefficient a scan", 120, 90, 3, 1, 1, each, false, 0},
         {"grey", 120, 90, 1, 1, 1, {}, false, 0},
@@ -575,7 +579,9 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         for (const auto& [what, bytes] : variants) {
             const bool sound = std::string(what) == "whole" || std::string(what) == "a comment between scans";
             const auto one = copy(bytes, 1);
-            if (sound) {
+            if (sound && c.smoothed) {
+                EXPECT_EQ(one.first, kitReadError) << c.name << ", " << what;
+            } else if (sound) {
                 ASSERT_EQ(one.first, 0) << c.name << ", " << what;
                 EXPECT_EQ(coefficients(one.second), coefficients(photo)) << c.name << ", " << what;
             }
@@ -595,6 +601,48 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
                     EXPECT_TRUE(many.second.contains("\xff\xdd")) << c.name << ", " << what << ": read whole";
                 }
             }
+        }
+    }
+}
+
+// Scans may give coefficients no photo of 8-bit samples has (a scan's values shifted
+// far past that range, here): a decode takes them as they are, a copy could not write
+// them again. Where a copy is made, it decodes as the photo does.
+TEST_F(CodecTest, ACopyIsMadeOnlyOfCoefficientsItCanWrite)
+{
+    auto scan = [](int comp, int ss, int se) {
+        jpeg_scan_info s{};
+        s.comps_in_scan = comp < 0 ? 3 : 1;
+        for (int i = 0; i < s.comps_in_scan; ++i)
+            s.component_index[i] = comp < 0 ? i : comp;
+        s.Ss = ss;
+        s.Se = se;
+        return s;
+    };
+    QByteArray photo =
+        progressiveJpeg(96, 64, 3, 1, 1, {scan(-1, 0, 0), scan(0, 1, 63), scan(1, 1, 63), scan(2, 1, 63)}, false, 0);
+    ASSERT_FALSE(photo.isEmpty());
+    // The luminance's AC scan says its values are shifted by 8 bits; a quantiser of
+    // zero keeps the decoder from estimating its coefficients instead.
+    const qsizetype acScan = photo.indexOf("\xff\xda", photo.indexOf("\xff\xda") + 2);
+    ASSERT_GT(acScan, 0);
+    photo[acScan + 9] = char(0x08);
+    const qsizetype tables = photo.indexOf("\xff\xdb");
+    ASSERT_GT(tables, 0);
+    photo[tables + 6] = 0;
+    const auto* data = reinterpret_cast<const uchar*>(photo.constData());
+    for (const int denom : {1, 4}) {
+        QImage own;
+        ASSERT_EQ(codec::Decode(data, size_t(photo.size()), denom, own), 0);
+        for (const int threads : {1, 4}) {
+            const QByteArray copy = fixtures::CopyInOneScan(photo.constData(), size_t(photo.size()), threads);
+            if (copy.isEmpty())
+                continue;
+            QImage fromCopy;
+            EXPECT_EQ(
+                codec::Decode(reinterpret_cast<const uchar*>(copy.constData()), size_t(copy.size()), denom, fromCopy),
+                0);
+            EXPECT_TRUE(fromCopy == own) << "at 1/" << denom << " on " << threads << " cores";
         }
     }
 }

@@ -441,6 +441,18 @@ QString jpegPhoto(const QTemporaryDir& dir, int w, int h)
     EXPECT_EQ(p.ResultCode(), 0);
     return path;
 }
+
+// Saves the image as a JPEG of several scans: the result code.
+int32_t saveProgressive(const QImage& img, const QString& path)
+{
+    Picture p;
+    p.SetHandle(img);
+    p.SetSaveFileName(path);
+    p.SetSaveFileType(kitFileJpeg);
+    p.SetSaveJpegProgressive(true);
+    p.Save();
+    return p.ResultCode();
+}
 } // namespace
 
 TEST(PictureDeferredLoad, TheSamePixelsAsALoadMadeAtOnce)
@@ -821,20 +833,13 @@ TEST(OneScanCopy, LeavesNoFileBehindAndWithoutATemporaryFolderThePhotoIsReadItse
 {
     QTemporaryDir dir, temp;
     const QString path = dir.filePath(QStringLiteral("scans.jpg"));
-    {
-        Picture p;
-        p.SetHandle(make(160, 96, [] {
-            std::vector<uint32_t> px;
-            for (int i = 0; i < 160 * 96; ++i)
-                px.push_back(uint32_t(i * 2654435761u) & 0xffffffu);
-            return px;
-        }()));
-        p.SetSaveFileName(path);
-        p.SetSaveFileType(kitFileJpeg);
-        p.SetSaveJpegProgressive(true);
-        p.Save();
-        ASSERT_EQ(p.ResultCode(), 0);
-    }
+    const QImage img = make(160, 96, [] {
+        std::vector<uint32_t> px;
+        for (int i = 0; i < 160 * 96; ++i)
+            px.push_back(uint32_t(i * 2654435761u) & 0xffffffu);
+        return px;
+    }());
+    ASSERT_EQ(saveProgressive(img, path), 0);
     Picture::ClearDecodeCache();
     const Picture own = loaded(path, 2, false);
     ASSERT_EQ(own.ResultCode(), 0);
@@ -868,19 +873,67 @@ TEST(OneScanCopy, LeavesNoFileBehindAndWithoutATemporaryFolderThePhotoIsReadItse
     }
 }
 
+// A progressive photo that ends before its later scans: its decode estimates the lowest
+// coefficients those scans would have refined, from the blocks around; a load while a
+// copy in one scan lives gives those very pixels all the same.
+TEST(OneScanCopy, APhotoMissingItsLaterScansLoadsAsItsOwnDecode)
+{
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
+    const QImage img = make(203, 157, [] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 157; ++y)
+            for (int x = 0; x < 203; ++x)
+                px.push_back(uint32_t((x * x / 7 + y * 3) % 256) << 16 | uint32_t((x * y / 5) % 256) << 8 |
+                             uint32_t((200 + x - 2 * y) & 255));
+        return px;
+    }());
+    ASSERT_EQ(saveProgressive(img, whole), 0);
+    QFile f(whole);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray photo = f.readAll();
+    std::vector<qsizetype> scans;
+    for (qsizetype at = photo.indexOf("\xff\xda"); at > 0; at = photo.indexOf("\xff\xda", at + 2))
+        scans.push_back(at);
+    ASSERT_GT(scans.size(), size_t(4));
+    // The photo ending (properly) after its first scans, each count of them in turn, and
+    // the whole photo, of which a copy is made.
+    for (size_t kept = 1; kept <= scans.size(); ++kept) {
+        const QString path = dir.filePath(QStringLiteral("scans%1.jpg").arg(kept));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(kept < scans.size() ? photo.left(scans[kept]) + "\xff\xd9" : photo);
+        }
+        for (const int option : {1, 2}) {
+            Picture::ClearDecodeCache();
+            const Picture own = loaded(path, option, false);
+            ASSERT_EQ(own.ResultCode(), 0) << kept << " scans";
+            for (const int threads : {1, 4}) {
+                const OneScanCopy copy(path, threads);
+                if (kept == scans.size()) {
+                    EXPECT_GT(copy.Bytes(), 0) << threads << " threads";
+                }
+                for (const bool deferred : {false, true}) {
+                    Picture::ClearDecodeCache();
+                    const Picture p = loaded(path, option, deferred);
+                    ASSERT_EQ(p.ResultCode(), 0) << kept << " scans";
+                    EXPECT_TRUE(p.Handle() == own.Handle())
+                        << kept << " of " << scans.size() << " scans at 1/" << option << ", " << threads << " threads"
+                        << (deferred ? ", deferred" : "");
+                }
+            }
+        }
+    }
+    Picture::ClearDecodeCache();
+}
+
 TEST(OneScanCopy, NoneIsMadeOfADamagedPhoto)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.jpg"));
-    {
-        Picture p;
-        p.SetHandle(make(120, 90, std::vector<uint32_t>(120 * 90, 0x336699)));
-        p.SetSaveFileName(path);
-        p.SetSaveFileType(kitFileJpeg);
-        p.SetSaveJpegProgressive(true);
-        p.Save();
-        ASSERT_EQ(p.ResultCode(), 0);
-    }
+    const QImage img = make(120, 90, std::vector<uint32_t>(120 * 90, 0x336699));
+    ASSERT_EQ(saveProgressive(img, path), 0);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.resize(f.size() * 2 / 3));

@@ -1,6 +1,7 @@
 // Decoding row by row: every kind of JPEG, PNG and GIF gives the pixels of the whole
 // decode, for the whole picture and for a part of it, and fails where it fails.
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/tests/CopyInOneScan.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,36 @@ extern "C" {
 }
 
 using namespace imaging;
+
+namespace {
+// While set, a single request for more bytes than this fails on this thread: what a
+// decode holds at once is bounded by what its picture needs, not by what a header says.
+thread_local size_t tAllocationCap = 0;
+
+struct AllocationCap {
+    explicit AllocationCap(size_t bytes) { tAllocationCap = bytes; }
+    ~AllocationCap() { tAllocationCap = 0; }
+    AllocationCap(const AllocationCap&) = delete;
+    AllocationCap& operator=(const AllocationCap&) = delete;
+};
+} // namespace
+
+void* operator new(size_t n)
+{
+    if (tAllocationCap && n > tAllocationCap)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -166,10 +198,11 @@ int gifWriteTo(GifFileType* g, const GifByteType* d, int n)
 
 struct GifSpec {
     const char* name;
-    int left, top, width, height; // the first frame on a 40 x 30 screen
+    int left, top, width, height; // the first frame on the screen
     bool interlaced;
     int transparent; // -1 none
     bool second;     // a second frame follows
+    int screenWidth = 40, screenHeight = 30;
 };
 
 QByteArray gifOf(const GifSpec& s)
@@ -181,7 +214,7 @@ QByteArray gifOf(const GifSpec& s)
     for (int i = 0; i < 16; ++i)
         cm->Colors[i] = {GifByteType(i * 16), GifByteType(255 - i * 8), GifByteType(i * 3)};
     EGifSetGifVersion(g, true);
-    EGifPutScreenDesc(g, 40, 30, 4, 0, cm);
+    EGifPutScreenDesc(g, s.screenWidth, s.screenHeight, 4, 0, cm);
     if (s.transparent >= 0) {
         GraphicsControlBlock gcb{};
         gcb.TransparentColor = s.transparent;
@@ -285,6 +318,51 @@ TEST(RowDecode, GifFramesGiveTheWholeDecodesPixels)
     }
 }
 
+// A frame reaching past its screen, or lying off it, shows only the part on the screen,
+// and a decode holds no more of it than that, whatever size the frame claims.
+TEST(RowDecode, AGifFrameIsClippedToItsScreen)
+{
+    const GifSpec specs[] = {
+        {"a frame larger than the screen", 0, 0, 200, 150, false, -1, false, 16, 16},
+        {"an interlaced one", 0, 0, 200, 150, true, -1, false, 16, 16},
+        {"an interlaced one at an offset", 9, 5, 120, 90, true, 3, false, 16, 16},
+        {"an interlaced one right of the screen", 20, 0, 30, 30, true, -1, false, 16, 16},
+        {"an interlaced one below the screen", 0, 16, 30, 30, true, -1, true, 16, 16},
+    };
+    for (const GifSpec& s : specs) {
+        const QByteArray file = gifOf(s);
+        QImage whole;
+        {
+            const AllocationCap cap(4096);
+            ASSERT_EQ(codec::Decode(bytes(file), size_t(file.size()), 1, whole), 0) << s.name;
+        }
+        ASSERT_EQ(whole.size(), QSize(s.screenWidth, s.screenHeight)) << s.name;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const int fx = x - s.left, fy = y - s.top;
+                const int i = (fx + 3 * fy) % 16;
+                const bool shown = fx >= 0 && fy >= 0 && fx < s.width && fy < s.height && i != s.transparent;
+                const uint32_t want =
+                    shown ? 0xff000000u | uint32_t(i * 16) << 16 | uint32_t(255 - i * 8) << 8 | uint32_t(i * 3)
+                          : 0xffffffffu;
+                ASSERT_EQ(whole.pixel(x, y), want) << s.name << " at " << x << "," << y;
+            }
+        expectSameRows(file, 1, {}, s.name);
+    }
+    // A tiny file whose interlaced frame says 65535 x 32767 on a 16 x 16 screen: its
+    // data runs out long before, and nothing the size of the frame is held meanwhile.
+    QByteArray bomb = gifOf({"bomb", 0, 0, 16, 16, true, -1, false, 16, 16});
+    const qsizetype desc = bomb.indexOf(char(0x2C), 13 + 16 * 3);
+    ASSERT_GT(desc, 0);
+    bomb[desc + 5] = char(0xFF), bomb[desc + 6] = char(0xFF); // width
+    bomb[desc + 7] = char(0xFF), bomb[desc + 8] = char(0x7F); // height
+    const AllocationCap cap(1 << 20);
+    QImage img;
+    EXPECT_EQ(codec::Decode(bytes(bomb), size_t(bomb.size()), 1, img), kitReadError);
+    Gather g;
+    EXPECT_EQ(codec::DecodeRows(bytes(bomb), size_t(bomb.size()), 1, g), kitReadError);
+}
+
 TEST(RowDecode, DamageAnywhereFailsThePartToo)
 {
     codec::JpegOptions o;
@@ -307,21 +385,7 @@ TEST(RowDecode, DamageAnywhereFailsThePartToo)
 TEST(RowDecode, ACopyInBandsDecodesOnSeveralCoresAsOnOne)
 {
     auto copyOf = [](const QByteArray& photo) {
-        QByteArray copy;
-        std::FILE* in = std::tmpfile();
-        std::FILE* out = std::tmpfile();
-        if (in && out && std::fwrite(photo.constData(), 1, size_t(photo.size()), in) == size_t(photo.size()) &&
-            std::fflush(in) == 0 && std::fseek(in, 0, SEEK_SET) == 0 && codec::JpegInOneScan(in, out, 4) == 0) {
-            std::rewind(out);
-            char buf[65536];
-            for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;)
-                copy.append(buf, qsizetype(n));
-        }
-        if (in)
-            std::fclose(in);
-        if (out)
-            std::fclose(out);
-        return copy;
+        return fixtures::CopyInOneScan(photo.constData(), size_t(photo.size()), 4);
     };
     auto rowsOf = [](const QByteArray& file, int denom, QRect part, int threads, Gather& g) {
         g = Gather(part);

@@ -1,0 +1,494 @@
+#!/usr/bin/env python3
+"""Hostile photos: makes a set of about eighty damaged, odd and oversized pictures from
+one real photo, and builds each alone through the whole build (build_bench, every output
+on) on every core. Each must be built, or refused with a message, within 30 s and under
+1 GiB of memory, with no crash. Prints a line a photo and the count that fail.
+
+    hostile_photos.py BUILD_BENCH [PHOTO] [--keep FOLDER] [--only SUBSTRING]
+
+PHOTO is a JPEG photograph (by default one of Debian's plasma wallpapers). Needs cjpeg,
+djpeg and jpegtran (libjpeg-turbo-progs) and a C compiler with libjpeg's headers (for
+the CMYK photos, which cjpeg does not write).
+"""
+import argparse
+import os
+import resource
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+LIMIT_SECONDS = 30
+LIMIT_BYTES = 1 << 30
+# A build past this is stopped at once: the machine's memory is shared.
+KILL_BYTES = 3 << 29
+
+
+# ---- JPEG tools ------------------------------------------------------------------
+def run(args, data=None):
+    return subprocess.run(args, input=data, capture_output=True, check=True).stdout
+
+
+def ppm_of(jpeg, scale=None):
+    return run(["djpeg", "-pnm"] + (["-scale", scale] if scale else []), jpeg)
+
+
+def ppm_parts(ppm):
+    """(width, height, pixels) of a binary PPM."""
+    fields, at = [], 2
+    while len(fields) < 3:
+        while ppm[at : at + 1].isspace():
+            at += 1
+        end = at
+        while not ppm[end : end + 1].isspace():
+            end += 1
+        fields.append(int(ppm[at:end]))
+        at = end
+    return fields[0], fields[1], ppm[at + 1 :]
+
+
+def ppm_make(w, h, pixels):
+    return b"P6\n%d %d\n255\n" % (w, h) + pixels
+
+
+def ppm_crop(ppm, x, y, w, h):
+    pw, ph, px = ppm_parts(ppm)
+    w, h = min(w, pw - x), min(h, ph - y)
+    rows = [px[((y + r) * pw + x) * 3 : ((y + r) * pw + x + w) * 3] for r in range(h)]
+    return ppm_make(w, h, b"".join(rows))
+
+
+def cjpeg(ppm, *options):
+    return run(["cjpeg", "-quality", "85", *options], ppm)
+
+
+def jpegtran(jpeg, *options, scans=None):
+    if scans is None:
+        return run(["jpegtran", *options], jpeg)
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(scans)
+    try:
+        return run(["jpegtran", *options, "-scans", f.name], jpeg)
+    finally:
+        os.unlink(f.name)
+
+
+def segments(jpeg):
+    """The markers of a JPEG as (offset, end) pairs; a scan's end takes its data in."""
+    out, p = [], 2
+    while p + 4 <= len(jpeg) and jpeg[p] == 0xFF:
+        m = jpeg[p + 1]
+        if m == 0xD9:
+            out.append((p, p + 2))
+            break
+        length = struct.unpack(">H", jpeg[p + 2 : p + 4])[0]
+        end = p + 2 + length
+        if m == 0xDA:
+            while end + 1 < len(jpeg) and not (jpeg[end] == 0xFF and jpeg[end + 1] not in (0, *range(0xD0, 0xD8))):
+                end += 1
+        out.append((p, end))
+        p = end
+    return out
+
+
+def scans_of(jpeg):
+    """The head, each scan with the tables just before it, and the tail."""
+    segs = segments(jpeg)
+    first = next(i for i, (p, _) in enumerate(segs) if jpeg[p + 1] == 0xDA)
+    # The tables written right before the first scan belong to the head.
+    head_end = segs[first][0]
+    scans, start = [], head_end
+    for p, end in segs[first:]:
+        if jpeg[p + 1] == 0xDA:
+            scans.append(jpeg[start:end])
+            start = end
+    return jpeg[:head_end], scans, jpeg[start:]
+
+
+def with_size(jpeg, w, h):
+    """The JPEG with the size in its frame header rewritten."""
+    for p, _ in segments(jpeg):
+        if jpeg[p + 1] in (0xC0, 0xC1, 0xC2, 0xC9, 0xCA):
+            return jpeg[: p + 5] + struct.pack(">HH", h, w) + jpeg[p + 9 :]
+    raise ValueError("no frame header")
+
+
+def with_precision(jpeg, bits):
+    """The JPEG's frame header saying its samples have that many bits."""
+    for p, _ in segments(jpeg):
+        if jpeg[p + 1] in (0xC0, 0xC1, 0xC2):
+            marker = 0xC1 if jpeg[p + 1] == 0xC0 else jpeg[p + 1]
+            return jpeg[: p + 1] + bytes([marker]) + jpeg[p + 2 : p + 4] + bytes([bits]) + jpeg[p + 5 :]
+    raise ValueError("no frame header")
+
+
+def flipped(data, at, count, mask=0x5A):
+    b = bytearray(data)
+    for i in range(at, min(at + count, len(b) - 2)):
+        b[i] ^= mask
+    return bytes(b)
+
+
+CMYK_WRITER = r"""
+#include <stdio.h>
+#include <stdlib.h>
+#include <jpeglib.h>
+/* Reads a binary PPM on stdin, writes it as an inverted (Adobe) CMYK or YCCK JPEG. */
+int main(int argc, char **argv)
+{
+    int w, h, max;
+    if (scanf("P6 %d %d %d", &w, &h, &max) != 3) return 1;
+    getchar();
+    unsigned char *rgb = malloc((size_t)w * h * 3), *row = malloc((size_t)w * 4);
+    if (fread(rgb, 3, (size_t)w * h, stdin) != (size_t)w * h) return 1;
+    struct jpeg_compress_struct c;
+    struct jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, stdout);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, argc > 1 ? JCS_YCCK : JCS_CMYK);
+    if (argc > 2) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        const unsigned char *s = rgb + (size_t)c.next_scanline * w * 3;
+        for (int x = 0; x < w; ++x) {
+            int r = s[3 * x], g = s[3 * x + 1], b = s[3 * x + 2];
+            int k = 255 - (r > g ? (r > b ? r : b) : (g > b ? g : b));
+            row[4 * x] = 255 - (255 - r - k), row[4 * x + 1] = 255 - (255 - g - k);
+            row[4 * x + 2] = 255 - (255 - b - k), row[4 * x + 3] = 255 - k;
+        }
+        JSAMPROW p = row;
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    return 0;
+}
+"""
+
+
+def cmyk_writer(folder):
+    src, exe = os.path.join(folder, "cmyk.c"), os.path.join(folder, "cmyk")
+    with open(src, "w") as f:
+        f.write(CMYK_WRITER)
+    run(["cc", "-O1", "-o", exe, src, "-ljpeg"])
+    return exe
+
+
+# ---- PNG and GIF -----------------------------------------------------------------
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png(w, h, color_type, depth, idat, interlace=0, extra=b""):
+    return (
+        b"\x89PNG\r\n\x1a\n"
+        + png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, color_type, 0, 0, interlace))
+        + extra
+        + png_chunk(b"IDAT", idat)
+        + png_chunk(b"IEND", b"")
+    )
+
+
+def png_zeros(w, h, channels=1, depth=8, interlace=0):
+    """A PNG of one colour, compressed a block of rows at a time (each row filter 0)."""
+    passes = [(w, h)]
+    if interlace:
+        adam7 = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2))
+        passes = [((w - x + dx - 1) // dx, (h - y + dy - 1) // dy) for x, y, dx, dy in adam7]
+    z = zlib.compressobj(9)
+    chunks = []
+    for pw, ph in passes:
+        if pw <= 0 or ph <= 0:
+            continue
+        row = b"\x00" * (1 + (pw * channels * depth + 7) // 8)
+        per = max(1, (1 << 22) // len(row))
+        block = row * per
+        left = ph
+        while left > 0:
+            n = min(per, left)
+            chunks.append(z.compress(block[: n * len(row)]))
+            left -= n
+    chunks.append(z.flush())
+    return png(w, h, {1: 0, 2: 4, 3: 2, 4: 6}[channels], depth, b"".join(chunks), interlace)
+
+
+def lzw_data(bits, codes):
+    """GIF image data of the codes, each as wide as the decoder reads it then."""
+    clear, end = 1 << bits, (1 << bits) + 1
+    out, acc, n = bytearray(), 0, 0
+    width, running, top = bits + 1, end + 1, 1 << (bits + 1)
+    for code in codes:
+        acc |= code << n
+        n += width
+        while n >= 8:
+            out.append(acc & 255)
+            acc >>= 8
+            n -= 8
+        if running < 4097:
+            running += 1
+            if running > top and width < 12:
+                top <<= 1
+                width += 1
+        if code == clear:
+            width, running, top = bits + 1, end + 1, 1 << (bits + 1)
+    if n:
+        out.append(acc & 255)
+    blocks = b"".join(bytes([len(out[i : i + 255])]) + out[i : i + 255] for i in range(0, len(out), 255))
+    return bytes([bits]) + blocks + b"\x00"
+
+
+def gif_codes(bits, runs):
+    """GIF image data for runs all-zero pixels: after each clear the codes of runs of
+    1, 2, 3, ... pixels (each run the string before it and one more zero)."""
+    clear, end = 1 << bits, (1 << bits) + 1
+    codes, left = [], runs
+    while left > 0:
+        codes.append(clear)
+        k = 1
+        while left > 0 and k < 3800:
+            r = min(k, left)
+            codes.append(0 if r == 1 else end + 1 + (r - 2))
+            left -= r
+            k += 1
+    return lzw_data(bits, codes + [end])
+
+
+def gif_literal(bits, indexes):
+    """GIF image data of a code a pixel, the table cleared before its codes widen."""
+    clear, end = 1 << bits, (1 << bits) + 1
+    codes = []
+    for i, index in enumerate(indexes):
+        if i % ((1 << (bits + 1)) - end - 2) == 0:
+            codes.append(clear)
+        codes.append(index)
+    return lzw_data(bits, codes + [end])
+
+
+def gif(screen_w, screen_h, frames):
+    """frames: (left, top, w, h, interlaced, image data or None for zeros), on a screen
+    of two colours."""
+    out = b"GIF89a" + struct.pack("<HHBBB", screen_w, screen_h, 0xF0, 0, 0) + bytes([0, 0, 0, 255, 255, 255])
+    for left, top, w, h, interlaced, data in frames:
+        out += b"\x2c" + struct.pack("<HHHHB", left, top, w, h, 0x40 if interlaced else 0)
+        out += data if data is not None else gif_codes(2, w * h)
+    return out + b"\x3b"
+
+
+# ---- the set -----------------------------------------------------------------------
+def hostile_set(photo, folder):
+    photo_bytes = open(photo, "rb").read()
+    base = jpegtran(photo_bytes, "-optimize")  # in one scan, whatever the photo was
+    full = ppm_of(base)
+    small = ppm_crop(ppm_of(base, "1/8"), 0, 0, 64, 48)
+    tiny = ppm_crop(small, 0, 0, 16, 16)
+    w, h, _ = ppm_parts(full)
+    prog = jpegtran(base, "-progressive", "-optimize")
+    head, scans, tail = scans_of(prog)
+    cmyk = cmyk_writer(folder)
+    s = {}
+    s["original.jpg"] = photo_bytes
+    s["baseline.jpg"] = base
+    s["progressive.jpg"] = prog
+    # Cut short, and ending properly after a few of its scans.
+    for pct in (10, 50, 90, 99):
+        s["progressive-cut-%d.jpg" % pct] = prog[: len(prog) * pct // 100]
+        s["baseline-cut-%d.jpg" % pct] = base[: len(base) * pct // 100]
+    for kept in (1, 2, 4, len(scans) - 1):
+        s["progressive-first-%d-scans.jpg" % kept] = head + b"".join(scans[:kept]) + b"\xff\xd9"
+    # Damaged in the middle of its data, in its tables, its markers gone.
+    for where in (0.3, 0.6, 0.95):
+        s["progressive-damaged-%d.jpg" % int(where * 100)] = flipped(prog, int(len(prog) * where), 64)
+        s["baseline-damaged-%d.jpg" % int(where * 100)] = flipped(base, int(len(base) * where), 64)
+    s["progressive-no-eoi.jpg"] = prog[:-2]
+    s["progressive-tables-damaged.jpg"] = flipped(prog, len(head) - 40, 20, 0xFF)
+    # Scans reordered, repeated, refinements before what they refine.
+    s["progressive-scans-reversed.jpg"] = head + b"".join(reversed(scans)) + tail
+    s["progressive-last-scan-first.jpg"] = head + scans[-1] + b"".join(scans[:-1]) + tail
+    s["progressive-scans-twice.jpg"] = head + b"".join(scans) + b"".join(scans) + tail
+    s["progressive-first-scan-200-times.jpg"] = head + scans[0] * 200 + b"".join(scans[1:]) + tail
+    s["progressive-last-scan-30-times.jpg"] = head + b"".join(scans) + scans[-1] * 30 + tail
+    # A coefficient a scan and the DC one bit at a time (jpegtran takes 100 scans at
+    # most), and thousands of scans: real ones repeated.
+    script = ["0,1,2: 0 0 0 9;"] + ["0,1,2: 0 0 %d %d;" % (a + 1, a) for a in range(8, -1, -1)]
+    script += ["0: %d %d 0 0;" % (k, k) for k in range(1, 64)] + ["1: 1 63 0 0;", "2: 1 63 0 0;"]
+    small_jpeg = cjpeg(small)
+    s["a-coefficient-a-scan.jpg"] = jpegtran(base, scans="\n".join(script))
+    eh, escans, etail = scans_of(s["a-coefficient-a-scan.jpg"])
+    s["thousands-of-scans.jpg"] = eh + b"".join(escans[:10]) + b"".join(escans[10:]) * 40 + etail
+    sh, sscans, stail = scans_of(jpegtran(small_jpeg, "-progressive"))
+    s["tiny-scan-5000-times.jpg"] = sh + b"".join(sscans) + sscans[-1] * 5000 + stail
+    # Absurd sizes in tiny files.
+    tiny_base, tiny_prog = cjpeg(tiny), cjpeg(tiny, "-progressive")
+    for sw, shh in ((65500, 65500), (30000, 30000), (65500, 1), (1, 65500), (65500, 8)):
+        s["header-%dx%d-baseline.jpg" % (sw, shh)] = with_size(tiny_base, sw, shh)
+        s["header-%dx%d-progressive.jpg" % (sw, shh)] = with_size(tiny_prog, sw, shh)
+    s["header-0-height.jpg"] = with_size(tiny_base, 16, 0)
+    # Odd sampling, CMYK, 12 bits, arithmetic coding.
+    for name, sampling in (("4x1", "4x1"), ("1x4", "1x4"), ("3x1", "3x1"), ("4x2", "4x2"), ("chroma-larger", "1x1,2x2,1x1"), ("1x2-2x1", "2x1,1x2,1x1")):
+        s["sampling-%s.jpg" % name] = cjpeg(full, "-sample", sampling)
+        s["sampling-%s-progressive.jpg" % name] = cjpeg(full, "-sample", sampling, "-progressive")
+    s["cmyk.jpg"] = run([cmyk], full)
+    s["ycck.jpg"] = run([cmyk, "ycck"], full)
+    s["ycck-progressive.jpg"] = run([cmyk, "ycck", "progressive"], full)
+    s["12-bit.jpg"] = with_precision(base, 12)
+    s["12-bit-progressive.jpg"] = with_precision(prog, 12)
+    s["arithmetic.jpg"] = jpegtran(base, "-arithmetic")
+    s["arithmetic-progressive.jpg"] = jpegtran(base, "-arithmetic", "-progressive")
+    s["arithmetic-cut.jpg"] = s["arithmetic-progressive.jpg"][: len(s["arithmetic-progressive.jpg"]) // 2]
+    # Thin strips.
+    for sw, shh in ((3000, 8), (8, 3000), (3000, 1), (1, 3000), (w, 2)):
+        strip = ppm_crop(full, 0, 0, sw, shh)
+        s["strip-%dx%d.jpg" % (sw, shh)] = cjpeg(strip)
+        s["strip-%dx%d-progressive.jpg" % (sw, shh)] = cjpeg(strip, "-progressive")
+    # PNG bombs and absurd PNG headers.
+    s["png-20000x20000-grey.png"] = png_zeros(20000, 20000)
+    s["png-8000x8000-rgba16.png"] = png_zeros(8000, 8000, 4, 16)
+    s["png-16000x16000-interlaced.png"] = png_zeros(16000, 16000, 1, 8, 1)
+    s["png-65535x65535-header.png"] = png(65535, 65535, 2, 8, zlib.compress(b"\x00" * 1000))
+    s["png-2147483647-wide.png"] = png(2147483647, 1, 0, 8, zlib.compress(b"\x00" * 1000))
+    s["png-1x2147483647-high.png"] = png(1, 2147483647, 0, 8, zlib.compress(b"\x00" * 1000))
+    # GIF bombs: a vast screen, a frame far larger than its screen, a frame of zeros.
+    s["gif-8191x65535-screen.gif"] = gif(8191, 65535, [(0, 0, 1, 1, False, gif_codes(2, 1))])
+    s["gif-interlaced-frame-past-screen.gif"] = gif(16, 16, [(0, 0, 65535, 32767, True, gif_codes(2, 1))])
+    s["gif-frame-past-screen.gif"] = gif(16, 16, [(0, 0, 65535, 32767, False, gif_codes(2, 1))])
+    s["gif-8000x8000-zeros.gif"] = gif(8000, 8000, [(0, 0, 8000, 8000, False, None)])
+    s["gif-8000x8000-zeros-interlaced.gif"] = gif(8000, 8000, [(0, 0, 8000, 8000, True, None)])
+    s["gif-200-frames.gif"] = gif(2000, 2000, [(0, 0, 2000, 2000, i % 2 == 1, None) for i in range(200)])
+    paths = []
+    for name, data in s.items():
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append(path)
+    return paths
+
+
+# ---- a build of each ---------------------------------------------------------------
+def rss_of(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) * 1024
+    except OSError:
+        pass
+    return 0
+
+
+def build(bench, photo, out, threads):
+    """(verdict, seconds, peak bytes, detail) of a build of the one photo."""
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    env = dict(os.environ, TESSALY_BUILD_THREADS=str(threads), QT_QPA_PLATFORM="offscreen")
+    start = time.monotonic()
+    proc = subprocess.Popen([bench, out, photo], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    stop = {"why": None, "done": False}
+
+    def watch():
+        while not stop["done"]:
+            if time.monotonic() - start > LIMIT_SECONDS + 5:
+                stop["why"] = "timeout"
+            elif rss_of(proc.pid) > KILL_BYTES:
+                stop["why"] = "memory"
+            if stop["why"]:
+                proc.kill()
+                return
+            time.sleep(0.02)
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    _, status, usage = os.wait4(proc.pid, 0)
+    stop["done"] = True
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    seconds = time.monotonic() - start
+    watcher.join()
+    output = proc.stdout.read().decode(errors="replace")
+    peak = usage.ru_maxrss * 1024
+    errors = 0
+    for line in output.splitlines():
+        if line.startswith("whole build:") and " errors" in line:
+            errors = int(line.split(",")[2].split()[0])
+    message = first_message(out) if errors or proc.returncode else ""
+    if stop["why"]:
+        verdict = "KILLED (%s)" % stop["why"]
+    elif proc.returncode < 0:
+        verdict = "CRASH (%s)" % signal.Signals(-proc.returncode).name
+    elif errors and message:
+        verdict = "refused"
+    elif errors:
+        verdict = "refused, no message"
+    elif proc.returncode == 0:
+        verdict = "built"
+    else:
+        verdict = "failed (exit %d)" % proc.returncode
+    return verdict, seconds, peak, message
+
+
+def first_message(out):
+    """The first error the build's log holds."""
+    for root, _, files in os.walk(out):
+        for name in files:
+            if name.lower().endswith(".txt") and "log" in name.lower():
+                try:
+                    text = open(os.path.join(root, name), encoding="cp1252", errors="replace").read()
+                except OSError:
+                    continue
+                for line in text.splitlines():
+                    if line.lstrip().lower().startswith("error"):
+                        return line.strip()[:160]
+    return ""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("bench")
+    ap.add_argument("photo", nargs="?")
+    ap.add_argument("--keep")
+    ap.add_argument("--only", default="")
+    ap.add_argument("--threads", type=int, default=os.cpu_count())
+    a = ap.parse_args()
+    photo = a.photo
+    if not photo:
+        candidates = sorted(
+            os.path.join(r, f) for r, _, fs in os.walk("/usr/share/wallpapers") for f in fs if f.endswith(".jpg")
+        )
+        photo = next((p for p in candidates if "2560x1600" in p), candidates[0] if candidates else None)
+        if not photo:
+            sys.exit("no photo given, and no wallpaper found")
+    # A build that runs away is stopped by the watch; this is the backstop.
+    resource.setrlimit(resource.RLIMIT_AS, (16 << 30, 16 << 30))
+    folder = a.keep or tempfile.mkdtemp(prefix="hostile-")
+    os.makedirs(folder, exist_ok=True)
+    try:
+        paths = [p for p in hostile_set(photo, folder) if a.only in os.path.basename(p)]
+        print("%d hostile photos from %s, each built alone on %d cores\n" % (len(paths), photo, a.threads))
+        print("%-44s %9s %-22s %7s %8s  %s" % ("photo", "bytes", "verdict", "seconds", "peak MiB", "message"))
+        failed = 0
+        for p in paths:
+            verdict, seconds, peak, message = build(a.bench, p, os.path.join(folder, "site"), a.threads)
+            ok = verdict in ("built", "refused") and seconds <= LIMIT_SECONDS and peak <= LIMIT_BYTES
+            failed += not ok
+            print(
+                "%-44s %9d %-22s %7.2f %8.0f  %s%s"
+                % (os.path.basename(p), os.path.getsize(p), verdict, seconds, peak / 2**20, message, "" if ok else "  <-- FAILS"),
+                flush=True,
+            )
+        print("\n%d of %d pass, %d fail" % (len(paths) - failed, len(paths), failed))
+        return 1 if failed else 0
+    finally:
+        if not a.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,98 @@
+// Feeds arbitrary bytes to the image decoders: the header read, the whole decode, the
+// row decode on one core and on four, and for a JPEG of several scans its copy in one
+// scan. Whatever the input, nothing may crash or leak; where the whole decode and a row
+// decode both give a picture they give the same pixels; and a copy, where one is made,
+// decodes as the photo does at every scale, whole and in rows on four cores: the same
+// pixels, or the same failure. A copy that decodes otherwise aborts.
+#include "platform/imaging/Codecs.h"
+#include "platform/imaging/tests/CopyInOneScan.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace imaging;
+
+namespace {
+
+// Larger pictures are left out: their decodes take the fuzzer's time, not its reach.
+constexpr int64_t kMaxPixels = int64_t(1) << 18;
+
+// The rows of a decode gathered into a picture.
+class Gather : public codec::RowSink {
+public:
+    bool Begin(int width, int height) override
+    {
+        img = QImage(width, height, QImage::Format_RGB32);
+        img.fill(0u);
+        return !img.isNull();
+    }
+    uint32_t* Row(int y) override { return reinterpret_cast<uint32_t*>(img.scanLine(y)); }
+    void RowDone(int) override {}
+    QImage img;
+};
+
+int32_t rowsOf(const uint8_t* data, size_t size, int denom, int threads, QImage& out)
+{
+    Gather g;
+    const int32_t rc = codec::DecodeRows(data, size, denom, g, threads);
+    out = rc == kitOK ? g.img : QImage();
+    return rc;
+}
+
+void require(bool ok, const char* what)
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "fuzz_image_decoders: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const codec::Kind kind = codec::Sniff(data, size);
+    if (kind != codec::Kind::Jpeg && kind != codec::Kind::Png && kind != codec::Kind::Gif)
+        return 0;
+    KitFileInfo info;
+    QByteArray icc;
+    if (codec::ReadInfo(data, size, info, &icc) != kitOK)
+        return 0;
+    if (info.width <= 0 || info.height <= 0 || int64_t(info.width) * info.height > kMaxPixels)
+        return 0;
+    const bool jpeg = kind == codec::Kind::Jpeg;
+    for (const int denom : {1, 4}) {
+        if (denom > 1 && !jpeg)
+            break;
+        QImage whole, one, four;
+        const int32_t rc = codec::Decode(data, size, denom, whole, &icc);
+        const int32_t rcOne = rowsOf(data, size, denom, 1, one);
+        const int32_t rcFour = rowsOf(data, size, denom, 4, four);
+        if (rc == kitOK && rcOne == kitOK)
+            require(one == whole, "the rows on one core are not the whole decode's pixels");
+        if (rcOne == kitOK && rcFour == kitOK)
+            require(four == one, "the rows on four cores are not those on one");
+    }
+    if (!jpeg || !info.progressive)
+        return 0;
+    for (const int threads : {1, 4}) {
+        const QByteArray copy = fixtures::CopyInOneScan(data, size, threads);
+        if (copy.isEmpty())
+            continue;
+        const auto* c = reinterpret_cast<const uint8_t*>(copy.constData());
+        const auto n = size_t(copy.size());
+        for (const int denom : {1, 2, 8}) {
+            QImage own, fromCopy, rows;
+            const int32_t rc = codec::Decode(data, size, denom, own);
+            require(codec::Decode(c, n, denom, fromCopy) == rc, "the copy decodes where the photo fails, or fails");
+            require(fromCopy == own, "the copy gives other pixels than the photo");
+            require(rowsOf(c, n, denom, 4, rows) == rc, "the copy's rows on four cores fail, or the photo's do");
+            require(rows == own, "the copy's rows on four cores are not the photo's pixels");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the image decoders' seed corpus: tiny JPEGs (one scan, several scans, cut
+short, with restarts, grey, arithmetic-coded), PNGs and GIFs, each a few hundred bytes.
+Needs cjpeg from libjpeg-turbo-progs. Usage: make_corpus.py [FOLDER]"""
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+# The GIF image data the hostile photos of the benchmarks are made with.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "bench"))
+import hostile_photos  # noqa: E402
+
+W, H = 24, 16
+
+
+def pixel(x, y):
+    return ((x * 11 + y * 5) & 255, (x * y * 3) & 255, (200 + x - 4 * y) & 255)
+
+
+def ppm():
+    body = bytes(c for y in range(H) for x in range(W) for c in pixel(x, y))
+    return b"P6\n%d %d\n255\n" % (W, H) + body
+
+
+def cjpeg(*options):
+    return subprocess.run(["cjpeg", *options], input=ppm(), capture_output=True, check=True).stdout
+
+
+def scans_cut(jpeg, kept):
+    """The photo ending properly after its first kept scans."""
+    at, starts = 0, []
+    while (at := jpeg.find(b"\xff\xda", at + 2)) > 0:
+        starts.append(at)
+    return jpeg[: starts[kept]] + b"\xff\xd9"
+
+
+def png(color_type, rows, palette=None, trns=None, depth=8):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, depth, color_type, 0, 0, 0))
+    if palette:
+        out += chunk(b"PLTE", palette)
+    if trns:
+        out += chunk(b"tRNS", trns)
+    raw = b"".join(b"\x00" + r for r in rows)
+    return out + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+def gif(frame_w, frame_h, left=0, top=0, interlaced=False, transparent=None):
+    palette = b"".join(bytes((i * 16, 255 - i * 8, i * 3)) for i in range(16))
+    out = b"GIF89a" + struct.pack("<HHBBB", W, H, 0xF3, 0, 0) + palette
+    if transparent is not None:
+        out += b"\x21\xf9\x04\x01\x00\x00" + bytes([transparent]) + b"\x00"
+    order = list(range(frame_h))
+    if interlaced:
+        order = [y for start, step in ((0, 8), (4, 8), (2, 4), (1, 2)) for y in range(start, frame_h, step)]
+    indexes = [(x + 3 * y) % 16 for y in order for x in range(frame_w)]
+    out += b"\x2c" + struct.pack("<HHHHB", left, top, frame_w, frame_h, 0x40 if interlaced else 0)
+    return out + hostile_photos.gif_literal(4, indexes) + b"\x3b"
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+    os.makedirs(folder, exist_ok=True)
+    progressive = cjpeg("-progressive", "-quality", "80")
+    rgb_rows = [bytes(c for x in range(W) for c in pixel(x, y)) for y in range(H)]
+    files = {
+        "baseline.jpg": cjpeg("-quality", "80"),
+        "progressive.jpg": progressive,
+        "progressive-dc-only.jpg": scans_cut(progressive, 1),
+        "progressive-first-scans.jpg": scans_cut(progressive, 4),
+        "progressive-422-restarts.jpg": cjpeg("-progressive", "-sample", "2x1", "-restart", "1B"),
+        "progressive-420-optimized.jpg": cjpeg("-progressive", "-sample", "2x2", "-optimize"),
+        "progressive-grey.jpg": cjpeg("-progressive", "-grayscale"),
+        "arithmetic.jpg": cjpeg("-arithmetic", "-progressive"),
+        "baseline-restarts.jpg": cjpeg("-restart", "1", "-sample", "1x1"),
+        "rgb.png": png(2, rgb_rows),
+        "grey-alpha.png": png(4, [bytes(v for x in range(W) for v in (pixel(x, y)[0], x * 10)) for y in range(H)]),
+        "palette.png": png(
+            3,
+            [bytes((x + y) % 16 for x in range(W)) for y in range(H)],
+            palette=b"".join(bytes((i * 16, i * 8, 255 - i)) for i in range(16)),
+            trns=b"\x00\x80",
+        ),
+        "frame.gif": gif(W, H),
+        "interlaced.gif": gif(W, H, interlaced=True, transparent=2),
+        "frame-past-screen.gif": gif(20, 12, left=10, top=9, interlaced=True),
+    }
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
