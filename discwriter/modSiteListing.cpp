@@ -18,6 +18,7 @@ SiteListingEntry EntryOf(const QString& path, const struct stat& st)
     e.path = path;
     e.size = int64_t(st.st_size);
     e.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+    e.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + int64_t(st.st_ctim.tv_nsec);
     e.device = uint64_t(st.st_dev);
     e.inode = uint64_t(st.st_ino);
     return e;
@@ -62,7 +63,8 @@ QStringList ChangedSinceListed(const SiteListing& listing)
             continue;
         }
         const SiteListingEntry now = EntryOf(e.path, st);
-        if (now.size != e.size || now.modifiedNs != e.modifiedNs || now.device != e.device || now.inode != e.inode)
+        if (now.size != e.size || now.modifiedNs != e.modifiedNs || now.changedNs != e.changedNs ||
+            now.device != e.device || now.inode != e.inode)
             changed << e.path;
     }
     return changed;

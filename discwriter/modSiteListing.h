@@ -12,6 +12,7 @@ struct SiteListingEntry {
     QString path;
     int64_t size = 0;
     int64_t modifiedNs = 0; // last write, nanoseconds since 1970
+    int64_t changedNs = 0;  // last change of any kind: unlike the write time, no program can set it back
     uint64_t device = 0;    // with the inode, the file itself: a file put in its place is another
     uint64_t inode = 0;
 };
@@ -25,6 +26,7 @@ struct SiteListing {
 // folder) leaveOut answers True for (a folder with all it holds).
 SiteListing ListSite(const QString& sFolder, const std::function<bool(const QString& name)>& leaveOut = {});
 
-// The listed files that are no longer as listed (another size or time, replaced or
-// gone), in the order of the listing.
+// The listed files that are no longer as listed (another size, write or change time,
+// replaced or gone), in the order of the listing. The change time catches a file
+// written in place by a program that puts its write time back.
 QStringList ChangedSinceListed(const SiteListing& listing);
