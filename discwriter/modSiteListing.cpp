@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -49,7 +50,9 @@ void Walk(const QString& folder, const std::function<bool(const QString&)>& leav
 SiteListing ListSite(const QString& sFolder, const std::function<bool(const QString& name)>& leaveOut)
 {
     SiteListing out;
-    Walk(QDir::cleanPath(sFolder), leaveOut, out);
+    out.folder = QDir::cleanPath(sFolder);
+    out.leaveOut = leaveOut;
+    Walk(out.folder, leaveOut, out);
     return out;
 }
 
@@ -67,5 +70,13 @@ QStringList ChangedSinceListed(const SiteListing& listing)
             now.device != e.device || now.inode != e.inode)
             changed << e.path;
     }
+    if (listing.folder.isEmpty())
+        return changed;
+    QSet<QString> listed;
+    for (const SiteListingEntry& e : listing.files)
+        listed.insert(e.path);
+    for (const SiteListingEntry& e : ListSite(listing.folder, listing.leaveOut).files)
+        if (!listed.contains(e.path))
+            changed << e.path;
     return changed;
 }

@@ -20,6 +20,8 @@ struct SiteListingEntry {
 struct SiteListing {
     std::vector<SiteListingEntry> files; // files and links, never followed
     QStringList leftOff;                 // pipes, sockets and devices: they stay off the disc
+    QString folder;                      // what was listed, and what was left out of it
+    std::function<bool(const QString& name)> leaveOut;
 };
 
 // Walks the folder and all it holds, less any file or folder whose name (without
@@ -27,6 +29,7 @@ struct SiteListing {
 SiteListing ListSite(const QString& sFolder, const std::function<bool(const QString& name)>& leaveOut = {});
 
 // The listed files that are no longer as listed (another size, write or change time,
-// replaced or gone), in the order of the listing. The change time catches a file
-// written in place by a program that puts its write time back.
+// replaced or gone), in the order of the listing, then the files the folder has gained
+// since (one made while the image was filled may be on the disc, unlisted). The change
+// time catches a file written in place by a program that puts its write time back.
 QStringList ChangedSinceListed(const SiteListing& listing);

@@ -323,6 +323,31 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
     expectEnded();
 }
 
+// A file made after the listing, while the image is filled, may be on the disc though
+// it was never listed; replaced while the disc is written, it is there torn.
+TEST_F(OmbrellBurn, AFileMadeSinceTheListingEndsTheBurnNamingIt)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("WebRoot"));
+    const QString photo = site + QStringLiteral("/Images/Medium/c.jpg");
+    WriteFile(site + QStringLiteral("/index.html"), "<html></html>");
+    QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& c) {
+        if (c == QStringLiteral("Adding Files and Folders..."))
+            WriteFile(photo, QByteArray(2048, 'c'));
+        if (c == QStringLiteral("Writing Data to Disc...") && QFileInfo(photo).size() == 2048) {
+            WriteFile(photo + QStringLiteral(".new"), QByteArray(4096, 'n'));
+            ASSERT_TRUE(::rename(QFile::encodeName(photo + QStringLiteral(".new")).constData(),
+                                 QFile::encodeName(photo).constData()) == 0);
+        }
+    });
+    burn(site);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QStringLiteral("\r\n\r\n") + photo + QStringLiteral("\r\n\r\n")))
+        << ui.ui.shown[0].prompt.toStdString();
+    EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 0);
+    expectEnded();
+}
+
 TEST_F(OmbrellBurn, AFileChangedNamesTheFirstAndCountsTheOthers)
 {
     QTemporaryDir dir;
