@@ -327,8 +327,8 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
         failed(e);
         return;
     }
-    // A file written or replaced since it was listed is on the disc as neither its old
-    // nor its new self: the burn did not succeed.
+    // A file written, replaced or made since the listing may be on the disc as neither
+    // its old nor its new self: the burn did not succeed.
     const QStringList changed = ChangedSinceListed(listing);
     if (!changed.isEmpty()) {
         EndBurn(recorder, true);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -18,6 +19,7 @@ SiteListingEntry EntryOf(const QString& path, const struct stat& st)
     e.path = path;
     e.size = int64_t(st.st_size);
     e.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+    e.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + int64_t(st.st_ctim.tv_nsec);
     e.device = uint64_t(st.st_dev);
     e.inode = uint64_t(st.st_ino);
     return e;
@@ -48,7 +50,9 @@ void Walk(const QString& folder, const std::function<bool(const QString&)>& leav
 SiteListing ListSite(const QString& sFolder, const std::function<bool(const QString& name)>& leaveOut)
 {
     SiteListing out;
-    Walk(QDir::cleanPath(sFolder), leaveOut, out);
+    out.folder = QDir::cleanPath(sFolder);
+    out.leaveOut = leaveOut;
+    Walk(out.folder, leaveOut, out);
     return out;
 }
 
@@ -62,8 +66,17 @@ QStringList ChangedSinceListed(const SiteListing& listing)
             continue;
         }
         const SiteListingEntry now = EntryOf(e.path, st);
-        if (now.size != e.size || now.modifiedNs != e.modifiedNs || now.device != e.device || now.inode != e.inode)
+        if (now.size != e.size || now.modifiedNs != e.modifiedNs || now.changedNs != e.changedNs ||
+            now.device != e.device || now.inode != e.inode)
             changed << e.path;
     }
+    if (listing.folder.isEmpty())
+        return changed;
+    QSet<QString> listed;
+    for (const SiteListingEntry& e : listing.files)
+        listed.insert(e.path);
+    for (const SiteListingEntry& e : ListSite(listing.folder, listing.leaveOut).files)
+        if (!listed.contains(e.path))
+            changed << e.path;
     return changed;
 }

@@ -26,6 +26,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -240,7 +242,7 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
              ASSERT_TRUE(file.open(QIODevice::Append));
              file.write("more");
          }},
-        {"rewritten in place, same size and time", "Writing Data to Disc...",
+        {"replaced by a file of the same size and time", "Writing Data to Disc...",
          [](const QString& f) {
              struct stat was {};
              ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &was), 0);
@@ -249,6 +251,29 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
              ASSERT_TRUE(QFile::rename(f + QStringLiteral(".new"), f));
              const timespec times[2] = {was.st_atim, was.st_mtim};
              ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), times, 0), 0);
+         }},
+        {"written in place, its size and write time put back", "Writing Data to Disc...",
+         [](const QString& f) {
+             const QByteArray native = QFile::encodeName(f);
+             struct stat was {};
+             ASSERT_EQ(::stat(native.constData(), &was), 0);
+             // The clock past the file's last change, so that a write shows as a new one.
+             for (timespec now{}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                                  (now.tv_sec < was.st_ctim.tv_sec ||
+                                   (now.tv_sec == was.st_ctim.tv_sec && now.tv_nsec <= was.st_ctim.tv_nsec));)
+                 ::usleep(1000);
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(file.write(QByteArray(2048, 'n')), 2048);
+             file.close();
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+             struct stat now {};
+             ASSERT_EQ(::stat(native.constData(), &now), 0);
+             ASSERT_EQ(now.st_ino, was.st_ino);
+             ASSERT_EQ(now.st_size, was.st_size);
+             ASSERT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+             ASSERT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
          }},
         {"touched while the image is filled", "Adding Files and Folders...",
          [](const QString& f) {
@@ -295,6 +320,31 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
     burn(site);
     EXPECT_TRUE(ui.ui.shown.empty());
     EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 1);
+    expectEnded();
+}
+
+// A file made after the listing, while the image is filled, may be on the disc though
+// it was never listed; replaced while the disc is written, it is there torn.
+TEST_F(OmbrellBurn, AFileMadeSinceTheListingEndsTheBurnNamingIt)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("WebRoot"));
+    const QString photo = site + QStringLiteral("/Images/Medium/c.jpg");
+    WriteFile(site + QStringLiteral("/index.html"), "<html></html>");
+    QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& c) {
+        if (c == QStringLiteral("Adding Files and Folders..."))
+            WriteFile(photo, QByteArray(2048, 'c'));
+        if (c == QStringLiteral("Writing Data to Disc...") && QFileInfo(photo).size() == 2048) {
+            WriteFile(photo + QStringLiteral(".new"), QByteArray(4096, 'n'));
+            ASSERT_TRUE(::rename(QFile::encodeName(photo + QStringLiteral(".new")).constData(),
+                                 QFile::encodeName(photo).constData()) == 0);
+        }
+    });
+    burn(site);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QStringLiteral("\r\n\r\n") + photo + QStringLiteral("\r\n\r\n")))
+        << ui.ui.shown[0].prompt.toStdString();
+    EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 0);
     expectEnded();
 }
 
