@@ -839,6 +839,8 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
     const bool ownGamma = png_get_gAMA_fixed(r->png, r->info, &gamma) != 0 &&
                           !(int64_t(gamma) * 11 / 5 >= 97000 && int64_t(gamma) * 11 / 5 <= 103000);
     if (ownGamma || png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE) {
+        if (int64_t(w) * h * 4 > kMaxWholeDecodeBytes)
+            return kitOutOfMemory;
         r->whole = true;
         return kitOK;
     }
@@ -2553,8 +2555,10 @@ int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBy
 bool DecodeFits(const KitFileInfo& info, int denom)
 {
     const int64_t d = info.fileType == kitFileJpeg ? std::max(denom, 1) : 1;
+    const bool whole = info.fileType == kitFilePng && info.interlaced;
     return sizeAllowed((int64_t(info.width) + d - 1) / d, (int64_t(info.height) + d - 1) / d) &&
-           info.coefficientBytes <= kMaxCoefficientBytes;
+           info.coefficientBytes <= kMaxCoefficientBytes &&
+           (!whole || int64_t(info.width) * info.height * 4 <= kMaxWholeDecodeBytes);
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

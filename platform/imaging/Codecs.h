@@ -98,8 +98,13 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
 // decode, row reader and copy in one scan refuses a larger one as out of memory, at
 // its header, before anything is allocated.
 constexpr int64_t kMaxCoefficientBytes = int64_t(768) << 20;
+// The most a decode may hold for a picture it cannot give in rows and decodes whole
+// first (an interlaced PNG, or one with a gamma of its own): such a larger one is
+// refused as out of memory, an interlaced one at its header.
+constexpr int64_t kMaxWholeDecodeBytes = kMaxCoefficientBytes;
 // Whether the picture whose header ReadInfo gave can be decoded (a JPEG at 1/denom):
-// its pixels within the largest picture and its coefficients within the above.
+// its pixels within the largest picture, its coefficients and any whole decode within
+// the above.
 bool DecodeFits(const KitFileInfo& info, int denom);
 
 struct JpegOptions {

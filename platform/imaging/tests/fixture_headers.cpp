@@ -89,13 +89,14 @@ QByteArray jpegSaying(int w, int h, bool progressive)
     return {};
 }
 
-QByteArray pngSaying(uint32_t w, uint32_t h)
+QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced)
 {
     QByteArray d;
     EXPECT_EQ(imaging::codec::EncodePng(detail(2, 2), d), imaging::kitOK);
     EXPECT_EQ(d.mid(12, 4), QByteArray("IHDR"));
     putBe32(d, 16, w);
     putBe32(d, 20, h);
+    d[28] = interlaced ? 1 : 0;
     putBe32(d, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(d.constData()) + 12, 17)));
     return d;
 }

@@ -135,6 +135,9 @@ TEST(SizeLimits, APictureWaitsForItsPixelsUpToTheLargestAndALargerOneIsRefusedAt
         {"a PNG of more than 2^29 pixels", pngSaying(23171, 23171), 1, false},
         {"a PNG 2^31 - 1 pixels wide", pngSaying(0x7fffffff, 1), 1, false},
         {"a PNG 2^31 - 1 pixels high", pngSaying(1, 0x7fffffff), 1, false},
+        // An interlaced PNG is decoded whole: it waits only while that fits.
+        {"an interlaced PNG whose whole decode fits", pngSaying(8000, 8000, true), 1, true, {8000, 8000}},
+        {"an interlaced PNG whose whole decode does not fit", pngSaying(16000, 16000, true), 1, false},
         {"a JPEG of one scan, at 1/8", jpegSaying(65500, 65500, false), 8, true, {8188, 8188}},
         {"a JPEG of one scan, whole", jpegSaying(65500, 65500, false), 1, false},
     };
