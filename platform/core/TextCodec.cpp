@@ -11,6 +11,12 @@ const char16_t kHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The character of one Windows-1252 byte.
+QChar windows1252Char(unsigned char b)
+{
+    return QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+}
+
 const QHash<char16_t, char>& reverseHigh()
 {
     static const QHash<char16_t, char> map = [] {
@@ -88,7 +94,7 @@ QString decodeMixed(QByteArrayView bytes)
             i += n;
             continue;
         }
-        out += QChar(b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        out += windows1252Char(b);
         ++i;
     }
     return out;
@@ -101,10 +107,8 @@ QString DecodeWindows1252(const QByteArray& bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        *d++ = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
-    }
+    for (const char ch : bytes)
+        *d++ = windows1252Char(static_cast<unsigned char>(ch));
     return out;
 }
 
