@@ -175,10 +175,15 @@ IniText load(const QString& fileName)
 }
 
 // The new file keeps the old one's mode (a read-only file is refused) and has
-// the time of the write.
+// the time of the write. A symbolic link of the name (a settings file kept in a
+// dotfiles folder) is written through: the file it leads to is replaced, and the
+// link stays.
 void saveFile(const QString& fileName, const IniText& ini)
 {
-    if (const int err = WriteFileAtomic(fileName, joinBytes(ini), KeepMode))
+    const QFileInfo fi(fileName);
+    const QString target = fi.isSymLink() ? fi.canonicalFilePath() : QString();
+    const QString written = target.isEmpty() ? fileName : target;
+    if (const int err = WriteFileAtomic(written, joinBytes(ini), KeepMode))
         RaiseErrno(err, fileName, kSource);
 }
 

@@ -15,7 +15,8 @@
 // file (or a link to one) of at most 16 MB is read or written: a FIFO, device or
 // folder of the name is refused at once with error 75 (70 for a folder), a larger
 // file with error 7, and nothing is made beside it. Files are replaced
-// atomically, keeping the file's mode: a file the user made read-only is refused
+// atomically (through a symbolic link of the name: its target is replaced, the
+// link stays), keeping the file's mode: a file the user made read-only is refused
 // with error 70 and left as it is. A write reads, changes and replaces the file
 // under an advisory lock on a hidden lock file beside it (".<name>.lock"), so
 // that writers in several processes lose none of each other's keys. A damaged

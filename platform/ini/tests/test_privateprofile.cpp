@@ -474,3 +474,30 @@ TEST_F(IniTest, AWriteKeepsTheLineEndsOfTheLinesItDoesNotChange)
                   bom + c.after);
     }
 }
+
+// A settings file kept in a dotfiles folder, the name a symbolic link to it: it is
+// read through the link, and a write (alone or in a batch) replaces what the link
+// points to and leaves the link as it was.
+TEST_F(IniTest, AFileThatIsALinkToARegularFileIsReadAndWrittenThroughTheLink)
+{
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath(QStringLiteral("UserDefaults.ini"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[P]\nA=stored\n");
+    }
+    ASSERT_TRUE(QFile::link(target, file()));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("A")), QStringLiteral("stored"));
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("B"), QStringLiteral("2"), file());
+    {
+        platform::PrivateProfileBatch batch;
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("C"), QStringLiteral("3"), file());
+        batch.Commit();
+    }
+    const QFileInfo link(file());
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), target);
+    EXPECT_EQ(contents(), QByteArray("[P]\nA=stored\nB=2\nC=3\n"));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("C")), QStringLiteral("3"));
+}
