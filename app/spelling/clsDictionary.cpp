@@ -290,8 +290,12 @@ bool clsDictionaryFile::SaveDictionary(bool bRaiseErr)
         // A FIFO or device of the dictionary's name is left as it is.
         if (platform::IsNoRegularFile(msFilePath))
             platform::RaiseNoRegularFile(msFilePath, kSource);
-        // The old file stays whole until the new one is complete on the disc.
-        platform::WriteFileAtomically(msFilePath, bytes, platform::KeepMode);
+        // The old file stays whole until the new one is complete on the disc. A
+        // symbolic link of the name (a dotfiles folder) is written through: the
+        // file it leads to is replaced, and the link stays.
+        const QFileInfo fi(msFilePath);
+        const QString target = fi.isSymLink() ? fi.canonicalFilePath() : QString();
+        platform::WriteFileAtomically(target.isEmpty() ? msFilePath : target, bytes, platform::KeepMode);
         return true;
     } catch (const NumberedError& e) {
         if (bRaiseErr)

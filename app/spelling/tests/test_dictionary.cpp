@@ -168,6 +168,24 @@ TEST_F(DictFixture, AnOldDictionaryReadsAsWrittenAndIsSavedBackAsItWas)
     }
 }
 
+// A dictionary kept in a dotfiles folder, its name a symbolic link to it: it is
+// read through the link, and a save replaces what the link points to and leaves
+// the link as it was.
+TEST_F(DictFixture, ADictionaryThatIsALinkToARegularFileIsReadAndSavedThroughTheLink)
+{
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath(QStringLiteral("QXZ.dic"));
+    Write(target, "Zoetermeer\r\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    ASSERT_TRUE(file.LoadDictionary(true));
+    EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("Zoetermeer")));
+    ASSERT_TRUE(file.AddWord(QStringLiteral("Aalsmeer"), true));
+    const QFileInfo link(path);
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), target);
+    EXPECT_EQ(ReadAll(target), QByteArray("Zoetermeer\r\nAalsmeer\r\n"));
+}
+
 TEST_F(DictFixture, ADictionaryThatIsNoRegularFileIsRefusedAndLeftAsItIs)
 {
     const std::pair<const char*, std::function<bool()>> kinds[] = {
