@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace {
 // 0x80 to 0x9F; the five bytes Windows leaves undefined map to the C1 controls.
 const char16_t kHigh[32] = {
@@ -155,6 +157,15 @@ bool validUtf8(QByteArrayView bytes)
     const qsizetype size = bytes.size();
     char32_t cp = 0;
     for (qsizetype i = 0; i < size;) {
+        // ASCII eight bytes at a time.
+        if (size - i >= 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (p[i] < 0x80) {
             ++i;
             continue;
@@ -241,9 +252,14 @@ QString DecodeLine(QByteArrayView line)
 
 QString FileTexts::Decode(QByteArrayView bytes)
 {
-    if (m_encoding == FileEncoding::Utf8 && !validUtf8(bytes))
+    if (bytes.startsWith(kBom))
+        bytes = bytes.sliced(kBom.size());
+    if (m_encoding == FileEncoding::Utf8) {
+        if (validUtf8(bytes))
+            return QString::fromUtf8(bytes);
         m_windows1252Found = true;
-    return DecodeText(bytes, m_encoding);
+    }
+    return decodeWindows1252File(bytes);
 }
 
 } // namespace platform
