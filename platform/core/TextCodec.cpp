@@ -229,7 +229,8 @@ FileEncoding EncodingOf(QByteArrayView bytes)
 
 QString DecodeText(const QByteArray& bytes)
 {
-    return DecodeText(bytes, EncodingOf(bytes));
+    // Bytes that are no UTF-8 make a Windows-1252 file (see DecodeLine).
+    return DecodeText(bytes, FileEncoding::Utf8);
 }
 
 QString DecodeText(QByteArrayView bytes, FileEncoding file)
@@ -239,7 +240,8 @@ QString DecodeText(QByteArrayView bytes, FileEncoding file)
 
 QString DecodeLine(QByteArrayView line, FileEncoding file)
 {
-    // A piece that is no UTF-8 belongs to a Windows-1252 file, whatever was thought of the file.
+    // A piece that is no UTF-8 belongs to a Windows-1252 file, whatever was
+    // thought of the file.
     if (file == FileEncoding::Utf8 && validUtf8(line))
         return QString::fromUtf8(line);
     return decodeWindows1252File(line);
@@ -247,7 +249,7 @@ QString DecodeLine(QByteArrayView line, FileEncoding file)
 
 QString DecodeLine(QByteArrayView line)
 {
-    return DecodeLine(line, EncodingOf(line));
+    return DecodeLine(line, FileEncoding::Utf8);
 }
 
 QString FileTexts::Decode(QByteArrayView bytes)
