@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace platform;
 
@@ -173,4 +174,41 @@ TEST(Settings, AStoreThatIsNoRegularFileIsNeverOpened)
         EXPECT_EQ(after.isFile(), c.error == 7);
         ASSERT_TRUE(QFile::remove(file));
     }
+}
+
+// A store whose file is a symbolic link to a regular file (kept in a dotfiles
+// folder) reads the stored values, and saves, alone or in a batch, reach the
+// file the link points to, the link kept.
+TEST(Settings, AStoreThatIsALinkToARegularFileIsReadAndSavedThroughTheLink)
+{
+    const QString app = "SettingsLinked";
+    const QString file = SettingsStore({}, app).FileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath("SettingsLinked.conf");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nk=stored\n");
+    }
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link(target, file));
+    EXPECT_EQ(GetSetting(app, "S", "k", "default"), "stored");
+    SaveSetting(app, "S", "k2", "v2");
+    {
+        SettingsBatch batch(app);
+        EXPECT_EQ(GetSetting(app, "S", "k", "default"), "stored");
+        SaveSetting(app, "S", "k3", "v3");
+    }
+    const QFileInfo link(file);
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), target);
+    EXPECT_EQ(GetSetting(app, "S", "k2", "default"), "v2");
+    EXPECT_EQ(GetSetting(app, "S", "k3", "default"), "v3");
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    EXPECT_TRUE(stored.contains("k2=v2")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("k3=v3")) << stored.toStdString();
+    ASSERT_TRUE(QFile::remove(file));
 }
