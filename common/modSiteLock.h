@@ -21,10 +21,12 @@ public:
     // does with the site, as the refused one shows it: "Tessaly (building the site)").
     // False when another holds it; sHeldBy then names that holder ("another program"
     // when it cannot be told). Where no lock can be kept (a folder this user may not
-    // write, a lock name taken by something other than a file) True, with nothing held:
-    // nobody can build there, and the burn's own checks still hold.
+    // write, a lock name taken by something other than the lock's own file: a folder, a
+    // link, a file with a second name or of other content) True, with nothing held and
+    // nothing written: the burn's own checks of what it read still hold.
     bool Acquire(const QString& sProjectFolder, const QString& sHolder, QString& sHeldBy);
-    // Lets go of the lock (the destructor does so too).
+    // Lets go of the lock (the destructor does so too), removing its file while the
+    // name still stands for the file held.
     void Release();
     bool IsHeld() const { return m_fd >= 0; }
 
