@@ -59,6 +59,25 @@ bool IsLockFile(int fd, const struct stat& st)
 
 } // namespace
 
+bool IsLeftLockFile(const QString& sPath, QString& sHeldBy)
+{
+    sHeldBy.clear();
+    const int fd = ::open(QFile::encodeName(sPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool lockFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IsLockFile(fd, st);
+    // A shared lock is had only while nobody holds the lock, and hinders no one for
+    // longer than it is held here.
+    if (lockFile && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        sHeldBy = ReadHolder(fd);
+        if (sHeldBy.isEmpty())
+            sHeldBy = QStringLiteral("another program");
+    }
+    ::close(fd);
+    return lockFile;
+}
+
 clsSiteLock::~clsSiteLock()
 {
     Release();

@@ -10,6 +10,13 @@
 
 inline const QString kSiteLockFileName = QStringLiteral(".tessaly-site.lock");
 
+// Whether sPath is a lock file this system leaves beside a project: the site's lock,
+// or the settings engine's (".<file name>.lock", which it never writes). Such a file
+// has one name, is no link, and is empty or holds what a holder writes; anything else
+// under such a name is the user's. sHeldBy names who holds the lock now ("another
+// program" when it cannot be told), and is empty when nobody does.
+bool IsLeftLockFile(const QString& sPath, QString& sHeldBy);
+
 class clsSiteLock {
 public:
     clsSiteLock() = default;
