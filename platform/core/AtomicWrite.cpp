@@ -149,7 +149,12 @@ void RemoveStaleTemporaries(const QByteArray& folder)
     const int dfd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
         const pid_t owner = OwnerOf(e->d_name);
-        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        // A writer makes its temporary files as files of one name: a link, or a second
+        // name of another file, under such a name is none of them.
+        struct stat st;
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
             ::unlinkat(dfd, e->d_name, 0);
     }
     ::closedir(dir);

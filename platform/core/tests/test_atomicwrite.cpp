@@ -187,7 +187,22 @@ TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
         EXPECT_FALSE(platform::IsAtomicWriteTemporary(name)) << name.toStdString();
     }
+    // A writer makes its temporary files as files of one name: a hard link to the user's
+    // file, or a link, at such a name is no writer's, whoever's process it names.
+    const QString thesis = QStringLiteral("thesis.odt");
+    writeFile(dir.filePath(thesis), "the user's own");
+    const QStringList linked = {QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-hard01"),
+                                QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-7")};
+    const QStringList links = {QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-link01"),
+                               QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-8")};
+    for (const QString& name : linked)
+        ASSERT_EQ(::link(QFile::encodeName(dir.filePath(thesis)).constData(),
+                         QFile::encodeName(dir.filePath(name)).constData()),
+                  0);
+    for (const QString& name : links)
+        ASSERT_TRUE(QFile::link(dir.filePath(thesis), dir.filePath(name)));
     ASSERT_EQ(platform::WriteFileAtomic(target, "whole"), 0);
+    users << linked << links << thesis;
     QStringList kept = users + QStringList{living, QStringLiteral("page.html")};
     kept.sort();
     QStringList remaining = entries(dir.path());
