@@ -32,9 +32,10 @@ bool SameFile(const struct stat& a, const struct stat& b)
 }
 
 // Whether the file is the lock's own: one name only (a second one is a hard link to
-// it, or it to another file: a copy made with links, a backup), and empty or holding
-// what a holder writes, a line and a process id. Any other file under the lock's name
-// is the user's, and the lock neither writes nor removes it.
+// it, or it to another file: a copy made with links, a backup), and empty, holding what
+// a holder writes (a line and a process id), or only zero bytes (what a power cut
+// leaves of a file whose text never reached the disc). Any other file under the lock's
+// name is the user's, and the lock neither writes nor removes it.
 bool IsLockFile(int fd, const struct stat& st)
 {
     if (st.st_nlink != 1)
@@ -48,6 +49,8 @@ bool IsLockFile(int fd, const struct stat& st)
     if (n != ssize_t(st.st_size))
         return false;
     const QByteArray bytes(text, int(n));
+    if (bytes.count('\0') == bytes.size())
+        return true;
     const qsizetype line = bytes.indexOf('\n');
     if (line < 0 || !bytes.endsWith('\n') || bytes.size() < line + 3)
         return false;

@@ -49,6 +49,30 @@ TEST(SiteLock, TheSecondIsRefusedAndToldWhoHoldsTheSite)
     EXPECT_EQ(heldBy, QStringLiteral("Ombrell (writing the site to a disc)"));
 }
 
+// What a killed holder leaves, and a power cut of its text, is the lock's own file: the
+// next holder takes it, and it goes when that one lets go.
+TEST(SiteLock, TheFileAKilledHolderLeftIsTakenAgain)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(kSiteLockFileName);
+    for (const QByteArray& left :
+         {QByteArray(), QByteArray("Ombrell (writing the site to a disc)\n4321\n"), QByteArray(38, '\0')}) {
+        SCOPED_TRACE(left.toStdString());
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(left);
+        }
+        clsSiteLock lock;
+        QString heldBy;
+        ASSERT_TRUE(lock.Acquire(dir.path(), QStringLiteral("Tessaly (building the site)"), heldBy));
+        EXPECT_TRUE(lock.IsHeld());
+        EXPECT_TRUE(ReadAll(file).startsWith("Tessaly (building the site)\n"));
+        lock.Release();
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
 TEST(SiteLock, AHolderThatWroteNothingIsAnotherProgram)
 {
     QTemporaryDir dir;
