@@ -379,10 +379,11 @@ TEST_F(OmbrellEndToEnd, FilesPlantedAtTheProgramsNamesAreLeftAsTheyAre)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
     const QString pid = QString::number(gone);
-    // The names the programs use, where they use them; pages are written over by the build.
+    // The names the programs use, where they use them; pages, the project file and its
+    // settings are written over (a link there is replaced, never followed).
     struct Name {
         QString path;
-        bool page; // the build writes a file of this name (a link there is replaced, never followed)
+        bool page; // a file of this name is written
     };
     const std::vector<Name> names = {
         {folder + QLatin1Char('/') + kSiteLockFileName, false},
@@ -391,6 +392,8 @@ TEST_F(OmbrellEndToEnd, FilesPlantedAtTheProgramsNamesAreLeftAsTheyAre)
         {folder + QStringLiteral("/.tessaly-copy-%1-3").arg(pid), false},
         {webRoot + QStringLiteral(".tessaly-tmp-%1-Q1w2E3").arg(pid), false},
         {webRoot + QStringLiteral("Images/.tessaly-copy-%1-0").arg(pid), false},
+        {folder + QStringLiteral("/tessalyproject.ini"), true},
+        {project, true},
         {webRoot + QStringLiteral("ReadMe.txt"), true},
         {webRoot + QStringLiteral("index.html"), true},
     };
@@ -399,7 +402,8 @@ TEST_F(OmbrellEndToEnd, FilesPlantedAtTheProgramsNamesAreLeftAsTheyAre)
     for (const QString& in : {folder + QLatin1Char('/'), webRoot, webRoot + QStringLiteral("Images/")})
         for (const QString& n :
              {QStringLiteral(".tessaly-site.lock~"), QStringLiteral("tessaly-site.lock"),
-              QStringLiteral(".tessalyproject.ini.lock.old"), QStringLiteral(".tessaly-tmp-+%1-abc123").arg(pid),
+              QStringLiteral(".tessalyproject.ini.lock.old"), QStringLiteral(".tessalyproject.ini"),
+              QStringLiteral("tessalyproject.ini~"), QStringLiteral(".tessaly-tmp-+%1-abc123").arg(pid),
               QStringLiteral(".tessaly-tmp-0%1-abc123").arg(pid), QStringLiteral(".tessaly-tmp-%1-abc12").arg(pid),
               QStringLiteral(".tessaly-tmp-%1-abc123").arg(qint64(gone) + (qint64(1) << 32)),
               QStringLiteral(".tessaly-copy-%1-0001").arg(pid), QStringLiteral(".tessaly-copy- %1-1").arg(pid)})
