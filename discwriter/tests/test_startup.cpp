@@ -70,6 +70,21 @@ TEST(OmbrellStartUp, LockHeldWithoutWindowSaysAlreadyRunning)
     EXPECT_EQ(App().MainWindow(), nullptr);
 }
 
+// A start killed between making the instance lock and writing into it left it empty:
+// it names no holder, and the next start takes it; a held one still refuses.
+TEST(OmbrellStartUp, AnEmptyInstanceLockIsNoHolder)
+{
+    {
+        QFile f(InstanceLockPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    ASSERT_TRUE(TryInstanceLock());
+    ReleaseInstance();
+    QLockFile other(InstanceLockPath());
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_FALSE(TryInstanceLock());
+}
+
 TEST(OmbrellStartUp, MainOpensTheWindowWithTheProject)
 {
     burning::ScopedFakeBurning burn;

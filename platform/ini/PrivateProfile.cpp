@@ -200,7 +200,12 @@ public:
         CheckRegularFile(fileName, kSettingsFileLimit, kSource);
         const QFileInfo fi(fileName);
         const QString lockName = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
-        m_fd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A link at the lock's name is never followed (it could lead to a file of the
+        // user's, or make one where it leads): the write then goes on without the lock,
+        // still replacing the file in one step.
+        m_fd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd < 0 && errno == ELOOP)
+            return;
         if (m_fd < 0)
             RaiseErrno(errno, lockName, kSource);
         while (::flock(m_fd, LOCK_EX) != 0) {
@@ -211,7 +216,11 @@ public:
             }
         }
     }
-    ~FileLock() { ::close(m_fd); }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 

@@ -607,6 +607,17 @@ TEST(SingleInstance, ASecondLockFailsAndADeadOnesLockIsTaken)
     holder.waitForFinished();
     QLockFile third(path);
     EXPECT_TRUE(AcquireSingleInstanceLock(third));
+    third.unlock();
+    // A start killed between making the lock file and writing into it left it empty: it
+    // names no holder, and the next start takes it.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    scripted.ui.shown.clear();
+    QLockFile fourth(path);
+    EXPECT_TRUE(AcquireSingleInstanceLock(fourth));
+    EXPECT_TRUE(scripted.ui.shown.empty());
 }
 
 TEST_F(MainWindowTest, SplashHoldsTheWindowBackUntilItEnds)

@@ -307,6 +307,43 @@ TEST_F(IniTest, AtomicReplaceLeavesNoTemporaryFiles)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// What stands at the lock file's name is no way to a file of the user's: a link there
+// (leading to a file or to none) is never followed, and a second name of a user's file
+// is never written; the value is written all the same.
+TEST_F(IniTest, TheLockFilesNameLeadsToNoFileOfTheUsers)
+{
+    const QString lock = dir.filePath(QStringLiteral(".UserDefaults.ini.lock"));
+    const QString mine = dir.filePath(QStringLiteral("thesis.odt"));
+    const QString none = dir.filePath(QStringLiteral("made-through-a-link"));
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } rows[] = {
+        {"a link to a file that does not exist", [&] { ASSERT_TRUE(QFile::link(none, lock)); }},
+        {"a link to the user's file", [&] { ASSERT_TRUE(QFile::link(mine, lock)); }},
+        {"a second name of the user's file",
+         [&] { ASSERT_EQ(::link(QFile::encodeName(mine).constData(), QFile::encodeName(lock).constData()), 0); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(file());
+        QFile::remove(lock);
+        QFile::remove(none);
+        {
+            QFile f(mine);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("my thesis");
+        }
+        r.plant();
+        WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), file());
+        EXPECT_EQ(read(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("v"));
+        EXPECT_FALSE(QFileInfo::exists(none));
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("my thesis"));
+    }
+}
+
 TEST_F(IniTest, BatchWritesEachFileOnceAtCommit)
 {
     put("[P]\nA=1\n");
