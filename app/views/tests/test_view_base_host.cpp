@@ -8,6 +8,7 @@
 #include "model/clsImageSizes.h"
 #include "platform/core/NumberedError.h"
 #include "platform/widgets/ControlSupport.h"
+#include "windowcheck.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -430,17 +431,16 @@ TEST(SettingViews, LayoutInTwips)
 
 // A host narrower and lower than a page squeezes none of its fields: the page keeps the
 // size its fields need, scrolls, and the host asks for the width that shows the widest
-// page whole, whichever page shows (its width does not jump from page to page).
+// page whole, whichever page shows (its width does not jump from page to page): at that
+// width every page shows beside the scroll bar with its text whole, a pixel less and the
+// widest runs under the bar.
 TEST(SettingViews, PagesKeepTheSizeTheirFieldsNeed)
 {
     ctlSettingViews host;
     host.resize(200, 60);
     host.show();
-    int widest = 0;
-    for (int32_t i = 1; i <= 10; ++i) {
-        const QWidget* page = host.GetView(i)->Widget();
-        widest = std::max({widest, page->minimumSizeHint().width(), page->minimumWidth()});
-    }
+    const int wanted = host.minimumSizeHint().width();
+    bool widestFillsIt = false;
     for (int32_t i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
         int32_t idx = i;
@@ -450,12 +450,20 @@ TEST(SettingViews, PagesKeepTheSizeTheirFieldsNeed)
         EXPECT_GE(page->width(), need.width());
         EXPECT_GE(page->height(), need.height());
         EXPECT_GT(host.vsbViewLinks->maximum(), 0);
-        const int wanted = host.minimumSizeHint().width();
-        EXPECT_EQ(wanted, host.picView->x() + widest + host.vsbViewLinks->width());
+        EXPECT_EQ(host.minimumSizeHint().width(), wanted);
         host.resize(wanted, 60);
-        EXPECT_LE(host.picView->x() + page->width(), host.vsbViewLinks->x());
+        windowcheck::Settle(&host);
+        EXPECT_LE(host.picView->mapTo(&host, QPoint(page->width(), 0)).x(), host.vsbViewLinks->x());
+        // (Without a project, a page shows all the lists it stacks for its choices at once.)
+        QStringList faults = windowcheck::FitFaults(&host) + windowcheck::ClipFaults(&host);
+        faults.removeIf([](const QString& f) { return f.contains(QStringLiteral(" overlaps ")); });
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        host.resize(wanted - 1, 60);
+        windowcheck::Settle(&host);
+        widestFillsIt |= host.picView->mapTo(&host, QPoint(page->width(), 0)).x() > host.vsbViewLinks->x();
         host.resize(200, 60);
     }
+    EXPECT_TRUE(widestFillsIt) << "the host asks for more width than its widest page needs";
 }
 
 TEST(SettingViews, GotoHighlightAndItsEnd)
