@@ -1,5 +1,6 @@
 // The shared page base (loading guard, changed routine, defaults menu, go-to) with
 // one small page, and the view host's fan-out, selection, layout and highlight.
+#include "app/views/ctlOutputImages.h"
 #include "app/views/ctlSettingViewBase.h"
 #include "app/views/ctlSettingViews.h"
 #include "controls/misc/ToggleButton.h"
@@ -10,7 +11,9 @@
 #include "platform/widgets/ControlSupport.h"
 #include "windowcheck.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -464,6 +467,40 @@ TEST(SettingViews, PagesKeepTheSizeTheirFieldsNeed)
         host.resize(200, 60);
     }
     EXPECT_TRUE(widestFillsIt) << "the host asks for more width than its widest page needs";
+}
+
+// The size pages' crop list shows its lines whole in the host, at every font scale, with
+// the widest ratio the target boxes take (99999 x 1).
+TEST(SettingViews, TheCropListShowsItsWidestLineWhole)
+{
+    for (double scale : windowcheck::FontScales()) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        ctlSettingViews host;
+        host.resize(200, 400);
+        host.show();
+        host.resize(host.minimumSizeHint().width(), 400);
+        for (int32_t i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            int32_t idx = i;
+            host.SelectView(idx);
+            auto* page = static_cast<ctlOutputImages*>(host.GetView(i)->Widget());
+            for (int c = 1; c <= 3; ++c)
+                page->Check1[c]->setChecked(true);
+            page->Text1[1]->setText(QStringLiteral("99999"));
+            page->Text1[2]->setText(QStringLiteral("1"));
+            page->UpdateView();
+            windowcheck::Settle(&host);
+            QListWidget* list = page->List1;
+            ASSERT_EQ(list->findItems(QStringLiteral("99999.0 Landscape"), Qt::MatchContains).size(), 1);
+            const QFontMetrics fm(list->font());
+            for (int r = 0; r < list->count(); ++r)
+                EXPECT_LE(fm.horizontalAdvance(list->item(r)->text()), list->visualItemRect(list->item(r)).width())
+                    << list->item(r)->text().toStdString();
+            const QStringList faults = windowcheck::ListRowFaults(&host);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }
 
 TEST(SettingViews, GotoHighlightAndItsEnd)
