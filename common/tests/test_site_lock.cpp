@@ -145,16 +145,25 @@ TEST(SiteLock, WhereNoLockCanBeKeptNothingIsHeldOrHarmed)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const QString folder = r.folder();
+        const QByteArray entry = QFile::encodeName(folder + QLatin1Char('/') + kSiteLockFileName);
+        struct stat before {};
+        const bool stood = !folder.isEmpty() && ::lstat(entry.constData(), &before) == 0;
         clsSiteLock lock;
         QString heldBy = QStringLiteral("?");
         EXPECT_TRUE(lock.Acquire(folder, QStringLiteral("Tessaly (building the site)"), heldBy));
         EXPECT_FALSE(lock.IsHeld());
         EXPECT_TRUE(heldBy.isEmpty());
         lock.Release();
-        if (!folder.isEmpty() && QFileInfo::exists(folder))
-            EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + kSiteLockFileName).exists() ||
-                        QFileInfo(folder + QLatin1Char('/') + kSiteLockFileName).isSymLink());
-        if (QFileInfo(folder + QLatin1Char('/') + kSiteLockFileName).isFile()) {
+        // What stood under the lock's name stands there still: the same entry, of the same
+        // kind; where nothing stood, nothing was made.
+        struct stat after {};
+        const bool stands = !folder.isEmpty() && ::lstat(entry.constData(), &after) == 0;
+        EXPECT_EQ(stands, stood);
+        if (stood && stands) {
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        if (stands && S_ISREG(after.st_mode)) {
             EXPECT_EQ(ReadAll(folder + QLatin1Char('/') + kSiteLockFileName), QByteArray("my notes"));
         }
     }

@@ -17,10 +17,16 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -85,22 +91,59 @@ void runChild(const char* var, const QString& value)
     ASSERT_EQ(proc.exitCode(), 0);
 }
 
-// Limits the data of this process to `mebibytes`, or to that much more than it has
-// now when `more` is set.
-void limitData(int mebibytes, bool more = false)
+// The data of this process now (VmData, bytes), read without allocating: it is asked
+// when nothing is left to allocate.
+rlim_t dataNow()
+{
+    static char text[8192];
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd < 0 ? -1 : ::read(fd, text, sizeof text - 1);
+    if (fd >= 0)
+        ::close(fd);
+    if (n <= 0)
+        std::_Exit(4);
+    text[n] = 0;
+    const char* at = std::strstr(text, "VmData:");
+    if (!at)
+        std::_Exit(4);
+    return rlim_t(std::strtoull(at + 7, nullptr, 10)) << 10;
+}
+
+void setDataLimit(rlim_t bytes)
+{
+    rlimit lim{};
+    if (getrlimit(RLIMIT_DATA, &lim) != 0)
+        std::_Exit(4);
+    lim.rlim_cur = std::min(bytes, lim.rlim_max);
+    if (setrlimit(RLIMIT_DATA, &lim) != 0)
+        std::_Exit(4);
+}
+
+// Limits the data of this process to `mebibytes`.
+void limitData(int mebibytes)
 {
     rlimit lim{};
     lim.rlim_cur = lim.rlim_max = rlim_t(mebibytes) << 20;
-    if (more) {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            std::_Exit(4);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmData:"))
-                lim.rlim_cur = lim.rlim_max += rlim_t(line.mid(7).trimmed().split(' ').at(0).toLongLong()) << 10;
-    }
     if (setrlimit(RLIMIT_DATA, &lim) != 0)
         std::_Exit(4);
+}
+
+// Leaves this process exactly `mebibytes` more to allocate. What its heap holds free
+// already counts as its data, and how much that is differs from run to run (what an
+// earlier build left: a few megabytes one time, over a hundred the next): with no more
+// data allowed, all of it is taken and held, and only then is the limit raised by that
+// much.
+void leaveMemory(int mebibytes, std::vector<void*>& held)
+{
+    held.reserve(size_t(1) << 20);
+    setDataLimit(dataNow());
+    for (const size_t size : {size_t(1) << 20, size_t(64) << 10, size_t(4) << 10, size_t(256), size_t(32)})
+        while (held.size() < held.capacity())
+            if (void* p = std::malloc(size))
+                held.push_back(p);
+            else
+                break;
+    setDataLimit(dataNow() + (rlim_t(mebibytes) << 20));
 }
 
 } // namespace
@@ -194,6 +237,9 @@ TEST(OutputImages, APhotoTooLargeForTheMemoryLeftIsAnErrorOfItsOwn)
 #endif
     const QByteArray child = qgetenv("TESSALY_STARVED_BUILD");
     if (!child.isEmpty()) {
+        // Four workers, whatever the machine's cores: the stacks the first build's
+        // workers leave for reuse then serve the second's as well.
+        qputenv("TESSALY_BUILD_THREADS", "4");
         // The small photo is built once first, so that the threads the build and the
         // painting use are there before memory runs short (a pool thread Qt cannot
         // start would leave its painting waiting for ever).
@@ -210,12 +256,26 @@ TEST(OutputImages, APhotoTooLargeForTheMemoryLeftIsAnErrorOfItsOwn)
         addExisting(s, QString::fromLocal8Bit(child));
         imaging::ReleaseKeptMemory();
         malloc_trim(0);
-        limitData(24, true);
-        s.build();
-        // (Now and then the heap the first build left is enough and nothing fails.)
-        if (s.gen->ErrorCount() > 0 &&
-            !SiteProject::readText(GetOutLogPath()).contains(GetImagingErrorText(imaging::kitOutOfMemory)))
+        // The same memory left on every run, whatever the first build left free: the
+        // huge photo fails every time (a heap that happened to keep enough free made
+        // it now and then, and the test passed without a failure to see).
+        std::vector<void*> held;
+        leaveMemory(24, held);
+        QString log;
+        try {
+            s.build();
+            // (What the pictures left for reuse goes first: reading the log needs memory too.)
+            imaging::ReleaseKeptMemory();
+            log = SiteProject::readText(GetOutLogPath());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "The build ended with an exception: %s\n", e.what());
+            std::_Exit(6);
+        }
+        if (s.gen->ErrorCount() == 0 ||
+            !log.contains(QStringLiteral("'Huge.jpg' -- ") + GetImagingErrorText(imaging::kitOutOfMemory))) {
+            std::fprintf(stderr, "The huge photo did not fail for want of memory:\n%s\n", qPrintable(log));
             std::_Exit(5);
+        }
         std::_Exit(0);
     }
     QTemporaryDir dir;
