@@ -56,6 +56,21 @@ void SortFolderList(QTreeWidget& lv, int16_t iColumn, int32_t kind, bool bAscend
         lv.setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
 }
 
+bool IsMoveKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
+}
+
 // The mouse and key events both views pass to the control, in the list's own order:
 // MouseDown, then ItemClick or ItemCheck, then Click.
 template <class Base>
@@ -96,9 +111,19 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         const QModelIndex before = this->currentIndex();
+        const bool wasSelected = before.isValid() && this->selectionModel()->isSelected(before);
         Base::keyPressEvent(e);
         const QModelIndex after = this->currentIndex();
-        if (after.isValid() && after != before && this->selectionModel()->isSelected(after))
+        // An arrow, Home or End on an item that the keys rest on unselected (the first
+        // item of a list just reached by Tab) selects it, as a click on it would.
+        if (after.isValid() && after == before && !wasSelected && IsMoveKey(e->key()) &&
+            !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+            this->selectionMode() != QAbstractItemView::NoSelection)
+            this->selectionModel()->setCurrentIndex(after,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // A move onto an item, or Space on the one the keys rest on, chooses it.
+        const bool chosen = after != before || !wasSelected;
+        if (after.isValid() && chosen && this->selectionModel()->isSelected(after))
             m_owner->onItemClick(m_owner->itemOf(after));
     }
     void keyReleaseEvent(QKeyEvent* e) override
