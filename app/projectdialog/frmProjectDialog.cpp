@@ -208,21 +208,6 @@ QString ShortFolderDisplay(const QString& sFolder)
            ft.GetFolderName(folder, false) + QLatin1Char('/');
 }
 
-QString ShortFilePathDisplay(const QString& sPath, int iMaxLen)
-{
-    if (sPath.size() <= iMaxLen)
-        return sPath;
-    const qsizetype slash = sPath.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return sPath;
-    const QString folder = sPath.left(slash + 1);
-    const QString name = sPath.mid(slash + 1);
-    const QString dots = QStringLiteral("...");
-    // The folder keeps at least its last "/", which parts it from the name.
-    const qsizetype room = std::max<qsizetype>(1, iMaxLen - dots.size() - name.size());
-    return dots + folder.right(room) + name;
-}
-
 const RecoveryWizardTexts& WizardTexts()
 {
     static const RecoveryWizardTexts t = [] {
