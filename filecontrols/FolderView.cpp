@@ -441,10 +441,16 @@ QTreeWidgetItem* FolderView::itemOf(const QModelIndex& index) const
     return index.isValid() ? m_tree->item(m_tree->model()->index(index.row(), 0)) : nullptr;
 }
 
+bool FolderView::isItemSelected(const QTreeWidgetItem* it) const
+{
+    // The item's own flag misses a range the icon view selected by keys.
+    return it && m_tree->selectionModel()->isSelected(m_tree->index(const_cast<QTreeWidgetItem*>(it)));
+}
+
 QTreeWidgetItem* FolderView::selectedItem() const
 {
     QTreeWidgetItem* cur = m_tree->currentItem();
-    if (cur && cur->isSelected())
+    if (cur && isItemSelected(cur))
         return cur;
     const QList<QTreeWidgetItem*> sel = m_tree->selectedItems();
     return sel.isEmpty() ? nullptr : sel.first();
@@ -1097,7 +1103,7 @@ bool FolderView::Selected(int16_t Index) const
     QTreeWidgetItem* it = itemAt(Index - 1);
     if (!it)
         RaiseIndexOutOfBounds();
-    return it->isSelected();
+    return isItemSelected(it);
 }
 
 void FolderView::setSelected(int16_t Index, bool b)
@@ -1171,7 +1177,7 @@ QStringList FolderView::FileNames() const
     const bool multi = m_tree->selectionMode() == QAbstractItemView::ExtendedSelection;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = m_tree->topLevelItem(i);
-        const bool chosen = multi ? it->isSelected() : (m_checkboxes && it->checkState(0) == Qt::Checked);
+        const bool chosen = multi ? isItemSelected(it) : (m_checkboxes && it->checkState(0) == Qt::Checked);
         if (!chosen || !ItemIsFile(it))
             continue;
         // "*" (or "*.*") stands for every type.
@@ -1363,7 +1369,7 @@ void FolderView::DeleteItems()
         // From the last row to the first, so that removing a row moves none still to come.
         for (int i = m_tree->topLevelItemCount() - 1; i >= 0; --i) {
             QTreeWidgetItem* it = m_tree->topLevelItem(i);
-            if (!it->isSelected())
+            if (!isItemSelected(it))
                 continue;
             ++number;
             name = GetItemName(it, isFile);
@@ -1413,7 +1419,7 @@ void FolderView::DeleteItems()
         } else if (multi) {
             QTreeWidgetItem* found = nullptr;
             for (int i = m_tree->topLevelItemCount() - 1; i >= 0 && !found; --i)
-                if (m_tree->topLevelItem(i)->isSelected())
+                if (isItemSelected(m_tree->topLevelItem(i)))
                     found = m_tree->topLevelItem(i);
             if (found) {
                 const QString n = GetItemName(found, selIsFile);

@@ -121,3 +121,38 @@ TEST(FileFormsKeyboard, AFolderChosenByKeysOpensWithEnterOrAltO)
             EXPECT_EQ(shownItems, QStringList{"beach.jpg"});
         }
 }
+
+// Files chosen by keys as a range (Home, then Shift+End) are all taken by Enter.
+TEST(FileFormsKeyboard, ARangeChosenByKeysGivesEveryFileOfIt)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + '/';
+    for (const char* n : {"beach.jpg", "hill.jpg"}) {
+        QFile photo(root + n);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write("x");
+    }
+    ScopedScriptedUi ui;
+    FileDialog dlg;
+    dlg.setCaption("Add Images");
+    dlg.setFilter("Jpeg (*.jpg)|.JPG.JPEG|All Files (*.*)|*.*");
+    dlg.setMaxMultiSelect(32767);
+    dlg.setInitialFolder(root);
+    quorrintest::WhenModal([&](QWidget* w) {
+        auto* f = qobject_cast<frmOpenDialog*>(w);
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Shift);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (f->isVisible())
+            f->cmdCancel()->click();
+    });
+    dlg.ShowOpen();
+    EXPECT_FALSE(dlg.Cancel());
+    EXPECT_EQ(dlg.ReturnFileNames(), (QStringList{"beach.jpg", "hill.jpg"}));
+}
