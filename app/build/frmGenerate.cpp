@@ -47,6 +47,8 @@
 #include <QTabBar>
 #include <algorithm>
 #include <exception>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -189,7 +191,9 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
         int step;
     } pageKeys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
                     {Qt::CTRL | Qt::Key_PageDown, 1},
+                    // Ctrl+Shift+Tab in both the forms platforms deliver it in.
                     {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+                    {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
                     {Qt::CTRL | Qt::Key_PageUp, -1}};
     for (const auto& k : pageKeys)
         connect(new QShortcut(QKeySequence(k.keys), this), &QShortcut::activated, this,
@@ -413,10 +417,18 @@ void frmGenerate::StepPage(int iStep)
 {
     if (!TabStrip1->isEnabled())
         return;
-    const int pages = 1 + ctlLinkViews1->ViewCount();
-    const int view = std::clamp(int(ctlSettingViews1->GetCurrentViewIdx()), 1, pages - 1);
-    const int at = TabStrip1->currentIndex() == 0 ? 0 : view;
-    const int next = ((at + iStep) % pages + pages) % pages;
+    // The Build page, then the views in the order the link list shows them, top to bottom.
+    std::vector<int32_t> order(size_t(ctlLinkViews1->ViewCount()));
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+        return ctlLinkViews1->Links[size_t(a)]->y() < ctlLinkViews1->Links[size_t(b)]->y();
+    });
+    order.insert(order.begin(), 0);
+    const int pages = int(order.size());
+    const int32_t view = std::clamp(int32_t(ctlSettingViews1->GetCurrentViewIdx()), 1, pages - 1);
+    const int32_t at = TabStrip1->currentIndex() == 0 ? 0 : view;
+    const int here = int(std::find(order.begin(), order.end(), at) - order.begin());
+    const int32_t next = order[size_t(((here + iStep) % pages + pages) % pages)];
     if (next == 0) {
         TabStrip1->setCurrentIndex(0);
         return;

@@ -419,7 +419,9 @@ TEST(BuildDialogEvents, TheProgressPanelSitsWhereNothingElseIsDrawn)
 }
 
 // Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp to the one before,
-// wherever the focus is: the Build page, then the settings views in the link list's order.
+// wherever the focus is: the Build page, then the settings views in the link list's order as
+// it shows them (Slide Show first, the three image sizes last). Ctrl+Shift+Tab comes as the
+// platform delivers it: a Backtab with Ctrl and Shift, or (X11) a Tab with Ctrl and Shift.
 TEST(BuildDialogKeys, TheTabKeysWithCtrlChangePagesFromAnyControl)
 {
     ForgetBuildDialogSettings();
@@ -449,14 +451,20 @@ TEST(BuildDialogKeys, TheTabKeysWithCtrlChangePagesFromAnyControl)
             Qt::KeyboardModifiers mods;
             int page;
         } steps[] = {
-            {Qt::Key_Tab, Qt::ControlModifier, 1},
-            {Qt::Key_PageDown, Qt::ControlModifier, 2},
-            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+            {Qt::Key_Tab, Qt::ControlModifier, 4},
+            {Qt::Key_PageDown, Qt::ControlModifier, 5},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 4},
             {Qt::Key_PageUp, Qt::ControlModifier, 0},
-            {Qt::Key_PageUp, Qt::ControlModifier, 10},
+            {Qt::Key_PageUp, Qt::ControlModifier, 3},
+            {Qt::Key_PageUp, Qt::ControlModifier, 2},
+            {Qt::Key_Tab, Qt::ControlModifier, 3},
             {Qt::Key_Tab, Qt::ControlModifier, 0},
-            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 10},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3},
+            {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+            {Qt::Key_PageDown, Qt::ControlModifier, 3},
             {Qt::Key_PageDown, Qt::ControlModifier, 0},
+            {Qt::Key_Tab, Qt::ControlModifier, 4},
+            {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
         };
         EXPECT_EQ(page(), 0);
         for (const auto& s : steps) {
