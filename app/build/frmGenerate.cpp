@@ -36,6 +36,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -243,7 +244,8 @@ void frmGenerate::LayOut()
 {
     // The tabs over the page area, the button strip under it. Both pages share one place
     // in the area, the hidden one keeping its room: the dialog is as large as its largest
-    // page needs whichever shows, keeps its size from tab to tab, and may be made larger.
+    // page needs whichever shows, and keeps that size from tab to tab; the user does not
+    // resize it.
     auto* dialog = new QVBoxLayout(this);
     dialog->addWidget(TabStrip1);
     auto* area = new QGridLayout;
@@ -283,8 +285,18 @@ void frmGenerate::LayOut()
         strip->addWidget(b);
 
     FitToFont();
-    resize(sizeHint().expandedTo(
-        QSize(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight))));
+    FixSize(false);
+}
+
+void frmGenerate::FixSize(bool bGrowOnly)
+{
+    // A fixed size, which every window manager honours, rather than only no maximise button.
+    // A settings view taller than the room scrolls in its host.
+    const QSize least = minimumSizeHint();
+    const QSize design(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight));
+    const QSize size = bGrowOnly ? maximumSize().expandedTo(least) : sizeHint().expandedTo(least).expandedTo(design);
+    if (size != minimumSize() || size != maximumSize())
+        setFixedSize(size);
 }
 
 void frmGenerate::FitToFont()
@@ -309,8 +321,19 @@ void frmGenerate::FitToFont()
 void frmGenerate::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && layout())
+    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && layout()) {
         FitToFont();
+        FixSize(false);
+    }
+}
+
+bool frmGenerate::event(QEvent* e)
+{
+    const bool done = QDialog::event(e);
+    // A page that now needs more room than the fixed size gives: the size grows to it.
+    if (e->type() == QEvent::LayoutRequest && layout())
+        FixSize(true);
+    return done;
 }
 
 void frmGenerate::FormLoad()
@@ -364,7 +387,18 @@ void frmGenerate::ShowForm(QWidget* owner)
     if (owner && parentWidget() != owner)
         setParent(owner, windowFlags());
     setWindowModality(Qt::ApplicationModal);
+    // A later opening where the last one left it, as a window shown again stays put; only
+    // the first is centred over the owner.
+    if (m_lastPlace)
+        move(*m_lastPlace);
     exec();
+}
+
+void frmGenerate::hideEvent(QHideEvent* e)
+{
+    QDialog::hideEvent(e);
+    if (!e->spontaneous())
+        m_lastPlace = pos();
 }
 
 void frmGenerate::LoadDialog()

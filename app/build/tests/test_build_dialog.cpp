@@ -35,6 +35,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -480,5 +481,94 @@ TEST(BuildDialogKeys, TheTabKeysWithCtrlChangePagesFromAnyControl)
         }
         dlg->close();
     });
+    ForgetBuildDialogSettings();
+}
+
+// The dialog is not made larger or smaller by the user: its size is fixed, which every window
+// manager honours (a maximise button or a frame drag changes nothing), whichever page and view
+// shows; a view taller than the room scrolls. A larger font gives it a larger fixed size, every control still whole.
+TEST(BuildDialogSize, TheSizeIsFixedOnEveryPageAndFollowsTheFont)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    d.show([&](frmGenerate* dlg) {
+        windowcheck::Settle(dlg);
+        const QSize opened = dlg->size();
+        const auto fixedFaults = [dlg, opened](const QString& where) {
+            QStringList faults;
+            if (dlg->minimumSize() != dlg->maximumSize() || dlg->size() != dlg->maximumSize())
+                faults << where + QStringLiteral(": %1x%2 may be resized (minimum %3x%4, maximum %5x%6)")
+                                      .arg(dlg->width())
+                                      .arg(dlg->height())
+                                      .arg(dlg->minimumWidth())
+                                      .arg(dlg->minimumHeight())
+                                      .arg(dlg->maximumWidth())
+                                      .arg(dlg->maximumHeight());
+            if (dlg->size() != opened)
+                faults << where + QStringLiteral(": %1x%2, opened %3x%4")
+                                      .arg(dlg->width())
+                                      .arg(dlg->height())
+                                      .arg(opened.width())
+                                      .arg(opened.height());
+            return faults;
+        };
+        QStringList faults = fixedFaults(QStringLiteral("Build"));
+        QTest::mouseClick(dlg->TabStrip1, Qt::LeftButton, {}, dlg->TabStrip1->tabRect(1).center());
+        for (int view = 1; view <= 10; ++view) {
+            QTest::mouseClick(dlg->ctlLinkViews1->Links[size_t(view)], Qt::LeftButton);
+            windowcheck::Settle(dlg);
+            faults << fixedFaults(QStringLiteral("view %1").arg(view));
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+        QFont larger = dlg->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        dlg->setFont(larger);
+        windowcheck::Settle(dlg);
+        EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
+        EXPECT_GT(dlg->width(), opened.width());
+        EXPECT_TRUE(windowcheck::FitFaults(dlg).isEmpty()) << windowcheck::FitFaults(dlg).join("\n").toStdString();
+        dlg->close();
+    });
+    ForgetBuildDialogSettings();
+}
+
+// Each opening shows the dialog where the last one left it: the first centred over the main
+// window, a later one where the user moved it (not centred again, which on a desktop with
+// window frames put it a title bar lower the second time).
+TEST(BuildDialogPlace, EachOpeningIsWhereTheLastOneLeftIt)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    QWidget owner; // outlives the dialog it comes to hold
+    Dialog d(f);
+    owner.setGeometry(100, 80, 1000, 700);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QPoint first, moved;
+    OnModal<frmGenerate>([&](frmGenerate* dlg) {
+        windowcheck::Settle(dlg);
+        first = dlg->pos();
+        // The user drags it by its title bar: the window system moves it.
+        moved = first + QPoint(40, 30);
+        dlg->windowHandle()->setFramePosition(moved);
+        windowcheck::Settle(dlg);
+        EXPECT_EQ(dlg->pos(), moved);
+        dlg->close();
+    });
+    d.dlg.ShowForm(&owner);
+    for (int again = 0; again < 2; ++again) {
+        QPoint shown;
+        OnModal<frmGenerate>([&](frmGenerate* dlg) {
+            windowcheck::Settle(dlg);
+            shown = dlg->pos();
+            dlg->close();
+        });
+        d.dlg.ShowForm(&owner);
+        EXPECT_EQ(shown, moved) << "opening " << again + 2;
+    }
     ForgetBuildDialogSettings();
 }
