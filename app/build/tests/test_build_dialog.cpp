@@ -31,12 +31,15 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -570,5 +573,54 @@ TEST(BuildDialogPlace, EachOpeningIsWhereTheLastOneLeftIt)
         d.dlg.ShowForm(&owner);
         EXPECT_EQ(shown, moved) << "opening " << again + 2;
     }
+    ForgetBuildDialogSettings();
+}
+
+// Every Tab stop of the "Build" page and of the button strip shows where the keys are: a
+// stop looks different once Tab has brought the focus to it. Space at the Options button
+// opens its menu, as a click on it does.
+TEST(BuildDialogKeys, EveryTabStopShowsTheFocusAndTakesSpace)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    d.show([&](frmGenerate* dlg) {
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        windowcheck::Settle(dlg);
+        QStringList faults;
+        const std::vector<QWidget*> stops = windowcheck::TabStops(dlg);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        // Each stop as it looks with the focus, then once Tab has taken the focus on.
+        std::set<QWidget*> seen;
+        QWidget* last = nullptr;
+        QImage lastFocused;
+        for (size_t i = 0; i < stops.size() + 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* at = QApplication::focusWidget();
+            // (A button the dialog still takes as its default keeps the style's one frame.)
+            const auto* button = qobject_cast<QPushButton*>(last);
+            if (last && !(button && button->isDefault()) && last->grab().toImage() == lastFocused)
+                faults << windowcheck::Describe(last) + QStringLiteral(" looks the same with the focus as without");
+            if (!at || !seen.insert(at).second)
+                break;
+            last = at;
+            lastFocused = at->grab().toImage();
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+        bool menuShown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menuShown = true;
+                menu->close();
+            }
+        });
+        dlg->tglOptions->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dlg->tglOptions, Qt::Key_Space);
+        EXPECT_TRUE(menuShown);
+        dlg->close();
+    });
     ForgetBuildDialogSettings();
 }
