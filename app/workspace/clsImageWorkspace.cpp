@@ -308,16 +308,26 @@ void clsImageWorkspace::UpdateMoveButtons_Timer()
 
 void clsImageWorkspace::cmdListButtons_Click(int iIndex)
 {
-    if (mbListButtonsBusy)
+    // A click that comes while another is handled (a quick second click on Up 1 while the
+    // photo loads) is taken once that one is done: each click counts.
+    if (mbListButtonsBusy) {
+        m_pendingListClicks.push_back(iIndex);
         return;
+    }
     mbListButtonsBusy = true;
-    switch (iIndex) {
-    case 0: AddImages(false); break;
-    case 1: MoveUp(); break;
-    case 2: DownOne(); break;
-    case 3: DeleteSelectedImage(); break;
-    case 4: DeleteAllImages(); break;
-    default: break;
+    for (int i = iIndex;;) {
+        switch (i) {
+        case 0: AddImages(false); break;
+        case 1: MoveUp(); break;
+        case 2: DownOne(); break;
+        case 3: DeleteSelectedImage(); break;
+        case 4: DeleteAllImages(); break;
+        default: break;
+        }
+        if (m_pendingListClicks.empty())
+            break;
+        i = m_pendingListClicks.front();
+        m_pendingListClicks.pop_front();
     }
     clsUtilityTool::instance().SetFoc(m_w.ListView1);
     mbListButtonsBusy = false;

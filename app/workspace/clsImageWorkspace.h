@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -218,6 +219,8 @@ private:
     std::unique_ptr<abiImageFileDialog> m_fileDialog;
     std::function<bool(QStringList&, QString&)> m_checkSource;
     bool mbListButtonsBusy = false;
+    // List-button clicks that came while another was handled, in their order.
+    std::deque<int> m_pendingListClicks;
     bool mbNavBusy = false;
     bool mbDeleteBusy = false;
     bool mbMergeEnabled = true;

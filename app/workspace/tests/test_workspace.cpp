@@ -1,8 +1,8 @@
 // The image workspace over a small window of its own: adding, moving, deleting,
 // merge sorting, the settings panel and the preview texts.
 #include "app/imaging/clsImageEditor.h"
-#include "common/modExecLog.h"
 #include "app/workspace/clsImageWorkspace.h"
+#include "common/modExecLog.h"
 #include "fixture_workspace.h"
 #include "model/clsCatalog.h"
 #include "model/clsImageSizes.h"
@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -359,6 +360,48 @@ TEST_F(Workspace, MoveStepsAndMoves)
     ws->MoveUp();
     EXPECT_EQ(sui.ui.shown.back().prompt, QStringLiteral("No record selected."));
     EXPECT_EQ(sui.ui.shown.back().title, QStringLiteral("MoveUp"));
+}
+
+// Up 1 clicked again and again, quicker than the double-click time: each click moves the
+// image one place, also a quick second one that comes as a double click while the first is
+// still being handled.
+TEST_F(Workspace, EachQuickClickOfUpMovesOnePlace)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("q%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    Photos(names);
+    Add(names);
+    Select(12);
+    QPushButton* up = ws->cmdListButtons[1];
+    const int quick = std::max(1, QApplication::doubleClickInterval() / 2);
+    for (int i = 0; i < 8; ++i)
+        QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center(), i == 0 ? -1 : quick);
+    EXPECT_EQ(Row(), 4);
+    // The quick second click comes while the first is still being handled (a large photo is
+    // loading): it waits in the queue, as Qt has it from the window system, a double click
+    // and its release, and is taken when the first is done.
+    struct PumpingUi : ScriptedUiServices {
+        void DoEvents() override
+        {
+            ScriptedUiServices::DoEvents();
+            QCoreApplication::processEvents();
+        }
+    } pumping;
+    SetUi(&pumping);
+    const QPointF at = up->rect().center();
+    const QPointF global = up->mapToGlobal(at);
+    QCoreApplication::postEvent(
+        up, new QMouseEvent(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        up, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+    QCoreApplication::sendPostedEvents(up);
+    SetUi(&sui.ui);
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(lv->currentItem()->text(1), QStringLiteral("q12.jpg"));
+    EXPECT_EQ(lv->currentItem()->text(1), QStringLiteral("q12.jpg"));
+    ExpectInStep();
 }
 
 TEST_F(Workspace, DeletingSelectsTheNextRowAndMarksOutputs)
