@@ -194,6 +194,7 @@ void clsImageWorkspace::ShowImageCount()
     const QString text = cur ? QStringLiteral("Image: %1 of %2  ").arg(lv->indexOfTopLevelItem(cur) + 1).arg(n)
                              : QStringLiteral("Images: %1  ").arg(n);
     m_host.SetStatusPanelText(QStringLiteral("ImageCount"), text);
+    UpdateListButtons();
 }
 
 void clsImageWorkspace::ListView1_ItemClick(QTreeWidgetItem* row)
@@ -592,6 +593,8 @@ void clsImageWorkspace::ClearImageList()
     ShowImageCount();
     ClearPreview();
     ClearCaptionBoxes();
+    // No image's settings stay on the panel: it shows those of a new image.
+    FillImageControls(clsImage());
 }
 
 void clsImageWorkspace::MarkOutputsImageDirty()

@@ -404,6 +404,41 @@ TEST_F(Workspace, EachQuickClickOfUpMovesOnePlace)
     ExpectInStep();
 }
 
+// The panel follows the project: after the last image's "B & W" was ticked, a new empty
+// project shows no tick, and the commands that need an image (Up, Down, Del, Del All and the
+// navigation) are off while the list is empty, on again once it has an image.
+TEST_F(Workspace, AnEmptyProjectShowsNoImagesSettingsNorItsCommands)
+{
+    Photos({"a.jpg", "b.jpg"});
+    Add({"a.jpg", "b.jpg"});
+    Select(2);
+    QTest::mouseClick(ws->chkBlackAndWhite, Qt::LeftButton, {}, QPoint(6, ws->chkBlackAndWhite->height() / 2));
+    ASSERT_TRUE(host.project->clsImages()->Item(2)->BlackAndWhite());
+    const auto commandsOn = [this] {
+        QStringList on;
+        for (size_t i = 1; i < ws->cmdListButtons.size(); ++i)
+            if (ws->cmdListButtons[i]->isEnabled())
+                on << ws->cmdListButtons[i]->text();
+        for (QToolButton* b : ws->cmdNav)
+            if (b->isEnabled())
+                on << b->toolTip();
+        return on;
+    };
+    // New Project: the list is emptied and the window's commands refreshed for the open project.
+    host.project = std::make_shared<clsProject>();
+    ws->ClearImageList();
+    ws->EnableImageControls(true);
+    EXPECT_FALSE(ws->chkBlackAndWhite->isChecked());
+    EXPECT_EQ(commandsOn(), QStringList{});
+    EXPECT_TRUE(ws->cmdListButtons[0]->isEnabled());
+    Add({"a.jpg"});
+    EXPECT_EQ(commandsOn(), (QStringList{"Up 1", "Down 1", "Del", "Del All"}));
+    sui.ui.answers.push_back(vbYes);
+    QTest::mouseClick(ws->cmdListButtons[4], Qt::LeftButton);
+    EXPECT_EQ(lv->topLevelItemCount(), 0);
+    EXPECT_EQ(commandsOn(), QStringList{});
+}
+
 TEST_F(Workspace, DeletingSelectsTheNextRowAndMarksOutputs)
 {
     Photos({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
