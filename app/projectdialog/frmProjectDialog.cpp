@@ -1149,6 +1149,8 @@ void frmProjectDialog::DisplayProjectProperties(const std::shared_ptr<clsProject
             pal.setColor(QPalette::Base, QColor(255, 192, 192));
             nameBox->setPalette(pal);
             nameBox->setText(ReadStatusText(m_iReadStatus == prsRead ? int16_t(prsOtherError) : m_iReadStatus));
+            // A message longer than the box shows its start.
+            nameBox->setCursorPosition(0);
             const QDateTime now = QDateTime::currentDateTime();
             dtpProjectDate->setDateTime(now);
             dtpDatePrepared->setDateTime(now);
