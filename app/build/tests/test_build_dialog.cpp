@@ -588,7 +588,11 @@ TEST(BuildDialogKeys, EveryTabStopShowsTheFocusAndTakesSpace)
     d.show([&](frmGenerate* dlg) {
         dlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        // Built, so that the output buttons (and the arrow of the other output) are on.
+        QTest::mouseClick(dlg->ctlGenerate1->Command1, Qt::LeftButton);
         windowcheck::Settle(dlg);
+        ASSERT_TRUE(dlg->ctlGenerate1->optDropMenus->isEnabled());
+        dlg->ctlGenerate1->Command1->setFocus(Qt::TabFocusReason);
         QStringList faults;
         const std::vector<QWidget*> stops = windowcheck::TabStops(dlg);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
