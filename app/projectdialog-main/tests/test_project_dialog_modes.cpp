@@ -975,7 +975,9 @@ TEST_F(ProjectDialogModes, TheFocusStartsWhereTheUserDoesAndEnterConfirms)
     }
 }
 
-// The wizard's file box shortens a long path's folder part for display, never the file's name.
+// The wizard's file box shortens a long path's folder part for display, never the file's name:
+// the last folders that fit stay whole, those before them are given as " ..", and the last
+// folder always shows.
 TEST_F(ProjectDialogModes, TheWizardsFileBoxShortensTheFolderNeverTheName)
 {
     const QString deep = QStringLiteral("/home/someone/Pictures/Holidays/2026/Summer in the hills/");
@@ -984,11 +986,12 @@ TEST_F(ProjectDialogModes, TheWizardsFileBoxShortensTheFolderNeverTheName)
         QString shown;
     } cases[] = {
         {QStringLiteral("/home/ann/Trip/Trip.qxz"), QStringLiteral("/home/ann/Trip/Trip.qxz")},
-        {deep + QStringLiteral("Trip.qxz"), QStringLiteral("...ays/2026/Summer in the hills/Trip.qxz")},
+        {deep + QStringLiteral("Trip.qxz"), QStringLiteral("/ ../2026/Summer in the hills/Trip.qxz")},
         {deep + QStringLiteral("Walking along the ridge.qxz"),
-         QStringLiteral("...the hills/Walking along the ridge.qxz")},
+         QStringLiteral("/ ../Summer in the hills/Walking along the ridge.qxz")},
         {deep + QStringLiteral("A name longer than the box itself can hold.qxz"),
-         QStringLiteral(".../A name longer than the box itself can hold.qxz")},
+         QStringLiteral("/ ../Summer in the hills/A name longer than the box itself can hold.qxz")},
+        {QStringLiteral("/home/Summer Holidays in Greece/2026/Trip.qxz"), QStringLiteral("/ ../2026/Trip.qxz")},
     };
     auto d = CreateMainProjectDialog();
     d->setProjectsFolder(m_projects);
@@ -1003,7 +1006,7 @@ TEST_F(ProjectDialogModes, TheWizardsFileBoxShortensTheFolderNeverTheName)
         for (const auto& c : cases) {
             chosen = c.path;
             QTest::mouseClick(d->bubFileName1->Text1(), Qt::LeftButton);
-            EXPECT_EQ(d->bubFileName1->Text(), c.shown) << c.path.toStdString();
+            EXPECT_EQ(d->bubFileName1->Text().toStdString(), c.shown.toStdString());
             EXPECT_EQ(d->bubFileName1->toolTip(), c.path);
         }
         QTest::mouseClick(d->cmdCancelWiz[1], Qt::LeftButton);
