@@ -1693,6 +1693,11 @@ bool scanPlan(const uchar* d, size_t n, ScanPlan& out)
                 std::array<int, DCTSIZE2>& bits = left[size_t(it - ids.begin())];
                 if (ss > 0 && bits[0] < 0)
                     return false;
+                // Damaged data can have the first scan of a band set coefficients past its
+                // end, zeros among them, which no store shows: past it nothing may be
+                // filled yet.
+                if (ss > 0 && ah == 0 && std::any_of(bits.begin() + se + 1, bits.end(), [](int b) { return b >= 0; }))
+                    return false;
                 for (int k = ss; k <= se; ++k) {
                     if (ah == 0 ? bits[size_t(k)] >= 0 : bits[size_t(k)] != ah)
                         return false;
@@ -1811,14 +1816,16 @@ uint64_t nonZero(const JCOEF* b)
 }
 
 // Packs the coefficients keep of n blocks into out: its length, 0 when every one of
-// them is zero.
-size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out, uint64_t keep)
+// them is zero. Sets stray where one of the others is not zero.
+size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out, uint64_t keep, bool& stray)
 {
     uint8_t* o = out;
-    uint64_t any = 0;
+    uint64_t any = 0, others = 0;
     for (JDIMENSION i = 0; i < n; ++i) {
         const JCOEF* b = blocks[i];
-        uint64_t m = nonZero(b) & keep;
+        const uint64_t all = nonZero(b);
+        others |= all & ~keep;
+        uint64_t m = all & keep;
         any |= m;
         std::memcpy(o, &m, 8);
         o += 8;
@@ -1827,18 +1834,29 @@ size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out, uint64_t keep)
             o += sizeof(JCOEF);
         }
     }
+    stray = stray || others != 0;
     return any ? size_t(o - out) : 0;
 }
 
-// Sets the coefficients a packed row holds in n blocks, leaving the others as they are.
-void unpackRow(const uint8_t* in, JDIMENSION n, JBLOCK* blocks)
+// Sets the coefficients use of those a packed row holds in n blocks, leaving the others
+// as they are.
+void unpackRow(const uint8_t* in, JDIMENSION n, JBLOCK* blocks, uint64_t use)
 {
     for (JDIMENSION i = 0; i < n; ++i) {
         uint64_t m;
         std::memcpy(&m, in, 8);
         in += 8;
+        if (use == ~0ull) {
+            for (; m; m &= m - 1) {
+                std::memcpy(blocks[i] + __builtin_ctzll(m), in, sizeof(JCOEF));
+                in += sizeof(JCOEF);
+            }
+            continue;
+        }
         for (; m; m &= m - 1) {
-            std::memcpy(blocks[i] + __builtin_ctzll(m), in, sizeof(JCOEF));
+            const int k = __builtin_ctzll(m);
+            if (use >> k & 1)
+                std::memcpy(blocks[i] + k, in, sizeof(JCOEF));
             in += sizeof(JCOEF);
         }
     }
@@ -1900,7 +1918,12 @@ bool flush(Packed& p)
             p.buf[old].used = 0;
             p.fresh = old;
         }
-        const size_t n = packRow(w.rows[y], p.perRow, p.scratch, p.keep);
+        bool stray = false;
+        const size_t n = packRow(w.rows[y], p.perRow, p.scratch, p.keep, stray);
+        // A scan that set coefficients outside its band (as damaged data can make a
+        // decoder do): the stages cannot tell what the photo's decode makes of them.
+        if (stray)
+            return false;
         if (n == 0) {
             r = {};
         } else {
@@ -1949,9 +1972,9 @@ bool settle(Packed& p)
     return true;
 }
 
-// Unpacks rows start to start + num of the n stores from into w, each laid over those
-// before it: false without the memory.
-bool unpack(const Packed* const* from, size_t n, Window& w, JDIMENSION start, JDIMENSION num)
+// Unpacks the coefficients use of rows start to start + num of the n stores from into w,
+// each laid over those before it: false without the memory.
+bool unpack(const Packed* const* from, size_t n, Window& w, JDIMENSION start, JDIMENSION num, uint64_t use = ~0ull)
 {
     const Packed& p = *from[0];
     if (w.room < num) {
@@ -1970,7 +1993,7 @@ bool unpack(const Packed* const* from, size_t n, Window& w, JDIMENSION start, JD
     for (JDIMENSION y = 0; y < num; ++y)
         for (size_t i = 0; i < n; ++i)
             if (const uint8_t* r = from[i]->Data(start + y))
-                unpackRow(r, p.perRow, w.rows[y]);
+                unpackRow(r, p.perRow, w.rows[y], use);
     w.start = start;
     w.count = num;
     return true;
@@ -2269,7 +2292,7 @@ struct StageReader {
 };
 
 // Packs the stage's window and makes its rows the others' to read: false without the
-// memory, or when its rows came out of order.
+// memory, when its rows came out of order or its scan set coefficients outside its band.
 bool publish(Stage& s, Stages& all)
 {
     Window& w = s.store.win;
@@ -2336,7 +2359,8 @@ JBLOCKARRAY stageAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, 
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 13);
     if (!await(s, *r->all, start + num))
         ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
-    if (!unpack(s.reads.data(), s.reads.size(), w, start, num))
+    // Only its band: whatever its decoder sets outside it is then seen when it is packed.
+    if (!unpack(s.reads.data(), s.reads.size(), w, start, num, p.keep))
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 14);
     w.dirty = true; // every row it comes to is packed, for those that wait on it
     return w.rows;

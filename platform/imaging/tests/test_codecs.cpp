@@ -3,6 +3,7 @@
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/tests/CopyInOneScan.h"
+#include "tests/testenv.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -643,6 +644,33 @@ TEST_F(CodecTest, ACopyIsMadeOnlyOfCoefficientsItCanWrite)
                 codec::Decode(reinterpret_cast<const uchar*>(copy.constData()), size_t(copy.size()), denom, fromCopy),
                 0);
             EXPECT_TRUE(fromCopy == own) << "at 1/" << denom << " on " << threads << " cores";
+        }
+    }
+}
+
+// Two photos of made-up scans that the fuzzer found, whose copy made on several cores
+// once gave other pixels than the photo: a copy, on any number of cores, decodes as the
+// photo does at every scale, whole and in rows, or none is made.
+TEST_F(CodecTest, ACopyOfMadeUpScansOnAnyNumberOfCoresDecodesAsThePhoto)
+{
+    for (const char* name : {"copy-differs-on-4-cores.jpg", "copy-differs-2.jpg"}) {
+        const QByteArray photo = readAll(testenv::sourceDir() + QStringLiteral("/platform/imaging/tests/fuzz/corpus/") +
+                                         QLatin1String(name));
+        ASSERT_FALSE(photo.isEmpty()) << name;
+        const auto* data = reinterpret_cast<const uchar*>(photo.constData());
+        for (const int threads : {1, 2, 3, 4, 8}) {
+            const QByteArray copy = fixtures::CopyInOneScan(photo.constData(), size_t(photo.size()), threads);
+            if (copy.isEmpty())
+                continue;
+            const auto* c = reinterpret_cast<const uchar*>(copy.constData());
+            for (const int denom : {1, 2, 8}) {
+                SCOPED_TRACE(testing::Message() << name << " on " << threads << " cores at 1/" << denom);
+                QImage own, fromCopy;
+                const int32_t rc = codec::Decode(data, size_t(photo.size()), denom, own);
+                EXPECT_EQ(codec::Decode(c, size_t(copy.size()), denom, fromCopy), rc);
+                ASSERT_EQ(fromCopy.size(), own.size());
+                EXPECT_TRUE(fromCopy == own) << maxDiff(fromCopy, own) << " levels apart at most";
+            }
         }
     }
 }
