@@ -89,7 +89,27 @@ struct JpegErr {
     // Any warning but that of scans out of their turn (which a decoder reading a scan
     // on its own gives for every refinement).
     bool warned;
+    jpeg_progress_mgr progress; // a decoder's, see limitScans
 };
+
+// The most scans a decode reads: each scan, however short, is a pass over every block
+// of its components, so that a few megabytes of empty scans would take minutes.
+// Photos have about ten; libjpeg-turbo's own tools stop at the same count.
+constexpr int kMaxScans = 1000;
+
+void countScans(j_common_ptr c)
+{
+    if (reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > kMaxScans)
+        ERREXIT(c, JERR_BAD_PROGRESSION);
+}
+
+// Fails the decode c (after jpeg_create_decompress) at its scan after the most it reads.
+void limitScans(j_decompress_ptr c, JpegErr& e)
+{
+    e.progress = {};
+    e.progress.progress_monitor = countScans;
+    c->progress = &e.progress;
+}
 
 void jpegErrorExit(j_common_ptr c)
 {
@@ -282,6 +302,7 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         return kitReadError;
     }
     jpeg_create_decompress(&cinfo);
+    limitScans(&cinfo, err);
     if (src)
         readSegments(&cinfo, *src, segs);
     else
@@ -584,8 +605,67 @@ bool pngAddProfile(QByteArray& png, const QByteArray& icc)
     return true;
 }
 
+bool pngText(const uchar* type)
+{
+    return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0;
+}
+
+// What the chunks of a PNG in memory say, read before libpng reads them.
+struct PngChunks {
+    // A chunk other than the picture data says it runs past the end of the file: libpng
+    // would allocate (and clear) what it says before it finds the data short.
+    bool cut = false;
+    bool text = false; // it has text chunks
+};
+
+PngChunks pngChunks(const uchar* data, size_t len)
+{
+    PngChunks c;
+    for (size_t pos = 8; pos + 8 <= len;) {
+        const size_t n = be32(data + pos);
+        const uchar* type = data + pos + 4;
+        if (n > len - pos - 8 || len - pos - 8 - n < 4) {
+            // Picture data cut short is for the decoder to find.
+            c.cut = std::memcmp(type, "IDAT", 4) != 0;
+            break;
+        }
+        c.text = c.text || pngText(type);
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        pos += n + 12;
+    }
+    return c;
+}
+
+// The PNG without its text chunks, which no decode uses: libpng would inflate every
+// compressed one, however many.
+QByteArray pngWithoutText(const uchar* data, size_t len)
+{
+    QByteArray out(reinterpret_cast<const char*>(data), 8);
+    size_t pos = 8;
+    while (pos + 12 <= len) {
+        const size_t n = be32(data + pos);
+        if (n > len - pos - 12)
+            break;
+        if (!pngText(data + pos + 4))
+            out.append(reinterpret_cast<const char*>(data + pos), qsizetype(n + 12));
+        pos += n + 12;
+    }
+    out.append(reinterpret_cast<const char*>(data + pos), qsizetype(len - pos));
+    return out;
+}
+
 int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc)
 {
+    const PngChunks chunks = pngChunks(data, len);
+    if (chunks.cut)
+        return kitReadError;
+    QByteArray untexted;
+    if (chunks.text) {
+        untexted = pngWithoutText(data, len);
+        data = reinterpret_cast<const uchar*>(untexted.constData());
+        len = size_t(untexted.size());
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -831,6 +911,11 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
     if (setjmp(png_jmpbuf(r->png)))
         return kitReadError;
     png_set_read_fn(r->png, in, pngReadData);
+    // Text chunks are passed over unread (a compressed one would be inflated), and
+    // libpng keeps few other chunks it does not know.
+    static const png_byte kText[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_NEVER, kText, 3);
+    png_set_chunk_cache_max(r->png, 128);
     png_read_info(r->png, r->info);
     const png_uint_32 w = png_get_image_width(r->png, r->info), h = png_get_image_height(r->png, r->info);
     const int depth = png_get_bit_depth(r->png, r->info), type = png_get_color_type(r->png, r->info);
@@ -879,6 +964,8 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
 
 int32_t pngRows(const uchar* data, size_t len, RowSink& sink)
 {
+    if (pngChunks(data, len).cut)
+        return kitReadError;
     PngIn in{data, len, 0};
     PngRows r;
     int32_t rc = pngRowDecode(&in, &sink, &r);
@@ -912,7 +999,8 @@ void gifRow(const GifByteType* idx, int iw, int left, const ColorMapObject* cm, 
 }
 
 // Decodes the first frame of a GIF line by line on its white screen, reading the rest
-// of the file as the whole decode does (which fails on the same damage).
+// of the file as the whole decode does (which fails on the same damage): the data of
+// later frames is read, not decoded.
 int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
 {
     MemIn in{data, len, 0};
@@ -963,14 +1051,19 @@ int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
                 rc = kitReadError;
                 break;
             }
-            line.resize(size_t(iw));
             if (!first) {
-                // A later frame is read, not shown.
-                for (int y = 0; y < ih && rc == kitOK; ++y)
-                    if (DGifGetLine(g, line.data(), iw) != GIF_OK)
+                // A later frame is not shown: its data is read as it is, not decoded
+                // (a few megabytes of it can say billions of pixels).
+                int codeSize = 0;
+                GifByteType* block = nullptr;
+                if (DGifGetCode(g, &codeSize, &block) != GIF_OK)
+                    rc = kitReadError;
+                while (rc == kitOK && block)
+                    if (DGifGetCodeNext(g, &block) != GIF_OK)
                         rc = kitReadError;
                 continue;
             }
+            line.resize(size_t(iw));
             first = false;
             const ColorMapObject* cm = d.ColorMap ? d.ColorMap : g->SColorMap;
             const int cw = g->SWidth > 0 ? g->SWidth : iw, ch = g->SHeight > 0 ? g->SHeight : ih;
@@ -1128,6 +1221,7 @@ int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRec
     if (setjmp(s.err.jump))
         return kitReadError;
     jpeg_create_decompress(&s.cinfo);
+    limitScans(&s.cinfo, s.err);
     s.created = true;
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(len));
     jpeg_read_header(&s.cinfo, TRUE);
@@ -1577,6 +1671,7 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
         return kitReadError;
     }
     jpeg_create_decompress(&src);
+    limitScans(&src, err);
     jpeg_create_compress(&dst);
     jpeg_stdio_src(&src, in);
     saveMarkers(&src);
@@ -2091,6 +2186,7 @@ bool readGroup(const std::vector<Segment>& segs, std::vector<Packed>& coef)
         return false;
     }
     jpeg_create_decompress(&r.cinfo);
+    limitScans(&r.cinfo, r.err);
     arraysOf(r, packedRequest, packedAccess);
     readSegments(&r.cinfo, r.src, segs);
     jpeg_read_header(&r.cinfo, TRUE);
@@ -2380,6 +2476,7 @@ bool readStage(Stage& s, Stages& all)
         return false;
     }
     jpeg_create_decompress(&r.cinfo);
+    limitScans(&r.cinfo, r.err);
     arraysOf(r, stageRequest, stageAccess);
     readSegments(&r.cinfo, r.src, s.scan->segs);
     jpeg_read_header(&r.cinfo, TRUE);
