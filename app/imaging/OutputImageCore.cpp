@@ -133,8 +133,9 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
                (e.ResizeToContainer() || decorate);
     // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
     // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
-    // indexes, the whole of a PNG it cannot read row by row.
-    const bool wholePng = type == imaging::kitFilePng && info.interlaced;
+    // indexes, the whole of a PNG it cannot read row by row (an interlaced one, or one
+    // with a gamma of its own).
+    const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.ownGamma);
     n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0                        ? info.coefficientBytes
                                            : wholePng                                       ? 8 * w * h
                                            : type == imaging::kitFileGif && info.interlaced ? w * h

@@ -605,6 +605,32 @@ bool pngAddProfile(QByteArray& png, const QByteArray& icc)
     return true;
 }
 
+// The whole decode leaves a gamma within a few percent of the standard one alone.
+bool gammaOfItsOwn(int64_t gamma)
+{
+    return !(gamma * 11 / 5 >= 97000 && gamma * 11 / 5 <= 103000);
+}
+
+// Whether the chunks of a PNG before its picture data give it a gamma the whole decode
+// corrects, as libpng reads them: a gAMA chunk in its range before the palette, unless an
+// sRGB chunk sets the standard gamma instead.
+bool pngOwnGamma(const uchar* data, size_t len)
+{
+    int64_t gamma = -1;
+    bool srgb = false;
+    for (size_t pos = 8; pos + 12 <= len;) {
+        const size_t n = be32(data + pos);
+        const uchar* type = data + pos + 4;
+        if (n > len - pos - 12 || std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "PLTE", 4) == 0)
+            break;
+        if (std::memcmp(type, "gAMA", 4) == 0 && n == 4 && gamma < 0)
+            gamma = be32(type + 4);
+        srgb = srgb || std::memcmp(type, "sRGB", 4) == 0;
+        pos += n + 12;
+    }
+    return !srgb && gamma >= 16 && gamma <= 625000000 && gammaOfItsOwn(gamma);
+}
+
 bool pngText(const uchar* type)
 {
     return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0;
@@ -920,9 +946,7 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
     const png_uint_32 w = png_get_image_width(r->png, r->info), h = png_get_image_height(r->png, r->info);
     const int depth = png_get_bit_depth(r->png, r->info), type = png_get_color_type(r->png, r->info);
     png_fixed_point gamma = 0;
-    // The whole decode leaves a gamma within a few percent of the standard one alone.
-    const bool ownGamma = png_get_gAMA_fixed(r->png, r->info, &gamma) != 0 &&
-                          !(int64_t(gamma) * 11 / 5 >= 97000 && int64_t(gamma) * 11 / 5 <= 103000);
+    const bool ownGamma = png_get_gAMA_fixed(r->png, r->info, &gamma) != 0 && gammaOfItsOwn(gamma);
     if (ownGamma || png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE) {
         if (int64_t(w) * h * 4 > kMaxWholeDecodeBytes)
             return kitOutOfMemory;
@@ -2676,7 +2700,7 @@ int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBy
 bool DecodeFits(const KitFileInfo& info, int denom)
 {
     const int64_t d = info.fileType == kitFileJpeg ? std::max(denom, 1) : 1;
-    const bool whole = info.fileType == kitFilePng && info.interlaced;
+    const bool whole = info.fileType == kitFilePng && (info.interlaced || info.ownGamma);
     return sizeAllowed((int64_t(info.width) + d - 1) / d, (int64_t(info.height) + d - 1) / d) &&
            info.coefficientBytes <= kMaxCoefficientBytes &&
            (!whole || int64_t(info.width) * info.height * 4 <= kMaxWholeDecodeBytes);
@@ -2704,6 +2728,7 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
         info.bitsPerPixel = 24;
         if (len >= 29)
             info.interlaced = data[28] != 0;
+        info.ownGamma = pngOwnGamma(data, len);
         if (icc)
             pngReadProfile(data, len, *icc);
         return kitOK;

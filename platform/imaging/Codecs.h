@@ -100,7 +100,7 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
 constexpr int64_t kMaxCoefficientBytes = int64_t(768) << 20;
 // The most a decode may hold for a picture it cannot give in rows and decodes whole
 // first (an interlaced PNG, or one with a gamma of its own): such a larger one is
-// refused as out of memory, an interlaced one at its header.
+// refused as out of memory, at its header, before anything is allocated.
 constexpr int64_t kMaxWholeDecodeBytes = kMaxCoefficientBytes;
 // Whether the picture whose header ReadInfo gave can be decoded (a JPEG at 1/denom):
 // its pixels within the largest picture, its coefficients and any whole decode within

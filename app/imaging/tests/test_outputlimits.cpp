@@ -89,3 +89,35 @@ TEST(OutputLimits, EveryOutputOfAThinPhotoIsAtLeastAPixelEachWay)
         EXPECT_EQ(made.size(), QSize(c.ow, c.oh));
     }
 }
+
+// A PNG decoded whole first (interlaced, or with a gamma of its own) holds its whole
+// picture while its outputs are made, and the memory they need says so; one decoded in
+// rows holds a few of them.
+TEST(OutputLimits, TheMemoryOutputsNeedCountsAPngDecodedWhole)
+{
+    QTemporaryDir dir;
+    const int64_t whole = int64_t(4) * 13000 * 13000;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool decodedWhole;
+    } cases[] = {
+        {"a gamma of its own", fixture::pngSaying(13000, 13000, false, 70000), true},
+        {"interlaced", fixture::pngSaying(13000, 13000, true), true},
+        {"the standard gamma", fixture::pngSaying(13000, 13000, false, 45455), false},
+        {"no gamma", fixture::pngSaying(13000, 13000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString in = written(dir, "large.png", c.bytes);
+        for (const std::vector<clsImageEdits>& edits :
+             {std::vector<clsImageEdits>{fitted(800, 800, 1)}, {fitted(800, 800, 1), fitted(160, 160, 3)}}) {
+            const int64_t need = OutputImageCore::MemoryNeed(in, edits);
+            if (c.decodedWhole) {
+                EXPECT_GE(need, whole);
+            } else {
+                EXPECT_LT(need, whole / 4);
+            }
+        }
+    }
+}
