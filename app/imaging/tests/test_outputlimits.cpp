@@ -70,6 +70,7 @@ TEST(OutputLimits, EveryOutputOfAThinPhotoIsAtLeastAPixelEachWay)
     const Case cases[] = {
         {3000, 8, 160, 160, 1, 160, 1}, {3000, 8, 800, 600, 1, 800, 2}, {8, 3000, 160, 160, 1, 1, 160},
         {3000, 8, 160, 0, 3, 160, 1},   {8, 3000, 0, 40, 2, 1, 40},     {5000, 3, 100, 100, 3, 100, 1},
+        {3000, 1, 160, 160, 1, 160, 1}, {1, 3000, 160, 160, 1, 1, 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " into " << c.cw << " x " << c.ch);

@@ -488,6 +488,11 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         scan({0, 1, 2}, 0, 0, 0, 1), scan({0}, 1, 5, 0, 2),  scan({0}, 6, 63, 0, 2), scan({1}, 1, 63, 0, 1),
         scan({2}, 1, 63, 0, 1),      scan({0}, 6, 63, 2, 1), scan({0}, 1, 5, 2, 1),  scan({0, 1, 2}, 0, 0, 1, 0),
         scan({1}, 1, 63, 1, 0),      scan({2}, 1, 63, 1, 0), scan({0}, 1, 63, 1, 0)};
+    // The luminance's coefficients from the sixth on a bit short: a decode estimates the
+    // sixth to the ninth.
+    const std::vector<jpeg_scan_info> shortFromSix = {scan({0, 1, 2}, 0, 0, 0, 0), scan({0}, 1, 5, 0, 0),
+                                                      scan({0}, 6, 63, 0, 1), scan({1}, 1, 63, 0, 0),
+                                                      scan({2}, 1, 63, 0, 0)};
     // A coefficient a scan: too many scans to read apart in the memory of a whole read.
     std::vector<jpeg_scan_info> each = {scan({0, 1, 2}, 0, 0, 0, 0), scan({1}, 1, 63, 0, 0), scan({2}, 1, 63, 0, 0)};
     for (int k = 1; k < 64; ++k)
@@ -511,6 +516,8 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         {"each component's DC on its own", 160, 120, 3, 1, 1, ownDc, false, 0},
         {"each component's DC on its own, at a quarter, tables before each scan", 131, 77, 3, 2, 2, ownDc, true, 1},
         {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0, false, true},
+        {"the luminance's coefficients from the sixth on short", 160, 120, 3, 1, 1, shortFromSix, false, 0, false,
+         true},
         {"bands refined on their own, then together", 203, 157, 3, 1, 1, bands, false, 0, true},
         {"a coefficient a scan", 120, 90, 3, 1, 1, each, false, 0},
         {"grey", 120, 90, 1, 1, 1, {}, false, 0},
