@@ -121,7 +121,7 @@ struct Need {
 
 Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t d, clsImageEdits& e)
 {
-    const int64_t w = info.width / d + 1, h = info.height / d + 1;
+    const int64_t w = int64_t(info.width) / d + 1, h = int64_t(info.height) / d + 1;
     const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
                           e.Border()->OuterMargin() > 0;
     const int32_t type = info.fileType;

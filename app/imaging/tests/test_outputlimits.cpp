@@ -122,3 +122,26 @@ TEST(OutputLimits, TheMemoryOutputsNeedCountsAPngDecodedWhole)
         }
     }
 }
+
+// A PNG whose header says 2^31 - 1 pixels wide or high holds nothing and is refused,
+// naming it and its size; the memory its outputs need is reckoned without overflow.
+TEST(OutputLimits, APngOfTheLargestSideIsRefusedNamingItAndItsSize)
+{
+    QTemporaryDir dir;
+    const fixture::DataCap cap;
+    const struct {
+        uint32_t w, h;
+    } cases[] = {{0x7fffffff, 1}, {1, 0x7fffffff}, {0x7fffffff, 0x7fffffff}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const QByteArray bytes = fixture::pngSaying(c.w, c.h);
+        const QString in = written(dir, "wide.png", bytes);
+        const clsImageEdits e = fitted(800, 800, 1);
+        EXPECT_LE(OutputImageCore::MemoryNeed(in, {e, fitted(160, 160, 3)}), bytes.size());
+        const OutputImageResult r = OutputImageCore().Make(in, dir.filePath(QStringLiteral("out.jpg")), e);
+        EXPECT_EQ(r.Number, modErrors::ObjError(9007));
+        EXPECT_EQ(r.Description.toStdString(), ("Cannot allocate memory for the image. (-7) InFullPath=" + in +
+                                                QStringLiteral(" Width=%1 Height=%2").arg(c.w).arg(c.h))
+                                                   .toStdString());
+    }
+}
