@@ -179,6 +179,17 @@ int64_t OutputImageCore::MemoryNeed(const QString& sFile, const std::vector<clsI
     return std::max(whole, decoder + rows);
 }
 
+bool OutputImageCore::ColorProfileLeftOff(const QString& sFile)
+{
+    // The profile comes before the picture data: the file's beginning tells, as far as
+    // the largest kept profile and the markers or chunks before it reach.
+    QFile f(sFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4 * imaging::codec::kMaxColorProfileBytes);
+    return imaging::codec::ColorProfileTooLarge(reinterpret_cast<const uchar*>(head.constData()), size_t(head.size()));
+}
+
 int32_t OutputImageCore::LoadScale(const QString& sFile, const clsImageEdits& e)
 {
     return e.ThumbnailLoad() != 0 ? e.ThumbnailLoad() : ReducedLoad(sFile, e);

@@ -223,10 +223,17 @@ void joinAll(std::vector<std::thread>& threads)
         t.join();
 }
 
-// Keeps an ICC profile that describes RGB data (the only kind the outputs hold).
+// Whether n bytes from p begin an ICC profile that describes RGB data (the only kind
+// the outputs hold).
+bool rgbProfile(const uchar* p, size_t n)
+{
+    return n >= 132 && std::memcmp(p + 16, "RGB ", 4) == 0 && std::memcmp(p + 36, "acsp", 4) == 0;
+}
+
+// Keeps an ICC profile that describes RGB data, up to the largest the outputs carry.
 void keepRgbProfile(const uchar* p, size_t n, QByteArray& out)
 {
-    if (n >= 132 && std::memcmp(p + 16, "RGB ", 4) == 0 && std::memcmp(p + 36, "acsp", 4) == 0)
+    if (rgbProfile(p, n) && n <= size_t(kMaxColorProfileBytes))
         out = QByteArray(reinterpret_cast<const char*>(p), qsizetype(n));
 }
 
@@ -543,10 +550,12 @@ void putBe32(QByteArray& a, uint32_t v)
     a.append(b, 4);
 }
 
-// The profile of a PNG's iCCP chunk (empty when there is none or it is damaged).
-void pngReadProfile(const uchar* data, size_t len, QByteArray& icc)
+// The profile of a PNG's iCCP chunk (empty when there is none, it is damaged or larger
+// than the outputs carry); with tooLarge, only whether it is an RGB one that is larger.
+void pngReadProfile(const uchar* data, size_t len, QByteArray& icc, bool* tooLarge = nullptr)
 {
-    constexpr size_t kMaxProfile = size_t(16) << 20;
+    // One byte more than the largest kept tells a larger one.
+    const size_t kMaxProfile = size_t(kMaxColorProfileBytes) + 1;
     for (size_t pos = 8; pos + 12 <= len;) {
         const size_t n = be32(data + pos);
         const uchar* type = data + pos + 4;
@@ -568,7 +577,7 @@ void pngReadProfile(const uchar* data, size_t len, QByteArray& icc)
                 if (z.total_out == prof.size()) {
                     if (prof.size() >= kMaxProfile)
                         break;
-                    prof.resize(prof.size() * 2);
+                    prof.resize(std::min(prof.size() * 2, kMaxProfile));
                 }
                 z.next_out = prof.data() + z.total_out;
                 z.avail_out = uInt(prof.size() - z.total_out);
@@ -576,7 +585,9 @@ void pngReadProfile(const uchar* data, size_t len, QByteArray& icc)
             }
             const size_t got = z.total_out;
             inflateEnd(&z);
-            if (rc == Z_STREAM_END)
+            if (tooLarge)
+                *tooLarge = got > size_t(kMaxColorProfileBytes) && rgbProfile(prof.data(), got);
+            else if (rc == Z_STREAM_END)
                 keepRgbProfile(prof.data(), got, icc);
             return;
         }
@@ -2695,6 +2706,50 @@ int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBy
     if (b.masks > b.whole)
         return coefficientBytes;
     return std::min(coefficientBytes, b.masks + b.values + (int64_t(12) << 20) + int64_t(len));
+}
+
+bool ColorProfileTooLarge(const uchar* data, size_t len)
+{
+    switch (Sniff(data, len)) {
+    case Kind::Jpeg: {
+        // The profile's parts, in APP2 markers before the first scan, as libjpeg joins
+        // them: numbered 1 to their count, each once.
+        static const char kIcc[] = "ICC_PROFILE";
+        size_t total = 0, count = 0, parts = 0;
+        const uchar* first = nullptr;
+        size_t firstLen = 0;
+        for (size_t p = 2; p + 4 <= len && data[p] == 0xFF;) {
+            const uchar m = data[p + 1];
+            if (m == 0xD8 || m == 0xD9 || m == 0xDA)
+                break;
+            const size_t n = size_t(data[p + 2]) << 8 | data[p + 3];
+            if (n < 2 || p + 2 + n > len)
+                break;
+            if (m == JPEG_APP0 + 2 && n >= 16 && std::memcmp(data + p + 4, kIcc, 12) == 0) {
+                const size_t seq = data[p + 16], of = data[p + 17];
+                if (seq < 1 || seq > of || (count && of != count))
+                    return false;
+                count = of;
+                ++parts;
+                total += n - 16;
+                if (seq == 1) {
+                    first = data + p + 18;
+                    firstLen = n - 16;
+                }
+            }
+            p += 2 + n;
+        }
+        return parts == count && first && total > size_t(kMaxColorProfileBytes) && firstLen >= 40 &&
+               std::memcmp(first + 16, "RGB ", 4) == 0 && std::memcmp(first + 36, "acsp", 4) == 0;
+    }
+    case Kind::Png: {
+        QByteArray none;
+        bool tooLarge = false;
+        pngReadProfile(data, len, none, &tooLarge);
+        return tooLarge;
+    }
+    default: return false;
+    }
 }
 
 bool DecodeFits(const KitFileInfo& info, int denom)

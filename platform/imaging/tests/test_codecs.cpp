@@ -8,6 +8,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -678,6 +679,60 @@ TEST_F(CodecTest, ACopyOfMadeUpScansOnAnyNumberOfCoresDecodesAsThePhoto)
                 ASSERT_EQ(fromCopy.size(), own.size());
                 EXPECT_TRUE(fromCopy == own) << maxDiff(fromCopy, own) << " levels apart at most";
             }
+        }
+    }
+}
+
+// A colour profile is carried into the outputs up to the size of the largest display
+// profiles; a larger one (here a display profile padded out) is left off, and the file's
+// beginning tells so.
+TEST_F(CodecTest, AColourProfileLargerThanADisplaysIsLeftOff)
+{
+    const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    ASSERT_GT(p3.size(), 132);
+    auto padded = [&](qsizetype size) {
+        QByteArray icc = p3;
+        icc.append(QByteArray(size - icc.size(), '\x5a'));
+        const uint32_t n = uint32_t(size);
+        const char be[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        icc.replace(0, 4, QByteArray(be, 4));
+        return icc;
+    };
+    const struct {
+        const char* what;
+        QByteArray icc;
+        bool kept;
+    } cases[] = {
+        {"a display's", p3, true},
+        {"just the largest kept", padded(codec::kMaxColorProfileBytes), true},
+        {"a byte larger", padded(codec::kMaxColorProfileBytes + 1), false},
+        {"16 MB", padded(16000000), false},
+    };
+    for (const auto& c : cases) {
+        for (const int type : {kitFileJpeg, kitFilePng}) {
+            SCOPED_TRACE(testing::Message() << c.what << (type == kitFileJpeg ? ", JPEG" : ", PNG"));
+            QByteArray file;
+            ASSERT_EQ(type == kitFileJpeg ? codec::EncodeJpeg(gradient(64, 40), {}, file, c.icc)
+                                          : codec::EncodePng(gradient(64, 40), file, c.icc),
+                      kitOK);
+            const auto* data = reinterpret_cast<const uchar*>(file.constData());
+            const QByteArray want = c.kept ? c.icc : QByteArray();
+            QImage img;
+            QByteArray icc;
+            ASSERT_EQ(codec::Decode(data, size_t(file.size()), 1, img, &icc), kitOK);
+            EXPECT_TRUE(icc == want) << icc.size();
+            KitFileInfo info;
+            ASSERT_EQ(codec::ReadInfo(data, size_t(file.size()), info, &icc), kitOK);
+            EXPECT_TRUE(icc == want) << icc.size();
+            EXPECT_EQ(codec::ColorProfileTooLarge(data, size_t(file.size())), !c.kept);
+            // The picture saved again carries what it has.
+            writeAll(path("in"), file);
+            Picture p;
+            p.SetFileName(path("in"));
+            ASSERT_EQ(p.ResultCode(), 0);
+            save(p, path("out.jpg"), kitFileJpeg);
+            ASSERT_EQ(p.ResultCode(), 0);
+            EXPECT_LT(QFileInfo(path("out.jpg")).size(), (c.kept ? c.icc.size() : 0) + 64 * 1024);
         }
     }
 }
