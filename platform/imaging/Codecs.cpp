@@ -89,25 +89,53 @@ struct JpegErr {
     // Any warning but that of scans out of their turn (which a decoder reading a scan
     // on its own gives for every refinement).
     bool warned;
-    jpeg_progress_mgr progress; // a decoder's, see limitScans
+    // A decoder's, see limitScans: the scan it counted last, and the blocks its scans
+    // have gone over so far.
+    jpeg_progress_mgr progress;
+    int scan;
+    int64_t blocks;
 };
 
 // The most scans a decode reads: each scan, however short, is a pass over every block
 // of its components, so that a few megabytes of empty scans would take minutes.
 // Photos have about ten; libjpeg-turbo's own tools stop at the same count.
 constexpr int kMaxScans = 1000;
+// The most blocks the scans of a photo go over, in passes over all of its blocks. A
+// photo's scans take five or so; a coefficient a scan, as many as 50.
+constexpr int64_t kMaxScanPasses = 100;
+
+int64_t blocksOf(const jpeg_component_info& comp)
+{
+    return int64_t(comp.width_in_blocks) * comp.height_in_blocks;
+}
 
 void countScans(j_common_ptr c)
 {
-    if (reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > kMaxScans)
+    auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    auto* e = reinterpret_cast<JpegErr*>(c->err);
+    if (d->input_scan_number > kMaxScans)
+        ERREXIT(c, JERR_BAD_PROGRESSION);
+    if (d->input_scan_number == e->scan || d->comps_in_scan < 1)
+        return;
+    e->scan = d->input_scan_number;
+    int64_t all = 0;
+    for (int i = 0; i < d->num_components; ++i)
+        all += blocksOf(d->comp_info[i]);
+    for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (d->cur_comp_info[i])
+            e->blocks += blocksOf(*d->cur_comp_info[i]);
+    if (e->blocks > kMaxScanPasses * all)
         ERREXIT(c, JERR_BAD_PROGRESSION);
 }
 
-// Fails the decode c (after jpeg_create_decompress) at its scan after the most it reads.
+// Fails the decode c (after jpeg_create_decompress) at its scan after the most it reads,
+// or after its scans have gone over its blocks the most times.
 void limitScans(j_decompress_ptr c, JpegErr& e)
 {
     e.progress = {};
     e.progress.progress_monitor = countScans;
+    e.scan = 0;
+    e.blocks = 0;
     c->progress = &e.progress;
 }
 

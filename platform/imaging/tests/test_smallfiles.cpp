@@ -186,10 +186,11 @@ TEST(SmallFiles, APngsTextChunksAreNotInflated)
     }
 }
 
-// Each scan is a pass over every block, however empty: a photo followed by thousands of
-// empty scans would take minutes. Up to a thousand scans are read; a photo of more is
-// refused as damaged by every decoder and by its copy in one scan.
-TEST(SmallFiles, AJpegOfMoreThanAThousandScansIsRefused)
+// Each scan is a pass over the blocks of its components, however empty: a photo followed
+// by thousands of empty scans would take minutes. Scans that go over the photo's blocks
+// up to a hundred times are read; a photo of more is refused as damaged by every decoder
+// and by its copy in one scan.
+TEST(SmallFiles, AJpegWhoseScansPassOverItsBlocksMoreThanAHundredTimesIsRefused)
 {
     codec::JpegOptions opt;
     opt.progressive = true;
@@ -198,7 +199,9 @@ TEST(SmallFiles, AJpegOfMoreThanAThousandScansIsRefused)
     int scans = 0;
     for (qsizetype at = photo.indexOf("\xff\xda"); at >= 0; at = photo.indexOf("\xff\xda", at + 2))
         ++scans;
-    ASSERT_GT(scans, 2);
+    // Its colour at half the size each way: four blocks of luminance, one of each
+    // colour; its own ten scans go over 32 blocks, each empty scan over four.
+    ASSERT_EQ(scans, 10);
     // An AC table of one code (an end of block), and a scan of the luminance's four
     // blocks that says each ends at once: it changes nothing.
     const QByteArray table("\xff\xc4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
@@ -215,7 +218,7 @@ TEST(SmallFiles, AJpegOfMoreThanAThousandScansIsRefused)
     const struct {
         int scans;
         bool read;
-    } cases[] = {{1000, true}, {1001, false}, {5000, false}};
+    } cases[] = {{10 + 142, true}, {10 + 143, false}, {5000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.scans << " scans");
         const QByteArray file = withScans(c.scans);
