@@ -680,8 +680,20 @@ struct PngChunks {
     // A chunk other than the picture data says it runs past the end of the file: libpng
     // would allocate (and clear) what it says before it finds the data short.
     bool cut = false;
-    bool text = false; // it has text chunks
+    bool compressedText = false; // it has text chunks libpng would inflate
 };
+
+// Whether the chunk of n bytes at type holds compressed text.
+bool pngCompressedText(const uchar* type, size_t n)
+{
+    if (std::memcmp(type, "zTXt", 4) == 0)
+        return true;
+    if (std::memcmp(type, "iTXt", 4) != 0)
+        return false;
+    const uchar* keyword = type + 4;
+    const auto* nul = static_cast<const uchar*>(std::memchr(keyword, 0, std::min<size_t>(n, 80)));
+    return !nul || size_t(nul - keyword) + 1 >= n || nul[1] != 0;
+}
 
 PngChunks pngChunks(const uchar* data, size_t len)
 {
@@ -694,7 +706,7 @@ PngChunks pngChunks(const uchar* data, size_t len)
             c.cut = std::memcmp(type, "IDAT", 4) != 0;
             break;
         }
-        c.text = c.text || pngText(type);
+        c.compressedText = c.compressedText || pngCompressedText(type, n);
         if (std::memcmp(type, "IEND", 4) == 0)
             break;
         pos += n + 12;
@@ -703,7 +715,7 @@ PngChunks pngChunks(const uchar* data, size_t len)
 }
 
 // The PNG without its text chunks, which no decode uses: libpng would inflate every
-// compressed one, however many.
+// compressed one, however many. (A decode of rows passes over them itself.)
 QByteArray pngWithoutText(const uchar* data, size_t len)
 {
     QByteArray out(reinterpret_cast<const char*>(data), 8);
@@ -726,7 +738,7 @@ int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc)
     if (chunks.cut)
         return kitReadError;
     QByteArray untexted;
-    if (chunks.text) {
+    if (chunks.compressedText) {
         untexted = pngWithoutText(data, len);
         data = reinterpret_cast<const uchar*>(untexted.constData());
         len = size_t(untexted.size());
