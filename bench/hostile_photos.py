@@ -25,6 +25,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 import zlib
 
 LIMIT_SECONDS = 30
@@ -528,6 +529,31 @@ def first_message(out):
     return ""
 
 
+def made_apart(photo, folder):
+    """The set, made by a process of its own: a build's peak memory as the system counts
+    it starts from what the process that started it held, and making the set takes
+    hundreds of megabytes."""
+    r, w = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(r)
+        code = 1
+        try:
+            os.write(w, "\n".join(hostile_set(photo, folder)).encode())
+            code = 0
+        except BaseException:
+            traceback.print_exc()
+        finally:
+            os._exit(code)
+    os.close(w)
+    with os.fdopen(r, "rb") as f:
+        names = f.read().decode()
+    _, status = os.waitpid(pid, 0)
+    if status != 0 or not names:
+        sys.exit("the hostile set could not be made")
+    return names.split("\n")
+
+
 def sanitized(program):
     """Whether the program is built with AddressSanitizer (its runtime linked in, or
     asked for by name)."""
@@ -564,7 +590,7 @@ def main():
     folder = a.keep or tempfile.mkdtemp(prefix="hostile-")
     os.makedirs(folder, exist_ok=True)
     try:
-        paths = [p for p in hostile_set(photo, folder) if a.only in os.path.basename(p)]
+        paths = [p for p in made_apart(photo, folder) if a.only in os.path.basename(p)]
         print("%d hostile photos from %s, each built alone on %d cores\n" % (len(paths), photo, a.threads))
         print("%-44s %9s %-22s %7s %8s  %s" % ("photo", "bytes", "verdict", "seconds", "peak MiB", "message"))
         failed = 0
