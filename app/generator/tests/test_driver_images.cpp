@@ -7,8 +7,10 @@
 #include "app/imaging/OutputImageCore.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsImages.h"
+#include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -282,4 +284,64 @@ TEST(OutputImages, APhotoTooLargeForTheMemoryLeftIsAnErrorOfItsOwn)
     const QString photo = dir.filePath(QStringLiteral("Huge.jpg"));
     writePhoto(photo, 12000, 8000, false);
     runChild("TESSALY_STARVED_BUILD", photo);
+}
+
+// A photo whose colour profile is larger than any display's (a display profile padded to
+// 2 MiB): every picture made from its pixels is built without it, and the log says so
+// once, naming the photo; a photo of an ordinary profile keeps it and is not named.
+TEST(OutputImages, APhotosColourProfileLargerThanADisplaysIsLeftOffAndLoggedOnce)
+{
+    SiteProject s;
+    const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    ASSERT_FALSE(p3.isEmpty());
+    QByteArray large = p3 + QByteArray((2 << 20) - p3.size(), '\x5a');
+    const uint32_t n = uint32_t(large.size());
+    const char size[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    large.replace(0, 4, QByteArray(size, 4));
+    const struct {
+        const char* name;
+        QByteArray icc;
+    } photos[] = {{"Large profile.jpg", large}, {"Display profile.jpg", p3}};
+    for (const auto& p : photos) {
+        imaging::Picture pic;
+        QImage img(900, 600, QImage::Format_RGB32);
+        img.fill(qRgb(40, 120, 200));
+        pic.SetHandle(img);
+        pic.SetColorProfile(p.icc);
+        const QString path = s.srcFolder + QLatin1String(p.name);
+        pic.SetSaveFileName(path);
+        pic.SetSaveFileType(imaging::kitFileJpeg);
+        pic.Save();
+        ASSERT_EQ(pic.ResultCode(), 0);
+        addExisting(s, path);
+    }
+    ASSERT_TRUE(s.build());
+    const GenProjectData d = GenDataFromProject(s.project);
+    int rendered = 0;
+    for (const GenImage& img : d.Images) {
+        const bool large = img.InFullPath.endsWith(QStringLiteral("Large profile.jpg"));
+        for (int32_t z = 0; z < d.ImageSizes.size(); ++z) {
+            const QString built = d.ImageSizes.at(z).OutFolder + img.FilenameConvt;
+            if (!img.Outputs.at(z).Rendered || !QFile::exists(built))
+                continue;
+            ++rendered;
+            const QByteArray bytes = SiteProject::bytesOf(built);
+            imaging::KitFileInfo info;
+            QByteArray icc;
+            ASSERT_EQ(imaging::codec::ReadInfo(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()),
+                                               info, &icc),
+                      0);
+            EXPECT_TRUE(icc == (large ? QByteArray() : p3)) << built.toStdString();
+            if (large) {
+                EXPECT_LT(bytes.size(), 256 * 1024) << built.toStdString();
+            }
+        }
+    }
+    EXPECT_GE(rendered, 4);
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_EQ(log.count(QStringLiteral("The color profile of the input image '") + s.srcFolder +
+                        QStringLiteral("Large profile.jpg' is larger than 1024 KB")),
+              1)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Display profile.jpg' is larger"))) << log.toStdString();
 }
