@@ -183,11 +183,18 @@ bool OutputImageCore::ColorProfileLeftOff(const QString& sFile)
 {
     // The profile comes before the picture data: the file's beginning tells, as far as
     // the largest kept profile and the markers or chunks before it reach.
+    // A note only: where the file cannot be read, or memory has run short (the build goes
+    // on after a photo too large for the memory left), nothing is said.
     QFile f(sFile);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = f.read(4 * imaging::codec::kMaxColorProfileBytes);
-    return imaging::codec::ColorProfileTooLarge(reinterpret_cast<const uchar*>(head.constData()), size_t(head.size()));
+    try {
+        const QByteArray head = f.read(std::min<qint64>(f.size(), 4 * imaging::codec::kMaxColorProfileBytes));
+        return imaging::codec::ColorProfileTooLarge(reinterpret_cast<const uchar*>(head.constData()),
+                                                    size_t(head.size()));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 int32_t OutputImageCore::LoadScale(const QString& sFile, const clsImageEdits& e)
