@@ -10,14 +10,21 @@
 # no folder of the build (the source and build folders are mapped, and they are linked
 # with the run path they are installed with).
 set -euo pipefail
+# The files and folders the build and cpack make have the same modes whatever the
+# builder's own umask (0002 would make every folder of the package group-writable).
+umask 022
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build-package}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 cd "$here"
+# A changelog trailer that cannot be read gives the last commit's time (never the
+# day of the build: "date -d ''" is today's midnight).
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   stamp=$(sed -n 's/^ -- .*  \(.*\)$/\1/p' desktop/package/changelog.in | head -n 1)
-  SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s 2>/dev/null || git log -1 --format=%ct 2>/dev/null || true)
+  if [ -z "$stamp" ] || ! SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s 2>/dev/null); then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || true)
+  fi
 fi
 [ -n "$SOURCE_DATE_EPOCH" ] || { echo "package.sh: no date for the package (changelog or last commit)" >&2; exit 1; }
 export SOURCE_DATE_EPOCH
