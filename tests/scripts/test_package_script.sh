@@ -16,6 +16,9 @@ mkdir "$work/bin"
 printf '#!/bin/sh\necho "install ok installed"\n' >"$work/bin/dpkg-query"
 printf '#!/bin/sh\n' >"$work/bin/cmake"
 printf '#!/bin/sh\necho "$SOURCE_DATE_EPOCH $(umask)" >"%s/made"\ntouch tessaly_1.0-1_amd64.deb\n' "$work" >"$work/bin/cpack"
+# dpkg-deb unpacks the package into a control file to set the size in, and packs nothing.
+printf '#!/bin/sh\n[ "$1" = -R ] && mkdir -p "$3/DEBIAN" && echo "Installed-Size: 1" >"$3/DEBIAN/control"\nexit 0\n' \
+  >"$work/bin/dpkg-deb"
 chmod +x "$work"/bin/*
 
 commit_time=1700000000
