@@ -4,11 +4,11 @@
 # Builds as scripts/build.sh does ($CMAKE_BUILD_PARALLEL_LEVEL or "-j N"); other
 # arguments go to CMake's configure step.
 #
-# The package is reproducible: the same sources give the same bytes, in any folder and
-# at any time. Every tool that stamps a time (the resource compiler, gzip, cpack) takes
-# SOURCE_DATE_EPOCH, the package changelog's date unless it is set; the binaries name
-# no folder of the build (the source and build folders are mapped, and they are linked
-# with the run path they are installed with).
+# The package is reproducible: the same sources give the same bytes, in any folder, at
+# any time and with any umask. Every tool that stamps a time (the resource compiler,
+# gzip, cpack, dpkg-deb) takes SOURCE_DATE_EPOCH, the package changelog's date unless
+# it is set; the binaries name no folder of the build (the source and build folders are
+# mapped, and they are linked with the run path they are installed with).
 set -euo pipefail
 # The files and folders the build and cpack make have the same modes whatever the
 # builder's own umask (0002 would make every folder of the package group-writable).
