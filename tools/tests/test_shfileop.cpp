@@ -295,6 +295,15 @@ TEST(SHFileOp, AReadOnlyFolderIsCopiedAndItsCopyCanBeWritten)
         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     QFile::setPermissions(t("src/Resources/sub"), readOnly);
     QFile::setPermissions(t("src/Resources"), readOnly);
+    // Writable again before the tree goes, so that an ordinary user can remove it.
+    struct Writable {
+        QStringList folders;
+        ~Writable()
+        {
+            for (const QString& f : folders)
+                ::chmod(QFile::encodeName(f).constData(), 0755);
+        }
+    } writable{{t("src/Resources"), t("src/Resources/sub")}};
     QDir().mkpath(t("dst"));
     ::chmod(QFile::encodeName(t("dst")).constData(), 0777);
     const mode_t mask = ::umask(0);
