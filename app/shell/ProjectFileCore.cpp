@@ -382,7 +382,7 @@ Decoded decodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
         expectRecord(data, pos, texts, "VersionNo", "(2)", "(1)", v);
         const auto version = asInteger(v);
         if (!version)
-            throw CheckFailed{QStringLiteral("(1)")};
+            throw CheckFailed{QStringLiteral("(1)"), QString()};
         d.version = *version;
         QString creator = policy.creatorBelowVersion2;
         if (d.version >= 2) {
