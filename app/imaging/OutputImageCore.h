@@ -42,7 +42,8 @@ public:
     // The numbered imaging error of an output whose memory could not be had.
     static OutputImageResult OutOfMemory(const QString& sInFile);
 
-    // The reduced JPEG load (1, 2, 4 or 8) that still serves the edits of an output.
+    // The reduced JPEG load (1, 2, 4 or 8) an output is decoded at: 1 whenever the
+    // photo's full decode fits, else the least that fits and still serves its edits.
     static int32_t ReducedLoad(const QString& sFile, clsImageEdits e);
     // About the most memory making outputs of a photo with these edits together
     // (MakeTogether) takes at once.
