@@ -521,18 +521,17 @@ private:
     static uint32_t mean(const uint16_t* a, int n, uint32_t count)
     {
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        __m128i sum = zero;
+        // A block's sums fit in 16 bits (64 pixels of 255, and half the count).
+        __m128i sum = _mm_setzero_si128();
         for (int x = 0; x < n; ++x)
-            sum = _mm_add_epi32(sum,
-                                _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 4 * x)), zero));
+            sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 4 * x)));
         if ((count & (count - 1)) == 0) {
-            sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(int(count / 2))), __builtin_ctz(count));
-            sum = _mm_packs_epi32(sum, sum);
+            sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(int16_t(count / 2))), int(__builtin_ctz(count)));
             return 0xff000000u | uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
         }
-        uint32_t s[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(s), sum);
+        uint16_t w[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), sum);
+        const uint32_t s[3] = {w[0], w[1], w[2]};
 #else
         uint32_t s[4] = {0, 0, 0, 0};
         for (int x = 0; x < n; ++x)

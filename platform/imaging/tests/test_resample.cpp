@@ -166,6 +166,30 @@ TEST(Resample, EitherAxisGivesTheSamePixels)
     }
 }
 
+TEST(Resample, AGreatShrinkAveragesBlocksFirst)
+{
+    // 323 x 40 to 10 x 40 shrinks the rows 32 times: they are first averaged over blocks
+    // of 8 (the last holding 3 pixels), each mean rounded, and the averages filtered.
+    const QImage src = busy(323, 40);
+    QImage means(41, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int j = 0; j < 41; ++j) {
+            const int x0 = 8 * j, x1 = std::min(323, x0 + 8);
+            int sum[3] = {0, 0, 0};
+            for (int x = x0; x < x1; ++x) {
+                const QRgb p = src.pixel(x, y);
+                sum[0] += qRed(p);
+                sum[1] += qGreen(p);
+                sum[2] += qBlue(p);
+            }
+            const int n = x1 - x0;
+            means.setPixel(j, y, qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n));
+        }
+    const QImage expected = Resample(means, QRectF(0, 0, 323 / 8.0, 40), 10, 40);
+    EXPECT_TRUE(Resample(src, 10, 40) == expected);
+    EXPECT_TRUE(transposed(Resample(transposed(src), 40, 10)) == expected);
+}
+
 TEST(BandResample, RowByRowGivesTheWholePicturesPixels)
 {
     // A busy colour pattern, so that any tap in the wrong place changes pixels.
