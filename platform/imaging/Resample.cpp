@@ -490,11 +490,36 @@ public:
         if ((m_y + m_py) % m_ky != 0 && m_y < m_sh)
             return nullptr;
         const uint16_t* a = m_acc.data();
-        for (int j = 0; j < m_lw; ++j) {
+        auto block = [&](int j) {
             const int x0 = std::max(0, j * m_kx - m_px), x1 = std::min(m_sw, (j + 1) * m_kx - m_px);
             const uint32_t count = uint32_t(x1 - x0) * uint32_t(m_rows);
             m_out[size_t(j)] = mean(a + size_t(x0) * 4, x1 - x0, count);
+        };
+        int j = 0;
+#if defined(__SSE2__)
+        // The whole blocks of a block row of whole blocks, two at a time.
+        const uint32_t whole = uint32_t(m_kx) * uint32_t(m_rows);
+        if (m_rows == m_ky && (whole & (whole - 1)) == 0) {
+            if (m_px > 0)
+                block(j++);
+            const int end = (m_sw + m_px) / m_kx; // the blocks that end inside the row
+            const __m128i half = _mm_set1_epi16(int16_t(whole / 2)), alpha = _mm_set1_epi32(int(0xff000000u));
+            const int shift = int(__builtin_ctz(whole));
+            for (; j + 2 <= end; j += 2) {
+                const uint16_t* p = a + size_t(j * m_kx - m_px) * 4;
+                __m128i sum = _mm_setzero_si128();
+                for (int t = 0; t < m_kx; ++t)
+                    sum = _mm_add_epi16(sum, _mm_unpacklo_epi64(
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * t)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * (m_kx + t)))));
+                sum = _mm_srli_epi16(_mm_add_epi16(sum, half), shift);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(m_out.data() + j),
+                                 _mm_or_si128(_mm_packus_epi16(sum, sum), alpha));
+            }
         }
+#endif
+        for (; j < m_lw; ++j)
+            block(j);
         std::fill(m_acc.begin(), m_acc.end(), uint16_t(0));
         m_rows = 0;
         return m_out.data();
