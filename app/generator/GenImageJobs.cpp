@@ -323,8 +323,10 @@ void GenImageJobs::Run(Job& job)
                 }
             }
         }
+        // With several workers, the outputs sharing the photo's decode are each resized
+        // on a core of their own: a large photo's job is otherwise the last of a build.
         if (!rendered.empty())
-            OutputImageCore::MakeTogether(photo.In, rendered);
+            OutputImageCore::MakeTogether(photo.In, rendered, m_workers);
         for (int32_t k = 0; k < job.Items.size(); ++k, ++settled) {
             Item& it = photo.Items[job.Items.at(k)];
             if (slot[size_t(k)] != SIZE_MAX)

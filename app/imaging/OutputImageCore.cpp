@@ -217,13 +217,13 @@ OutputImageResult OutputImageCore::outOfMemory()
     return OutOfMemory(m_in);
 }
 
-void OutputImageCore::resizeOrFail(const std::vector<OutputImageCore*>& cores)
+void OutputImageCore::resizeOrFail(const std::vector<OutputImageCore*>& cores, int threads)
 {
     std::vector<std::pair<imaging::Picture*, QSize>> resizes;
     for (OutputImageCore* c : cores)
         resizes.push_back({&c->mimxInputImageCtl->Pic(), c->m_resize});
     try {
-        imaging::Picture::ResizeTogether(resizes);
+        imaging::Picture::ResizeTogether(resizes, threads);
     } catch (const std::bad_alloc&) {
         // The memory a decode or a resampler needed was not there: every picture
         // of the decode fails, and what they held goes back at once.
@@ -232,7 +232,7 @@ void OutputImageCore::resizeOrFail(const std::vector<OutputImageCore*>& cores)
     }
 }
 
-void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& outputs)
+void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& outputs, int threads)
 {
     std::vector<std::unique_ptr<OutputImageCore>> cores(outputs.size());
     std::vector<OutputImageCore*> banded;
@@ -254,7 +254,7 @@ void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& 
         outputs[i].Result = c.Finish();
         cores[i].reset();
     }
-    resizeOrFail(banded);
+    resizeOrFail(banded, threads);
     for (size_t i = 0; i < outputs.size(); ++i)
         if (cores[i])
             outputs[i].Result = cores[i]->Finish();

@@ -169,8 +169,9 @@ public:
     // True while the picture's pixels wait to be decoded.
     bool IsDeferred() const { return m_deferred != nullptr; }
     // Resizes several pictures at once (each as Resize does): the waiting pictures that
-    // the same file at the same load option gives are decoded together, once.
-    static void ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures);
+    // the same file at the same load option gives are decoded together, once. With
+    // threads above 1, each of them is made on a thread of its own beside the decode.
+    static void ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures, int threads = 1);
     // Reads the size of an image file from its header without decoding it.
     KitFileInfo FileInformation(const QString& path);
 

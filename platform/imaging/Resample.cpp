@@ -509,9 +509,9 @@ public:
                 const uint16_t* p = a + size_t(j * m_kx - m_px) * 4;
                 __m128i sum = _mm_setzero_si128();
                 for (int t = 0; t < m_kx; ++t)
-                    sum = _mm_add_epi16(sum, _mm_unpacklo_epi64(
-                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * t)),
-                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * (m_kx + t)))));
+                    sum = _mm_add_epi16(
+                        sum, _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * t)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * (m_kx + t)))));
                 sum = _mm_srli_epi16(_mm_add_epi16(sum, half), shift);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(m_out.data() + j),
                                  _mm_or_si128(_mm_packus_epi16(sum, sum), alpha));
