@@ -163,6 +163,9 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     const int64_t out = 4 * std::min(int64_t(std::max(tw, 1)) * std::max(th, 1), w * h);
     const bool turned = e.Rotate() || e.Mirror() || e.Flip();
     n.own = 4 * 100 * w + ((decorate ? 4 : 2) + (turned ? 1 : 0)) * out;
+    // The ring of decoded rows from which the outputs sharing the decode, each resized on
+    // a thread of its own, take theirs: part of the decoder's share, held once.
+    n.decoder += 4 * 64 * w;
     return n;
 }
 
