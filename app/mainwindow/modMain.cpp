@@ -1,9 +1,9 @@
 #include "app/mainwindow/modMain.h"
 
+#include "app/project/clsOptions.h"
 #include "app/mainwindow/clsOpenProject.h"
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/mainwindow/frmSplash.h"
-#include "app/project/clsOptions.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsStartUp.h"
