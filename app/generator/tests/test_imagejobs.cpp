@@ -195,3 +195,48 @@ TEST(ImageJobs, UnderTheBuildsBudgetSmallPhotosAreMadeSideBySide)
     EXPECT_GE(g_together.load(), kWorkers);
     EXPECT_EQ(p.jobs.Waiting(), 0);
 }
+
+TEST(ImageJobs, APhotosOutputsOfEverySizeAreMadeFromOneDecode)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("photo.jpg"));
+    {
+        QImage img(1200, 800, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        imaging::Picture p;
+        p.SetHandle(img);
+        p.SetSaveFileName(in);
+        p.SetSaveFileType(imaging::kitFileJpeg);
+        p.Save();
+        ASSERT_EQ(p.ResultCode(), 0);
+    }
+    // Boxes whose outputs would each do with a smaller decode than the one before.
+    const int32_t boxes[] = {600, 300, 150, 70};
+    for (const int workers : {1, 4}) {
+        GenImageJobs jobs(workers);
+        QList<GenImageJobs::Item> items;
+        for (int32_t s = 0; s < 4; ++s) {
+            GenImageJobs::Item it;
+            it.Size = s;
+            it.Out = dir.filePath(QStringLiteral("out %1 %2.jpg").arg(workers).arg(s));
+            it.Rendered = true;
+            it.Edits.setImageType(1);
+            it.Edits.setResizeToContainer(true);
+            it.Edits.setContainerW(boxes[s]);
+            it.Edits.setContainerH(boxes[s]);
+            items << it;
+        }
+        jobs.Add(in, items);
+        const int64_t before = imaging::codec::DecodesStarted();
+        jobs.Start();
+        for (int32_t s = 0; s < 4; ++s) {
+            const GenImageJobs::Item* it = jobs.Wait(0, s);
+            ASSERT_NE(it, nullptr);
+            EXPECT_TRUE(it->Result.Ok()) << workers << " " << s << ": " << it->Result.Description.toStdString();
+            EXPECT_EQ(QImage(it->Out).width(), boxes[s]) << workers;
+        }
+        EXPECT_EQ(imaging::codec::DecodesStarted() - before, 1) << workers << " workers";
+    }
+}
