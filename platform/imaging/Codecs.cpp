@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <csetjmp>
@@ -27,6 +28,7 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -2518,16 +2520,26 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
     const int fd = ::fileno(in);
     // One decoder reads the photo faster whole than in groups, its coefficients unpacked.
     if (threads > 1 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+        // Read, not mapped: a photo cut short by another program meanwhile is only short.
         const auto n = size_t(st.st_size);
-        void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p != MAP_FAILED) {
+        std::unique_ptr<uchar[]> p(new (std::nothrow) uchar[n]);
+        size_t got = 0;
+        while (p && got < n) {
+            const ssize_t r = ::pread(fd, p.get() + got, n - got, off_t(got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            got += size_t(r);
+        }
+        if (p && got == n) {
             InGroups r = InGroups::ReadWhole;
             try {
-                r = inGroups(static_cast<const uchar*>(p), n, threads, out);
+                r = inGroups(p.get(), n, threads, out);
             } catch (const std::bad_alloc&) {
                 // The groups' lists could not be made: the photo is read whole.
             }
-            ::munmap(p, n);
+            p.reset();
             if (r != InGroups::ReadWhole)
                 return r == InGroups::Written ? kitOK : kitReadError;
         }

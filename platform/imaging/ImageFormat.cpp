@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace imaging {
@@ -260,10 +261,17 @@ ImageFileFacts SniffImageFile(const QString& path)
     const qint64 size = file.size();
     if (size <= 0)
         return {};
-    if (const uchar* data = file.map(0, size))
-        return SniffImageHeader(data, size_t(size), size);
-    // Not mappable: the first megabyte holds any header worth reading.
-    const QByteArray head = file.read(std::min<qint64>(size, 1 << 20));
+    // The bytes are read, never mapped: a file cut short while it is read is only short.
+    // The first megabyte holds any header worth reading, but for a TIFF whose directory
+    // lies further on.
+    QByteArray head = file.read(std::min<qint64>(size, 1 << 20));
+    if (head.startsWith(QByteArrayLiteral("II*\0")) || head.startsWith(QByteArrayLiteral("MM\0*"))) {
+        const Bytes b{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())};
+        const qint64 ifd = head.startsWith('I') ? b.le32(4) : b.be32(4);
+        const qint64 want = std::min<qint64>(size, ifd + (1 << 16));
+        if (want > head.size())
+            head += file.read(want - head.size());
+    }
     return SniffImageHeader(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()), size);
 }
 

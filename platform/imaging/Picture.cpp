@@ -1,6 +1,7 @@
 #include "platform/imaging/Picture.h"
 
 #include "platform/core/AtomicWrite.h"
+#include "platform/core/RegularFile.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
@@ -14,9 +15,11 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -100,10 +103,39 @@ OneScanCopies& oneScanCopies()
     return *c;
 }
 
-// The contents of a file, mapped or read.
+// The regular file at path opened for reading (a link followed), -1 for anything else:
+// nothing there, a folder, a FIFO (never waited on), a device.
+int openRegular(const QString& path, struct stat& st)
+{
+    try {
+        return platform::OpenRegularFile(path, st);
+    } catch (...) {
+        return -1;
+    }
+}
+
+// Reads n bytes from the start of fd; false when the file holds fewer (cut short since).
+bool readFully(int fd, uchar* to, size_t n)
+{
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, to + got, n - got, off_t(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        got += size_t(r);
+    }
+    return true;
+}
+
+FileReadHook g_fileReadHook = nullptr;
+
+// The contents of a file, read whole: a decode never reads a mapping that another
+// program can cut short under it (a photo saved again in its place), so a file that
+// shrinks or changes while it is read is a read error, or the photo as it was.
 struct FileBytes {
-    QFile file;
-    QByteArray bytes;
+    std::unique_ptr<uchar[]> bytes;
     std::shared_ptr<const OneScanCopy::File> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
@@ -116,7 +148,8 @@ struct FileBytes {
         if (copy)
             copy->Idle();
     }
-    // kitOK, or the code of a file that cannot be opened or read.
+    // kitOK, or the code of a file that cannot be opened (none there, no regular file)
+    // or read (empty, cut short while it is read), or held.
     int32_t Open(const QString& path)
     {
         {
@@ -130,19 +163,28 @@ struct FileBytes {
             threads = copy->threads;
             return kitOK;
         }
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly))
+        return Read(path);
+    }
+    // The same from the file itself, whatever copy is held.
+    int32_t Read(const QString& path)
+    {
+        struct stat st {};
+        const int fd = openRegular(path, st);
+        if (fd < 0)
             return kitCannotOpenFile;
-        size = file.size();
-        if (size == 0)
+        const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        if (st.st_size <= 0)
             return kitReadError;
-        data = file.map(0, size);
-        if (!data) {
-            bytes = file.readAll();
-            if (bytes.size() != size)
-                return kitReadError;
-            data = reinterpret_cast<const uchar*>(bytes.constData());
-        }
+        if (g_fileReadHook)
+            g_fileReadHook(path);
+        const auto n = size_t(st.st_size);
+        bytes.reset(new (std::nothrow) uchar[n]);
+        if (!bytes)
+            return kitOutOfMemory;
+        if (!readFully(fd, bytes.get(), n))
+            return kitReadError;
+        data = bytes.get();
+        size = qint64(n);
         return kitOK;
     }
 };
@@ -579,6 +621,11 @@ int64_t OneScanCopy::MemoryNeed(const QString& path, int threads)
     return codec::JpegInOneScanMemory(f.data, size_t(f.size), info.coefficientBytes, threads);
 }
 
+void SetFileReadHook(FileReadHook hook)
+{
+    g_fileReadHook = hook;
+}
+
 Picture::Picture() = default;
 
 int32_t Picture::Width() const
@@ -871,23 +918,14 @@ void Picture::SetFileName(const QString& path)
 KitFileInfo Picture::FileInformation(const QString& path)
 {
     KitFileInfo info;
-    QFile f(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty()) {
         m_result = kitCannotOpenFile;
         return info;
     }
-    const qint64 size = f.size();
-    if (size == 0) {
-        m_result = kitReadError;
-        return info;
-    }
-    const uchar* data = f.map(0, size);
-    QByteArray bytes;
-    if (!data) {
-        bytes = f.readAll();
-        data = reinterpret_cast<const uchar*>(bytes.constData());
-    }
-    m_result = codec::ReadInfo(data, size_t(bytes.isEmpty() ? size : bytes.size()), info);
+    FileBytes f;
+    m_result = f.Read(path);
+    if (m_result == kitOK)
+        m_result = codec::ReadInfo(f.data, size_t(f.size), info);
     if (m_result != kitOK)
         info = KitFileInfo{};
     return info;

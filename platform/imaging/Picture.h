@@ -325,6 +325,11 @@ private:
     bool m_pngInterlaced = false;
 };
 
+// A seam for tests: called with the path of each file a load reads, once the file is
+// open and before its bytes are read. Null ends it.
+using FileReadHook = void (*)(const QString& path);
+void SetFileReadHook(FileReadHook hook);
+
 // Converts a platform colour (0x00BBGGRR) to a pixel (0xffRRGGBB) and back.
 inline uint32_t KitColorToPixel(uint32_t c)
 {
