@@ -1,5 +1,6 @@
 #include "platform/imaging/Codecs.h"
 
+#include "platform/imaging/ImageFormat.h"
 #include "platform/imaging/PixelMemory.h"
 
 #include <QBuffer>
@@ -1029,24 +1030,64 @@ int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
 }
 
 // ---- other types ------------------------------------------------------------
+// The platform's reader of the listed type the content is, by the content alone and
+// whatever the file's name: BMP (and its run-length kind), TIFF, Targa and the portable
+// any-maps. Any other content (a drawing that may pull in other files, an icon, ...) has
+// no reader here. Empty: no listed type.
+QByteArray listedReader(const ImageFileFacts& facts)
+{
+    switch (facts.format) {
+    case kitFmtBmp:
+    case kitFmtRle: return QByteArrayLiteral("bmp");
+    case kitFmtTif:
+    case kitFmtTifCcittRle:
+    case kitFmtTifG3:
+    case kitFmtTifG4:
+    case kitFmtTifLzw:
+    case kitFmtTifPackBits:
+    case kitFmtTifJpeg:
+    case kitFmtTifDeflate:
+    case kitFmtTifG3TwoDim: return QByteArrayLiteral("tiff");
+    case kitFmtTga: return QByteArrayLiteral("tga");
+    case kitFmtPpm: return QByteArrayLiteral("ppm");
+    case kitFmtPgm: return QByteArrayLiteral("pgm");
+    case kitFmtPbm: return QByteArrayLiteral("pbm");
+    default: return {};
+    }
+}
+
 int32_t otherDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
 {
+    // The platform's readers are held to the largest picture (at up to 8 bytes a pixel
+    // while they read it), not to their own smaller default.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(int((kMaxPixels * 8) >> 20));
+        return true;
+    }();
+    (void)limited;
+    const ImageFileFacts facts = SniffImageHeader(data, len, int64_t(len));
+    const QByteArray format = listedReader(facts);
+    if (format.isEmpty())
+        return kitUnknownFileType;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf);
+    QImageReader reader(&buf, format);
+    reader.setAutoDetectImageFormat(false);
     if (!reader.canRead())
         return kitUnknownFileType;
+    // The size the header gives, as far as the reader or its own fields tell it: one
+    // larger than the largest picture is refused before its reader allocates anything.
+    const QSize s = reader.size();
+    const int w = s.width() > 0 ? s.width() : facts.width, h = s.height() > 0 ? s.height() : facts.height;
     if (info) {
-        const QSize s = reader.size();
         info->fileType = 0;
-        info->width = s.width() > 0 ? s.width() : 0;
-        info->height = s.height() > 0 ? s.height() : 0;
+        info->width = std::max(w, 0);
+        info->height = std::max(h, 0);
         info->bitsPerPixel = 24;
         return kitOK;
     }
-    const QSize s = reader.size();
-    if (s.isValid() && !sizeAllowed(s.width(), s.height()))
+    if ((w > 0 && h > 0 && !sizeAllowed(w, h)) || !sizeAllowed(std::max(facts.width, 1), std::max(facts.height, 1)))
         return kitOutOfMemory;
     QImage img = reader.read();
     if (img.isNull())

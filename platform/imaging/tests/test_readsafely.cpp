@@ -4,13 +4,18 @@
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PictureView.h"
+#include "platform/imaging/tests/fixture_headers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,5 +191,168 @@ TEST(ReadSafely, APhotoCutShortAsItIsReadIsARefusalOnEveryPath)
         });
         EXPECT_EQ(ended, 0) << "1: not refused as a read error; 128 and more: ended by a signal";
         EXPECT_EQ(QFile(path).size(), bytes.size() / 2) << "the photo was cut";
+    }
+}
+
+namespace {
+void putLe32(QByteArray& d, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        d[at + i] = char(v >> (8 * i));
+}
+
+// A 24-bit BMP whose header says w x h (bottom up; top down for a negative h), followed
+// by the pixels of its first four rows of four.
+QByteArray bmpSaying(int w, int h)
+{
+    const uint32_t image = uint32_t(w) * uint32_t(h < 0 ? -h : h) * 3;
+    QByteArray d(54, '\0');
+    d[0] = 'B';
+    d[1] = 'M';
+    putLe32(d, 2, 54 + image);
+    putLe32(d, 10, 54);
+    putLe32(d, 14, 40);
+    putLe32(d, 18, uint32_t(w));
+    putLe32(d, 22, uint32_t(h));
+    d[26] = 1;
+    d[28] = 24;
+    putLe32(d, 34, image);
+    return d + QByteArray(48, char(0x40));
+}
+
+// A TIFF of one colour, w x h, its rows compressed.
+QByteArray plainTiff(int w, int h, QImage::Format format)
+{
+    QImage img(w, h, format);
+    img.fill(qRgb(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buf, "tiff");
+    writer.setCompression(1);
+    EXPECT_TRUE(writer.write(img));
+    return bytes;
+}
+
+// The result, width and height of the photo at path through each way a photo is loaded.
+struct Loads {
+    int32_t code;
+    int width, height;
+};
+std::vector<std::pair<const char*, Loads>> everyLoad(const QString& path)
+{
+    std::vector<std::pair<const char*, Loads>> out;
+    Picture::ClearDecodeCache();
+    {
+        Picture p;
+        p.SetDeferredLoad(true);
+        p.SetFileName(path);
+        out.push_back({"the build's load", {p.ResultCode(), p.Width(), p.Height()}});
+    }
+    Picture::ClearDecodeCache();
+    {
+        Picture p;
+        p.SetFileName(path);
+        out.push_back({"the preview's load", {p.ResultCode(), p.Width(), p.Height()}});
+    }
+    Picture::ClearDecodeCache();
+    {
+        PictureView v;
+        v.LoadFile(path);
+        out.push_back({"the thumbnail's load", {v.LoadResult(), v.IWidth(), v.IHeight()}});
+    }
+    {
+        Picture p;
+        const KitFileInfo info = p.FileInformation(path);
+        out.push_back({"the file's information", {p.ResultCode(), info.width, info.height}});
+    }
+    Picture::ClearDecodeCache();
+    return out;
+}
+} // namespace
+
+TEST(ReadSafely, LargeOrdinaryTiffAndBmpPhotosLoadUpToTheLargestPictureOnEveryPath)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int32_t code;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"6000x6000.bmp", bmpSaying(6000, 6000), kitOK, 6000, 6000},
+        {"6000x6000-bottom-up.bmp", bmpSaying(6000, -6000), kitOK, 6000, 6000},
+        {"7360x4912.tif", plainTiff(7360, 4912, QImage::Format_RGB32), kitOK, 7360, 4912},
+        {"6000x4000-16-bit.tif", plainTiff(6000, 4000, QImage::Format_RGBX64), kitOK, 6000, 4000},
+        // Over the largest picture: refused at the header, saying its size.
+        {"30000x30000.bmp", bmpSaying(30000, 30000), kitOutOfMemory, 30000, 30000},
+    };
+    const fixture::DataCap cap;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
+        for (const auto& [way, got] : everyLoad(path)) {
+            SCOPED_TRACE(way);
+            const bool info = std::string(way) == "the file's information";
+            EXPECT_EQ(got.code, info ? int32_t(kitOK) : c.code);
+            if (info || c.code == kitOK) {
+                EXPECT_EQ(got.width, c.w);
+                EXPECT_EQ(got.height, c.h);
+            }
+        }
+    }
+}
+
+TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)
+{
+    QTemporaryDir dir;
+    // A private picture elsewhere on the disc.
+    QImage secret(8, 8, QImage::Format_RGB32);
+    secret.fill(qRgb(255, 0, 0));
+    const QString secretPath = dir.filePath(QStringLiteral("secret.png"));
+    ASSERT_TRUE(secret.save(secretPath, "PNG"));
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                           "width='64' height='64'><image xlink:href='" +
+                           QFile::encodeName(secretPath) + "' width='64' height='64'/></svg>";
+    auto saved = [](const char* format) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(qRgb(0, 0, 255));
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(img.save(&buf, format)) << format;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"photo.jpg", svg},           {"photo.bmp", svg},           {"icon.jpg", saved("ICO")},
+        {"pixmap.jpg", saved("XPM")}, {"bitmap.jpg", saved("XBM")}, {"webp.jpg", saved("WEBP")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes.isEmpty())
+            continue; // no writer for it here
+        const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
+        for (const auto& [way, got] : everyLoad(path)) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(got.code, int32_t(kitUnknownFileType));
+        }
+    }
+    // The listed ones still load, by their content whatever their name.
+    QByteArray tga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x18\0", 18);
+    tga += QByteArray(8 * 8 * 3, char(0x40)) + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
+    for (const char* format : {"BMP", "TIFF", "PPM", "PGM", "PBM", "TGA"}) {
+        SCOPED_TRACE(format);
+        const QString path =
+            written(dir, QStringLiteral("listed.jpg"), std::string(format) == "TGA" ? tga : saved(format));
+        for (const auto& [way, got] : everyLoad(path)) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(got.code, int32_t(kitOK));
+            EXPECT_EQ(got.width, 8);
+        }
     }
 }
