@@ -52,8 +52,7 @@ void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
         p.ReleaseImage();
         p.SetFileName(img.InFullPath());
         if (const int32_t code = p.ResultCode())
-            RaiseImagingError(code, QString(),
-                              GetImagingErrorText(code) + QStringLiteral(" InFullPath=") + img.InFullPath());
+            RaiseImagingError(code, QString(), GetLoadErrorText(code, img.InFullPath()));
         msImageKey = img.Key();
         mlInputWidth = p.Width();
         mlInputHeight = p.Height();

@@ -47,11 +47,16 @@ ImageFileFacts jpeg(const Bytes& b)
         if (m == 0xD9 || m == 0xDA)
             break; // the picture data starts before any frame header: not one we know
         const uint32_t len = b.be16(o + 2);
-        if (len < 2)
-            break;
+        const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (len < 2) {
+            if (sof)
+                break;
+            // A length of 0 or 1 holds no data: the decoders read on after the length.
+            o += 4;
+            continue;
+        }
         if (m == 0xE1 && b.starts("Exif\0\0", 6, o + 4))
             exif = true;
-        const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
         if (sof) {
             if (!b.has(o + 2, 8))
                 break;

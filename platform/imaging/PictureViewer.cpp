@@ -15,8 +15,20 @@ void PictureView::LoadFile(const QString& path)
     m_facts = ImageFileFacts{};
     m_pan = QPoint();
     m_pic.SetFileName(path);
-    if (m_pic.ResultCode() == kitOK && m_pic.HasImage())
-        m_facts = SniffImageFile(path);
+    if (m_pic.ResultCode() != kitOK || !m_pic.HasImage())
+        return;
+    m_facts = SniffImageFile(path);
+    // What the decoder read is of its type, whatever the header's reading made of it.
+    if (m_facts.format == kitFmtUnknown) {
+        Picture probe;
+        const KitFileInfo info = probe.FileInformation(path);
+        if (probe.ResultCode() == kitOK && info.fileType != 0) {
+            m_facts.format = info.fileType; // kitFileJpeg, kitFileGif and kitFilePng are their format codes
+            m_facts.width = info.width;
+            m_facts.height = info.height;
+            m_facts.colorDepth = info.bitsPerPixel;
+        }
+    }
 }
 
 void PictureView::SetDib(const QImage& image)

@@ -356,3 +356,26 @@ TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)
         }
     }
 }
+
+TEST(ReadSafely, AJpegWithAnEmptyApp1IsAJpegOnEveryPath)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = detailedJpeg(24, 16);
+    for (const char* length : {"\x00\x00", "\x00\x01"}) {
+        SCOPED_TRACE(testing::Message() << "APP1 of length " << int(length[1]));
+        const QByteArray bytes = jpeg.left(2) + QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + jpeg.mid(2);
+        const QString path = written(dir, QStringLiteral("app1.jpg"), bytes);
+        for (const auto& [way, got] : everyLoad(path)) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(got.code, int32_t(kitOK));
+            EXPECT_EQ(got.width, 24);
+            EXPECT_EQ(got.height, 16);
+        }
+        const ImageFileFacts facts = SniffImageFile(path);
+        EXPECT_EQ(facts.format, kitFmtJpeg);
+        EXPECT_EQ(facts.width, 24);
+        PictureView v;
+        v.LoadFile(path);
+        EXPECT_EQ(v.ImageFormat(), kitFmtJpeg) << "the thumbnail's format";
+    }
+}
