@@ -44,6 +44,7 @@ struct DecodeCache {
     QImage image;
     QRectF content;
     QByteArray icc;
+    QSize photoSize;
 };
 DecodeCache& cache()
 {
@@ -73,6 +74,23 @@ inline int divRound(int a, int b)
 }
 
 using Lut = uint8_t[256];
+
+// Whether a picture of that size fits in the bound (an empty bound holds any).
+bool withinBound(QSize size, QSize bound)
+{
+    return bound.isEmpty() || (size.width() <= bound.width() && size.height() <= bound.height());
+}
+
+// A photo of that size made to fit in the bound, its sides in proportion and at least a
+// pixel each; invalid when it fits as it is.
+QSize fittedInto(QSize photo, QSize bound)
+{
+    if (withinBound(photo, bound))
+        return {};
+    const double s = std::min(double(bound.width()) / photo.width(), double(bound.height()) / photo.height());
+    return QSize(std::clamp(int(std::lround(photo.width() * s)), 1, bound.width()),
+                 std::clamp(int(std::lround(photo.height() * s)), 1, bound.height()));
+}
 
 } // namespace
 
@@ -809,6 +827,7 @@ void Picture::SetFileName(const QString& path)
     m_icc.clear();
     m_content = QRectF();
     m_fileName.clear();
+    m_photoSize = QSize();
     m_areaOn = m_mergeOn = false;
     m_result = kitOK;
     if (path.isEmpty()) {
@@ -831,11 +850,12 @@ void Picture::SetFileName(const QString& path)
         // Only a copy decoded at this very scale serves: a load gives the same pixels
         // whatever was loaded before it.
         if (!c.image.isNull() && c.path == abs && c.size == size && c.mtime == mtime &&
-            (c.denom == 0 || c.denom == denom)) {
+            (c.denom == 0 || c.denom == denom) && withinBound(c.image.size(), m_bound)) {
             m_image = c.image;
             m_content = c.content;
             m_icc = c.icc;
             m_fileName = path;
+            m_photoSize = c.photoSize;
             changed();
             return;
         }
@@ -853,13 +873,28 @@ void Picture::SetFileName(const QString& path)
     const uchar* data = f.data;
     const size_t len = size_t(f.size);
     const codec::Kind kind = codec::Sniff(data, len);
-    if (m_deferLoad && (kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif)) {
-        KitFileInfo full;
-        QByteArray icc;
+    const bool rows = kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif;
+    KitFileInfo header;
+    QByteArray headerIcc;
+    const bool known = rows && codec::ReadInfo(data, len, header, &headerIcc) == kitOK && header.width > 0 &&
+                       header.height > 0;
+    // A photo larger than the bound is decoded in rows straight to the bound's size.
+    const QSize fitted = known ? fittedInto(QSize(header.width, header.height), m_bound) : QSize();
+    if (known && (m_deferLoad || fitted.isValid())) {
+        KitFileInfo& full = header;
+        QByteArray& icc = headerIcc;
         const bool jpeg = kind == codec::Kind::Jpeg;
-        // Only a JPEG decodes at a reduced scale.
-        const int scale = jpeg ? denom : 1;
-        if (codec::ReadInfo(data, len, full, &icc) == kitOK && full.width > 0 && full.height > 0) {
+        // Only a JPEG decodes at a reduced scale: for a fitted one, the smallest that still
+        // leaves at least twice the fitted size each way.
+        int scale = jpeg ? denom : 1;
+        if (jpeg && fitted.isValid())
+            for (int d = 8; d > scale; d /= 2)
+                if ((int64_t(full.width) + d - 1) / d >= 2 * int64_t(fitted.width()) &&
+                    (int64_t(full.height) + d - 1) / d >= 2 * int64_t(fitted.height())) {
+                    scale = d;
+                    break;
+                }
+        {
             // A picture whose decode cannot fit is refused at its header, before anything is
             // decoded; any other waits for its pixels, however large.
             if (!codec::DecodeFits(full, scale)) {
@@ -878,11 +913,36 @@ void Picture::SetFileName(const QString& path)
             m_deferred = std::move(d);
             m_icc = icc;
             m_fileName = path;
+            m_photoSize = QSize(full.width, full.height);
             m_content =
                 scale > 1 ? QRectF(0, 0, double(full.width) / scale, double(full.height) / scale) : wholePicture();
+            if (!fitted.isValid()) {
+                changed();
+                return;
+            }
+            const bool autoRefresh = m_autoRefresh;
+            m_autoRefresh = false;
+            Resize(fitted.width(), fitted.height());
+            m_autoRefresh = autoRefresh;
+            if (m_result == kitOK && m_loadError != kitOK)
+                m_result = m_loadError;
+            if (m_result != kitOK) {
+                m_image = QImage();
+                m_deferred.reset();
+                m_icc.clear();
+                m_content = QRectF();
+                m_fileName.clear();
+                m_photoSize = QSize();
+            }
             changed();
             return;
         }
+    }
+    // Every load of these is held to the limits a waiting load is, at its header.
+    if (known && !codec::DecodeFits(header, kind == codec::Kind::Jpeg ? denom : 1)) {
+        m_result = kitOutOfMemory;
+        changed();
+        return;
     }
     QImage img;
     QByteArray icc;
@@ -897,10 +957,10 @@ void Picture::SetFileName(const QString& path)
     m_icc = icc;
     m_fileName = path;
     m_content = wholePicture();
-    KitFileInfo full;
+    m_photoSize = known ? QSize(header.width, header.height) : img.size();
     // A reduced picture's last column and row may reach past the photo's edge.
-    if (jpeg && denom > 1 && codec::ReadInfo(data, len, full) == kitOK)
-        m_content = QRectF(0, 0, double(full.width) / denom, double(full.height) / denom);
+    if (jpeg && denom > 1 && known)
+        m_content = QRectF(0, 0, double(header.width) / denom, double(header.height) / denom);
     if (int64_t(img.width()) * img.height() <= kCacheMaxPixels) {
         DecodeCache& c = cache();
         QMutexLocker l(&c.lock);
@@ -911,6 +971,7 @@ void Picture::SetFileName(const QString& path)
         c.image = img;
         c.content = m_content;
         c.icc = icc;
+        c.photoSize = m_photoSize;
     }
     changed();
 }

@@ -162,6 +162,16 @@ public:
     void SetDeferredLoad(bool on) { m_deferLoad = on; }
     // The code of the last waiting decode that failed (0: none), kept until the next load.
     int32_t LoadError() const { return m_loadError; }
+    // While set (not empty), a load of a JPEG, PNG or GIF larger than the box either way
+    // gives the photo made to fit in it, its sides in proportion: decoded in rows (a JPEG
+    // at the smallest scale that leaves at least twice that size) and resampled as Resize
+    // does, so that the whole photo is never held. What shows a photo loads it so, bounded
+    // by what it can show.
+    void SetLoadBound(QSize box) { m_bound = box; }
+    QSize LoadBound() const { return m_bound; }
+    // The size of the photo the last load read, as its header gives it (the picture's own
+    // but after a load reduced by its scale or bound); empty while none is loaded.
+    QSize PhotoSize() const { return m_photoSize; }
     // True while the picture's pixels wait to be decoded.
     bool IsDeferred() const { return m_deferred != nullptr; }
     // Resizes several pictures at once (each as Resize does): the waiting pictures that
@@ -296,6 +306,8 @@ private:
     mutable std::shared_ptr<const Deferred> m_deferred;
     mutable int32_t m_loadError = 0;
     bool m_deferLoad = false;
+    QSize m_bound;
+    QSize m_photoSize;
     QRectF m_content;
     QByteArray m_icc;
     QString m_fileName;

@@ -10,15 +10,18 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace imaging;
 
@@ -378,4 +381,125 @@ TEST(ReadSafely, AJpegWithAnEmptyApp1IsAJpegOnEveryPath)
         v.LoadFile(path);
         EXPECT_EQ(v.ImageFormat(), kitFmtJpeg) << "the thumbnail's format";
     }
+}
+
+namespace {
+void putBe32(QByteArray& d, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        d += char(v >> (8 * i));
+}
+
+void pngChunk(QByteArray& png, const char* kind, const QByteArray& data)
+{
+    putBe32(png, uint32_t(data.size()));
+    const QByteArray body = QByteArray(kind, 4) + data;
+    png += body;
+    putBe32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+}
+
+// A grey PNG of w x h pixels of one shade, its rows compressed as they come.
+QByteArray greyPng(uint32_t w, uint32_t h)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8), ihdr;
+    putBe32(ihdr, w);
+    putBe32(ihdr, h);
+    ihdr += QByteArray("\x08\x00\x00\x00\x00", 5);
+    pngChunk(png, "IHDR", ihdr);
+    z_stream z{};
+    deflateInit(&z, 1);
+    const std::vector<Bytef> row(size_t(w) + 1, 0);
+    std::vector<Bytef> out(1 << 20);
+    QByteArray idat;
+    for (uint32_t y = 0; y <= h; ++y) {
+        z.next_in = const_cast<Bytef*>(row.data());
+        z.avail_in = y < h ? uInt(row.size()) : 0;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+            idat.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    pngChunk(png, "IDAT", idat);
+    pngChunk(png, "IEND", {});
+    return png;
+}
+
+// A GIF whose screen is w x h, holding one frame of a single pixel.
+QByteArray gifScreen(uint16_t w, uint16_t h)
+{
+    QByteArray g("GIF89a", 6);
+    g += char(w & 255);
+    g += char(w >> 8);
+    g += char(h & 255);
+    g += char(h >> 8);
+    g += QByteArray("\xF0\x00\x00\x00\x00\x00\xFF\xFF\xFF", 9);
+    g += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 16);
+    return g;
+}
+} // namespace
+
+TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int w, h;
+    };
+    // Each takes 576 to 655 MiB whole, more than the cap below lets a decode have.
+    const Case cases[] = {
+        {"12000x12000-grey.png", greyPng(12000, 12000), 12000, 12000},
+        {"4096x40000-screen.gif", gifScreen(4096, 40000), 4096, 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
+        Picture::ClearDecodeCache();
+        const fixture::DataCap cap;
+        PictureView v;
+        const QSize screen = v.screen()->availableSize();
+        const int side = std::max(screen.width(), screen.height());
+        v.LoadFile(path);
+        ASSERT_EQ(v.LoadResult(), kitOK);
+        EXPECT_EQ(v.Pic().PhotoSize(), QSize(c.w, c.h)) << "the photo's own size";
+        EXPECT_EQ(std::max(v.IWidth(), v.IHeight()), side) << "fitted to the screen";
+        EXPECT_NEAR(double(v.IWidth()) / v.IHeight(), double(c.w) / c.h, 0.01);
+        Picture bounded;
+        bounded.SetLoadBound(QSize(300, 200));
+        bounded.SetFileName(path);
+        ASSERT_EQ(bounded.ResultCode(), kitOK);
+        EXPECT_LE(bounded.Width(), 300);
+        EXPECT_LE(bounded.Height(), 200);
+        EXPECT_TRUE(bounded.Width() == 300 || bounded.Height() == 200);
+    }
+}
+
+TEST(ReadSafely, ABoundedLoadOfAJpegGivesTheResizedPhoto)
+{
+    QTemporaryDir dir;
+    const QString path = written(dir, QStringLiteral("photo.jpg"), detailedJpeg(640, 480));
+    // Fitted as a waiting load resized to that size is: at the scale the build takes.
+    Picture want;
+    want.SetLoadOption(2);
+    want.SetDeferredLoad(true);
+    want.SetFileName(path);
+    want.Resize(160, 120);
+    ASSERT_EQ(want.ResultCode(), kitOK);
+    Picture::ClearDecodeCache();
+    Picture got;
+    got.SetLoadBound(QSize(160, 160));
+    got.SetFileName(path);
+    ASSERT_EQ(got.ResultCode(), kitOK);
+    EXPECT_EQ(got.PhotoSize(), QSize(640, 480));
+    EXPECT_EQ(got.Handle(), want.Handle());
+    // Within the bound it is loaded as it is.
+    Picture whole, within;
+    whole.SetFileName(path);
+    Picture::ClearDecodeCache();
+    within.SetLoadBound(QSize(640, 640));
+    within.SetFileName(path);
+    EXPECT_EQ(within.Handle(), whole.Handle());
 }
