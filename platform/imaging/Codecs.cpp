@@ -2563,24 +2563,26 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
     if (threads > 1 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
         // Read, not mapped: a photo cut short by another program meanwhile is only short.
         const auto n = size_t(st.st_size);
-        std::unique_ptr<uchar[]> p(new (std::nothrow) uchar[n]);
+        void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         size_t got = 0;
-        while (p && got < n) {
-            const ssize_t r = ::pread(fd, p.get() + got, n - got, off_t(got));
+        while (p != MAP_FAILED && got < n) {
+            const ssize_t r = ::pread(fd, static_cast<uchar*>(p) + got, n - got, off_t(got));
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0)
                 break;
             got += size_t(r);
         }
-        if (p && got == n) {
+        if (p != MAP_FAILED) {
             InGroups r = InGroups::ReadWhole;
-            try {
-                r = inGroups(p.get(), n, threads, out);
-            } catch (const std::bad_alloc&) {
-                // The groups' lists could not be made: the photo is read whole.
+            if (got == n) {
+                try {
+                    r = inGroups(static_cast<const uchar*>(p), n, threads, out);
+                } catch (const std::bad_alloc&) {
+                    // The groups' lists could not be made: the photo is read whole.
+                }
             }
-            p.reset();
+            ::munmap(p, n);
             if (r != InGroups::ReadWhole)
                 return r == InGroups::Written ? kitOK : kitReadError;
         }

@@ -153,7 +153,17 @@ FileReadHook g_fileReadHook = nullptr;
 // program can cut short under it (a photo saved again in its place), so a file that
 // shrinks or changes while it is read is a read error, or the photo as it was.
 struct FileBytes {
-    std::unique_ptr<uchar[]> bytes;
+    // The bytes read, in a block of their own: handed back to the system as soon as the
+    // decode is done, never kept in the heap.
+    struct Block {
+        void* p = MAP_FAILED;
+        size_t n = 0;
+        ~Block()
+        {
+            if (p != MAP_FAILED)
+                ::munmap(p, n);
+        }
+    } block;
     std::shared_ptr<const OneScanCopy::File> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
@@ -196,12 +206,13 @@ struct FileBytes {
         if (g_fileReadHook)
             g_fileReadHook(path);
         const auto n = size_t(st.st_size);
-        bytes.reset(new (std::nothrow) uchar[n]);
-        if (!bytes)
+        block.p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block.p == MAP_FAILED)
             return kitOutOfMemory;
-        if (!readFully(fd, bytes.get(), n))
+        block.n = n;
+        if (!readFully(fd, static_cast<uchar*>(block.p), n))
             return kitReadError;
-        data = bytes.get();
+        data = static_cast<const uchar*>(block.p);
         size = qint64(n);
         return kitOK;
     }
