@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -193,8 +194,10 @@ struct FileBytes {
         }
         return Read(path);
     }
-    // The same from the file itself, whatever copy is held.
-    int32_t Read(const QString& path)
+    // The same from the file itself, whatever copy is held; at most limit bytes of it
+    // (whole tells whether they are all of it).
+    bool whole = true;
+    int32_t Read(const QString& path, qint64 limit = std::numeric_limits<qint64>::max())
     {
         struct stat st {};
         const int fd = openRegular(path, st);
@@ -205,7 +208,8 @@ struct FileBytes {
             return kitReadError;
         if (g_fileReadHook)
             g_fileReadHook(path);
-        const auto n = size_t(st.st_size);
+        const auto n = size_t(std::min<qint64>(st.st_size, limit));
+        whole = qint64(n) == st.st_size;
         block.p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block.p == MAP_FAILED)
             return kitOutOfMemory;
@@ -993,6 +997,24 @@ KitFileInfo Picture::FileInformation(const QString& path)
     if (path.isEmpty()) {
         m_result = kitCannotOpenFile;
         return info;
+    }
+    // What a JPEG's or PNG's header says lies before its pixels: its first bytes serve
+    // when they hold it all. Other types, and a header longer than that, are read whole.
+    constexpr qint64 kHeadBytes = qint64(256) << 10;
+    {
+        FileBytes head;
+        m_result = head.Read(path, kHeadBytes);
+        if (m_result != kitOK)
+            return info;
+        const codec::Kind kind = codec::Sniff(head.data, size_t(head.size));
+        if (head.whole || kind == codec::Kind::Jpeg || kind == codec::Kind::Png) {
+            m_result = codec::ReadInfo(head.data, size_t(head.size), info);
+            if (m_result == kitOK || head.whole) {
+                if (m_result != kitOK)
+                    info = KitFileInfo{};
+                return info;
+            }
+        }
     }
     FileBytes f;
     m_result = f.Read(path);

@@ -119,12 +119,12 @@ TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenIsCopiedAsItWas)
 namespace {
 int gReads = 0;
 int gCutAtRead = 0;
-// Cuts the photo to half its length as the load reads it for the gCutAtRead-th time.
+// Cuts the photo to a sixteenth of its length (its header kept) as the load reads it for the gCutAtRead-th time.
 void cutAtRead(const QString& path)
 {
     if (++gReads == gCutAtRead) {
         QFile f(path);
-        ::truncate(QFile::encodeName(path).constData(), f.size() / 2);
+        ::truncate(QFile::encodeName(path).constData(), f.size() / 16);
     }
 }
 } // namespace
@@ -193,7 +193,7 @@ TEST(ReadSafely, APhotoCutShortAsItIsReadIsARefusalOnEveryPath)
             return rc == kitReadError ? 0 : 1;
         });
         EXPECT_EQ(ended, 0) << "1: not refused as a read error; 128 and more: ended by a signal";
-        EXPECT_EQ(QFile(path).size(), bytes.size() / 2) << "the photo was cut";
+        EXPECT_EQ(QFile(path).size(), bytes.size() / 16) << "the photo was cut";
     }
 }
 
