@@ -150,25 +150,51 @@ bool readFully(int fd, uchar* to, size_t n)
 
 FileReadHook g_fileReadHook = nullptr;
 
-// The contents of a file, read whole: a decode never reads a mapping that another
-// program can cut short under it (a photo saved again in its place), so a file that
-// shrinks or changes while it is read is a read error, or the photo as it was.
+// The whole of a file as it was read, in a block of its own: handed back to the system
+// as soon as no decode reads it, never kept in the heap.
+struct ReadFile {
+    void* p = MAP_FAILED;
+    size_t n = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{};
+    ReadFile() = default;
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+    ~ReadFile()
+    {
+        if (p != MAP_FAILED)
+            ::munmap(p, n);
+    }
+    bool Is(const struct stat& st) const
+    {
+        return dev == st.st_dev && ino == st.st_ino && n == size_t(st.st_size) && mtime.tv_sec == st.st_mtim.tv_sec &&
+               mtime.tv_nsec == st.st_mtim.tv_nsec;
+    }
+};
+
+// The files that decodes read now: the decodes of one photo running at once share its
+// bytes, as they shared its pages in the system's cache.
+struct ReadFiles {
+    QMutex lock;
+    QHash<QString, std::weak_ptr<const ReadFile>> byPath;
+};
+ReadFiles& readFiles()
+{
+    static auto* r = new ReadFiles; // never destroyed: pictures may load after the statics go
+    return *r;
+}
+
+// The contents of a file, read: a decode never reads a mapping that another program can
+// cut short under it (a photo saved again in its place), so a file that shrinks or
+// changes while it is read is a read error, or the photo as it was.
 struct FileBytes {
-    // The bytes read, in a block of their own: handed back to the system as soon as the
-    // decode is done, never kept in the heap.
-    struct Block {
-        void* p = MAP_FAILED;
-        size_t n = 0;
-        ~Block()
-        {
-            if (p != MAP_FAILED)
-                ::munmap(p, n);
-        }
-    } block;
+    std::shared_ptr<const ReadFile> read;
     std::shared_ptr<const OneScanCopy::File> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
     int threads = 1; // the cores its decode may use: those of a copy's making
+    bool whole = true; // the bytes are all of the file
     FileBytes() = default;
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
@@ -194,9 +220,7 @@ struct FileBytes {
         }
         return Read(path);
     }
-    // The same from the file itself, whatever copy is held; at most limit bytes of it
-    // (whole tells whether they are all of it).
-    bool whole = true;
+    // The same from the file itself, whatever copy is held; at most limit bytes of it.
     int32_t Read(const QString& path, qint64 limit = std::numeric_limits<qint64>::max())
     {
         struct stat st {};
@@ -206,18 +230,37 @@ struct FileBytes {
         const auto closeFd = qScopeGuard([fd] { ::close(fd); });
         if (st.st_size <= 0)
             return kitReadError;
-        if (g_fileReadHook)
-            g_fileReadHook(path);
-        const auto n = size_t(std::min<qint64>(st.st_size, limit));
-        whole = qint64(n) == st.st_size;
-        block.p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block.p == MAP_FAILED)
-            return kitOutOfMemory;
-        block.n = n;
-        if (!readFully(fd, static_cast<uchar*>(block.p), n))
-            return kitReadError;
-        data = static_cast<const uchar*>(block.p);
-        size = qint64(n);
+        const bool all = st.st_size <= limit;
+        ReadFiles& r = readFiles();
+        if (all) {
+            QMutexLocker l(&r.lock);
+            const std::shared_ptr<const ReadFile> held = r.byPath.value(path).lock();
+            if (held && held->Is(st))
+                read = held;
+        }
+        if (!read) {
+            if (g_fileReadHook)
+                g_fileReadHook(path);
+            auto f = std::make_shared<ReadFile>();
+            f->n = size_t(std::min<qint64>(st.st_size, limit));
+            f->p = ::mmap(nullptr, f->n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (f->p == MAP_FAILED)
+                return kitOutOfMemory;
+            if (!readFully(fd, static_cast<uchar*>(f->p), f->n))
+                return kitReadError;
+            f->dev = st.st_dev;
+            f->ino = st.st_ino;
+            f->mtime = st.st_mtim;
+            read = std::move(f);
+            if (all) {
+                QMutexLocker l(&r.lock);
+                r.byPath.removeIf([](const auto& e) { return e.value().expired(); });
+                r.byPath.insert(path, read);
+            }
+        }
+        whole = all;
+        data = static_cast<const uchar*>(read->p);
+        size = qint64(read->n);
         return kitOK;
     }
 };
