@@ -637,6 +637,15 @@ std::shared_ptr<const OneScanCopy::File> mapped(int fd, int threads)
 // whose coefficients a decode may hold (a larger one is refused by every decode).
 bool wantsCopy(const QString& path, FileBytes& f, KitFileInfo& info)
 {
+    {
+        // A photo of one scan says so in its first bytes: it is not read whole for that.
+        FileBytes head;
+        KitFileInfo first;
+        if (head.Read(path, qint64(256) << 10) != kitOK || codec::Sniff(head.data, size_t(head.size)) != codec::Kind::Jpeg)
+            return false;
+        if (codec::ReadInfo(head.data, size_t(head.size), first) == kitOK && !first.progressive)
+            return false;
+    }
     return f.Open(path) == kitOK && !f.copy && codec::ReadInfo(f.data, size_t(f.size), info) == kitOK &&
            info.progressive && info.coefficientBytes <= codec::kMaxCoefficientBytes;
 }
