@@ -2563,7 +2563,7 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
     if (threads > 1 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
         // Read, not mapped: a photo cut short by another program meanwhile is only short.
         const auto n = size_t(st.st_size);
-        void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         size_t got = 0;
         while (p != MAP_FAILED && got < n) {
             const ssize_t r = ::pread(fd, static_cast<uchar*>(p) + got, n - got, off_t(got));

@@ -243,7 +243,7 @@ struct FileBytes {
                 g_fileReadHook(path);
             auto f = std::make_shared<ReadFile>();
             f->n = size_t(std::min<qint64>(st.st_size, limit));
-            f->p = ::mmap(nullptr, f->n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            f->p = ::mmap(nullptr, f->n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (f->p == MAP_FAILED)
                 return kitOutOfMemory;
             if (!readFully(fd, static_cast<uchar*>(f->p), f->n))
