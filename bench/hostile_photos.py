@@ -475,6 +475,34 @@ def hostile_set(photo, folder):
     return paths
 
 
+def hostile_set_apart(photo, folder):
+    """hostile_set made in a child process: this one stays small, and so do the builds it
+    starts (a child's peak memory counts its parent's from before it starts its program)."""
+    read_end, write_end = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(read_end)
+        code = 0
+        try:
+            with os.fdopen(write_end, "w") as out:
+                out.write("\n".join(hostile_set(photo, folder)))
+        except BaseException:
+            import traceback
+
+            traceback.print_exc()
+            code = 1
+        os._exit(code)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        paths = f.read().split("\n")
+    _, status = os.waitpid(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("the hostile set could not be made")
+    prog, base = (open(os.path.join(folder, n), "rb").read() for n in ("progressive.jpg", "baseline.jpg"))
+    OVERWRITTEN[os.path.join(folder, "overwritten-while-read.jpg")] = (prog, base)
+    return paths
+
+
 # ---- a build of each ---------------------------------------------------------------
 def rss_of(pid):
     try:
@@ -630,7 +658,7 @@ def main():
     folder = a.keep or tempfile.mkdtemp(prefix="hostile-")
     os.makedirs(folder, exist_ok=True)
     try:
-        paths = [p for p in hostile_set(photo, folder) if a.only in os.path.basename(p)]
+        paths = [p for p in hostile_set_apart(photo, folder) if a.only in os.path.basename(p)]
         print("%d hostile photos from %s, each built alone on %d cores\n" % (len(paths), photo, a.threads))
         print("%-44s %9s %-22s %7s %8s  %s" % ("photo", "bytes", "verdict", "seconds", "peak MiB", "message"))
         failed = runs = 0

@@ -1020,6 +1020,23 @@ void Picture::SetFileName(const QString& path)
         return;
     }
     const bool jpeg = codec::Sniff(data, len) == codec::Kind::Jpeg;
+    // A type the platform's readers decode comes whole; one larger than the bound is held
+    // reduced to it from here on.
+    if (const QSize smaller = known ? QSize() : fittedInto(img.size(), m_bound); smaller.isValid()) {
+        const QImage reduced = Resample(img, smaller.width(), smaller.height());
+        if (reduced.isNull()) {
+            m_result = kitOutOfMemory;
+            changed();
+            return;
+        }
+        m_image = reduced;
+        m_icc = icc;
+        m_fileName = path;
+        m_content = wholePicture();
+        m_photoSize = img.size();
+        changed();
+        return;
+    }
     m_image = img;
     m_icc = icc;
     m_fileName = path;

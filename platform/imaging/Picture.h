@@ -165,8 +165,9 @@ public:
     // While set (not empty), a load of a JPEG, PNG or GIF larger than the box either way
     // gives the photo made to fit in it, its sides in proportion: decoded in rows (a JPEG
     // at the smallest scale that leaves at least twice that size) and resampled as Resize
-    // does, so that the whole photo is never held. What shows a photo loads it so, bounded
-    // by what it can show.
+    // does, so that the whole photo is never held; other types, which the platform's
+    // readers decode whole, are then resampled to it. What shows a photo loads it so,
+    // bounded by what it can show.
     void SetLoadBound(QSize box) { m_bound = box; }
     QSize LoadBound() const { return m_bound; }
     // The size of the photo the last load read, as its header gives it (the picture's own

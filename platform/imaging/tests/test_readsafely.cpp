@@ -262,7 +262,9 @@ std::vector<std::pair<const char*, Loads>> everyLoad(const QString& path)
     {
         PictureView v;
         v.LoadFile(path);
-        out.push_back({"the thumbnail's load", {v.LoadResult(), v.IWidth(), v.IHeight()}});
+        // The photo's own size, which the thumbnail shows (its picture may be reduced).
+        const QSize photo = v.Pic().PhotoSize();
+        out.push_back({"the thumbnail's load", {v.LoadResult(), photo.width(), photo.height()}});
     }
     {
         Picture p;
@@ -453,6 +455,8 @@ TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
     const Case cases[] = {
         {"12000x12000-grey.png", greyPng(12000, 12000), 12000, 12000},
         {"4096x40000-screen.gif", gifScreen(4096, 40000), 4096, 40000},
+        // Decoded whole by the platform's reader (144 MiB), then held reduced.
+        {"6000x6000.bmp", bmpSaying(6000, 6000), 6000, 6000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
