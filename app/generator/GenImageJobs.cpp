@@ -2,9 +2,9 @@
 
 #include "common/modProjectStats.h"
 #include "platform/core/AtomicWrite.h"
-#include "platform/core/RegularFile.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 #include "platform/imaging/PixelMemory.h"
 #include "tools/gclZqkToolErrors.h"
 

@@ -641,7 +641,8 @@ bool wantsCopy(const QString& path, FileBytes& f, KitFileInfo& info)
         // A photo of one scan says so in its first bytes: it is not read whole for that.
         FileBytes head;
         KitFileInfo first;
-        if (head.Read(path, qint64(256) << 10) != kitOK || codec::Sniff(head.data, size_t(head.size)) != codec::Kind::Jpeg)
+        if (head.Read(path, qint64(256) << 10) != kitOK ||
+            codec::Sniff(head.data, size_t(head.size)) != codec::Kind::Jpeg)
             return false;
         if (codec::ReadInfo(head.data, size_t(head.size), first) == kitOK && !first.progressive)
             return false;
@@ -943,8 +944,8 @@ void Picture::SetFileName(const QString& path)
     const bool rows = kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif;
     KitFileInfo header;
     QByteArray headerIcc;
-    const bool known = rows && codec::ReadInfo(data, len, header, &headerIcc) == kitOK && header.width > 0 &&
-                       header.height > 0;
+    const bool known =
+        rows && codec::ReadInfo(data, len, header, &headerIcc) == kitOK && header.width > 0 && header.height > 0;
     // A photo larger than the bound is decoded in rows straight to the bound's size.
     const QSize fitted = known ? fittedInto(QSize(header.width, header.height), m_bound) : QSize();
     if (known && (m_deferLoad || fitted.isValid())) {

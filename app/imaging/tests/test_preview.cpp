@@ -290,7 +290,8 @@ public:
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("VmData:")) {
                 rlimit cap = m_old;
-                cap.rlim_cur = (rlim_t(line.mid(7).trimmed().split(' ').at(0).toULongLong()) << 10) + (rlim_t(384) << 20);
+                cap.rlim_cur =
+                    (rlim_t(line.mid(7).trimmed().split(' ').at(0).toULongLong()) << 10) + (rlim_t(384) << 20);
                 if (m_old.rlim_max != RLIM_INFINITY)
                     cap.rlim_cur = std::min(cap.rlim_cur, m_old.rlim_max);
                 m_set = setrlimit(RLIMIT_DATA, &cap) == 0;
