@@ -190,6 +190,7 @@ ReadFiles& readFiles()
 // changes while it is read is a read error, or the photo as it was.
 struct FileBytes {
     std::shared_ptr<const ReadFile> read;
+    std::vector<uchar> head;
     std::shared_ptr<const OneScanCopy::File> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
@@ -231,8 +232,21 @@ struct FileBytes {
         if (st.st_size <= 0)
             return kitReadError;
         const bool all = st.st_size <= limit;
+        if (!all) {
+            // The first bytes only, for their header: in the heap, which serves such small
+            // reads again and again.
+            if (g_fileReadHook)
+                g_fileReadHook(path);
+            head.resize(size_t(limit));
+            if (!readFully(fd, head.data(), head.size()))
+                return kitReadError;
+            whole = false;
+            data = head.data();
+            size = qint64(head.size());
+            return kitOK;
+        }
         ReadFiles& r = readFiles();
-        if (all) {
+        {
             QMutexLocker l(&r.lock);
             const std::shared_ptr<const ReadFile> held = r.byPath.value(path).lock();
             if (held && held->Is(st))
@@ -242,7 +256,7 @@ struct FileBytes {
             if (g_fileReadHook)
                 g_fileReadHook(path);
             auto f = std::make_shared<ReadFile>();
-            f->n = size_t(std::min<qint64>(st.st_size, limit));
+            f->n = size_t(st.st_size);
             f->p = ::mmap(nullptr, f->n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (f->p == MAP_FAILED)
                 return kitOutOfMemory;
@@ -252,13 +266,11 @@ struct FileBytes {
             f->ino = st.st_ino;
             f->mtime = st.st_mtim;
             read = std::move(f);
-            if (all) {
-                QMutexLocker l(&r.lock);
-                r.byPath.removeIf([](const auto& e) { return e.value().expired(); });
-                r.byPath.insert(path, read);
-            }
+            QMutexLocker l(&r.lock);
+            r.byPath.removeIf([](const auto& e) { return e.value().expired(); });
+            r.byPath.insert(path, read);
         }
-        whole = all;
+        whole = true;
         data = static_cast<const uchar*>(read->p);
         size = qint64(read->n);
         return kitOK;
@@ -641,7 +653,7 @@ bool wantsCopy(const QString& path, FileBytes& f, KitFileInfo& info)
         // A photo of one scan says so in its first bytes: it is not read whole for that.
         FileBytes head;
         KitFileInfo first;
-        if (head.Read(path, qint64(256) << 10) != kitOK ||
+        if (head.Read(path, qint64(64) << 10) != kitOK ||
             codec::Sniff(head.data, size_t(head.size)) != codec::Kind::Jpeg)
             return false;
         if (codec::ReadInfo(head.data, size_t(head.size), first) == kitOK && !first.progressive)
@@ -1070,7 +1082,7 @@ KitFileInfo Picture::FileInformation(const QString& path)
     }
     // What a JPEG's or PNG's header says lies before its pixels: its first bytes serve
     // when they hold it all. Other types, and a header longer than that, are read whole.
-    constexpr qint64 kHeadBytes = qint64(256) << 10;
+    constexpr qint64 kHeadBytes = qint64(64) << 10;
     {
         FileBytes head;
         m_result = head.Read(path, kHeadBytes);
