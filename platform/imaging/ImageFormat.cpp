@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace imaging {
 
@@ -269,13 +270,18 @@ ImageFileFacts SniffImageFile(const QString& path)
     // The bytes are read, never mapped: a file cut short while it is read is only short.
     // The first megabyte holds any header worth reading, but for a TIFF whose directory
     // lies further on.
-    QByteArray head = file.read(std::min<qint64>(size, 1 << 20));
-    if (head.startsWith(QByteArrayLiteral("II*\0")) || head.startsWith(QByteArrayLiteral("MM\0*"))) {
-        const Bytes b{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())};
-        const qint64 ifd = head.startsWith('I') ? b.le32(4) : b.be32(4);
-        const qint64 want = std::min<qint64>(size, ifd + (1 << 16));
-        if (want > head.size())
-            head += file.read(want - head.size());
+    QByteArray head;
+    try {
+        head = file.read(std::min<qint64>(size, 1 << 20));
+        if (head.startsWith(QByteArrayLiteral("II*\0")) || head.startsWith(QByteArrayLiteral("MM\0*"))) {
+            const Bytes b{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())};
+            const qint64 ifd = head.startsWith('I') ? b.le32(4) : b.be32(4);
+            const qint64 want = std::min<qint64>(size, ifd + (1 << 16));
+            if (want > head.size())
+                head += file.read(want - head.size());
+        }
+    } catch (const std::bad_alloc&) {
+        return {}; // no memory for its header: nothing is known of it
     }
     return SniffImageHeader(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()), size);
 }

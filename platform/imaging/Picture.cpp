@@ -224,6 +224,16 @@ struct FileBytes {
     // The same from the file itself, whatever copy is held; at most limit bytes of it.
     int32_t Read(const QString& path, qint64 limit = std::numeric_limits<qint64>::max())
     {
+        try {
+            return readFile(path, limit);
+        } catch (const std::bad_alloc&) {
+            return kitOutOfMemory;
+        }
+    }
+
+private:
+    int32_t readFile(const QString& path, qint64 limit)
+    {
         struct stat st {};
         const int fd = openRegular(path, st);
         if (fd < 0)
