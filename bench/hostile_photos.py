@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Hostile photos: makes a set of about eighty damaged, odd and oversized pictures from
+"""Hostile photos: makes a set of about a hundred damaged, odd and oversized pictures from
 one real photo, and builds each alone through the whole build (build_bench, every output
 on) on every core. Each must be built, or refused with a message, within 30 s and under
 1 GiB of memory, with no crash. Prints a line a photo and the count that fail.
@@ -9,11 +9,15 @@ on) on every core. Each must be built, or refused with a message, within 30 s an
 With --viewer, each photo is also loaded as the Open dialog's thumbnail and as the
 workspace's preview load it, under the same limits.
 
+A build of AddressSanitizer is held to the same limits, by its resident memory alone
+(the sanitizer's shadow takes address space no limit on it would allow).
+
 PHOTO is a JPEG photograph (by default one of Debian's plasma wallpapers). Needs cjpeg,
 djpeg and jpegtran (libjpeg-turbo-progs) and a C compiler with libjpeg's headers (for
 the CMYK photos, which cjpeg does not write).
 """
 import argparse
+import mmap
 import os
 import resource
 import shutil
@@ -24,6 +28,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 import zlib
 
 LIMIT_SECONDS = 30
@@ -351,6 +356,58 @@ def overwrite_while(path, running):
         time.sleep(0.001)
     with open(path, "wb") as f:
         f.write(a)
+def png_with(data, chunks):
+    """The PNG with the chunks put right after its header."""
+    return data[:33] + chunks + data[33:]
+
+
+def tiled(ppm, w, h):
+    """A PPM of w x h pixels, the picture repeated across it."""
+    pw, ph, px = ppm_parts(ppm)
+    rows = []
+    for y in range(h):
+        row = px[(y % ph) * pw * 3 : (y % ph + 1) * pw * 3]
+        rows.append((row * (w // pw + 1))[: w * 3])
+    return ppm_make(w, h, b"".join(rows))
+
+
+def empty_scans(ppm, total):
+    """A progressive JPEG of the picture followed by scans of its luminance that change
+    nothing (every block's coefficients end at once), total scans in all."""
+    jpeg = cjpeg(ppm, "-progressive", "-sample", "2x2")
+    w, h, _ = ppm_parts(ppm)
+    blocks = ((w + 15) // 16 * 2) * ((h + 15) // 16 * 2)
+    # An AC table of the fifteen end-of-block runs, 2^r to 2^(r+1) - 1 blocks each,
+    # r taking the 4-bit code r; the scan's data runs through every block.
+    table = b"\xc4" + struct.pack(">H", 2 + 1 + 16 + 15) + b"\x10" + bytes([0, 0, 0, 15]) + bytes(12)
+    table = b"\xff" + table + bytes(r << 4 for r in range(15))
+    bits, left = [], blocks
+    while left > 0:
+        r = min(14, left.bit_length() - 1)
+        run = min(left, (1 << (r + 1)) - 1)
+        bits.append(format(r, "04b") + (format(run - (1 << r), "0%db" % r) if r else ""))
+        left -= run
+    bits = "".join(bits)
+    bits += "1" * (-len(bits) % 8)
+    data = bytes(int(bits[i : i + 8], 2) for i in range(0, len(bits), 8)).replace(b"\xff", b"\xff\x00")
+    scan = b"\xff\xda\x00\x08\x01\x01\x00\x01\x3f\x00" + data
+    scans = jpeg.count(b"\xff\xda")
+    return jpeg[:-2] + table + scan * (total - scans) + b"\xff\xd9"
+
+
+def with_profile(jpeg, folder, size):
+    """The JPEG with an RGB display colour profile of that many bytes (its tags empty)."""
+    header = bytearray(132)
+    header[0:4] = struct.pack(">I", size)
+    header[8:12] = b"\x04\x30\x00\x00"
+    header[12:16], header[16:20], header[20:24], header[36:40] = b"mntr", b"RGB ", b"XYZ ", b"acsp"
+    path = os.path.join(folder, "profile.icc")
+    with open(path, "wb") as f:
+        f.write(bytes(header) + b"\x00" * (size - 132))
+    try:
+        return run(["jpegtran", "-icc", path], jpeg)
+    finally:
+        os.unlink(path)
 
 
 # ---- the set -----------------------------------------------------------------------
@@ -456,13 +513,33 @@ def hostile_set(photo, folder):
     s["xpm-named.jpg"] = b'/* XPM */\nstatic char *x[] = {"2 2 1 1", "a c #ff0000", "aa", "aa"};\n'
     # A photo another program saves again in its place while it is read.
     s["overwritten-while-read.jpg"] = prog
+    # Small files that asked for gigabytes or minutes: a text chunk saying 2 GiB, text
+    # chunks inflating to 7.9 MB each, thousands of empty scans after a large photo,
+    # later frames of billions of pixels, PNGs with a gamma of their own (decoded whole),
+    # a colour profile of 16 MB.
+    s["png-text-chunk-says-2-gib.png"] = (
+        b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 64, 8, 0, 0, 0, 0))
+        + struct.pack(">I", 0x7FFFFFF0) + b"tEXt" + b"ab"
+    )
+    inflating = zlib.compress(b"a" * 7900000, 9)
+    for kind, head in ((b"zTXt", b"Comment\x00\x00"), (b"iTXt", b"Comment\x00\x01\x00\x00\x00")):
+        texts = png_chunk(kind, head + inflating) * 998
+        s["png-998-%s-of-7.9-mb.png" % kind.decode()] = png(64, 64, 0, 8, zlib.compress(b"\x00" * 65 * 64), extra=texts)
+    s["progressive-20000-empty-scans.jpg"] = empty_scans(tiled(full, 8192, 5040), 20000)
+    frame = gif_codes(2, 65535 * 32767)
+    s["gif-8-later-frames-of-65535x32767.gif"] = gif(
+        16, 16, [(0, 0, 16, 16, False, None)] + [(0, 0, 65535, 32767, False, frame)] * 8
+    )
+    gamma = png_chunk(b"gAMA", struct.pack(">I", 70000))
+    for side in (13000, 16000):
+        s["png-%dx%d-gamma-0.7.png" % (side, side)] = png_with(png_zeros(side, side), gamma)
+    s["icc-profile-16-mb.jpg"] = with_profile(cjpeg(ppm_crop(full, 0, 0, 640, 400)), folder, 16000000)
     paths = []
     for name, data in s.items():
         path = os.path.join(folder, name)
         with open(path, "wb") as f:
             f.write(data)
         paths.append(path)
-    OVERWRITTEN[os.path.join(folder, "overwritten-while-read.jpg")] = (prog, base)
     # No regular file under a photo's name: a FIFO, a folder, a link to a device.
     for name, make in (
         ("fifo-named.jpg", os.mkfifo),
@@ -472,34 +549,6 @@ def hostile_set(photo, folder):
         path = os.path.join(folder, name)
         make(path)
         paths.append(path)
-    return paths
-
-
-def hostile_set_apart(photo, folder):
-    """hostile_set made in a child process: this one stays small, and so do the builds it
-    starts (a child's peak memory counts its parent's from before it starts its program)."""
-    read_end, write_end = os.pipe()
-    pid = os.fork()
-    if pid == 0:
-        os.close(read_end)
-        code = 0
-        try:
-            with os.fdopen(write_end, "w") as out:
-                out.write("\n".join(hostile_set(photo, folder)))
-        except BaseException:
-            import traceback
-
-            traceback.print_exc()
-            code = 1
-        os._exit(code)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        paths = f.read().split("\n")
-    _, status = os.waitpid(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("the hostile set could not be made")
-    prog, base = (open(os.path.join(folder, n), "rb").read() for n in ("progressive.jpg", "baseline.jpg"))
-    OVERWRITTEN[os.path.join(folder, "overwritten-while-read.jpg")] = (prog, base)
     return paths
 
 
@@ -636,6 +685,39 @@ def first_message(out):
     return ""
 
 
+def made_apart(photo, folder):
+    """The set, made by a process of its own: a build's peak memory as the system counts
+    it starts from what the process that started it held, and making the set takes
+    hundreds of megabytes."""
+    r, w = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(r)
+        code = 1
+        try:
+            os.write(w, "\n".join(hostile_set(photo, folder)).encode())
+            code = 0
+        except BaseException:
+            traceback.print_exc()
+        finally:
+            os._exit(code)
+    os.close(w)
+    with os.fdopen(r, "rb") as f:
+        names = f.read().decode()
+    _, status = os.waitpid(pid, 0)
+    if status != 0 or not names:
+        sys.exit("the hostile set could not be made")
+    return names.split("\n")
+
+
+def sanitized(program):
+    """Whether the program is built with AddressSanitizer (its runtime linked in, or
+    asked for by name)."""
+    with open(program, "rb") as f:
+        with mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
+            return m.find(b"__asan_init") >= 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("bench")
@@ -653,12 +735,23 @@ def main():
         photo = next((p for p in candidates if "2560x1600" in p), candidates[0] if candidates else None)
         if not photo:
             sys.exit("no photo given, and no wallpaper found")
-    # A build that runs away is stopped by the watch; this is the backstop.
-    resource.setrlimit(resource.RLIMIT_AS, (16 << 30, 16 << 30))
+    # A build that runs away is stopped by the watch (its resident memory); this is the
+    # backstop. AddressSanitizer reserves terabytes of address space for its shadow at
+    # start, so under it the watch alone holds the memory, and a request the allocator
+    # cannot meet fails as malloc's does, rather than ending the program.
+    if sanitized(a.bench):
+        options = "allocator_may_return_null=1:detect_leaks=0"
+        os.environ["ASAN_OPTIONS"] = options + (":" + os.environ["ASAN_OPTIONS"] if os.environ.get("ASAN_OPTIONS") else "")
+    else:
+        resource.setrlimit(resource.RLIMIT_AS, (16 << 30, 16 << 30))
     folder = a.keep or tempfile.mkdtemp(prefix="hostile-")
     os.makedirs(folder, exist_ok=True)
     try:
-        paths = [p for p in hostile_set_apart(photo, folder) if a.only in os.path.basename(p)]
+        paths = [p for p in made_apart(photo, folder) if a.only in os.path.basename(p)]
+        overwritten = os.path.join(folder, "overwritten-while-read.jpg")
+        OVERWRITTEN[overwritten] = tuple(
+            open(os.path.join(folder, n), "rb").read() for n in ("progressive.jpg", "baseline.jpg")
+        )
         print("%d hostile photos from %s, each built alone on %d cores\n" % (len(paths), photo, a.threads))
         print("%-44s %9s %-22s %7s %8s  %s" % ("photo", "bytes", "verdict", "seconds", "peak MiB", "message"))
         failed = runs = 0

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -308,6 +309,10 @@ void IdentifyProgram(const QString& sName, const QString& sEntry)
 {
     QGuiApplication::setApplicationName(sName);
     QGuiApplication::setDesktopFileName(sEntry);
+    // The start-up checks have the program say the name it gave itself, which they look
+    // for among the desktop entries.
+    if (qEnvironmentVariableIsSet("TESSALY_SAY_DESKTOP_ENTRY"))
+        std::fprintf(stderr, "desktop entry: %s\n", qPrintable(QGuiApplication::desktopFileName()));
     UseDesktopTheme();
     if (QIcon::hasThemeIcon(sEntry))
         QGuiApplication::setWindowIcon(QIcon::fromTheme(sEntry));

@@ -21,7 +21,9 @@ void UseDesktopTheme();
 // name (also its windows' class, which its desktop entry gives as StartupWMClass), its
 // desktop entry's name (sEntry, without ".desktop"), by which docks and compositors
 // pair its windows with the entry's launcher, and the entry's icon as its windows'
-// icon where the icon theme has it; then the icon theme, as UseDesktopTheme.
+// icon where the icon theme has it; then the icon theme, as UseDesktopTheme. With
+// TESSALY_SAY_DESKTOP_ENTRY set, the entry's name goes to the standard error as
+// "desktop entry: <name>", for the start-up checks.
 void IdentifyProgram(const QString& sName, const QString& sEntry);
 
 } // namespace desktopicons

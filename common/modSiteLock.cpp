@@ -31,7 +31,55 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the file is the lock's own: one name only (a second one is a hard link to
+// it, or it to another file: a copy made with links, a backup), and empty, holding what
+// a holder writes (a line and a process id), or only zero bytes (what a power cut
+// leaves of a file whose text never reached the disc). Any other file under the lock's
+// name is the user's, and the lock neither writes nor removes it.
+bool IsLockFile(int fd, const struct stat& st)
+{
+    if (st.st_nlink != 1)
+        return false;
+    if (st.st_size == 0)
+        return true;
+    char text[513];
+    if (st.st_size >= off_t(sizeof text))
+        return false;
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    if (n != ssize_t(st.st_size))
+        return false;
+    const QByteArray bytes(text, int(n));
+    if (bytes.count('\0') == bytes.size())
+        return true;
+    const qsizetype line = bytes.indexOf('\n');
+    if (line < 0 || !bytes.endsWith('\n') || bytes.size() < line + 3)
+        return false;
+    for (qsizetype i = line + 1; i < bytes.size() - 1; ++i)
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool IsLeftLockFile(const QString& sPath, QString& sHeldBy)
+{
+    sHeldBy.clear();
+    const int fd = ::open(QFile::encodeName(sPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool lockFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IsLockFile(fd, st);
+    // A shared lock is had only while nobody holds the lock, and hinders no one for
+    // longer than it is held here.
+    if (lockFile && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        sHeldBy = ReadHolder(fd);
+        if (sHeldBy.isEmpty())
+            sHeldBy = QStringLiteral("another program");
+    }
+    ::close(fd);
+    return lockFile;
+}
 
 clsSiteLock::~clsSiteLock()
 {
@@ -56,7 +104,7 @@ bool clsSiteLock::Acquire(const QString& sProjectFolder, const QString& sHolder,
         if (fd < 0)
             return true;
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !IsLockFile(fd, opened)) {
             ::close(fd);
             return true;
         }
@@ -77,6 +125,11 @@ bool clsSiteLock::Acquire(const QString& sProjectFolder, const QString& sHolder,
             ::close(fd);
             continue;
         }
+        // Linked or written meanwhile by someone who may not hold it: nothing is written.
+        if (::fstat(fd, &opened) != 0 || !IsLockFile(fd, opened)) {
+            ::close(fd);
+            return true;
+        }
         const QByteArray text = sHolder.toUtf8() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
         if (::ftruncate(fd, 0) == 0) {
             [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.constData(), size_t(text.size()), 0);
@@ -93,8 +146,14 @@ void clsSiteLock::Release()
     if (m_fd < 0)
         return;
     // Removed while still held: whoever opened it meanwhile is refused, whoever opens
-    // the name afterwards makes a new file and holds that.
-    ::unlink(QFile::encodeName(m_path).constData());
+    // the name afterwards makes a new file and holds that. Only while the name still
+    // stands for the file held: one removed by hand and made again by the next holder,
+    // or a file put in its place, is not this holder's to remove.
+    const QByteArray native = QFile::encodeName(m_path);
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 && SameFile(held, named))
+        ::unlink(native.constData());
     ::close(m_fd);
     m_fd = -1;
     m_path.clear();

@@ -63,7 +63,7 @@ QStringList GetImageFormatNames()
 
 frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("OpenDialog"), QStringLiteral("1"), parent)
 {
-    m_cmdOpen = new QPushButton(QStringLiteral("Open"), this);
+    m_cmdOpen = new QPushButton(QStringLiteral("&Open"), this);
     m_cmdOpen->setDefault(true);
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cmdCancel->setAutoDefault(false);

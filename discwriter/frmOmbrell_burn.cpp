@@ -28,6 +28,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -179,13 +180,25 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
     // the window's writer (a check that runs meanwhile), never the one writing.
     const RecorderPtr recorder = recorderArg;
     const WriterPtr writer = writerArg;
+    // The site is checked as the build checks its output folder, and held: it is listed
+    // and read through the folder checked, whatever is put at its name meanwhile (a
+    // link to a private folder while the erase question was open, say).
+    const SiteFolder site(sFolder);
+    if (!site.IsOpen()) {
+        Ui().MsgBox(QStringLiteral("Cannot burn the selected project to disc. The project's WebRoot (output) folder "
+                                   "is no real folder inside the project's folder.") +
+                        kCrLf2 + sFolder + kCrLf2 +
+                        QStringLiteral("(A link, or a folder that leads elsewhere, is never burned.)"),
+                    vbExclamation, kOmbrellWindowTitle);
+        return;
+    }
     // What goes onto the disc, as it stands now: afterwards every file must still be so.
     // Only files, folders and links go; a pipe, a socket or a device is named and left off.
-    const SiteListing listing = ListSite(sFolder, StaysOffTheDisc);
+    const SiteListing listing = ListSite(site.ReadPath(), StaysOffTheDisc);
     if (!listing.leftOff.isEmpty()) {
         QStringList names;
         for (const QString& path : listing.leftOff)
-            names << QDir::toNativeSeparators(path);
+            names << QDir::toNativeSeparators(site.Shown(path));
         Ui().MsgBox(QStringLiteral("These entries of the site are pipes, sockets or devices, not files or folders, "
                                    "and are left off the disc:") +
                         kCrLf2 + names.join(QStringLiteral("\r\n")),
@@ -266,9 +279,21 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
         m.mobjFSI->setVolumeName(CleanVolumeLabel(txtVolumeName->text()));
         m.mobjFSI->SetMaxMediaBlocksFromDevice(*recorder);
         m.mobjFSI->setFreeMediaBlocks(writer->FreeSectorsOnMedia());
+        // Where file times keep whole seconds, a file changed within the second of its
+        // listed change would keep its time: it is read only after that second.
+        for (int64_t from = ChangesShowFrom(listing), waited = 0; waited < 3000; waited += 20) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            if (int64_t(now.tv_sec) * 1000000000 + now.tv_nsec >= from)
+                break;
+            QThread::msleep(20);
+        }
         try {
-            root.AddTree(sFolder, false, StaysOffTheDisc);
-        } catch (const NumberedError& e) {
+            root.AddTree(site.ReadPath(), false, StaysOffTheDisc);
+        } catch (NumberedError& e) {
+            e.setDescription(
+                QString(e.Description())
+                    .replace(site.ReadPath() + QLatin1Char('/'), site.Shown(site.ReadPath()) + QLatin1Char('/')));
             Ui().SetMousePointer(vbDefault);
             if (burning::TerminationRequested()) {
                 failed(e);
@@ -329,7 +354,11 @@ void frmOmbrell::BurnDisc(RecorderPtr& recorderArg, WriterPtr& writerArg, const 
     }
     // A file written, replaced or made since the listing may be on the disc as neither
     // its old nor its new self: the burn did not succeed.
-    const QStringList changed = ChangedSinceListed(listing);
+    QStringList changed = ChangedSinceListed(listing);
+    for (QString& path : changed)
+        path = site.Shown(path);
+    if (site.ReadsByName() && !site.StillNamed())
+        changed.prepend(sFolder);
     if (!changed.isEmpty()) {
         EndBurn(recorder, true);
         Ui().SetMousePointer(vbDefault);

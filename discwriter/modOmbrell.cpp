@@ -164,8 +164,14 @@ QString InstanceServerName()
 bool TryInstanceLock()
 {
     auto lock = std::make_unique<QLockFile>(InstanceLockPath());
+    // Only a dead holder's lock is stale; one that names no holder at all (a start
+    // killed between making the file and writing into it) is removed unless a living
+    // holder has it locked.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock->tryLock(0) && !(lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&pid, &host, &app) &&
+                               lock->removeStaleLockFile() && lock->tryLock(0)))
         return false;
     Lock() = std::move(lock);
     return true;

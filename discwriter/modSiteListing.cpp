@@ -1,16 +1,35 @@
 #include "discwriter/modSiteListing.h"
 
+#include "app/shell/modOutputTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+std::atomic<bool> g_wholeSeconds{false};
+
 bool StatOf(const QString& path, struct stat& st)
 {
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (g_wholeSeconds.load()) {
+        st.st_mtim.tv_nsec = 0;
+        st.st_ctim.tv_nsec = 0;
+    }
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 SiteListingEntry EntryOf(const QString& path, const struct stat& st)
@@ -47,6 +66,52 @@ void Walk(const QString& folder, const std::function<bool(const QString&)>& leav
 
 } // namespace
 
+SiteFolder::SiteFolder(const QString& sFolder) : m_folder(UnslashedPath(sFolder))
+{
+    const QByteArray named = QFile::encodeName(m_folder);
+    const int fd = ::open(named.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The folder held is the one the check found: a real folder inside its holder.
+    const QString root = OutputTreeRoot(m_folder);
+    struct stat held {};
+    struct stat checked {};
+    if (root.isEmpty() || ::fstat(fd, &held) != 0 || ::lstat(QFile::encodeName(root).constData(), &checked) != 0 ||
+        !S_ISDIR(checked.st_mode) || !SameFile(held, checked)) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    const QString through = QStringLiteral("/proc/self/fd/") + QString::number(fd);
+    struct stat seen {};
+    m_read = ::stat(QFile::encodeName(through).constData(), &seen) == 0 && SameFile(seen, held) ? through : m_folder;
+}
+
+SiteFolder::~SiteFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString SiteFolder::Shown(const QString& sPath) const
+{
+    if (m_read.isEmpty() || m_read == m_folder)
+        return sPath;
+    if (sPath == m_read)
+        return m_folder;
+    if (sPath.startsWith(m_read + QLatin1Char('/')))
+        return m_folder + sPath.mid(m_read.size());
+    return sPath;
+}
+
+bool SiteFolder::StillNamed() const
+{
+    struct stat held {};
+    struct stat named {};
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_folder).constData(), &named) == 0 &&
+           S_ISDIR(named.st_mode) && SameFile(held, named);
+}
+
 SiteListing ListSite(const QString& sFolder, const std::function<bool(const QString& name)>& leaveOut)
 {
     SiteListing out;
@@ -79,4 +144,22 @@ QStringList ChangedSinceListed(const SiteListing& listing)
         if (!listed.contains(e.path))
             changed << e.path;
     return changed;
+}
+
+int64_t ChangesShowFrom(const SiteListing& listing)
+{
+    constexpr int64_t kSecond = 1000000000;
+    int64_t from = 0;
+    for (const SiteListingEntry& e : listing.files) {
+        // A change time in whole seconds is the mark of a file system that keeps no
+        // finer ones (two seconds on some): a change within them leaves it as it is.
+        if (e.changedNs % kSecond == 0)
+            from = std::max(from, e.changedNs + 2 * kSecond);
+    }
+    return from;
+}
+
+void SetWholeSecondFileTimesForTests(bool bWholeSeconds)
+{
+    g_wholeSeconds.store(bWholeSeconds);
 }

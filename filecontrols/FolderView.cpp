@@ -56,6 +56,21 @@ void SortFolderList(QTreeWidget& lv, int16_t iColumn, int32_t kind, bool bAscend
         lv.setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
 }
 
+bool IsMoveKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
+}
+
 // The mouse and key events both views pass to the control, in the list's own order:
 // MouseDown, then ItemClick or ItemCheck, then Click.
 template <class Base>
@@ -96,9 +111,19 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         const QModelIndex before = this->currentIndex();
+        const bool wasSelected = before.isValid() && this->selectionModel()->isSelected(before);
         Base::keyPressEvent(e);
         const QModelIndex after = this->currentIndex();
-        if (after.isValid() && after != before && this->selectionModel()->isSelected(after))
+        // An arrow, Home or End on an item that the keys rest on unselected (the first
+        // item of a list just reached by Tab) selects it, as a click on it would.
+        if (after.isValid() && after == before && !wasSelected && IsMoveKey(e->key()) &&
+            !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+            this->selectionMode() != QAbstractItemView::NoSelection)
+            this->selectionModel()->setCurrentIndex(after,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // A move onto an item, or Space on the one the keys rest on, chooses it.
+        const bool chosen = after != before || !wasSelected;
+        if (after.isValid() && chosen && this->selectionModel()->isSelected(after))
             m_owner->onItemClick(m_owner->itemOf(after));
     }
     void keyReleaseEvent(QKeyEvent* e) override
@@ -416,10 +441,16 @@ QTreeWidgetItem* FolderView::itemOf(const QModelIndex& index) const
     return index.isValid() ? m_tree->item(m_tree->model()->index(index.row(), 0)) : nullptr;
 }
 
+bool FolderView::isItemSelected(const QTreeWidgetItem* it) const
+{
+    // The item's own flag misses a range the icon view selected by keys.
+    return it && m_tree->selectionModel()->isSelected(m_tree->index(const_cast<QTreeWidgetItem*>(it)));
+}
+
 QTreeWidgetItem* FolderView::selectedItem() const
 {
     QTreeWidgetItem* cur = m_tree->currentItem();
-    if (cur && cur->isSelected())
+    if (cur && isItemSelected(cur))
         return cur;
     const QList<QTreeWidgetItem*> sel = m_tree->selectedItems();
     return sel.isEmpty() ? nullptr : sel.first();
@@ -1072,7 +1103,7 @@ bool FolderView::Selected(int16_t Index) const
     QTreeWidgetItem* it = itemAt(Index - 1);
     if (!it)
         RaiseIndexOutOfBounds();
-    return it->isSelected();
+    return isItemSelected(it);
 }
 
 void FolderView::setSelected(int16_t Index, bool b)
@@ -1146,7 +1177,7 @@ QStringList FolderView::FileNames() const
     const bool multi = m_tree->selectionMode() == QAbstractItemView::ExtendedSelection;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = m_tree->topLevelItem(i);
-        const bool chosen = multi ? it->isSelected() : (m_checkboxes && it->checkState(0) == Qt::Checked);
+        const bool chosen = multi ? isItemSelected(it) : (m_checkboxes && it->checkState(0) == Qt::Checked);
         if (!chosen || !ItemIsFile(it))
             continue;
         // "*" (or "*.*") stands for every type.
@@ -1338,7 +1369,7 @@ void FolderView::DeleteItems()
         // From the last row to the first, so that removing a row moves none still to come.
         for (int i = m_tree->topLevelItemCount() - 1; i >= 0; --i) {
             QTreeWidgetItem* it = m_tree->topLevelItem(i);
-            if (!it->isSelected())
+            if (!isItemSelected(it))
                 continue;
             ++number;
             name = GetItemName(it, isFile);
@@ -1388,7 +1419,7 @@ void FolderView::DeleteItems()
         } else if (multi) {
             QTreeWidgetItem* found = nullptr;
             for (int i = m_tree->topLevelItemCount() - 1; i >= 0 && !found; --i)
-                if (m_tree->topLevelItem(i)->isSelected())
+                if (isItemSelected(m_tree->topLevelItem(i)))
                     found = m_tree->topLevelItem(i);
             if (found) {
                 const QString n = GetItemName(found, selIsFile);

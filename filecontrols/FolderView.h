@@ -181,6 +181,8 @@ private:
     void applyCheckboxes(bool on);
     bool checkboxes() const { return m_checkboxes; }
     QTreeWidgetItem* selectedItem() const;
+    // Whether the item is selected, as the views' shared selection holds it.
+    bool isItemSelected(const QTreeWidgetItem* it) const;
     int32_t selectedRowCount() const;
     QTreeWidgetItem* itemAt(int row) const;
     QTreeWidgetItem* itemOf(const QModelIndex& index) const;

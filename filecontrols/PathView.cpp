@@ -68,6 +68,9 @@ PathView::PathView(QWidget* parent) : QWidget(parent)
     // The bar's width follows the font, not its longest path: a long one shows shortened.
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(24);
+    // A drop-down list of its own, so that the greatest height holds (the default style's
+    // pop-up would list every entry that fits on the screen).
+    m_combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setFocusProxy(m_combo);
     connect(m_combo, qOverload<int>(&QComboBox::activated), this, &PathView::onActivated);
     m_itemHeight = std::max(16, QFontMetrics(m_combo->font()).height()) + 2;

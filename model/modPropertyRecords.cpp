@@ -53,7 +53,8 @@ QByteArray lengthChecked(const QString& text, const QString& key, const char* wh
 // Reading with every length checked against the bytes left.
 class Cursor {
 public:
-    Cursor(const QByteArray& data, qsizetype pos) : m_data(data), m_pos(pos) {}
+    Cursor(const QByteArray& data, qsizetype pos, platform::FileTexts& texts) : m_data(data), m_pos(pos), m_texts(texts)
+    {}
     qsizetype pos() const { return m_pos; }
     const char* take(qsizetype n)
     {
@@ -78,12 +79,13 @@ public:
     QString text(qsizetype n)
     {
         const char* p = take(n);
-        return platform::DecodeText(QByteArray(p, n));
+        return m_texts.Decode(QByteArrayView(p, n));
     }
 
 private:
     const QByteArray& m_data;
     qsizetype m_pos;
+    platform::FileTexts& m_texts;
 };
 
 } // namespace
@@ -132,9 +134,15 @@ QByteArray EncodeRecords(const clsPropertiesEx& set)
 
 bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& value)
 {
+    platform::FileTexts texts;
+    return ReadRecord(data, pos, key, value, texts);
+}
+
+bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& value, platform::FileTexts& texts)
+{
     if (pos >= data.size())
         return false;
-    Cursor c(data, pos);
+    Cursor c(data, pos, texts);
     const QString k = c.text(c.get<quint16>());
     Variant v;
     switch (c.get<qint16>()) {
@@ -168,13 +176,24 @@ bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& v
 
 std::shared_ptr<clsPropertiesEx> DecodeRecords(const QByteArray& data)
 {
-    auto set = std::make_shared<clsPropertiesEx>();
-    qsizetype pos = 0;
-    QString key;
-    Variant value;
-    while (ReadRecord(data, pos, key, value))
-        if (!set->Exists(key))
-            set->Add(key, value);
+    // One reading serves all texts of the file: read again as Windows-1252 once
+    // one of them is no UTF-8.
+    const auto decode = [&](platform::FileTexts& texts) {
+        auto set = std::make_shared<clsPropertiesEx>();
+        qsizetype pos = 0;
+        QString key;
+        Variant value;
+        while (ReadRecord(data, pos, key, value, texts))
+            if (!set->Exists(key))
+                set->Add(key, value);
+        return set;
+    };
+    platform::FileTexts texts;
+    auto set = decode(texts);
+    if (texts.Windows1252Found()) {
+        platform::FileTexts old(platform::FileEncoding::Windows1252);
+        set = decode(old);
+    }
     return set;
 }
 

@@ -5,8 +5,10 @@
 // Values by tag: 0 empty (none), 2 Integer (2), 3 Long (4), 4 Single (4),
 // 5 Double (8), 7 Date (8, the date serial as a double), 8 text (2-byte unsigned
 // byte count, then the bytes), 11 Boolean (2: 0 False, 0xFFFF True).
-// Keys and texts are written as UTF-8 and read as UTF-8, or as Windows-1252 when
-// they are not valid UTF-8.
+// Keys and texts are written as UTF-8; a file's texts are read as UTF-8 when all
+// of them are valid UTF-8, else as the Windows program wrote them, in
+// Windows-1252 (see platform/core/TextCodec.h).
+#include "platform/core/TextCodec.h"
 #include "platform/core/Variant.h"
 
 #include <QByteArray>
@@ -29,6 +31,8 @@ QByteArray EncodeRecords(const clsPropertiesEx& set);
 // end). A damaged record (a length past the end of the data, an unknown type tag,
 // a date out of range, a record cut short) raises 321 (invalid file format).
 bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& value);
+// The same, its texts read as the other texts of their file.
+bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& value, platform::FileTexts& texts);
 // A new set of every record of the data, in order; a key met again is skipped
 // (the first record with that key stays). Raises 321 when any record is damaged:
 // a damaged file is refused whole, never half-read.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the Debian package is reproducible: makes it twice with
 # scripts/package.sh, from two clean clones of the last commit in folders whose paths
-# differ in length, and compares the two .deb files byte for byte. Where they differ,
-# names the files of the package that do. Slow (two Release builds of their own), so
+# differ in length, with the umasks 022 and 0002, and compares the two .deb files
+# byte for byte. Where they differ, names the files of the package that do. Slow (two Release builds of their own), so
 # not part of the test suite; CMAKE_BUILD_PARALLEL_LEVEL sets each build's jobs.
 #
 #   check-reproducible.sh [WORK_DIR]    (default: a new temporary folder, removed after)
@@ -16,14 +16,17 @@ else
 fi
 
 debs=()
-for folder in a "a-much-longer-folder-name/with/more/parts"; do
+# Each clone and build with a umask of its own: the usual 022, and the 0002 of many
+# desktop users (their clone's files are group-writable, too).
+for build in "a 022" "a-much-longer-folder-name/with/more/parts 0002"; do
+  read -r folder mask <<<"$build"
   clone=$work/$folder/tessaly
   rm -rf "$clone"
   mkdir -p "$(dirname "$clone")"
-  git clone --quiet --no-hardlinks "$here" "$clone"
-  echo "Making the package in $clone"
+  (umask "$mask" && git clone --quiet --no-hardlinks "$here" "$clone")
+  echo "Making the package in $clone (umask $mask)"
   # Made at different times, too: every time stamp must come from the sources.
-  (cd "$clone" && CCACHE_DISABLE=1 bash scripts/package.sh >"$work/$(basename "$folder").log" 2>&1) ||
+  (umask "$mask" && cd "$clone" && CCACHE_DISABLE=1 bash scripts/package.sh >"$work/$(basename "$folder").log" 2>&1) ||
     { tail -n 40 "$work/$(basename "$folder").log"; echo "the package was not made in $clone"; exit 1; }
   debs+=("$(ls "$clone"/build-package/tessaly_*.deb)")
 done

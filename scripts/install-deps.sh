@@ -33,8 +33,12 @@ test_packages=(
 packages=("${build_packages[@]}")
 [ "$what" = build ] || packages+=("${test_packages[@]}")
 
+# Root installs itself; anyone else through sudo, where there is one.
 sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+can_install=1
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then sudo_cmd=(sudo); else can_install=0; fi
+fi
 export DEBIAN_FRONTEND=noninteractive
 
 missing=()
@@ -45,6 +49,12 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
+  if ((!can_install)); then
+    echo "install-deps.sh: these Debian packages are missing: ${missing[*]}" >&2
+    echo "There is no sudo to install them with; as root, install them with:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
@@ -56,6 +66,10 @@ fi
 install_optional() {
   local package=$1 command=$2 tests=$3
   command -v "$command" >/dev/null 2>&1 && return 0
+  if ((!can_install)); then
+    echo "$package is not installed (as root: apt-get install $package); $tests will be skipped"
+    return 0
+  fi
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$package" ||
     { "${sudo_cmd[@]}" apt-get update -qq && "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$package"; } ||
     echo "$package is not available; $tests will be skipped"

@@ -4,20 +4,27 @@
 # Builds as scripts/build.sh does ($CMAKE_BUILD_PARALLEL_LEVEL or "-j N"); other
 # arguments go to CMake's configure step.
 #
-# The package is reproducible: the same sources give the same bytes, in any folder and
-# at any time. Every tool that stamps a time (the resource compiler, gzip, cpack) takes
-# SOURCE_DATE_EPOCH, the package changelog's date unless it is set; the binaries name
-# no folder of the build (the source and build folders are mapped, and they are linked
-# with the run path they are installed with).
+# The package is reproducible: the same sources give the same bytes, in any folder, at
+# any time and with any umask. Every tool that stamps a time (the resource compiler,
+# gzip, cpack, dpkg-deb) takes SOURCE_DATE_EPOCH, the package changelog's date unless
+# it is set; the binaries name no folder of the build (the source and build folders are
+# mapped, and they are linked with the run path they are installed with).
 set -euo pipefail
+# The files and folders the build and cpack make have the same modes whatever the
+# builder's own umask (0002 would make every folder of the package group-writable).
+umask 022
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build-package}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 cd "$here"
+# A changelog trailer that cannot be read gives the last commit's time (never the
+# day of the build: "date -d ''" is today's midnight).
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   stamp=$(sed -n 's/^ -- .*  \(.*\)$/\1/p' desktop/package/changelog.in | head -n 1)
-  SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s 2>/dev/null || git log -1 --format=%ct 2>/dev/null || true)
+  if [ -z "$stamp" ] || ! SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s 2>/dev/null); then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || true)
+  fi
 fi
 [ -n "$SOURCE_DATE_EPOCH" ] || { echo "package.sh: no date for the package (changelog or last commit)" >&2; exit 1; }
 export SOURCE_DATE_EPOCH
@@ -38,4 +45,18 @@ TESSALY_DEPS=build BUILD_DIR=$build bash "$here/scripts/build.sh" -DCMAKE_BUILD_
   -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCH=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON "$@"
 rm -f "$build"/tessaly_*.deb
 (cd "$build" && cpack -G DEB)
-ls "$build"/tessaly_*.deb
+deb=$(ls "$build"/tessaly_*.deb)
+# cpack's Installed-Size counts each launcher link as the program it points to and
+# adds up bytes: the package says instead what its files take as dpkg counts them
+# (each file and link in KiB rounded up, each folder 1 KiB), packed again by dpkg-deb
+# with the same members and times.
+tree=$build/deb-tree
+rm -rf "$tree"
+dpkg-deb -R "$deb" "$tree"
+size=$(cd "$tree" && find . -path ./DEBIAN -prune -o \( -type f -o -type l \) -printf '%s\n' -o -printf 'folder\n' |
+  awk '$1 == "folder" { kib += 1; next } { kib += int(($1 + 1023) / 1024) } END { print kib }')
+sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/DEBIAN/control"
+find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+dpkg-deb --root-owner-group -Zgzip --build "$tree" "$deb" >/dev/null
+rm -rf "$tree"
+echo "$deb"

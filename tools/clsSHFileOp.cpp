@@ -294,7 +294,10 @@ struct Engine {
             struct stat t;
             if (LStat(target, t) && !S_ISDIR(t.st_mode) && ::unlink(Native(target).constData()) != 0)
                 return false;
-            if (!DirExistsHere(target) && ::mkdir(Native(target).constData(), st.st_mode & 07777) != 0)
+            // The copy keeps the folder's mode, and is its owner's to write: the children
+            // go into it, and a read-only original (an installed or another user's
+            // folder) would otherwise shut its copy to them.
+            if (!DirExistsHere(target) && ::mkdir(Native(target).constData(), (st.st_mode & 07777) | S_IRWXU) != 0)
                 return false;
             return EachChild(src, target,
                              [&](const QString& from, const QString& to) { return CopyEntry(from, to, durable); });

@@ -36,6 +36,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -47,6 +48,8 @@
 #include <QTabBar>
 #include <algorithm>
 #include <exception>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -189,7 +192,9 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
         int step;
     } pageKeys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
                     {Qt::CTRL | Qt::Key_PageDown, 1},
+                    // Ctrl+Shift+Tab in both the forms platforms deliver it in.
                     {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+                    {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
                     {Qt::CTRL | Qt::Key_PageUp, -1}};
     for (const auto& k : pageKeys)
         connect(new QShortcut(QKeySequence(k.keys), this), &QShortcut::activated, this,
@@ -239,7 +244,8 @@ void frmGenerate::LayOut()
 {
     // The tabs over the page area, the button strip under it. Both pages share one place
     // in the area, the hidden one keeping its room: the dialog is as large as its largest
-    // page needs whichever shows, keeps its size from tab to tab, and may be made larger.
+    // page needs whichever shows, and keeps that size from tab to tab; the user does not
+    // resize it.
     auto* dialog = new QVBoxLayout(this);
     dialog->addWidget(TabStrip1);
     auto* area = new QGridLayout;
@@ -279,8 +285,18 @@ void frmGenerate::LayOut()
         strip->addWidget(b);
 
     FitToFont();
-    resize(sizeHint().expandedTo(
-        QSize(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight))));
+    FixSize(false);
+}
+
+void frmGenerate::FixSize(bool bGrowOnly)
+{
+    // A fixed size, which every window manager honours, rather than only no maximise button.
+    // A settings view taller than the room scrolls in its host.
+    const QSize least = minimumSizeHint();
+    const QSize design(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight));
+    const QSize size = bGrowOnly ? maximumSize().expandedTo(least) : sizeHint().expandedTo(least).expandedTo(design);
+    if (size != minimumSize() || size != maximumSize())
+        setFixedSize(size);
 }
 
 void frmGenerate::FitToFont()
@@ -305,8 +321,19 @@ void frmGenerate::FitToFont()
 void frmGenerate::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && layout())
+    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && layout()) {
         FitToFont();
+        FixSize(false);
+    }
+}
+
+bool frmGenerate::event(QEvent* e)
+{
+    const bool done = QDialog::event(e);
+    // A page that now needs more room than the fixed size gives: the size grows to it.
+    if (e->type() == QEvent::LayoutRequest && layout())
+        FixSize(true);
+    return done;
 }
 
 void frmGenerate::FormLoad()
@@ -360,7 +387,18 @@ void frmGenerate::ShowForm(QWidget* owner)
     if (owner && parentWidget() != owner)
         setParent(owner, windowFlags());
     setWindowModality(Qt::ApplicationModal);
+    // A later opening where the last one left it, as a window shown again stays put; only
+    // the first is centred over the owner.
+    if (m_lastPlace)
+        move(*m_lastPlace);
     exec();
+}
+
+void frmGenerate::hideEvent(QHideEvent* e)
+{
+    QDialog::hideEvent(e);
+    if (!e->spontaneous())
+        m_lastPlace = pos();
 }
 
 void frmGenerate::LoadDialog()
@@ -413,10 +451,18 @@ void frmGenerate::StepPage(int iStep)
 {
     if (!TabStrip1->isEnabled())
         return;
-    const int pages = 1 + ctlLinkViews1->ViewCount();
-    const int view = std::clamp(int(ctlSettingViews1->GetCurrentViewIdx()), 1, pages - 1);
-    const int at = TabStrip1->currentIndex() == 0 ? 0 : view;
-    const int next = ((at + iStep) % pages + pages) % pages;
+    // The Build page, then the views in the order the link list shows them, top to bottom.
+    std::vector<int32_t> order(size_t(ctlLinkViews1->ViewCount()));
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+        return ctlLinkViews1->Links[size_t(a)]->y() < ctlLinkViews1->Links[size_t(b)]->y();
+    });
+    order.insert(order.begin(), 0);
+    const int pages = int(order.size());
+    const int32_t view = std::clamp(int32_t(ctlSettingViews1->GetCurrentViewIdx()), 1, pages - 1);
+    const int32_t at = TabStrip1->currentIndex() == 0 ? 0 : view;
+    const int here = int(std::find(order.begin(), order.end(), at) - order.begin());
+    const int32_t next = order[size_t(((here + iStep) % pages + pages) % pages)];
     if (next == 0) {
         TabStrip1->setCurrentIndex(0);
         return;

@@ -11,12 +11,14 @@
 #include "app/views/clsConnection.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -96,6 +98,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
@@ -132,7 +135,13 @@ private:
     void Focus();
     void LayOut();
     void FitToFont();
+    // Fixes the dialog's size at what its largest page needs, and never below the design's;
+    // bGrowOnly keeps the size unless the pages no longer fit in it.
+    void FixSize(bool bGrowOnly);
+    // Where the dialog was when last hidden (its frame's place), once it has been shown.
+    std::optional<QPoint> m_lastPlace;
     void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
     // The dialog's design size in twips: its size when it first opens, unless the font
     // needs more.
     static constexpr int32_t kDesignWidth = 8400;

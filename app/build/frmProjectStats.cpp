@@ -1,9 +1,9 @@
 #include "app/build/frmProjectStats.h"
 
-#include "common/clsStats.h"
-#include "common/modSortListView.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
+#include "common/clsStats.h"
+#include "common/modSortListView.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
@@ -12,7 +12,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 const QString kSizeFormat = QStringLiteral("###,###,###0.000");
@@ -104,11 +106,27 @@ void frmProjectStats::LoadList()
     for (int i = 0; i < lvStats->columnCount(); ++i)
         m_total->setFont(i, bold);
     SortListView(lvStats, 3, lvSortSize, true);
+    FitColumnsToHeaders();
     QTreeWidgetItem* last = lvStats->topLevelItem(lvStats->topLevelItemCount() - 1);
     if (last) {
         lvStats->scrollToItem(last);
         lvStats->setCurrentItem(last);
     }
+}
+
+void frmProjectStats::FitColumnsToHeaders()
+{
+    // Each column at least as wide as its caption and a sort mark need (a right-aligned
+    // caption cut short loses its first letters), and the window as wide as the columns.
+    QHeaderView* header = lvStats->header();
+    int total = 0;
+    for (int i = 0; i < lvStats->columnCount(); ++i) {
+        lvStats->setColumnWidth(i, std::max(lvStats->columnWidth(i), header->sectionSizeHint(i)));
+        total += lvStats->columnWidth(i);
+    }
+    const int frame = 2 * lvStats->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (width() < total + frame)
+        resize(total + frame, height());
 }
 
 void frmProjectStats::HeaderClicked(int iSection)

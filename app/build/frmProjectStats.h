@@ -32,6 +32,7 @@ protected:
 private:
     void LoadList();
     void HeaderClicked(int iSection);
+    void FitColumnsToHeaders();
 
     bool mbLoaded = false;
     // One sort direction per column (True ascending); a click inverts it before sorting.

@@ -177,6 +177,7 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             DeleteOutLog();
             StartOutLog();
             m_produced.clear();
+            m_profilesChecked.clear();
             m_producedFolders.clear();
             platform::RescanForStaleTemporaries();
             // An output folder that leads elsewhere (a link to the home folder, say)

@@ -41,7 +41,8 @@ void GenCopyOver(const QString& src, const QString& dst)
         modErrors::RaiseErrno(err, err == ENOENT && !QFileInfo::exists(src) ? src : dst);
 }
 
-GenImageJobs::GenImageJobs(int32_t workers) : m_workers(std::max(1, workers)), m_budgetBytes(kMemoryBudget)
+GenImageJobs::GenImageJobs(int32_t workers)
+    : m_workers(std::max(1, workers)), m_budgetBytes(kMemoryBudget), m_outOfMemory(OutputImageCore::OutOfMemory({}))
 {
     // One heap for every thread: a heap of its own per worker keeps what each worker
     // freed (decoders' buffers, the pictures' blocks), which multiplies the memory a
@@ -334,11 +335,18 @@ void GenImageJobs::Run(Job& job)
         }
     } catch (const std::bad_alloc&) {
         // Memory the job needed outside the pictures was not there: what it has not
-        // made is that error (a copy already made stays), and the build goes on.
+        // made is that error (a copy already made stays), and the build goes on. The
+        // error's text, which names the photo and its size, takes memory too: where
+        // that is not there either, the build's own, made at its start, stands in (a
+        // failure here would end the program).
+        OutputImageResult outOfMemory = m_outOfMemory;
+        try {
+            outOfMemory = OutputImageCore::OutOfMemory(photo.In);
+        } catch (const std::bad_alloc&) {}
         for (int32_t k = settled; k < job.Items.size(); ++k) {
             Item& it = photo.Items[job.Items.at(k)];
             if (it.Result.Ok() && (k >= begun || it.Rendered))
-                it.Result = OutputImageCore::OutOfMemory(photo.In);
+                it.Result = outOfMemory;
         }
     }
     std::lock_guard<std::mutex> l(m_lock);

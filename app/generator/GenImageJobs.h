@@ -112,5 +112,8 @@ private:
     int64_t m_budgetBytes;  // what they may hold together (guarded by m_lock)
     int32_t m_waiting = 0;  // jobs waiting for their share (guarded by m_lock)
     std::condition_variable m_budget;
+    // An output that met no memory, of no photo in particular: what a job gives its
+    // outputs when it cannot make even the error of its own photo.
+    const OutputImageResult m_outOfMemory;
     std::vector<std::thread> m_threads;
 };

@@ -3,12 +3,14 @@
 
 #include "app/generator/GenImageJobs.h"
 
+#include "app/imaging/OutputImageCore.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/shell/modOutputTree.h"
 #include "common/modProjectStats.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "platform/imaging/Codecs.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 
@@ -165,6 +167,7 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
                 RaiseError(91, QStringLiteral("GeneratePic"), QStringLiteral("No image editor"));
             clsImageEdits e = output.Edits;
             mclsImageEditor->ProcessImage(in, out, e, false);
+            NoteColorProfileLeftOff(cImage, iSize);
         } else {
             GenCopyOver(in, out);
         }
@@ -247,7 +250,23 @@ bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
                         QStringLiteral("' Rebuilding the '") + K +
                         QStringLiteral("' images is recommended. (GeneratePic)"),
                     1, true);
+    NoteColorProfileLeftOff(cImage, iSize);
     return true;
+}
+
+void clsGenerate::NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize)
+{
+    // A copy is the photo's own file; only the pictures made from its pixels leave the
+    // profile off.
+    if (!cImage.Outputs.value(iSize).Rendered || m_profilesChecked.contains(cImage.InFullPath))
+        return;
+    m_profilesChecked.insert(cImage.InFullPath);
+    if (OutputImageCore::ColorProfileLeftOff(cImage.InFullPath))
+        WriteOutLog(QStringLiteral("The color profile of the input image '") + cImage.InFullPath +
+                        QStringLiteral("' is larger than %1 KB, more than a display's; its pictures are built "
+                                       "without it. (GeneratePic)")
+                            .arg(imaging::codec::kMaxColorProfileBytes / 1024),
+                    1, true);
 }
 
 void clsGenerate::RemoveUnusedImages(const GenImageSize& cImageSize)

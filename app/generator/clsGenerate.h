@@ -334,6 +334,9 @@ private:
     // The log of a photo's output in its place: the worker's result, or the output
     // made here when the workers have none.
     bool TakePic(int32_t lImage, int32_t iSize);
+    // Logs, once a build, that a photo's pictures are made without its colour profile.
+    void NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize);
+    QSet<QString> m_profilesChecked; // the photos whose profile this build has looked at
     struct LogLine {
         QString Text;
         int32_t Severity = 0;

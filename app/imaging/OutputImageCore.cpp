@@ -121,7 +121,7 @@ struct Need {
 
 Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t d, clsImageEdits& e)
 {
-    const int64_t w = info.width / d + 1, h = info.height / d + 1;
+    const int64_t w = int64_t(info.width) / d + 1, h = int64_t(info.height) / d + 1;
     const bool decorate = e.AddBorderEffects() || (e.Border()->LineBorder() && e.Border()->LineWidth() > 0) ||
                           e.Border()->OuterMargin() > 0;
     const int32_t type = info.fileType;
@@ -133,8 +133,9 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
                (e.ResizeToContainer() || decorate);
     // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
     // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
-    // indexes, the whole of a PNG it cannot read row by row.
-    const bool wholePng = type == imaging::kitFilePng && info.interlaced;
+    // indexes, the whole of a PNG it cannot read row by row (an interlaced one, or one
+    // with a gamma of its own).
+    const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.ownGamma);
     n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0                        ? info.coefficientBytes
                                            : wholePng                                       ? 8 * w * h
                                            : type == imaging::kitFileGif && info.interlaced ? w * h
@@ -176,6 +177,24 @@ int64_t OutputImageCore::MemoryNeed(const QString& sFile, const std::vector<clsI
         rows += n.own;
     }
     return std::max(whole, decoder + rows);
+}
+
+bool OutputImageCore::ColorProfileLeftOff(const QString& sFile)
+{
+    // The profile comes before the picture data: the file's beginning tells, as far as
+    // the largest kept profile and the markers or chunks before it reach.
+    // A note only: where the file cannot be read, or memory has run short (the build goes
+    // on after a photo too large for the memory left), nothing is said.
+    QFile f(sFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        const QByteArray head = f.read(std::min<qint64>(f.size(), 4 * imaging::codec::kMaxColorProfileBytes));
+        return imaging::codec::ColorProfileTooLarge(reinterpret_cast<const uchar*>(head.constData()),
+                                                    size_t(head.size()));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 int32_t OutputImageCore::LoadScale(const QString& sFile, const clsImageEdits& e)

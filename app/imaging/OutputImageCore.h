@@ -49,6 +49,9 @@ public:
     static int64_t MemoryNeed(const QString& sFile, const std::vector<clsImageEdits>& edits);
     // The load option Make loads the photo with for the edits.
     static int32_t LoadScale(const QString& sFile, const clsImageEdits& e);
+    // Whether the photo's colour profile is too large for its outputs, which are then
+    // made without it (see imaging::codec::kMaxColorProfileBytes).
+    static bool ColorProfileLeftOff(const QString& sFile);
 
 private:
     // A picture in the place of a picture control.

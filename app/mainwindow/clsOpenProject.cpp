@@ -310,6 +310,8 @@ void clsOpenProject::SaveProjectAs()
                 msProjectFolder = FolderOf(path);
                 SetDirty(false);
                 AutoBackup(3);
+                // The copy's own output (none until it is built), not the old name's.
+                ShowProjectStats(false);
             } else {
                 mclsProject->setProjectName(dlg->ProjectNameOld());
                 mclsProject->InitOutFolders(FolderOf(dlg->ProjectFullPathOld()));

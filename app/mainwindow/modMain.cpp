@@ -1,9 +1,9 @@
 #include "app/mainwindow/modMain.h"
 
-#include "app/project/clsOptions.h"
 #include "app/mainwindow/clsOpenProject.h"
 #include "app/mainwindow/frmSlideShow.h"
 #include "app/mainwindow/frmSplash.h"
+#include "app/project/clsOptions.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsStartUp.h"
@@ -56,9 +56,16 @@ QString SingleInstanceLockPath()
 
 bool AcquireSingleInstanceLock(QLockFile& lock)
 {
-    // Only a dead holder's lock is stale; a living one keeps it however old.
+    // Only a dead holder's lock is stale; a living one keeps it however old. One that
+    // names no holder at all (a start killed between making the file and writing into
+    // it) is removed unless a living holder has it locked, and taken.
     lock.setStaleLockTime(0);
     if (lock.tryLock(0))
+        return true;
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.error() == QLockFile::LockFailedError && !lock.getLockInfo(&pid, &host, &app) &&
+        lock.removeStaleLockFile() && lock.tryLock(0))
         return true;
     Ui().MsgBox(QStringLiteral("Tessaly is already running."), vbExclamation, AppTitle());
     return false;

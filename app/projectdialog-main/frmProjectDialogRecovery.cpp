@@ -11,6 +11,7 @@
 #include "app/shell/modValueFile.h"
 #include "app/shellforms/modControlHelpers.h"
 #include "app/shellforms/modFileDialogs.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "common/modExecLog.h"
 #include "common/modProjectStats.h"
 #include "model/clsCatalog.h"
@@ -313,7 +314,7 @@ void frmProjectDialog::ShowWizardFileName(const QString& sPath)
 {
     step([&] {
         const QString path = sPath.trimmed();
-        bubFileName1->SetText(ShortFilePathDisplay(path, 40), false);
+        bubFileName1->SetText(ShortenPathForDisplay(path, 40, true, true), false);
         bubFileName1->SelectAllText();
         bubFileName1->setToolTip(path);
         bubFileName1->SetToolTipText2(path);

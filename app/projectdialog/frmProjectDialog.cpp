@@ -208,21 +208,6 @@ QString ShortFolderDisplay(const QString& sFolder)
            ft.GetFolderName(folder, false) + QLatin1Char('/');
 }
 
-QString ShortFilePathDisplay(const QString& sPath, int iMaxLen)
-{
-    if (sPath.size() <= iMaxLen)
-        return sPath;
-    const qsizetype slash = sPath.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return sPath;
-    const QString folder = sPath.left(slash + 1);
-    const QString name = sPath.mid(slash + 1);
-    const QString dots = QStringLiteral("...");
-    // The folder keeps at least its last "/", which parts it from the name.
-    const qsizetype room = std::max<qsizetype>(1, iMaxLen - dots.size() - name.size());
-    return dots + folder.right(room) + name;
-}
-
 const RecoveryWizardTexts& WizardTexts()
 {
     static const RecoveryWizardTexts t = [] {
@@ -1164,6 +1149,8 @@ void frmProjectDialog::DisplayProjectProperties(const std::shared_ptr<clsProject
             pal.setColor(QPalette::Base, QColor(255, 192, 192));
             nameBox->setPalette(pal);
             nameBox->setText(ReadStatusText(m_iReadStatus == prsRead ? int16_t(prsOtherError) : m_iReadStatus));
+            // A message longer than the box shows its start.
+            nameBox->setCursorPosition(0);
             const QDateTime now = QDateTime::currentDateTime();
             dtpProjectDate->setDateTime(now);
             dtpDatePrepared->setDateTime(now);

@@ -87,9 +87,6 @@ int16_t ReadStatusForError(int32_t lErrNumber, bool bFromDropList);
 QString ReadStatusText(int16_t iStatus);
 // "/../<parent name>/<folder name>/", or the folder itself when its parent is the root.
 QString ShortFolderDisplay(const QString& sFolder);
-// A file's path shortened for display to at most iMaxLen characters: the folder part loses its
-// beginning to "...", the file name is never cut (a longer name shows as ".../" and the name).
-QString ShortFilePathDisplay(const QString& sPath, int iMaxLen);
 // Why a project name cannot be the name of a project's folder and file (empty when it can):
 // one folder name, without "/", "\\", ":", the reserved characters and control
 // characters, not "." or "..", not ending in a point or a blank.

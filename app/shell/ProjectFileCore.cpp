@@ -26,6 +26,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 ProjectFilePolicy TessalyProjectFilePolicy()
 {
@@ -149,10 +150,10 @@ const QString kDamaged = QStringLiteral("The project file is damaged: ");
 
 // Reads one key/value record; false when it is absent (the end of the data, or a
 // record the record reader refuses).
-bool readRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& value)
+bool readRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& value, platform::FileTexts& texts)
 {
     try {
-        return modPropertyRecords::ReadRecord(data, pos, key, value);
+        return modPropertyRecords::ReadRecord(data, pos, key, value, texts);
     } catch (const NumberedError&) {
         return false;
     }
@@ -160,11 +161,11 @@ bool readRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& v
 
 // Reads the record of wantedKey. `what` names it for the damage found, nullptr for
 // the first record (a file that fails there is no project file at all).
-void expectRecord(const QByteArray& data, qsizetype& pos, const char* wantedKey, const char* absentMarker,
-                  const char* wrongKeyMarker, Variant& value, const char* what = nullptr)
+void expectRecord(const QByteArray& data, qsizetype& pos, platform::FileTexts& texts, const char* wantedKey,
+                  const char* absentMarker, const char* wrongKeyMarker, Variant& value, const char* what = nullptr)
 {
     QString key;
-    if (!readRecord(data, pos, key, value))
+    if (!readRecord(data, pos, key, value, texts))
         throw CheckFailed{QLatin1String(absentMarker),
                           what ? kDamaged + QStringLiteral("it breaks off before ") + QLatin1String(what) + '.'
                                : QString()};
@@ -198,7 +199,8 @@ std::optional<int32_t> asLong(const Variant& v)
 // Image record fields; false once the data ends inside one.
 class Fields {
 public:
-    Fields(const QByteArray& data, qsizetype pos) : m_data(data), m_pos(pos) {}
+    Fields(const QByteArray& data, qsizetype pos, platform::FileTexts& texts) : m_data(data), m_pos(pos), m_texts(texts)
+    {}
     qsizetype pos() const { return m_pos; }
     bool ok() const { return m_ok; }
     template <class T>
@@ -227,7 +229,7 @@ public:
             m_ok = false;
             return {};
         }
-        const QString s = platform::DecodeText(QByteArray(m_data.constData() + m_pos, n));
+        const QString s = m_texts.Decode(QByteArrayView(m_data.constData() + m_pos, n));
         m_pos += n;
         return s;
     }
@@ -235,6 +237,7 @@ public:
 private:
     const QByteArray& m_data;
     qsizetype m_pos;
+    platform::FileTexts& m_texts;
     bool m_ok = true;
 };
 
@@ -364,21 +367,27 @@ QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages&
     return out;
 }
 
-Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& policy, clsImages* images)
+namespace {
+
+// The file read with its texts in one encoding; the image records are collected
+// when `readImages`.
+Decoded decodeProjectFile(const QByteArray& data, const ProjectFilePolicy& policy, bool readImages,
+                          platform::FileTexts& texts, std::vector<ImageRecord>& records)
 {
     Decoded d;
     d.properties = std::make_shared<clsPropertiesEx>();
     qsizetype pos = 0;
     try {
         Variant v;
-        expectRecord(data, pos, "VersionNo", "(2)", "(1)", v);
+        expectRecord(data, pos, texts, "VersionNo", "(2)", "(1)", v);
         const auto version = asInteger(v);
         if (!version)
-            throw CheckFailed{QStringLiteral("(1)")};
+            throw CheckFailed{QStringLiteral("(1)"), QString()};
         d.version = *version;
         QString creator = policy.creatorBelowVersion2;
         if (d.version >= 2) {
-            expectRecord(data, pos, "AppVersionNo", "(2.5)", "(2.4)", v, "the version of the program that wrote it");
+            expectRecord(data, pos, texts, "AppVersionNo", "(2.5)", "(2.4)", v,
+                         "the version of the program that wrote it");
             creator = v.IsNull() ? QString() : v.ToString();
         }
         d.versionText = QStringLiteral("File version %1, created with %2.").arg(d.version).arg(creator);
@@ -387,21 +396,21 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
             d.description = d.versionText;
             return d;
         }
-        expectRecord(data, pos, "PropertyCnt", "(4)", "(3)", v, "the number of its settings");
+        expectRecord(data, pos, texts, "PropertyCnt", "(4)", "(3)", v, "the number of its settings");
         const auto count = asInteger(v);
         if (!count)
             throw CheckFailed{QStringLiteral("(3)"),
                               kDamaged + QStringLiteral("the number of its settings is no number.")};
         for (int32_t n = 0; n < *count; ++n) {
             QString key;
-            if (!readRecord(data, pos, key, v))
+            if (!readRecord(data, pos, key, v, texts))
                 throw CheckFailed{QStringLiteral("(5)"),
                                   kDamaged + QStringLiteral("%1 of %2 settings read.").arg(n).arg(*count)};
             if (!d.properties->Exists(key))
                 d.properties->Add(key, v);
         }
         if (d.version >= 2) {
-            expectRecord(data, pos, "ImageCnt", "(7)", "(6)", v, "the number of its images");
+            expectRecord(data, pos, texts, "ImageCnt", "(7)", "(6)", v, "the number of its images");
             d.imageCnt = asLong(v).value_or(-1);
         }
     } catch (const CheckFailed& f) {
@@ -412,15 +421,15 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
         d.damage = f.damage;
         return d;
     }
-    if (images && policy.readImages) {
+    if (readImages) {
         for (;;) {
-            Fields f(data, pos);
+            Fields f(data, pos, texts);
             ImageRecord r;
             if (pos >= data.size() || !readImageRecord(f, d.version, r))
                 break;
             pos = f.pos();
             ++d.imagesRead;
-            addImage(*images, r, d.version);
+            records.push_back(std::move(r));
         }
         const qsizetype left = data.size() - pos;
         if (left > 0 || (d.imageCnt >= 0 && d.imagesRead != d.imageCnt)) {
@@ -442,6 +451,27 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
             d.damage = d.description;
         }
     }
+    return d;
+}
+
+} // namespace
+
+Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& policy, clsImages* images)
+{
+    // One program wrote the file, so one reading serves all its texts: they are
+    // read as UTF-8, and read again as Windows-1252 (the Windows program's files)
+    // once one of them is no UTF-8.
+    const bool readImages = images && policy.readImages;
+    platform::FileTexts texts;
+    std::vector<ImageRecord> records;
+    Decoded d = decodeProjectFile(data, policy, readImages, texts, records);
+    if (texts.Windows1252Found()) {
+        texts = platform::FileTexts(platform::FileEncoding::Windows1252);
+        records.clear();
+        d = decodeProjectFile(data, policy, readImages, texts, records);
+    }
+    for (const ImageRecord& r : records)
+        addImage(*images, r, d.version);
     return d;
 }
 

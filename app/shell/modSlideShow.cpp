@@ -3,6 +3,7 @@
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modOutputTree.h"
 #include "app/shell/modProgramFolders.h"
+#include "common/modSiteLock.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -67,10 +68,13 @@ bool strictlyInside(const QString& folder, const QString& parent)
 }
 
 // True when the folder holds nothing, or the project of that name and only what
-// the program puts beside it: its project file, its settings entry, the site and
-// the folders of copied source images. A folder of the user's own files is not one.
-bool holdsOnlyTheProject(const QString& folder, const clsProject& project)
+// the program puts beside it: its project file, its settings entry, the site, the
+// folders of copied source images and the lock files the programs leave. A folder of
+// the user's own files is not one. sHeldBy names who holds one of those locks, if
+// anyone: the project is in use, and is not replaced.
+bool holdsOnlyTheProject(const QString& folder, const clsProject& project, QString& sHeldBy)
 {
+    sHeldBy.clear();
     const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     if (entries.isEmpty())
@@ -83,14 +87,22 @@ bool holdsOnlyTheProject(const QString& folder, const clsProject& project)
     const QStringList madeFolders{project.OutputFolderName(), QStringLiteral("CachedSourceImages"),
                                   QStringLiteral("RecoveredSourceImages"), QStringLiteral("CroppedSourceImages")};
     const QString ini = ProjectIniFileName();
+    const QStringList lockNames{kSiteLockFileName, QLatin1Char('.') + ini + QStringLiteral(".lock")};
     bool hasProject = false;
     for (const QString& e : entries) {
         const QFileInfo fi(dir.filePath(e));
-        if (isProjectFile(e) && fi.isFile() && !fi.isSymLink())
+        if (isProjectFile(e) && fi.isFile() && !fi.isSymLink()) {
             hasProject = true;
-        else if (fi.isSymLink() || !((fi.isDir() && madeFolders.contains(e)) ||
-                                     (fi.isFile() && (e == ini || platform::IsAtomicWriteTemporary(e)))))
+        } else if (lockNames.contains(e)) {
+            QString heldBy;
+            if (!IsLeftLockFile(fi.filePath(), heldBy))
+                return false;
+            if (!heldBy.isEmpty() && sHeldBy.isEmpty())
+                sHeldBy = heldBy;
+        } else if (fi.isSymLink() || !((fi.isDir() && madeFolders.contains(e)) ||
+                                       (fi.isFile() && (e == ini || platform::IsAtomicWriteTemporary(e))))) {
             return false;
+        }
     }
     return hasProject;
 }
@@ -122,12 +134,23 @@ bool CreateProjectOutFolder(clsProject& cProject, int32_t hWnd, bool bQuiet)
                             vbExclamation, ShellAppTitle());
             return false;
         }
-        if (ft.DirExists(folder) && !holdsOnlyTheProject(folder, cProject)) {
+        QString heldBy;
+        if (ft.DirExists(folder) && !holdsOnlyTheProject(folder, cProject, heldBy)) {
             if (!bQuiet)
                 Ui().MsgBox(QStringLiteral("The folder '") + folder +
                                 QStringLiteral("' holds files that are not part of the project '") +
                                 cProject.ProjectName() +
                                 QStringLiteral("'.\r\n\r\nIt is left as it is: please choose another project name."),
+                            vbExclamation, ShellAppTitle());
+            return false;
+        }
+        if (!heldBy.isEmpty()) {
+            if (!bQuiet)
+                Ui().MsgBox(QStringLiteral("The project '") + cProject.ProjectName() +
+                                QStringLiteral("' cannot be replaced now: it is in use by ") + heldBy +
+                                QStringLiteral(".\r\n\r\n") + folder +
+                                QStringLiteral("\r\n\r\nIt is left as it is: replace it once that has ended, or "
+                                               "choose another project name."),
                             vbExclamation, ShellAppTitle());
             return false;
         }

@@ -224,16 +224,18 @@ bool clsDictionaryFile::LoadDictionary(bool bRaiseErr)
             QList<QByteArray> lines = bytes.split('\n');
             if (!lines.isEmpty() && lines.last().isEmpty())
                 lines.removeLast(); // the line end of the last line
-            // Each line is read on its own: one line in the old code page leaves
-            // the others as they were written.
+            // One reading serves the whole file (one program wrote it); a word
+            // whose bytes are not what UTF-8 would make of it is written back as
+            // it was read.
+            const platform::FileEncoding encoding = platform::EncodingOf(bytes);
             for (QByteArray& line : lines) {
                 if (line.endsWith('\r'))
                     line.chop(1);
                 ++mlLinesRead;
                 if (line.isEmpty())
                     continue;
-                const QString word = platform::DecodeLine(line);
-                if (m_dictionary->AddFromFile(word) && !platform::IsValidUtf8(line))
+                const QString word = platform::DecodeLine(line, encoding);
+                if (m_dictionary->AddFromFile(word) && word.toUtf8() != line)
                     m_legacyLines.insert(word, line);
             }
         } else {
@@ -288,8 +290,12 @@ bool clsDictionaryFile::SaveDictionary(bool bRaiseErr)
         // A FIFO or device of the dictionary's name is left as it is.
         if (platform::IsNoRegularFile(msFilePath))
             platform::RaiseNoRegularFile(msFilePath, kSource);
-        // The old file stays whole until the new one is complete on the disc.
-        platform::WriteFileAtomically(msFilePath, bytes, platform::KeepMode);
+        // The old file stays whole until the new one is complete on the disc. A
+        // symbolic link of the name (a dotfiles folder) is written through: the
+        // file it leads to is replaced, and the link stays.
+        const QFileInfo fi(msFilePath);
+        const QString target = fi.isSymLink() ? fi.canonicalFilePath() : QString();
+        platform::WriteFileAtomically(target.isEmpty() ? msFilePath : target, bytes, platform::KeepMode);
         return true;
     } catch (const NumberedError& e) {
         if (bRaiseErr)

@@ -94,7 +94,7 @@ private:
     bool mbErrorOnLoad = false;
     int32_t mlLinesRead = 0;
     int32_t mlPendingBytes = 0;
-    // The lines of the last load that were no UTF-8 (read in the old code page), by
-    // their word: a save writes them back byte for byte.
+    // The lines of the last load whose bytes are not their word in UTF-8 (read in
+    // the old code page), by their word: a save writes them back byte for byte.
     QHash<QString, QByteArray> m_legacyLines;
 };

@@ -77,8 +77,7 @@ ctlOutputImages::ctlOutputImages(QWidget* parent) : SettingViewOf<clsImageSize>(
         item->setData(Qt::UserRole, data);
     }
     List1->setCurrentRow(0);
-    // The longest line the ratios give ("Target------: [1.778 Landscape]" and wider ratios).
-    FitLines(List1, 3, 54, QStringLiteral("Target------:") + AspectRatioText(88.888));
+    FitLines(List1, 3, 54);
 
     bubWPopSlider1 = new BuddyBox(this, QStringLiteral("bubWPopSlider1"));
     SetupBuddyBox(bubWPopSlider1, 3, kCompressionMin, kCompressionMax);

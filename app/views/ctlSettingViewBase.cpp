@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
@@ -191,7 +190,7 @@ void ctlSettingViewBase::FitFields()
         box->setMinimumSize(swatch + text + box->ButtonWidth() + 2 * inset + 4,
                             std::max(lineHeight, fm.height() + 2 * inset + 4));
     }
-    for (const auto& [box, lines, designHeight, widest] : m_fitLines) {
+    for (const auto& [box, lines, designHeight] : m_fitLines) {
         const QFontMetrics fm(box->font());
         int text = lines * fm.lineSpacing();
         if (auto* list = qobject_cast<QListWidget*>(box); list && list->count() > 0)
@@ -199,10 +198,6 @@ void ctlSettingViewBase::FitFields()
         else if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
             text += 2 * int(edit->document()->documentMargin());
         box->setFixedHeight(std::max(designHeight, text + 2 * box->frameWidth()));
-        // An item's text keeps the focus frame's margin free at each side.
-        const int margin = box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 1;
-        if (!widest.isEmpty())
-            box->setMinimumWidth(fm.horizontalAdvance(widest) + 2 * margin + 2 * box->frameWidth());
     }
     for (ToggleButton* b : m_fitButtons) {
         QPushButton push(b->Caption());
@@ -212,9 +207,9 @@ void ctlSettingViewBase::FitFields()
     }
 }
 
-void ctlSettingViewBase::FitLines(QAbstractScrollArea* box, int lines, int designHeight, const QString& widest)
+void ctlSettingViewBase::FitLines(QAbstractScrollArea* box, int lines, int designHeight)
 {
-    m_fitLines.push_back({box, lines, designHeight, widest});
+    m_fitLines.push_back({box, lines, designHeight});
     FitFields();
 }
 

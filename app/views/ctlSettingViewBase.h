@@ -142,8 +142,8 @@ protected:
     // Adds one row of up to three widgets to the page's grid.
     static void AddGridRow(QGridLayout* grid, int& row, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr);
     // A list or text box of the page shows this many lines at the page's font, never less
-    // than its design height in pixels; a list given its widest line shows it whole.
-    void FitLines(QAbstractScrollArea* box, int lines, int designHeight, const QString& widest = {});
+    // than its design height in pixels.
+    void FitLines(QAbstractScrollArea* box, int lines, int designHeight);
     // A click on the widget (a label, the title) moves the focus to the focus sink.
     void FocusSinkOnClick(QWidget* w);
     // Asks for the main window's preview size and writes it into the two boxes.
@@ -188,7 +188,6 @@ private:
     struct FitLinesBox {
         QAbstractScrollArea* box;
         int lines, designHeight;
-        QString widest;
     };
     std::vector<FitLinesBox> m_fitLines;
 };

@@ -194,6 +194,7 @@ void clsImageWorkspace::ShowImageCount()
     const QString text = cur ? QStringLiteral("Image: %1 of %2  ").arg(lv->indexOfTopLevelItem(cur) + 1).arg(n)
                              : QStringLiteral("Images: %1  ").arg(n);
     m_host.SetStatusPanelText(QStringLiteral("ImageCount"), text);
+    UpdateListButtons();
 }
 
 void clsImageWorkspace::ListView1_ItemClick(QTreeWidgetItem* row)
@@ -308,16 +309,26 @@ void clsImageWorkspace::UpdateMoveButtons_Timer()
 
 void clsImageWorkspace::cmdListButtons_Click(int iIndex)
 {
-    if (mbListButtonsBusy)
+    // A click that comes while another is handled (a quick second click on Up 1 while the
+    // photo loads) is taken once that one is done: each click counts.
+    if (mbListButtonsBusy) {
+        m_pendingListClicks.push_back(iIndex);
         return;
+    }
     mbListButtonsBusy = true;
-    switch (iIndex) {
-    case 0: AddImages(false); break;
-    case 1: MoveUp(); break;
-    case 2: DownOne(); break;
-    case 3: DeleteSelectedImage(); break;
-    case 4: DeleteAllImages(); break;
-    default: break;
+    for (int i = iIndex;;) {
+        switch (i) {
+        case 0: AddImages(false); break;
+        case 1: MoveUp(); break;
+        case 2: DownOne(); break;
+        case 3: DeleteSelectedImage(); break;
+        case 4: DeleteAllImages(); break;
+        default: break;
+        }
+        if (m_pendingListClicks.empty())
+            break;
+        i = m_pendingListClicks.front();
+        m_pendingListClicks.pop_front();
     }
     clsUtilityTool::instance().SetFoc(m_w.ListView1);
     mbListButtonsBusy = false;
@@ -589,6 +600,8 @@ void clsImageWorkspace::ClearImageList()
     ShowImageCount();
     ClearPreview();
     ClearCaptionBoxes();
+    // No image's settings stay on the panel: it shows those of a new image.
+    FillImageControls(clsImage());
 }
 
 void clsImageWorkspace::MarkOutputsImageDirty()

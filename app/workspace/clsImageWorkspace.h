@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,6 +118,10 @@ public:
     void SettingChange(int iCode);
     void ShowImageSettings(QTreeWidgetItem* item, bool bForceReload);
     void EnableImageControls(bool bEnable);
+    // The panel's controls filled from the image, quietly.
+    void FillImageControls(const clsImage& image);
+    // Up, Down, Del, Del All and the navigation: on while the list has an image.
+    void UpdateListButtons();
     bool NoImageSelected(bool bQuiet);
     static int32_t ShowSliderValue(QLabel* label, int32_t lValue);
     void MarkImageSizesChanged(bool bCropToAspectOnly);
@@ -124,6 +129,7 @@ public:
     void ClearCaptionBoxes();
     void SetSliderMode(bool bWhileScrolling);
     bool mbQuietUpdate = false;
+    bool mbImageControlsEnabled = false;
     // The sliders' events, Reset buttons and quiet setters.
     clsImageSettingSliders* Sliders = nullptr;
 
@@ -218,6 +224,8 @@ private:
     std::unique_ptr<abiImageFileDialog> m_fileDialog;
     std::function<bool(QStringList&, QString&)> m_checkSource;
     bool mbListButtonsBusy = false;
+    // List-button clicks that came while another was handled, in their order.
+    std::deque<int> m_pendingListClicks;
     bool mbNavBusy = false;
     bool mbDeleteBusy = false;
     bool mbMergeEnabled = true;

@@ -415,6 +415,43 @@ void clsImageWorkspace::SettingChange(int iCode)
     }
 }
 
+void clsImageWorkspace::FillImageControls(const clsImage& image)
+{
+    // Through the quiet setters: filling the panel changes no image.
+    const bool saved = mbQuietUpdate;
+    mbQuietUpdate = true;
+    {
+        std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+        for (QObject* o : std::initializer_list<QObject*>{
+                 m_w.txtImageTitle, m_w.txtImageDesc, chkMirrorHoriz, chkNegative, chkBlackAndWhite, chkFlipVert,
+                 cmbCropAlignmentOpts, grpRotate, sldBrightnessLevel, sldContrastLevel, sldColorLevel[0],
+                 sldColorLevel[1], sldColorLevel[2], chkGamma, sldGammaLevel, chkSharpen, sldSharpenLevel, chkCrop})
+            quiet.push_back(std::make_unique<QSignalBlocker>(o));
+        m_w.txtImageDesc->setPlainText(QString(image.Description()).replace(kCrLf, QStringLiteral("\n")));
+        m_w.txtImageTitle->setText(image.Title());
+        // A reloaded caption box has its caret at the start.
+        m_w.txtImageTitle->setCursorPosition(0);
+        chkMirrorHoriz->setChecked(image.MirrorHoriz());
+        chkNegative->setChecked(image.Negative());
+        chkBlackAndWhite->setChecked(image.BlackAndWhite());
+        chkFlipVert->setChecked(image.FlipVert());
+        if (cmbCropAlignmentOpts->count() > 0)
+            cmbCropAlignmentOpts->setCurrentIndex(std::clamp(int(image.CropAlignment()), 0, 2));
+        optRotate[std::clamp(int(image.RotateSelAngle()), 0, 3)]->setChecked(true);
+        sldBrightnessLevel->setValue(ShowSliderValue(lblBrightnessLevel, image.BrightnessLevel()));
+        sldContrastLevel->setValue(ShowSliderValue(lblContrastLevel, image.ContrastLevel()));
+        sldColorLevel[0]->setValue(ShowSliderValue(lblColorLevel[0], image.ColorRedLevel()));
+        sldColorLevel[1]->setValue(ShowSliderValue(lblColorLevel[1], image.ColorGreenLevel()));
+        sldColorLevel[2]->setValue(ShowSliderValue(lblColorLevel[2], image.ColorBlueLevel()));
+        chkGamma->setChecked(image.Gamma());
+        sldGammaLevel->setValue(ShowSliderValue(lblGammaLevel, int32_t(std::lround(image.GammaLevel() * 100.0))));
+        chkSharpen->setChecked(image.Sharpen());
+        sldSharpenLevel->setValue(ShowSliderValue(lblSharpenLevel, image.SharpenLevel()));
+        chkCrop->setChecked(image.Crop());
+    }
+    mbQuietUpdate = saved;
+}
+
 void clsImageWorkspace::ShowImageSettings(QTreeWidgetItem* item, bool bForceReload)
 {
     if (!item)
@@ -426,38 +463,7 @@ void clsImageWorkspace::ShowImageSettings(QTreeWidgetItem* item, bool bForceRelo
         if (!p)
             throw std::runtime_error("No project is open.");
         const auto img = p->clsImages()->Item(item->data(0, Qt::UserRole).toString());
-        const bool saved = mbQuietUpdate;
-        mbQuietUpdate = true;
-        {
-            std::vector<std::unique_ptr<QSignalBlocker>> quiet;
-            for (QObject* o : std::initializer_list<QObject*>{
-                     m_w.txtImageTitle, m_w.txtImageDesc, chkMirrorHoriz, chkNegative, chkBlackAndWhite, chkFlipVert,
-                     cmbCropAlignmentOpts, grpRotate, sldBrightnessLevel, sldContrastLevel, sldColorLevel[0],
-                     sldColorLevel[1], sldColorLevel[2], chkGamma, sldGammaLevel, chkSharpen, sldSharpenLevel, chkCrop})
-                quiet.push_back(std::make_unique<QSignalBlocker>(o));
-            m_w.txtImageDesc->setPlainText(QString(img->Description()).replace(kCrLf, QStringLiteral("\n")));
-            m_w.txtImageTitle->setText(img->Title());
-            // A reloaded caption box has its caret at the start.
-            m_w.txtImageTitle->setCursorPosition(0);
-            chkMirrorHoriz->setChecked(img->MirrorHoriz());
-            chkNegative->setChecked(img->Negative());
-            chkBlackAndWhite->setChecked(img->BlackAndWhite());
-            chkFlipVert->setChecked(img->FlipVert());
-            if (cmbCropAlignmentOpts->count() > 0)
-                cmbCropAlignmentOpts->setCurrentIndex(std::clamp(int(img->CropAlignment()), 0, 2));
-            optRotate[std::clamp(int(img->RotateSelAngle()), 0, 3)]->setChecked(true);
-            sldBrightnessLevel->setValue(ShowSliderValue(lblBrightnessLevel, img->BrightnessLevel()));
-            sldContrastLevel->setValue(ShowSliderValue(lblContrastLevel, img->ContrastLevel()));
-            sldColorLevel[0]->setValue(ShowSliderValue(lblColorLevel[0], img->ColorRedLevel()));
-            sldColorLevel[1]->setValue(ShowSliderValue(lblColorLevel[1], img->ColorGreenLevel()));
-            sldColorLevel[2]->setValue(ShowSliderValue(lblColorLevel[2], img->ColorBlueLevel()));
-            chkGamma->setChecked(img->Gamma());
-            sldGammaLevel->setValue(ShowSliderValue(lblGammaLevel, int32_t(std::lround(img->GammaLevel() * 100.0))));
-            chkSharpen->setChecked(img->Sharpen());
-            sldSharpenLevel->setValue(ShowSliderValue(lblSharpenLevel, img->SharpenLevel()));
-            chkCrop->setChecked(img->Crop());
-        }
-        mbQuietUpdate = saved;
+        FillImageControls(*img);
         lblCropSelection->setText(img->CropW() >= 1 && img->CropH() >= 1 ? QStringLiteral("(Selected)") : QString());
         ShowImageCount();
         UpdateNavButtons();
@@ -485,12 +491,30 @@ void clsImageWorkspace::ShowImageSettings(QTreeWidgetItem* item, bool bForceRelo
 
 void clsImageWorkspace::EnableImageControls(bool bEnable)
 {
+    mbImageControlsEnabled = bEnable;
     m_w.fraImageSettings->setEnabled(bEnable);
     m_w.txtImageTitle->setEnabled(bEnable);
     m_w.txtImageDesc->setEnabled(bEnable);
     for (QWidget* w : m_w.fraImageSettings->findChildren<QWidget*>())
         w->setEnabled(bEnable);
     m_host.EnableZoomButton(bEnable && !m_w.ImagXpress1->Pic().Handle().isNull());
+    UpdateListButtons();
+}
+
+void clsImageWorkspace::UpdateListButtons()
+{
+    // Up, Down, Del and Del All, and the navigation, need an image in the list.
+    const bool any = m_w.ListView1->topLevelItemCount() > 0;
+    for (size_t i = 1; i < cmdListButtons.size(); ++i)
+        cmdListButtons[i]->setEnabled(mbImageControlsEnabled && any);
+    if (!mbImageControlsEnabled)
+        return;
+    // The navigation as UpdateNavButtons leaves it, without choosing a row here.
+    QTreeWidget* lv = m_w.ListView1;
+    const int n = lv->topLevelItemCount();
+    const int at = lv->currentItem() ? lv->indexOfTopLevelItem(lv->currentItem()) + 1 : (any ? 1 : 0);
+    for (size_t b = 0; b < cmdNav.size(); ++b)
+        cmdNav[b]->setEnabled(b % 4 < 2 ? at > 1 : (any && at < n));
 }
 
 // ---- the preview ----

@@ -158,6 +158,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    static bool CtrlHeld(const QKeyEvent* e);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
@@ -210,6 +211,8 @@ private:
     std::optional<clsCoordinates> m_cleared;
     // A popup menu took the last key press: its release is not a command here.
     bool m_pressTakenByMenu = false;
+    // Whether Ctrl was held as each key now down went down, by key.
+    std::map<int, bool> m_ctrlAtPress;
     QString msDesignedCaption;
     QString msHelpFile;
     // The rectangle last placed by code, exact in pixels, until the user changes the selection.

@@ -372,11 +372,20 @@ bool frmCustomCrop::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool frmCustomCrop::CtrlHeld(const QKeyEvent* e)
+{
+    // The keyboard's live state, or the key's own, which an event handled after Ctrl has
+    // already come up still carries.
+    return (clsUtilityTool::instance().GetShiftStates() & 2) != 0 || (e->modifiers() & Qt::ControlModifier) != 0;
+}
+
 void frmCustomCrop::keyPressEvent(QKeyEvent* e)
 {
     // Escape, Enter and the command keys act on release.
     e->accept();
     m_pressTakenByMenu = false;
+    if (!e->isAutoRepeat())
+        m_ctrlAtPress[e->key()] = CtrlHeld(e);
 }
 
 void frmCustomCrop::keyReleaseEvent(QKeyEvent* e)
@@ -387,10 +396,12 @@ void frmCustomCrop::keyReleaseEvent(QKeyEvent* e)
     // The Escape that closed a drop-down comes up here; it closed the menu only.
     if (std::exchange(m_pressTakenByMenu, false))
         return;
-    // Ctrl held as the key came up: the keyboard's live state, or the key's own, which a
-    // release handled after Ctrl has already come up still carries.
-    const bool ctrl =
-        (clsUtilityTool::instance().GetShiftStates() & 2) != 0 || (e->modifiers() & Qt::ControlModifier) != 0;
+    // The Ctrl held as the key went down counts, so that a chord works whichever key
+    // comes up first. A key whose press went elsewhere reads Ctrl as it comes up.
+    const auto pressed = m_ctrlAtPress.find(e->key());
+    const bool ctrl = pressed != m_ctrlAtPress.end() ? pressed->second : CtrlHeld(e);
+    if (pressed != m_ctrlAtPress.end())
+        m_ctrlAtPress.erase(pressed);
     switch (e->key()) {
     case Qt::Key_F2: ShowCropOptions(); break;
     case Qt::Key_Escape: SelectNone(); break;

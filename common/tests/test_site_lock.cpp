@@ -49,6 +49,30 @@ TEST(SiteLock, TheSecondIsRefusedAndToldWhoHoldsTheSite)
     EXPECT_EQ(heldBy, QStringLiteral("Ombrell (writing the site to a disc)"));
 }
 
+// What a killed holder leaves, and a power cut of its text, is the lock's own file: the
+// next holder takes it, and it goes when that one lets go.
+TEST(SiteLock, TheFileAKilledHolderLeftIsTakenAgain)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(kSiteLockFileName);
+    for (const QByteArray& left :
+         {QByteArray(), QByteArray("Ombrell (writing the site to a disc)\n4321\n"), QByteArray(38, '\0')}) {
+        SCOPED_TRACE(left.toStdString());
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(left);
+        }
+        clsSiteLock lock;
+        QString heldBy;
+        ASSERT_TRUE(lock.Acquire(dir.path(), QStringLiteral("Tessaly (building the site)"), heldBy));
+        EXPECT_TRUE(lock.IsHeld());
+        EXPECT_TRUE(ReadAll(file).startsWith("Tessaly (building the site)\n"));
+        lock.Release();
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
 TEST(SiteLock, AHolderThatWroteNothingIsAnotherProgram)
 {
     QTemporaryDir dir;
@@ -100,20 +124,112 @@ TEST(SiteLock, WhereNoLockCanBeKeptNothingIsHeldOrHarmed)
              ::mkfifo(QFile::encodeName(f + QLatin1Char('/') + kSiteLockFileName).constData(), 0600);
              return f;
          }},
+        // A copy made with hard links (cp -al, a backup or deduplicating tool) puts the
+        // user's file under the lock's name: it is no file the lock may write.
+        {"a hard link of the user's file in the lock's place",
+         [&] {
+             const QString f = dir.filePath(QStringLiteral("hardlink"));
+             QDir().mkpath(f);
+             ::link(QFile::encodeName(other).constData(),
+                    QFile::encodeName(f + QLatin1Char('/') + kSiteLockFileName).constData());
+             return f;
+         }},
+        {"a file of the user's own under the lock's name",
+         [&] {
+             const QString f = dir.filePath(QStringLiteral("renamed"));
+             QDir().mkpath(f);
+             QFile::copy(other, f + QLatin1Char('/') + kSiteLockFileName);
+             return f;
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const QString folder = r.folder();
+        const QByteArray entry = QFile::encodeName(folder + QLatin1Char('/') + kSiteLockFileName);
+        struct stat before {};
+        const bool stood = !folder.isEmpty() && ::lstat(entry.constData(), &before) == 0;
         clsSiteLock lock;
         QString heldBy = QStringLiteral("?");
         EXPECT_TRUE(lock.Acquire(folder, QStringLiteral("Tessaly (building the site)"), heldBy));
         EXPECT_FALSE(lock.IsHeld());
         EXPECT_TRUE(heldBy.isEmpty());
         lock.Release();
-        if (!folder.isEmpty() && QFileInfo::exists(folder))
-            EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + kSiteLockFileName).exists() ||
-                        QFileInfo(folder + QLatin1Char('/') + kSiteLockFileName).isSymLink());
+        // What stood under the lock's name stands there still: the same entry, of the same
+        // kind; where nothing stood, nothing was made.
+        struct stat after {};
+        const bool stands = !folder.isEmpty() && ::lstat(entry.constData(), &after) == 0;
+        EXPECT_EQ(stands, stood);
+        if (stood && stands) {
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        if (stands && S_ISREG(after.st_mode)) {
+            EXPECT_EQ(ReadAll(folder + QLatin1Char('/') + kSiteLockFileName), QByteArray("my notes"));
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(kSiteLockFileName)));
     EXPECT_EQ(ReadAll(other), QByteArray("my notes"));
+}
+
+// A holder lets go of the file it opened: when its name has come to stand for another
+// file meanwhile (removed by hand and made again by the next holder, replaced by the
+// user's own file or a link), that file is left as it is, and a lock on it still holds.
+TEST(SiteLock, LettingGoRemovesOnlyTheFileTheHolderOpened)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(kSiteLockFileName);
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    struct Row {
+        const char* name;
+        std::function<void(clsSiteLock& next)> replace; // puts something else under the name
+        bool nextHolds;                                 // the replacement is a lock that is held
+        QByteArray kept;                                // what the name reads afterwards
+    };
+    const auto writeNotes = [&](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("my notes");
+    };
+    const Row rows[] = {
+        {"removed by hand, and made again by the next holder",
+         [&](clsSiteLock& next) {
+             QFile::remove(file);
+             QString heldBy;
+             ASSERT_TRUE(next.Acquire(dir.path(), QStringLiteral("Ombrell (writing the site to a disc)"), heldBy));
+             ASSERT_TRUE(next.IsHeld());
+         },
+         true, "Ombrell (writing the site to a disc)\n"},
+        {"replaced by the user's own file",
+         [&](clsSiteLock&) {
+             writeNotes(notes);
+             ASSERT_EQ(::rename(QFile::encodeName(notes).constData(), QFile::encodeName(file).constData()), 0);
+         },
+         false, "my notes"},
+        {"replaced by a link to the user's file",
+         [&](clsSiteLock&) {
+             writeNotes(notes);
+             QFile::remove(file);
+             ASSERT_TRUE(QFile::link(notes, file));
+         },
+         false, "my notes"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(file);
+        QFile::remove(notes);
+        clsSiteLock first;
+        clsSiteLock next;
+        QString heldBy;
+        ASSERT_TRUE(first.Acquire(dir.path(), QStringLiteral("Tessaly (building the site)"), heldBy));
+        ASSERT_TRUE(first.IsHeld());
+        r.replace(next);
+        first.Release();
+        ASSERT_TRUE(QFileInfo(file).exists() || QFileInfo(file).isSymLink());
+        EXPECT_TRUE(ReadAll(file).startsWith(r.kept));
+        if (r.nextHolds) {
+            clsSiteLock third;
+            EXPECT_FALSE(third.Acquire(dir.path(), QStringLiteral("Tessaly (building the site)"), heldBy));
+            EXPECT_EQ(heldBy, QStringLiteral("Ombrell (writing the site to a disc)"));
+        }
+    }
 }

@@ -1,6 +1,9 @@
 #include "controls/misc/ToggleButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 ToggleButton::ToggleButton(QWidget* parent) : PictureButtonBase(parent)
 {
@@ -73,6 +76,14 @@ void ToggleButton::paintEvent(QPaintEvent*)
     m_iconTop = 0;
 
     ctl::DrawButtonFrame(p, this, m_buttonRect, enabled && Value());
+    // Where the keys are: the style's focus mark inside the frame.
+    if (hasFocus()) {
+        QStyleOptionFocusRect mark;
+        mark.initFrom(this);
+        mark.rect = m_buttonRect.adjusted(3, 3, -3, -3);
+        mark.backgroundColor = palette().color(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &p, this);
+    }
     if (!pic.isNull())
         p.drawPixmap(QPointF(ctl::TwipsToPixels(m_iconLeft + 3), ctl::TwipsToPixels(m_iconTop + 3)), pic);
 
@@ -97,14 +108,63 @@ void ToggleButton::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
 }
 
+void ToggleButton::press(int16_t shift, float x, float y)
+{
+    setValue(m_buttonStyle == ClickOnAndOff_tgl ? !Value() : true);
+    update();
+    emit MouseDown(ctl::vbLeftButton, shift, x, y);
+}
+
 void ToggleButton::mousePressEvent(QMouseEvent* e)
 {
     const auto a = ctl::MouseArgsOf(*e);
     if (a.Button == ctl::vbLeftButton) {
-        setValue(m_buttonStyle == ClickOnAndOff_tgl ? !Value() : true);
-        update();
+        press(a.Shift, a.x, a.y);
+        return;
     }
     emit MouseDown(a.Button, a.Shift, a.x, a.y);
+}
+
+void ToggleButton::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Space || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        PictureButtonBase::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->isAutoRepeat() || m_spaceDown)
+        return;
+    m_spaceDown = true;
+    press(ctl::ShiftOf(e->modifiers()), float(ctl::Width(*this)) / 2, float(ctl::Height(*this)) / 2);
+}
+
+void ToggleButton::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Space || !m_spaceDown) {
+        PictureButtonBase::keyReleaseEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->isAutoRepeat())
+        return;
+    m_spaceDown = false;
+    emit MouseUp(ctl::vbLeftButton, ctl::ShiftOf(e->modifiers()), float(ctl::Width(*this)) / 2,
+                 float(ctl::Height(*this)) / 2);
+    emit Click();
+}
+
+void ToggleButton::focusInEvent(QFocusEvent* e)
+{
+    PictureButtonBase::focusInEvent(e);
+    update();
+}
+
+void ToggleButton::focusOutEvent(QFocusEvent* e)
+{
+    // A Space still down when the focus leaves is no press any more.
+    m_spaceDown = false;
+    PictureButtonBase::focusOutEvent(e);
+    update();
 }
 
 void ToggleButton::mouseReleaseEvent(QMouseEvent* e)

@@ -45,9 +45,16 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Space presses the button as a left click on its middle does: MouseDown as it goes
+    // down, MouseUp and Click as it comes up.
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void computeButtonRect();
+    void press(int16_t shift, float x, float y);
 
     EToggleButtonStyleConstants m_buttonStyle = ClickOnOnly_tgl;
     EToggleButtonStyle2Constants m_buttonStyle2 = TextOnly_tgl;
@@ -55,4 +62,5 @@ private:
     float m_iconLeft = 0;
     float m_iconTop = 0;
     QRect m_buttonRect;
+    bool m_spaceDown = false;
 };

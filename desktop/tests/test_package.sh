@@ -12,6 +12,12 @@ source=$2
 site_test=$3
 . "$(dirname "$0")/installed_tree.sh"
 command -v lintian >/dev/null || { echo "lintian is not installed: the package is not checked"; exit 77; }
+
+# The copyright file's Files: patterns name files of the source, as its format wants
+# (not where the package installs them).
+while read -r pattern; do
+  (cd "$source" && compgen -G "$pattern" >/dev/null) || fail "the copyright's \"Files: $pattern\" names nothing in the source"
+done < <(sed -n 's/^Files: //p' "$source/desktop/package/copyright" | tr ' ' '\n')
 dest=$(mktemp -d)
 trap 'chmod -R u+w "$dest"; rm -rf "$dest"' EXIT
 
@@ -31,3 +37,17 @@ members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||; /^$/d' | sort
 
 dpkg-deb -x "$deb" "$dest/unpacked"
 check_tree "$dest/unpacked/usr"
+
+# Installed-Size says what the unpacked files take, as dpkg counts them: every file
+# and link in KiB rounded up, every folder 1 KiB (a link is not the file it points to).
+files_kib=0 others=0
+while read -r type bytes; do
+  if [ "$type" = f ] || [ "$type" = l ]; then
+    files_kib=$((files_kib + (bytes + 1023) / 1024))
+  else
+    others=$((others + 1))
+  fi
+done < <(find "$dest/unpacked" -printf '%y %s\n')
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+[ "$installed" = $((files_kib + others)) ] ||
+  fail "Installed-Size is $installed KiB, where the unpacked files take $((files_kib + others)) KiB"

@@ -1,10 +1,12 @@
 #include "dialogs/frmColorDialog.h"
+#include "modal_window.h"
 #include "platform/core/UiServices.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +14,16 @@ namespace {
 constexpr int32_t Rgb(int r, int g, int b)
 {
     return r + 256 * g + 65536 * b;
+}
+
+// A step that fails in the shown dialog closes it at once, so that the test fails then,
+// rather than waiting with the dialog open.
+auto closedOnFailure(QWidget* form)
+{
+    return qScopeGuard([form = QPointer<QWidget>(form)] {
+        if (form && form->isVisible() && ::testing::Test::HasFailure())
+            modaltest::CloseModal(form);
+    });
 }
 
 TEST(ColorDialog, StartColourMarksItsCell)
@@ -77,9 +89,8 @@ TEST(ColorDialog, CancelEscAndCloseBoxKeepTheStartColour)
     for (int way = 0; way < 3; ++way) {
         ColorDialog dlg;
         dlg.setColor(Rgb(255, 255, 0));
-        QTimer::singleShot(0, [way] {
-            auto* form = qobject_cast<frmColorDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
+        OnModal<frmColorDialog>([way](frmColorDialog* form) {
+            const auto closeOnFailure = closedOnFailure(form);
             QTest::mouseClick(form->basicCell(3), Qt::LeftButton);
             if (way == 0)
                 QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
@@ -97,9 +108,8 @@ TEST(ColorDialog, CancelEscAndCloseBoxKeepTheStartColour)
 TEST(ColorDialog, OkReturnsTheMarkedColour)
 {
     ColorDialog dlg;
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<frmColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    OnModal<frmColorDialog>([](frmColorDialog* form) {
+        const auto closeOnFailure = closedOnFailure(form);
         EXPECT_EQ(form->MarkedCell(), 40);
         QTest::mouseClick(form->cmdOk(), Qt::LeftButton);
     });
@@ -116,9 +126,8 @@ TEST(ColorDialog, AltBGoesToTheCellsAndTheArrowsMarkOne)
     bool stillOpen = false;
     QWidget* focusAfterAltB = nullptr;
     QStringList marked;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<frmColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    OnModal<frmColorDialog>([&](frmColorDialog* form) {
+        const auto closeOnFailure = closedOnFailure(form);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         form->cmdCancel()->setFocus();

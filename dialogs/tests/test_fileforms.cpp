@@ -14,6 +14,7 @@
 #include "tests/testenv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +123,38 @@ TEST_F(FileFormTest, StripAndInitialFolderOnFirstUse)
     form.menuInitialFolderOpt(2)->trigger();
     EXPECT_EQ(platform::GetSetting("Quorrin", "OpenDialog", "DefInitFolderKey1"), "MyDocuments");
     EXPECT_FALSE(form.menuInitialFolderOpt(0)->isChecked());
+}
+
+// At the form's least height the strip still holds every button it shows, with the
+// margin above the first kept below the last (four and five shown buttons).
+TEST_F(FileFormTest, StripHoldsItsButtonsAndMarginsAtTheLeastHeight)
+{
+    for (const char* myFolder : {"False", "True"}) {
+        SCOPED_TRACE(myFolder);
+        platform::SaveSetting("Quorrin", "OpenDialog", "ShowMyFolder1", myFolder);
+        platform::SaveSetting("Quorrin", "OpenDialog", "MyFolderCaption1", "Trips");
+        platform::SaveSetting("Quorrin", "OpenDialog", "MyFolderPath1", root + "Sub/");
+        frmOpenDialog shown;
+        shown.setInitialFolder(root);
+        shown.Load();
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        shown.resize(900, 1);
+        QApplication::processEvents();
+        ctlButtonBox* strip = shown.buttonBox();
+        int top = strip->height(), bottom = 0, count = 0;
+        for (int16_t i = 0; i <= 4; ++i) {
+            const QWidget* b = strip->ctlButtons(i);
+            if (!b->isVisibleTo(strip))
+                continue;
+            ++count;
+            top = std::min(top, b->y());
+            bottom = std::max(bottom, b->geometry().bottom() + 1);
+        }
+        EXPECT_EQ(count, QString(myFolder) == "True" ? 5 : 4);
+        EXPECT_GT(top, 0) << "no margin above the first button";
+        EXPECT_GE(strip->height(), bottom + top) << "the buttons end at " << bottom << ", the margin is " << top;
+    }
 }
 
 TEST_F(FileFormTest, ShortcutWhoseFolderIsGone)

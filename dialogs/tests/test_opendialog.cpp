@@ -3,6 +3,7 @@
 #include "dialogs/frmPreview.h"
 #include "filecontrols/FilterView.h"
 #include "filecontrols/FolderView.h"
+#include "filecontrols/PathView.h"
 #include "filecontrols/PelloryTypes.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
@@ -20,6 +21,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -506,3 +508,30 @@ TEST_F(OpenDialogTest, OrientationComesBackFromShowOpen)
 }
 
 } // namespace
+
+// The "Look in:" list of a folder deep down reaches no lower than the form's bottom edge,
+// however many folders lie above it: the rest scrolls.
+TEST_F(OpenDialogTest, TheLookInListEndsAboveTheFormsBottom)
+{
+    QString deep = root;
+    for (int i = 0; i < 30; ++i)
+        deep += QStringLiteral("level%1/").arg(i);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    form.setCaptionText("Add Images");
+    form.setFilter(kFilter);
+    form.setInitialFolder(deep);
+    form.Load();
+    form.resize(700, 500);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QComboBox* combo = form.pathView()->combo();
+    ASSERT_GT(combo->count(), 30);
+    combo->showPopup();
+    QWidget* list = combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    const int listBottom = list->mapToGlobal(QPoint(0, list->height())).y();
+    const int formBottom = form.mapToGlobal(QPoint(0, form.height())).y();
+    EXPECT_LE(listBottom, formBottom);
+    EXPECT_GT(combo->view()->verticalScrollBar()->maximum(), 0);
+    combo->hidePopup();
+}

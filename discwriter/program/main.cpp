@@ -1,6 +1,7 @@
 // The disc writer: the Qt message boxes and file operation windows, then the
 // start-up and the main window's message loop.
 #include "common/modDesktopIcons.h"
+#include "common/modInfoOptions.h"
 #include "discwriter/modOmbrell.h"
 #include "platform/burning/DiscBurning.h"
 #include "platform/burning/LibburnBurning.h"
@@ -10,9 +11,31 @@
 #include "visualtools/clsFileOpDialogs.h"
 
 #include <QApplication>
+#include <optional>
+
+namespace {
+// "--help" and "--version", answered on the terminal before any window system is opened.
+std::optional<int> AnswerInfoOptions(int argc, char** argv)
+{
+    static constexpr infooptions::ProgramUsage kOmbrell{
+        "ombrell", "Ombrell",
+        "ombrell [Qt-option ...] [project-file]\n"
+        "Writes a web site built with Tessaly to a CD, DVD or BD.\n"
+        "\n"
+        "  project-file  the project to open: a Tessaly project file (name.qxz)\n"
+        "  --help        print this usage and end\n"
+        "  --version     print the version and end\n"
+        "\n"
+        "Ombrell takes the options every Qt program takes, among them -platform name,\n"
+        "-display display, -style name and -reverse. See ombrell(1)."};
+    return infooptions::Answer(argc, argv, kOmbrell);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = AnswerInfoOptions(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     desktopicons::IdentifyProgram(kOmbrellTitle, QStringLiteral("org.tessaly.Ombrell"));
     QtUiServices ui;

@@ -2,6 +2,7 @@
 // phase, the eject matrix, the handlers' arithmetic and the sleep inhibitor.
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modImapi2.h"
+#include "discwriter/modSiteListing.h"
 #include "discwriter/modSleepInhibitor.h"
 #include "discwriter/tests/fixture_project.h"
 #include "platform/burning/FakeBurning.h"
@@ -46,15 +47,26 @@ protected:
         w->txtVolumeName->setText(QStringLiteral("my trip-2"));
         w->m.mlFileCount = 12;
         w->m.mlFolderCount = 3;
+        ombrelltest::WriteFile(m_site + QStringLiteral("/index.html"), "<html></html>");
     }
     // The check, then the burn, as the Burn button runs them.
-    void burn(const QString& site = QStringLiteral("/site/WebRoot"))
+    void burn(const QString& site = {})
     {
         RecorderPtr recorder;
         ASSERT_TRUE(w->RefreshMediaStatus(recorder, w->m.mobjWriter, true, false));
         fake.calls.clear();
-        w->BurnDisc(recorder, w->m.mobjWriter, site);
+        w->BurnDisc(recorder, w->m.mobjWriter, site.isEmpty() ? m_site : site);
     }
+    // The site is added as the folder the burn holds, whatever its name names.
+    int addedHeldSite() const
+    {
+        int n = 0;
+        for (const QString& c : fake.calls)
+            n += c.startsWith(QStringLiteral("AddTree /proc/self/fd/")) && c.endsWith(QStringLiteral(" False"));
+        return n;
+    }
+    QTemporaryDir m_dir;
+    const QString m_site = m_dir.filePath(QStringLiteral("WebRoot"));
     void expectEnded()
     {
         EXPECT_TRUE(w->isEnabled());
@@ -80,7 +92,7 @@ TEST_F(OmbrellBurn, SuccessfulBurnNamesTheDiscAndEjects)
 {
     burn();
     EXPECT_TRUE(ui.ui.shown.empty());
-    EXPECT_TRUE(fake.calls.contains(QStringLiteral("AddTree /site/WebRoot False")));
+    EXPECT_EQ(addedHeldSite(), 1);
     EXPECT_TRUE(fake.calls.contains(QStringLiteral("ChooseImageDefaultsForMediaType 6")));
     EXPECT_TRUE(fake.calls.contains(QStringLiteral("Write /dev/sr0")));
     EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 1);
@@ -107,7 +119,7 @@ TEST_F(OmbrellBurn, RewritableDiscThatHoldsDataIsErasedOnlyAfterAsking)
         EXPECT_EQ(ui.ui.shown[0].style, vbYesNo + vbExclamation + vbDefaultButton2);
         EXPECT_EQ(fake.count(QStringLiteral("EjectMedia")), 0);
         if (go)
-            w->BurnDisc(recorder, w->m.mobjWriter, QStringLiteral("/site/WebRoot"));
+            w->BurnDisc(recorder, w->m.mobjWriter, m_site);
         EXPECT_EQ(fake.count(QStringLiteral("Write")), answer == vbYes ? 1 : 0);
     }
 }
@@ -234,6 +246,18 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
         const char* name;
         const char* during; // the caption shown when the file changes
         std::function<void(const QString& file)> change;
+        bool wholeSeconds = false; // on a file system of one-second file times
+    };
+    const auto writeInPlace = [](const QString& f) {
+        const QByteArray native = QFile::encodeName(f);
+        struct stat was {};
+        ASSERT_EQ(::stat(native.constData(), &was), 0);
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(QByteArray(2048, 'n')), 2048);
+        file.close();
+        const timespec times[2] = {was.st_atim, was.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
     };
     const Row rows[] = {
         {"grown while written", "Writing Data to Disc...",
@@ -283,9 +307,22 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
                  file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
          }},
         {"removed while finalising", "Finalizing...", [](const QString& f) { ASSERT_TRUE(QFile::remove(f)); }},
+        // Made, listed and written again within one second, its size and write time put
+        // back: its change time, in whole seconds, is the one listed.
+        {"written in place within the second it was made in, on a file system of whole seconds",
+         "Writing Data to Disc...", writeInPlace, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        if (r.wholeSeconds) {
+            // The site made at the start of a second, so that all else falls within it.
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            const time_t second = now.tv_sec;
+            while (::clock_gettime(CLOCK_REALTIME, &now) == 0 && now.tv_sec == second)
+                ::usleep(1000);
+        }
+        SetWholeSecondFileTimesForTests(r.wholeSeconds);
         QTemporaryDir dir;
         const QString site = dir.filePath(QStringLiteral("WebRoot"));
         const QString photo = site + QStringLiteral("/Images/Medium/a.jpg");
@@ -301,6 +338,7 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
         });
         burn(site);
         QObject::disconnect(connection);
+        SetWholeSecondFileTimesForTests(false);
         ASSERT_EQ(ui.ui.shown.size(), 1u);
         EXPECT_EQ(ui.ui.shown[0].prompt,
                   QStringLiteral("Error while writing data to inserted disc.\r\n\r\nA file of the site changed "

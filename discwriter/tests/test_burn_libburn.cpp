@@ -299,3 +299,94 @@ TEST(OmbrellBurnLibburn, APipeNothingReadsIsNoDrive)
     burning::LibburnService::ReleaseAllGrabs();
     burning::SetService(nullptr);
 }
+
+namespace {
+// Message boxes answered as scripted, with something done as a prompt comes up.
+struct ActingUi : ScriptedUiServices {
+    int32_t MsgBox(const QString& prompt, int32_t style, const QString& title, const QString& helpFile,
+                   int32_t helpContext) override
+    {
+        if (onPrompt)
+            onPrompt(prompt);
+        return ScriptedUiServices::MsgBox(prompt, style, title, helpFile, helpContext);
+    }
+    std::function<void(const QString&)> onPrompt;
+};
+struct ScopedActingUi {
+    ScopedActingUi() { SetUi(&ui); }
+    ~ScopedActingUi() { SetUi(nullptr); }
+    ActingUi ui;
+};
+} // namespace
+
+// The burn reads the site it checked: WebRoot put aside and a link to a private folder
+// put at its name, while the erase question is open or once the site is listed, never
+// brings that folder onto the disc. Asked about, the burn is refused; listed, it goes on
+// with the folder it listed.
+TEST(OmbrellBurnLibburn, ALinkPutAtTheSitesNameIsNeverRead)
+{
+    struct Row {
+        const char* name;
+        bool atQuestion; // swapped while the erase question is open, else once listed
+    };
+    for (const Row& r : {Row{"while the erase question is open", true}, Row{"once the site is listed", false}}) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        ombrelltest::WriteFile(home + QStringLiteral("/secret-diary.txt"), "dear diary");
+        const QString project = ombrelltest::WriteBuiltProject(dir.path(), QStringLiteral("Rome"), 4096, 0);
+        const QString site = dir.filePath(QStringLiteral("Rome/WebRoot"));
+        const QString target = dir.filePath(QStringLiteral("disc.iso"));
+        const QByteArray old(40000, 'o'); // an image that holds data: the erase question comes up
+        ombrelltest::WriteFile(target, old);
+        const auto swap = [&] {
+            ASSERT_TRUE(QFile::rename(site, dir.filePath(QStringLiteral("Rome/Aside"))));
+            ASSERT_TRUE(QFile::link(home, site));
+        };
+        {
+            ScopedActingUi scoped;
+            ActingUi& ui = scoped.ui;
+            FileDriveBurn burn(target);
+            frmOmbrell& w = *burn.w;
+            w.tmrUpdateButton->stop();
+            w.show();
+            w.m.msProjectFullPath = project;
+            ASSERT_NE(w.ShowProjectSummary(project), nullptr);
+            ui.answers = {vbYes};
+            ui.onPrompt = [&](const QString& prompt) {
+                if (r.atQuestion && prompt.contains(QStringLiteral(" holds data. ")))
+                    swap();
+            };
+            const auto connection = QObject::connect(&w, &frmOmbrell::CurrentActionShown, [&](const QString& c) {
+                if (!r.atQuestion && c == QStringLiteral("Adding Files and Folders..."))
+                    swap();
+            });
+            QTest::mouseClick(w.cmdBurn, Qt::LeftButton);
+            QObject::disconnect(connection);
+            QStringList prompts;
+            for (const auto& s : ui.shown)
+                prompts << s.prompt;
+            if (r.atQuestion) {
+                EXPECT_EQ(ui.shown.size(), 2u) << prompts.join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(ui.shown.size() == 2 &&
+                            ui.shown[1].prompt.startsWith(QStringLiteral(
+                                "Cannot burn the selected project to disc. The project's WebRoot (output) folder "
+                                "is no real folder inside the project's folder.")))
+                    << prompts.join(QLatin1Char('|')).toStdString();
+            } else {
+                EXPECT_EQ(ui.shown.size(), 1u) << prompts.join(QLatin1Char('|')).toStdString();
+            }
+        }
+        EXPECT_TRUE(ReadAll(target).indexOf("dear diary") < 0);
+        if (r.atQuestion) {
+            EXPECT_EQ(ReadAll(target), old);
+            continue;
+        }
+        const auto listing = discListing(target);
+        if (!listing)
+            GTEST_SKIP() << "isoinfo is not installed";
+        EXPECT_TRUE(listing->contains(QStringLiteral("/Images/a.jpg")))
+            << listing->join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(listing->contains(QStringLiteral("/secret-diary.txt")));
+    }
+}

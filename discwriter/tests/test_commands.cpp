@@ -269,7 +269,8 @@ TEST_F(OmbrellCommands, BurnPreconditions)
     ui.ui.shown.clear();
     QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
     EXPECT_TRUE(ui.ui.shown.empty());
-    EXPECT_EQ(fake.count(QStringLiteral("AddTree ") + dir.filePath(QStringLiteral("Rome/WebRoot/"))), 1);
+    // The site is added as the folder the burn checked and holds.
+    EXPECT_EQ(fake.count(QStringLiteral("AddTree /proc/self/fd/")), 1);
     EXPECT_EQ(fake.count(QStringLiteral("Write")), 1);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_FALSE(inhibitor.held);

@@ -3,13 +3,16 @@
 #include "discwriter/modOmbrell.h"
 #include "platform/burning/FakeBurning.h"
 #include "platform/core/UiServices.h"
+#include "testenv.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -68,6 +71,21 @@ TEST(OmbrellStartUp, LockHeldWithoutWindowSaysAlreadyRunning)
     EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("Ombrell is already running."));
     EXPECT_EQ(ui.ui.shown[0].style, vbExclamation);
     EXPECT_EQ(App().MainWindow(), nullptr);
+}
+
+// A start killed between making the instance lock and writing into it left it empty:
+// it names no holder, and the next start takes it; a held one still refuses.
+TEST(OmbrellStartUp, AnEmptyInstanceLockIsNoHolder)
+{
+    {
+        QFile f(InstanceLockPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    ASSERT_TRUE(TryInstanceLock());
+    ReleaseInstance();
+    QLockFile other(InstanceLockPath());
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_FALSE(TryInstanceLock());
 }
 
 TEST(OmbrellStartUp, MainOpensTheWindowWithTheProject)
@@ -173,6 +191,25 @@ TEST(OmbrellStartUp, TerminationWhileIdleWritesTheSettings)
     }
     for (const char* key : {"VolumeLabelDefault=0", "EjectWhenDone=True", "ShowProperties=False", "DisableAutoPlay="})
         EXPECT_TRUE(stored.contains(QLatin1String(key))) << key << "\n" << stored.toStdString();
+}
+
+// Docks pair the program's windows with its launcher by the name it gives itself: the
+// name of one of the desktop entries the package installs.
+TEST(OmbrellStartUp, NamesItselfByItsDesktopEntry)
+{
+    OwnHome own;
+    own.env.insert(QStringLiteral("TESSALY_SAY_DESKTOP_ENTRY"), QStringLiteral("1"));
+    QProcess ombrell;
+    ASSERT_TRUE(own.StartAndWaitForTheWindow(ombrell)) << ombrell.readAllStandardError().toStdString();
+    ombrell.terminate();
+    ASSERT_TRUE(ombrell.waitForFinished(10000));
+    const QString said = QString::fromLocal8Bit(ombrell.readAllStandardError());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^desktop entry: (.*)$"), QRegularExpression::MultilineOption).match(said);
+    ASSERT_TRUE(m.hasMatch()) << said.toStdString();
+    const QString entry =
+        testenv::sourceDir() + QStringLiteral("/desktop/") + m.captured(1) + QStringLiteral(".desktop");
+    EXPECT_TRUE(QFileInfo(entry).isFile()) << entry.toStdString();
 }
 
 TEST(OmbrellStartUp, LinksNoImagingLibraries)

@@ -2,7 +2,10 @@
 #include "filecontrols/ToggleButton2.h"
 #include "folderfixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -187,3 +190,28 @@ TEST(ToggleButton2, IconAndCaptionPlaces)
 }
 
 } // namespace
+
+// The open list shows at most its greatest height in rows (eight of them), however many
+// entries it has, and scrolls to the rest: under the default style too, whose own pop-up
+// would show every entry that fits on the screen.
+TEST_F(PathViewTest, TheOpenListIsAtMostEightRowsTall)
+{
+    for (int i = 0; i < 12; ++i) {
+        const QString stick = tmp.path() + QStringLiteral("/media/STICK%1").arg(i);
+        QDir().mkpath(stick);
+        volumes.fake.add(stick, filetool::EDriveKind::Removable);
+    }
+    pv.setCurrPath(card + "/DCIM/100/");
+    pv.show();
+    ASSERT_GT(pv.entryCount(), 12);
+    QComboBox* combo = pv.combo();
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const int row = list->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    const int shown = list->viewport()->height() / row;
+    EXPECT_EQ(shown, 8) << list->viewport()->height() << " / " << row;
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the rest of the list is scrolled to";
+    combo->hidePopup();
+}

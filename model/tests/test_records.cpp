@@ -3,11 +3,13 @@
 #include "fifo_guard.h"
 #include "model/clsPropertyFileIOEx.h"
 #include "model/modPropertyRecords.h"
+#include "old_text_cases.h"
 #include "unprivileged.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <sys/stat.h>
 
 namespace {
@@ -156,6 +158,29 @@ TEST(PropertyRecord, TextsOfTheWindowsProgramReadAs1252)
     ASSERT_EQ(set->Count(), 1);
     EXPECT_EQ(set->Item(1)->Key(), QStringLiteral("PTé"));
     EXPECT_EQ(set->Item(1)->Value(), Variant(QStringLiteral("Café")));
+}
+
+// A record file of the Windows program, its texts in Windows-1252, and one of
+// this program in UTF-8: each text, one line of the table, reads as written.
+TEST(PropertyRecord, EveryTextOfARecordFileReadsAsItsFileWasWritten)
+{
+    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
+        const auto cases = oldtext::CasesOf(kind);
+        QByteArray file;
+        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
+            const auto counted = [](const QByteArray& bytes) {
+                QByteArray out(2, '\0');
+                qToLittleEndian<quint16>(quint16(bytes.size()), out.data());
+                return out + bytes;
+            };
+            file += counted("K" + QByteArray::number(i)) + hex("0800") + counted(cases[i].bytes);
+        }
+        const auto set = modPropertyRecords::DecodeRecords(file);
+        ASSERT_EQ(set->Count(), qsizetype(cases.size()));
+        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
+            EXPECT_EQ(set->Item(int32_t(i + 1))->Value().ToString().toStdString(), cases[i].text.toStdString())
+                << cases[i].what;
+    }
 }
 
 class RecordFile : public ModelTest {};

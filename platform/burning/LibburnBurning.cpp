@@ -46,18 +46,21 @@ const QString kSource = QStringLiteral("DiscBurning");
 // themselves.
 const char* const kQueued = "WARNING";
 
-// A warning or an error the disc libraries queued, in the session's log.
+// A warning or an error the disc libraries queued, in the session's log, named by its
+// severity: a mishap (libisofs' error that did not stop the image, such as a file it
+// could not read and filled with zeros) is told from an error that stopped the work.
 void LogLibraryMessage(const char* severity, const char* text)
 {
-    const bool warning = qstrcmp(severity, "WARNING") == 0;
-    qWarning().noquote() << (warning ? QStringLiteral("Disc writing: warning:")
-                                     : QStringLiteral("Disc writing: error:"))
-                         << QString::fromLocal8Bit(text).trimmed();
+    const QString label = qstrcmp(severity, "WARNING") == 0  ? QStringLiteral("Disc writing: warning:")
+                          : qstrcmp(severity, "MISHAP") == 0 ? QStringLiteral("Disc writing: mishap:")
+                                                             : QStringLiteral("Disc writing: error:");
+    qWarning().noquote() << label << QString::fromLocal8Bit(text).trimmed();
 }
 
 // Hands the disc libraries' queued messages to the log. An image source that is closed
 // before its end reports that its writing was cancelled: that is how the size of an
-// image is measured, and a cancelled burn says so in its own error.
+// image is measured, and a cancelled burn says so in its own error. (libisofs queues
+// its messages under the short code of the error, not the error's own value.)
 void DrainMessages()
 {
     char text[BURN_MSGS_MESSAGE_LEN];
@@ -65,10 +68,11 @@ void DrainMessages()
     int code = 0, os = 0;
     while (burn_msgs_obtain(const_cast<char*>(kQueued), &code, text, &os, severity) > 0)
         LogLibraryMessage(severity, text);
+    static const int cancelled = iso_error_get_code(static_cast<int>(ISO_IMAGE_WRITE_CANCELED));
     int imgid = 0;
     char isoSeverity[80];
     while (iso_obtain_msgs(const_cast<char*>(kQueued), &code, &imgid, text, isoSeverity) > 0)
-        if (static_cast<unsigned>(code) != ISO_IMAGE_WRITE_CANCELED)
+        if (code != cancelled)
             LogLibraryMessage(isoSeverity, text);
 }
 

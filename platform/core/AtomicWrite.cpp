@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QSet>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -64,25 +63,67 @@ QMutex g_lock;
 std::function<int(const QString&)> g_faultHook;
 QSet<QByteArray> g_cleanedFolders;
 
+// The largest process id the system gives (the kernel's own limit when it cannot be read).
+long LargestProcessId()
+{
+    static const long largest = [] {
+        long n = 0;
+        if (FILE* f = std::fopen("/proc/sys/kernel/pid_max", "re")) {
+            if (std::fscanf(f, "%ld", &n) != 1)
+                n = 0;
+            std::fclose(f);
+        }
+        return n > 0 && n <= 4194304 ? n : 4194304L;
+    }();
+    return largest;
+}
+
+// A number as the writers write one, from `from` up to `to`: digits only, no sign, no
+// blank and no leading zero (but "0" itself when `zero`); -1 when it is none, or
+// greater than `most`.
+long WrittenNumber(const char* from, const char* to, bool zero, long most)
+{
+    if (from == to || (*from == '0' && (!zero || to - from > 1)))
+        return -1;
+    long n = 0;
+    for (const char* c = from; c < to; ++c) {
+        if (*c < '0' || *c > '9')
+            return -1;
+        n = n * 10 + (*c - '0');
+        if (n > most)
+            return -1;
+    }
+    return n;
+}
+
 // The process id in a temporary file's name, or 0 when the name is none of ours:
-// exactly the prefix, a process id, "-" and mkostemp's six letters and digits (for
-// a copy, a number).
+// exactly the prefix, a process id as the writer writes it, "-" and mkostemp's six
+// letters and digits (for a copy, the copy's number, counted from 0).
 pid_t OwnerOf(const char* name)
 {
     const bool copy = std::strncmp(name, kCopyPrefix, sizeof kCopyPrefix - 1) == 0;
     const size_t n = copy ? sizeof kCopyPrefix - 1 : sizeof kTempPrefix - 1;
     if (!copy && std::strncmp(name, kTempPrefix, n) != 0)
         return 0;
-    char* end = nullptr;
-    const long pid = std::strtol(name + n, &end, 10);
-    if (pid <= 0 || end == name + n || *end != '-')
+    const char* pidText = name + n;
+    const char* dash = std::strchr(pidText, '-');
+    if (!dash)
         return 0;
-    const char* rest = end + 1;
-    if (copy ? !*rest : std::strlen(rest) != 6)
+    const long pid = WrittenNumber(pidText, dash, false, LargestProcessId());
+    if (pid <= 0)
         return 0;
-    for (const char* c = rest; *c; ++c)
-        if (!(copy ? std::isdigit(static_cast<unsigned char>(*c)) : std::isalnum(static_cast<unsigned char>(*c))))
+    const char* rest = dash + 1;
+    const char* end = rest + std::strlen(rest);
+    if (copy) {
+        if (WrittenNumber(rest, end, true, 0x7fffffffL) < 0)
             return 0;
+    } else {
+        if (end - rest != 6)
+            return 0;
+        for (const char* c = rest; *c; ++c)
+            if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')))
+                return 0;
+    }
     return pid_t(pid);
 }
 
@@ -108,7 +149,12 @@ void RemoveStaleTemporaries(const QByteArray& folder)
     const int dfd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
         const pid_t owner = OwnerOf(e->d_name);
-        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        // A writer makes its temporary files as files of one name: a link, or a second
+        // name of another file, under such a name is none of them.
+        struct stat st;
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
             ::unlinkat(dfd, e->d_name, 0);
     }
     ::closedir(dir);

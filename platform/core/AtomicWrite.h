@@ -14,7 +14,9 @@
 // digits). The first write of a process into a folder removes such files there
 // whose process is gone (left by a writer that was killed), and those of earlier
 // versions' copies (".tessaly-copy-<process id>-<number>") the same way; no other
-// name is touched, however like these it looks. IsAtomicWriteTemporary recognises
+// name is touched, however like these it looks: the process id and the number are
+// digits without a sign or a leading zero, the id no larger than the system's largest,
+// and the file one of a single name (never a link, nor a second name of another file). IsAtomicWriteTemporary recognises
 // both kinds of name.
 #include <QByteArray>
 #include <QString>

@@ -3,6 +3,15 @@
 #include "platform/core/NumberedError.h"
 #include "platform/core/RegularFile.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -110,12 +119,54 @@ QStringList storeFiles(const QString& organization, const QString& application, 
     return files;
 }
 
+// Qt writes a store under a lock file beside it (QLockFile, "<file>.lock"), and
+// waits out a lock that names no holder until it is 30 s old: one left empty by a
+// program killed between making it and writing into it would hold the next start
+// that long. Such a file is removed at once when nobody holds it: empty, of one name,
+// no link, locked by no one, and a second old, as the holder writes its record the
+// moment it has made the file (a younger one is given the rest of that second). A
+// lock that names a process is left to Qt, which takes over one whose process is gone.
+void removeEmptyStoreLock(const QString& storeFile)
+{
+    const QByteArray lock = QFile::encodeName(storeFile + QStringLiteral(".lock"));
+    struct stat named {};
+    if (::lstat(lock.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_size != 0 || named.st_nlink != 1)
+        return;
+    const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat held {};
+    const auto unchanged = [&] {
+        struct stat now {};
+        return ::fstat(fd, &held) == 0 && ::lstat(lock.constData(), &now) == 0 && held.st_dev == now.st_dev &&
+               held.st_ino == now.st_ino && held.st_size == 0 && now.st_size == 0 && held.st_nlink == 1;
+    };
+    if (unchanged() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const auto ns = [](const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+        const qint64 age = ns(now) - std::max(ns(held.st_mtim), ns(held.st_ctim));
+        if (age >= 0 && age < 1000000000) {
+            const qint64 rest = 1000000000 - age;
+            const struct timespec wait {
+                time_t(rest / 1000000000), long(rest % 1000000000)
+            };
+            ::nanosleep(&wait, nullptr);
+        }
+        if (unchanged())
+            ::unlink(lock.constData());
+    }
+    ::close(fd);
+}
+
 std::unique_ptr<QSettings> openStore(const QString& organization, const QString& application, QSettings::Scope scope)
 {
     // QSettings opens its files itself, waiting on a FIFO and reading a device
     // without end: each is refused before it is let at them.
-    for (const QString& file : storeFiles(organization, application, scope))
+    const QStringList files = storeFiles(organization, application, scope);
+    for (const QString& file : files)
         CheckRegularFile(file);
+    removeEmptyStoreLock(files.front());
     // Without an organization, the application names the file itself
     // ("<application>.conf" in the config folder).
     if (organization.isEmpty())

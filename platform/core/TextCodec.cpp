@@ -1,7 +1,8 @@
 #include "platform/core/TextCodec.h"
 
 #include <QHash>
-#include <QStringDecoder>
+
+#include <cstring>
 
 namespace {
 // 0x80 to 0x9F; the five bytes Windows leaves undefined map to the C1 controls.
@@ -67,38 +68,118 @@ int utf8SequenceAt(const unsigned char* p, qsizetype left, char32_t& cp)
     return n;
 }
 
-// Each well-formed UTF-8 sequence as UTF-8 and each byte that is part of none as
-// Windows-1252: a line that mixes the two (a caption typed in UTF-8 with one old
-// byte in it) loses neither.
-QString decodeMixed(QByteArrayView bytes)
+// A character that a Windows-1252 file may hold in UTF-8 beside its own bytes:
+// one of the code page's own characters (é ß “ ” – — … €, typed in UTF-8 into an
+// old line), the byte-order mark, or a pictograph. Read byte by byte in
+// Windows-1252 their sequences are a capital (mostly "Ã" or "Â") before a sign,
+// as in "Ã©", or "â€", "ï»¿", "ðŸ" before more signs: hardly ever text.
+bool heldBesideWindows1252(char32_t cp)
+{
+    if (cp >= 0xA0 && cp <= 0xFF)
+        return true;
+    if (cp == 0xFEFF || (cp >= 0x1F000 && cp <= 0x1FAFF))
+        return true;
+    return cp > 0xFF && cp <= 0xFFFF && reverseHigh().contains(char16_t(cp));
+}
+
+void appendCodePoint(QString& out, char32_t cp)
+{
+    if (QChar::requiresSurrogates(cp)) {
+        out += QChar(QChar::highSurrogate(cp));
+        out += QChar(QChar::lowSurrogate(cp));
+    } else {
+        out += QChar(char16_t(cp));
+    }
+}
+
+// Whether the line holds two UTF-8 sequences in a row.
+bool holdsTwoUtf8CharactersInARow(const unsigned char* p, qsizetype size)
+{
+    char32_t cp = 0;
+    for (qsizetype i = 0; i < size;) {
+        const int n = p[i] < 0x80 ? 0 : utf8SequenceAt(p + i, size - i, cp);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        if (i + n < size && p[i + n] >= 0x80 && utf8SequenceAt(p + i + n, size - i - n, cp))
+            return true;
+        i += n;
+    }
+    return false;
+}
+
+// The text of a file written in Windows-1252, line by line. Well-formed UTF-8 is
+// no proof of UTF-8 there: a capital or "ß" before a Windows punctuation byte is
+// a valid pair ("ß“" would be the NKo letter U+07D3, "É”" the IPA letter U+0254),
+// as is "à" before a no-break space and "»". So every byte reads as Windows-1252
+// save a UTF-8 sequence
+// - in a line that holds two UTF-8 characters in a row: in Windows-1252 these
+//   would read letter, sign, letter, sign ("Î–Î¬" for "Ζά"), which no text holds,
+//   so the line was typed in UTF-8 (in any script) and only its other bytes are
+//   old ones;
+// - elsewhere, one whose character such a file holds beside its own bytes
+//   (heldBesideWindows1252), as in "Köln “x”" with the quotes in one byte each.
+QString decodeWindows1252File(QByteArrayView bytes)
 {
     QString out;
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            out += QChar(char16_t(b));
-            ++i;
-            continue;
-        }
-        char32_t cp = 0;
-        if (const int n = utf8SequenceAt(p + i, size - i, cp)) {
-            if (QChar::requiresSurrogates(cp)) {
-                out += QChar(QChar::highSurrogate(cp));
-                out += QChar(QChar::lowSurrogate(cp));
+    for (qsizetype from = 0; from < size;) {
+        qsizetype end = from;
+        while (end < size && p[end] != '\n' && p[end] != '\r')
+            ++end;
+        const bool typedInUtf8 = holdsTwoUtf8CharactersInARow(p + from, end - from);
+        for (qsizetype i = from; i < end;) {
+            const unsigned char b = p[i];
+            char32_t cp = 0;
+            const int n = b < 0x80 ? 0 : utf8SequenceAt(p + i, end - i, cp);
+            if (n && (typedInUtf8 || heldBesideWindows1252(cp))) {
+                appendCodePoint(out, cp);
+                i += n;
             } else {
-                out += QChar(char16_t(cp));
+                out += windows1252Char(b);
+                ++i;
             }
-            i += n;
-            continue;
         }
-        out += windows1252Char(b);
-        ++i;
+        // The line end.
+        while (end < size && (p[end] == '\n' || p[end] == '\r'))
+            out += QChar(char16_t(p[end++]));
+        from = end;
     }
     return out;
 }
+
+bool validUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    char32_t cp = 0;
+    for (qsizetype i = 0; i < size;) {
+        // ASCII eight bytes at a time.
+        if (size - i >= 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int n = utf8SequenceAt(p + i, size - i, cp);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+constexpr QByteArrayView kBom("\xEF\xBB\xBF");
+
 } // namespace
 
 namespace platform {
@@ -136,31 +217,51 @@ QByteArray EncodeWindows1252(const QString& text)
     return out;
 }
 
-bool IsValidUtf8(const QByteArray& bytes)
+bool IsValidUtf8(QByteArrayView bytes)
 {
-    QStringDecoder dec(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString s = dec.decode(bytes);
-    Q_UNUSED(s);
-    return !dec.hasError();
+    return validUtf8(bytes);
+}
+
+FileEncoding EncodingOf(QByteArrayView bytes)
+{
+    return validUtf8(bytes) ? FileEncoding::Utf8 : FileEncoding::Windows1252;
 }
 
 QString DecodeText(const QByteArray& bytes)
 {
-    QStringDecoder dec(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString whole = dec.decode(bytes);
-    if (!dec.hasError())
-        return whole;
-    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return decodeMixed(QByteArrayView(bytes).sliced(start));
+    // Bytes that are no UTF-8 make a Windows-1252 file (see DecodeLine).
+    return DecodeText(bytes, FileEncoding::Utf8);
+}
+
+QString DecodeText(QByteArrayView bytes, FileEncoding file)
+{
+    return DecodeLine(bytes.startsWith(kBom) ? bytes.sliced(kBom.size()) : bytes, file);
+}
+
+QString DecodeLine(QByteArrayView line, FileEncoding file)
+{
+    // A piece that is no UTF-8 belongs to a Windows-1252 file, whatever was
+    // thought of the file.
+    if (file == FileEncoding::Utf8 && validUtf8(line))
+        return QString::fromUtf8(line);
+    return decodeWindows1252File(line);
 }
 
 QString DecodeLine(QByteArrayView line)
 {
-    // A byte-order mark counts only at the start of a file.
-    QStringDecoder dec(QStringDecoder::Utf8,
-                       QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString s = dec.decode(line);
-    return dec.hasError() ? decodeMixed(line) : s;
+    return DecodeLine(line, FileEncoding::Utf8);
+}
+
+QString FileTexts::Decode(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kBom))
+        bytes = bytes.sliced(kBom.size());
+    if (m_encoding == FileEncoding::Utf8) {
+        if (validUtf8(bytes))
+            return QString::fromUtf8(bytes);
+        m_windows1252Found = true;
+    }
+    return decodeWindows1252File(bytes);
 }
 
 } // namespace platform

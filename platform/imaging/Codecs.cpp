@@ -92,7 +92,55 @@ struct JpegErr {
     // Any warning but that of scans out of their turn (which a decoder reading a scan
     // on its own gives for every refinement).
     bool warned;
+    // A decoder's, see limitScans: the scan it counted last, and the blocks its scans
+    // have gone over so far.
+    jpeg_progress_mgr progress;
+    int scan;
+    int64_t blocks;
 };
+
+// The most scans a decode reads: each scan, however short, is a pass over every block
+// of its components, so that a few megabytes of empty scans would take minutes.
+// Photos have about ten; libjpeg-turbo's own tools stop at the same count.
+constexpr int kMaxScans = 1000;
+// The most blocks the scans of a photo go over, in passes over all of its blocks. A
+// photo's scans take five or so; a coefficient a scan, as many as 50.
+constexpr int64_t kMaxScanPasses = 100;
+
+int64_t blocksOf(const jpeg_component_info& comp)
+{
+    return int64_t(comp.width_in_blocks) * comp.height_in_blocks;
+}
+
+void countScans(j_common_ptr c)
+{
+    auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    auto* e = reinterpret_cast<JpegErr*>(c->err);
+    if (d->input_scan_number > kMaxScans)
+        ERREXIT(c, JERR_BAD_PROGRESSION);
+    if (d->input_scan_number == e->scan || d->comps_in_scan < 1)
+        return;
+    e->scan = d->input_scan_number;
+    int64_t all = 0;
+    for (int i = 0; i < d->num_components; ++i)
+        all += blocksOf(d->comp_info[i]);
+    for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (d->cur_comp_info[i])
+            e->blocks += blocksOf(*d->cur_comp_info[i]);
+    if (e->blocks > kMaxScanPasses * all)
+        ERREXIT(c, JERR_BAD_PROGRESSION);
+}
+
+// Fails the decode c (after jpeg_create_decompress) at its scan after the most it reads,
+// or after its scans have gone over its blocks the most times.
+void limitScans(j_decompress_ptr c, JpegErr& e)
+{
+    e.progress = {};
+    e.progress.progress_monitor = countScans;
+    e.scan = 0;
+    e.blocks = 0;
+    c->progress = &e.progress;
+}
 
 void jpegErrorExit(j_common_ptr c)
 {
@@ -206,10 +254,17 @@ void joinAll(std::vector<std::thread>& threads)
         t.join();
 }
 
-// Keeps an ICC profile that describes RGB data (the only kind the outputs hold).
+// Whether n bytes from p begin an ICC profile that describes RGB data (the only kind
+// the outputs hold).
+bool rgbProfile(const uchar* p, size_t n)
+{
+    return n >= 132 && std::memcmp(p + 16, "RGB ", 4) == 0 && std::memcmp(p + 36, "acsp", 4) == 0;
+}
+
+// Keeps an ICC profile that describes RGB data, up to the largest the outputs carry.
 void keepRgbProfile(const uchar* p, size_t n, QByteArray& out)
 {
-    if (n >= 132 && std::memcmp(p + 16, "RGB ", 4) == 0 && std::memcmp(p + 36, "acsp", 4) == 0)
+    if (rgbProfile(p, n) && n <= size_t(kMaxColorProfileBytes))
         out = QByteArray(reinterpret_cast<const char*>(p), qsizetype(n));
 }
 
@@ -285,6 +340,7 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
         return kitReadError;
     }
     jpeg_create_decompress(&cinfo);
+    limitScans(&cinfo, err);
     if (src)
         readSegments(&cinfo, *src, segs);
     else
@@ -525,10 +581,12 @@ void putBe32(QByteArray& a, uint32_t v)
     a.append(b, 4);
 }
 
-// The profile of a PNG's iCCP chunk (empty when there is none or it is damaged).
-void pngReadProfile(const uchar* data, size_t len, QByteArray& icc)
+// The profile of a PNG's iCCP chunk (empty when there is none, it is damaged or larger
+// than the outputs carry); with tooLarge, only whether it is an RGB one that is larger.
+void pngReadProfile(const uchar* data, size_t len, QByteArray& icc, bool* tooLarge = nullptr)
 {
-    constexpr size_t kMaxProfile = size_t(16) << 20;
+    // One byte more than the largest kept tells a larger one.
+    const size_t kMaxProfile = size_t(kMaxColorProfileBytes) + 1;
     for (size_t pos = 8; pos + 12 <= len;) {
         const size_t n = be32(data + pos);
         const uchar* type = data + pos + 4;
@@ -550,7 +608,7 @@ void pngReadProfile(const uchar* data, size_t len, QByteArray& icc)
                 if (z.total_out == prof.size()) {
                     if (prof.size() >= kMaxProfile)
                         break;
-                    prof.resize(prof.size() * 2);
+                    prof.resize(std::min(prof.size() * 2, kMaxProfile));
                 }
                 z.next_out = prof.data() + z.total_out;
                 z.avail_out = uInt(prof.size() - z.total_out);
@@ -558,7 +616,9 @@ void pngReadProfile(const uchar* data, size_t len, QByteArray& icc)
             }
             const size_t got = z.total_out;
             inflateEnd(&z);
-            if (rc == Z_STREAM_END)
+            if (tooLarge)
+                *tooLarge = got > size_t(kMaxColorProfileBytes) && rgbProfile(prof.data(), got);
+            else if (rc == Z_STREAM_END)
                 keepRgbProfile(prof.data(), got, icc);
             return;
         }
@@ -587,8 +647,105 @@ bool pngAddProfile(QByteArray& png, const QByteArray& icc)
     return true;
 }
 
+// The whole decode leaves a gamma within a few percent of the standard one alone.
+bool gammaOfItsOwn(int64_t gamma)
+{
+    return !(gamma * 11 / 5 >= 97000 && gamma * 11 / 5 <= 103000);
+}
+
+// Whether the chunks of a PNG before its picture data give it a gamma the whole decode
+// corrects, as libpng reads them: a gAMA chunk in its range before the palette, unless an
+// sRGB chunk sets the standard gamma instead.
+bool pngOwnGamma(const uchar* data, size_t len)
+{
+    int64_t gamma = -1;
+    bool srgb = false;
+    for (size_t pos = 8; pos + 12 <= len;) {
+        const size_t n = be32(data + pos);
+        const uchar* type = data + pos + 4;
+        if (n > len - pos - 12 || std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "PLTE", 4) == 0)
+            break;
+        if (std::memcmp(type, "gAMA", 4) == 0 && n == 4 && gamma < 0)
+            gamma = be32(type + 4);
+        srgb = srgb || std::memcmp(type, "sRGB", 4) == 0;
+        pos += n + 12;
+    }
+    return !srgb && gamma >= 16 && gamma <= 625000000 && gammaOfItsOwn(gamma);
+}
+
+bool pngText(const uchar* type)
+{
+    return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0;
+}
+
+// What the chunks of a PNG in memory say, read before libpng reads them.
+struct PngChunks {
+    // A chunk other than the picture data says it runs past the end of the file: libpng
+    // would allocate (and clear) what it says before it finds the data short.
+    bool cut = false;
+    bool compressedText = false; // it has text chunks libpng would inflate
+};
+
+// Whether the chunk of n bytes at type holds compressed text.
+bool pngCompressedText(const uchar* type, size_t n)
+{
+    if (std::memcmp(type, "zTXt", 4) == 0)
+        return true;
+    if (std::memcmp(type, "iTXt", 4) != 0)
+        return false;
+    const uchar* keyword = type + 4;
+    const auto* nul = static_cast<const uchar*>(std::memchr(keyword, 0, std::min<size_t>(n, 80)));
+    return !nul || size_t(nul - keyword) + 1 >= n || nul[1] != 0;
+}
+
+PngChunks pngChunks(const uchar* data, size_t len)
+{
+    PngChunks c;
+    for (size_t pos = 8; pos + 8 <= len;) {
+        const size_t n = be32(data + pos);
+        const uchar* type = data + pos + 4;
+        if (n > len - pos - 8 || len - pos - 8 - n < 4) {
+            // Picture data cut short is for the decoder to find.
+            c.cut = std::memcmp(type, "IDAT", 4) != 0;
+            break;
+        }
+        c.compressedText = c.compressedText || pngCompressedText(type, n);
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        pos += n + 12;
+    }
+    return c;
+}
+
+// The PNG without its text chunks, which no decode uses: libpng would inflate every
+// compressed one, however many. (A decode of rows passes over them itself.)
+QByteArray pngWithoutText(const uchar* data, size_t len)
+{
+    QByteArray out(reinterpret_cast<const char*>(data), 8);
+    size_t pos = 8;
+    while (pos + 12 <= len) {
+        const size_t n = be32(data + pos);
+        if (n > len - pos - 12)
+            break;
+        if (!pngText(data + pos + 4))
+            out.append(reinterpret_cast<const char*>(data + pos), qsizetype(n + 12));
+        pos += n + 12;
+    }
+    out.append(reinterpret_cast<const char*>(data + pos), qsizetype(len - pos));
+    return out;
+}
+
 int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc)
 {
+    const PngChunks chunks = pngChunks(data, len);
+    if (chunks.cut)
+        return kitReadError;
+    QByteArray untexted;
+    if (chunks.compressedText) {
+        untexted = pngWithoutText(data, len);
+        data = reinterpret_cast<const uchar*>(untexted.constData());
+        len = size_t(untexted.size());
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -834,13 +991,16 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
     if (setjmp(png_jmpbuf(r->png)))
         return kitReadError;
     png_set_read_fn(r->png, in, pngReadData);
+    // Text chunks are passed over unread (a compressed one would be inflated), and
+    // libpng keeps few other chunks it does not know.
+    static const png_byte kText[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_NEVER, kText, 3);
+    png_set_chunk_cache_max(r->png, 128);
     png_read_info(r->png, r->info);
     const png_uint_32 w = png_get_image_width(r->png, r->info), h = png_get_image_height(r->png, r->info);
     const int depth = png_get_bit_depth(r->png, r->info), type = png_get_color_type(r->png, r->info);
     png_fixed_point gamma = 0;
-    // The whole decode leaves a gamma within a few percent of the standard one alone.
-    const bool ownGamma = png_get_gAMA_fixed(r->png, r->info, &gamma) != 0 &&
-                          !(int64_t(gamma) * 11 / 5 >= 97000 && int64_t(gamma) * 11 / 5 <= 103000);
+    const bool ownGamma = png_get_gAMA_fixed(r->png, r->info, &gamma) != 0 && gammaOfItsOwn(gamma);
     if (ownGamma || png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE) {
         if (int64_t(w) * h * 4 > kMaxWholeDecodeBytes)
             return kitOutOfMemory;
@@ -882,6 +1042,8 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
 
 int32_t pngRows(const uchar* data, size_t len, RowSink& sink)
 {
+    if (pngChunks(data, len).cut)
+        return kitReadError;
     PngIn in{data, len, 0};
     PngRows r;
     int32_t rc = pngRowDecode(&in, &sink, &r);
@@ -915,7 +1077,8 @@ void gifRow(const GifByteType* idx, int iw, int left, const ColorMapObject* cm, 
 }
 
 // Decodes the first frame of a GIF line by line on its white screen, reading the rest
-// of the file as the whole decode does (which fails on the same damage).
+// of the file as the whole decode does (which fails on the same damage): the data of
+// later frames is read, not decoded.
 int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
 {
     MemIn in{data, len, 0};
@@ -966,14 +1129,19 @@ int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
                 rc = kitReadError;
                 break;
             }
-            line.resize(size_t(iw));
             if (!first) {
-                // A later frame is read, not shown.
-                for (int y = 0; y < ih && rc == kitOK; ++y)
-                    if (DGifGetLine(g, line.data(), iw) != GIF_OK)
+                // A later frame is not shown: its data is read as it is, not decoded
+                // (a few megabytes of it can say billions of pixels).
+                int codeSize = 0;
+                GifByteType* block = nullptr;
+                if (DGifGetCode(g, &codeSize, &block) != GIF_OK)
+                    rc = kitReadError;
+                while (rc == kitOK && block)
+                    if (DGifGetCodeNext(g, &block) != GIF_OK)
                         rc = kitReadError;
                 continue;
             }
+            line.resize(size_t(iw));
             first = false;
             const ColorMapObject* cm = d.ColorMap ? d.ColorMap : g->SColorMap;
             const int cw = g->SWidth > 0 ? g->SWidth : iw, ch = g->SHeight > 0 ? g->SHeight : ih;
@@ -1171,6 +1339,7 @@ int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRec
     if (setjmp(s.err.jump))
         return kitReadError;
     jpeg_create_decompress(&s.cinfo);
+    limitScans(&s.cinfo, s.err);
     s.created = true;
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(len));
     jpeg_read_header(&s.cinfo, TRUE);
@@ -1620,6 +1789,7 @@ int32_t wholeInOneScan(std::FILE* in, std::FILE* out)
         return kitReadError;
     }
     jpeg_create_decompress(&src);
+    limitScans(&src, err);
     jpeg_create_compress(&dst);
     jpeg_stdio_src(&src, in);
     saveMarkers(&src);
@@ -1735,6 +1905,11 @@ bool scanPlan(const uchar* d, size_t n, ScanPlan& out)
                     return false;
                 std::array<int, DCTSIZE2>& bits = left[size_t(it - ids.begin())];
                 if (ss > 0 && bits[0] < 0)
+                    return false;
+                // Damaged data can have the first scan of a band set coefficients past its
+                // end, zeros among them, which no store shows: past it nothing may be
+                // filled yet.
+                if (ss > 0 && ah == 0 && std::any_of(bits.begin() + se + 1, bits.end(), [](int b) { return b >= 0; }))
                     return false;
                 for (int k = ss; k <= se; ++k) {
                     if (ah == 0 ? bits[size_t(k)] >= 0 : bits[size_t(k)] != ah)
@@ -1854,14 +2029,16 @@ uint64_t nonZero(const JCOEF* b)
 }
 
 // Packs the coefficients keep of n blocks into out: its length, 0 when every one of
-// them is zero.
-size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out, uint64_t keep)
+// them is zero. Sets stray where one of the others is not zero.
+size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out, uint64_t keep, bool& stray)
 {
     uint8_t* o = out;
-    uint64_t any = 0;
+    uint64_t any = 0, others = 0;
     for (JDIMENSION i = 0; i < n; ++i) {
         const JCOEF* b = blocks[i];
-        uint64_t m = nonZero(b) & keep;
+        const uint64_t all = nonZero(b);
+        others |= all & ~keep;
+        uint64_t m = all & keep;
         any |= m;
         std::memcpy(o, &m, 8);
         o += 8;
@@ -1870,18 +2047,29 @@ size_t packRow(const JBLOCK* blocks, JDIMENSION n, uint8_t* out, uint64_t keep)
             o += sizeof(JCOEF);
         }
     }
+    stray = stray || others != 0;
     return any ? size_t(o - out) : 0;
 }
 
-// Sets the coefficients a packed row holds in n blocks, leaving the others as they are.
-void unpackRow(const uint8_t* in, JDIMENSION n, JBLOCK* blocks)
+// Sets the coefficients use of those a packed row holds in n blocks, leaving the others
+// as they are.
+void unpackRow(const uint8_t* in, JDIMENSION n, JBLOCK* blocks, uint64_t use)
 {
     for (JDIMENSION i = 0; i < n; ++i) {
         uint64_t m;
         std::memcpy(&m, in, 8);
         in += 8;
+        if (use == ~0ull) {
+            for (; m; m &= m - 1) {
+                std::memcpy(blocks[i] + __builtin_ctzll(m), in, sizeof(JCOEF));
+                in += sizeof(JCOEF);
+            }
+            continue;
+        }
         for (; m; m &= m - 1) {
-            std::memcpy(blocks[i] + __builtin_ctzll(m), in, sizeof(JCOEF));
+            const int k = __builtin_ctzll(m);
+            if (use >> k & 1)
+                std::memcpy(blocks[i] + k, in, sizeof(JCOEF));
             in += sizeof(JCOEF);
         }
     }
@@ -1943,7 +2131,12 @@ bool flush(Packed& p)
             p.buf[old].used = 0;
             p.fresh = old;
         }
-        const size_t n = packRow(w.rows[y], p.perRow, p.scratch, p.keep);
+        bool stray = false;
+        const size_t n = packRow(w.rows[y], p.perRow, p.scratch, p.keep, stray);
+        // A scan that set coefficients outside its band (as damaged data can make a
+        // decoder do): the stages cannot tell what the photo's decode makes of them.
+        if (stray)
+            return false;
         if (n == 0) {
             r = {};
         } else {
@@ -1992,9 +2185,9 @@ bool settle(Packed& p)
     return true;
 }
 
-// Unpacks rows start to start + num of the n stores from into w, each laid over those
-// before it: false without the memory.
-bool unpack(const Packed* const* from, size_t n, Window& w, JDIMENSION start, JDIMENSION num)
+// Unpacks the coefficients use of rows start to start + num of the n stores from into w,
+// each laid over those before it: false without the memory.
+bool unpack(const Packed* const* from, size_t n, Window& w, JDIMENSION start, JDIMENSION num, uint64_t use = ~0ull)
 {
     const Packed& p = *from[0];
     if (w.room < num) {
@@ -2013,7 +2206,7 @@ bool unpack(const Packed* const* from, size_t n, Window& w, JDIMENSION start, JD
     for (JDIMENSION y = 0; y < num; ++y)
         for (size_t i = 0; i < n; ++i)
             if (const uint8_t* r = from[i]->Data(start + y))
-                unpackRow(r, p.perRow, w.rows[y]);
+                unpackRow(r, p.perRow, w.rows[y], use);
     w.start = start;
     w.count = num;
     return true;
@@ -2111,6 +2304,7 @@ bool readGroup(const std::vector<Segment>& segs, std::vector<Packed>& coef)
         return false;
     }
     jpeg_create_decompress(&r.cinfo);
+    limitScans(&r.cinfo, r.err);
     arraysOf(r, packedRequest, packedAccess);
     readSegments(&r.cinfo, r.src, segs);
     jpeg_read_header(&r.cinfo, TRUE);
@@ -2312,7 +2506,7 @@ struct StageReader {
 };
 
 // Packs the stage's window and makes its rows the others' to read: false without the
-// memory, or when its rows came out of order.
+// memory, when its rows came out of order or its scan set coefficients outside its band.
 bool publish(Stage& s, Stages& all)
 {
     Window& w = s.store.win;
@@ -2379,7 +2573,8 @@ JBLOCKARRAY stageAccess(j_common_ptr c, jvirt_barray_ptr ptr, JDIMENSION start, 
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 13);
     if (!await(s, *r->all, start + num))
         ERREXIT(c, JERR_BAD_VIRTUAL_ACCESS);
-    if (!unpack(s.reads.data(), s.reads.size(), w, start, num))
+    // Only its band: whatever its decoder sets outside it is then seen when it is packed.
+    if (!unpack(s.reads.data(), s.reads.size(), w, start, num, p.keep))
         ERREXIT1(c, JERR_OUT_OF_MEMORY, 14);
     w.dirty = true; // every row it comes to is packed, for those that wait on it
     return w.rows;
@@ -2399,6 +2594,7 @@ bool readStage(Stage& s, Stages& all)
         return false;
     }
     jpeg_create_decompress(&r.cinfo);
+    limitScans(&r.cinfo, r.err);
     arraysOf(r, stageRequest, stageAccess);
     readSegments(&r.cinfo, r.src, s.scan->segs);
     jpeg_read_header(&r.cinfo, TRUE);
@@ -2607,10 +2803,54 @@ int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBy
     return std::min(coefficientBytes, b.masks + b.values + (int64_t(12) << 20) + int64_t(len));
 }
 
+bool ColorProfileTooLarge(const uchar* data, size_t len)
+{
+    switch (Sniff(data, len)) {
+    case Kind::Jpeg: {
+        // The profile's parts, in APP2 markers before the first scan, as libjpeg joins
+        // them: numbered 1 to their count, each once.
+        static const char kIcc[] = "ICC_PROFILE";
+        size_t total = 0, count = 0, parts = 0;
+        const uchar* first = nullptr;
+        size_t firstLen = 0;
+        for (size_t p = 2; p + 4 <= len && data[p] == 0xFF;) {
+            const uchar m = data[p + 1];
+            if (m == 0xD8 || m == 0xD9 || m == 0xDA)
+                break;
+            const size_t n = size_t(data[p + 2]) << 8 | data[p + 3];
+            if (n < 2 || p + 2 + n > len)
+                break;
+            if (m == JPEG_APP0 + 2 && n >= 16 && std::memcmp(data + p + 4, kIcc, 12) == 0) {
+                const size_t seq = data[p + 16], of = data[p + 17];
+                if (seq < 1 || seq > of || (count && of != count))
+                    return false;
+                count = of;
+                ++parts;
+                total += n - 16;
+                if (seq == 1) {
+                    first = data + p + 18;
+                    firstLen = n - 16;
+                }
+            }
+            p += 2 + n;
+        }
+        return parts == count && first && total > size_t(kMaxColorProfileBytes) && firstLen >= 40 &&
+               std::memcmp(first + 16, "RGB ", 4) == 0 && std::memcmp(first + 36, "acsp", 4) == 0;
+    }
+    case Kind::Png: {
+        QByteArray none;
+        bool tooLarge = false;
+        pngReadProfile(data, len, none, &tooLarge);
+        return tooLarge;
+    }
+    default: return false;
+    }
+}
+
 bool DecodeFits(const KitFileInfo& info, int denom)
 {
     const int64_t d = info.fileType == kitFileJpeg ? std::max(denom, 1) : 1;
-    const bool whole = info.fileType == kitFilePng && info.interlaced;
+    const bool whole = info.fileType == kitFilePng && (info.interlaced || info.ownGamma);
     return sizeAllowed((int64_t(info.width) + d - 1) / d, (int64_t(info.height) + d - 1) / d) &&
            info.coefficientBytes <= kMaxCoefficientBytes &&
            (!whole || int64_t(info.width) * info.height * 4 <= kMaxWholeDecodeBytes);
@@ -2638,6 +2878,7 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
         info.bitsPerPixel = 24;
         if (len >= 29)
             info.interlaced = data[28] != 0;
+        info.ownGamma = pngOwnGamma(data, len);
         if (icc)
             pngReadProfile(data, len, *icc);
         return kitOK;

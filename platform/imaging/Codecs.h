@@ -89,6 +89,14 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads = 1);
 // photo in data, which whole take coefficientBytes.
 int64_t JpegInOneScanMemory(const uchar* data, size_t len, int64_t coefficientBytes, int threads);
 
+// The largest colour profile a picture carries into its outputs. The profiles of
+// displays take a few kilobytes, the largest a few hundred; one larger (a printer's, or
+// one made up) would be copied into every output, and is left off.
+constexpr int64_t kMaxColorProfileBytes = int64_t(1) << 20;
+// Whether the JPEG or PNG whose first bytes data holds has an RGB colour profile larger
+// than that, which Decode and ReadInfo leave off.
+bool ColorProfileTooLarge(const uchar* data, size_t len);
+
 // Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
 // the colour profile Decode would give.
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc = nullptr);
@@ -100,7 +108,7 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
 constexpr int64_t kMaxCoefficientBytes = int64_t(768) << 20;
 // The most a decode may hold for a picture it cannot give in rows and decodes whole
 // first (an interlaced PNG, or one with a gamma of its own): such a larger one is
-// refused as out of memory, an interlaced one at its header.
+// refused as out of memory, at its header, before anything is allocated.
 constexpr int64_t kMaxWholeDecodeBytes = kMaxCoefficientBytes;
 // Whether the picture whose header ReadInfo gave can be decoded (a JPEG at 1/denom):
 // its pixels within the largest picture, its coefficients and any whole decode within

@@ -99,6 +99,7 @@ struct KitFileInfo {
     int32_t bitsPerPixel = 0;
     bool progressive = false; // a progressive JPEG
     bool interlaced = false;  // an interlaced PNG or GIF
+    bool ownGamma = false;    // a PNG with a gamma of its own, which a decode corrects whole
     // The coefficients of the whole photo, which a decode of a JPEG of several scans
     // holds until its last scan is read (bytes; 0 for a JPEG of one scan).
     int64_t coefficientBytes = 0;

@@ -7,8 +7,23 @@
 #include <map>
 #include <mutex>
 // glibc's own heap, asked how much it keeps free and told to give it back; under the
-// sanitizers, which bring allocators of their own, it holds nothing of ours.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// sanitizers, which bring allocators of their own, it holds nothing of ours (and asked,
+// it may fault). GCC names them by macros of its own, clang by __has_feature.
+#if defined(__SANITIZE_THREAD__)
+#define TESSALY_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TESSALY_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TESSALY_THREAD_SANITIZER)
+#define TESSALY_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSALY_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__GLIBC__) && !defined(TESSALY_SANITIZED_HEAP)
 #define TESSALY_GLIBC_HEAP 1
 #include <malloc.h>
 #else
@@ -24,7 +39,7 @@ constexpr size_t kHeader = 64;              // the block's size, before the pixe
 // Under ThreadSanitizer every picture comes from the heap: a kept block is handed on
 // when Qt's reference count drops the picture's last copy, which the sanitizer cannot
 // see, so it would take the next picture's first write for a race with the last read.
-#if defined(__SANITIZE_THREAD__)
+#if defined(TESSALY_THREAD_SANITIZER)
 constexpr bool kHeapOnly = true;
 #else
 constexpr bool kHeapOnly = false;

@@ -27,16 +27,31 @@ constexpr int32_t kInvalidFileFormat = 321;
 constexpr int32_t kInvalidArgument = 5;
 const QString kSource = QStringLiteral("PrivateProfile");
 
-// The lines of one INI file and the line end it uses. A file read in UTF-8 or
-// Windows-1252 also keeps the bytes each line was read from (`raw`, null for a
-// line changed or added since) and its byte-order mark, so that writing a key
-// leaves every other line byte for byte as it was.
+// The lines of one INI file. A file read in UTF-8 or Windows-1252 also keeps the
+// bytes each line was read from, its line end included (`raw`, null for a line
+// changed or added since), and its byte-order mark, so that writing a key leaves
+// every other line byte for byte as it was. A line written anew ends as the
+// file's first line does, and the file's last line keeps having no line end when
+// it had none.
 struct IniText {
     QStringList lines;
     QList<QByteArray> raw;
     QByteArray bom;
-    QString eol = QStringLiteral("\n");
+    QByteArray eol = "\n";
+    bool endsWithLineEnd = true;
 };
+
+// The line end of the first line of the text, or "\n" when it has none.
+QByteArray firstLineEnd(QStringView text)
+{
+    const qsizetype nl = text.indexOf(QLatin1Char('\n'));
+    return nl > 0 && text[nl - 1] == QLatin1Char('\r') ? QByteArray("\r\n") : QByteArray("\n");
+}
+QByteArray firstLineEnd(QByteArrayView bytes)
+{
+    const qsizetype nl = bytes.indexOf('\n');
+    return nl > 0 && bytes[nl - 1] == '\r' ? QByteArray("\r\n") : QByteArray("\n");
+}
 
 } // namespace
 
@@ -64,8 +79,8 @@ namespace {
 IniText parseText(const QString& text)
 {
     IniText ini;
-    if (text.contains(QStringLiteral("\r\n")))
-        ini.eol = QStringLiteral("\r\n");
+    ini.eol = firstLineEnd(text);
+    ini.endsWithLineEnd = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
     ini.lines = text.split(QLatin1Char('\n'));
     for (QString& l : ini.lines)
         if (l.endsWith(QLatin1Char('\r')))
@@ -96,17 +111,20 @@ IniText parseBytes(const QByteArray& bytes, const QString& fileName)
         ini.bom = body.first(3).toByteArray();
         body = body.sliced(3);
     }
-    if (body.contains("\r\n"))
-        ini.eol = QStringLiteral("\r\n");
+    ini.eol = firstLineEnd(body);
+    ini.endsWithLineEnd = body.isEmpty() || body.endsWith('\n');
+    const FileEncoding encoding = EncodingOf(body);
     for (qsizetype from = 0; from < body.size();) {
         const qsizetype nl = body.indexOf('\n', from);
-        const qsizetype end = nl < 0 ? body.size() : nl;
+        const qsizetype end = nl < 0 ? body.size() : nl + 1;
+        ini.raw << body.sliced(from, end - from).toByteArray();
         QByteArrayView line = body.sliced(from, end - from);
+        if (line.endsWith('\n'))
+            line.chop(1);
         if (line.endsWith('\r'))
             line.chop(1);
-        ini.raw << line.toByteArray();
-        ini.lines << DecodeLine(line);
-        from = end + 1;
+        ini.lines << DecodeLine(line, encoding);
+        from = end;
     }
     return ini;
 }
@@ -114,12 +132,19 @@ IniText parseBytes(const QByteArray& bytes, const QString& fileName)
 // The file's bytes: each line as it was read unless it changed, else in UTF-8.
 QByteArray joinBytes(const IniText& ini)
 {
-    const QByteArray eol = ini.eol.toLatin1();
     QByteArray out = ini.bom;
     for (qsizetype i = 0; i < ini.lines.size(); ++i) {
-        const bool kept = i < ini.raw.size() && !ini.raw[i].isNull();
-        out += kept ? ini.raw[i] : ini.lines[i].toUtf8();
-        out += eol;
+        const bool last = i + 1 == ini.lines.size();
+        if (i < ini.raw.size() && !ini.raw[i].isNull()) {
+            out += ini.raw[i];
+            // The file's last line without a line end, with lines after it now.
+            if (!last && !ini.raw[i].endsWith('\n'))
+                out += ini.eol;
+        } else {
+            out += ini.lines[i].toUtf8();
+            if (!last || ini.endsWithLineEnd)
+                out += ini.eol;
+        }
     }
     return out;
 }
@@ -150,10 +175,15 @@ IniText load(const QString& fileName)
 }
 
 // The new file keeps the old one's mode (a read-only file is refused) and has
-// the time of the write.
+// the time of the write. A symbolic link of the name (a settings file kept in a
+// dotfiles folder) is written through: the file it leads to is replaced, and the
+// link stays.
 void saveFile(const QString& fileName, const IniText& ini)
 {
-    if (const int err = WriteFileAtomic(fileName, joinBytes(ini), KeepMode))
+    const QFileInfo fi(fileName);
+    const QString target = fi.isSymLink() ? fi.canonicalFilePath() : QString();
+    const QString written = target.isEmpty() ? fileName : target;
+    if (const int err = WriteFileAtomic(written, joinBytes(ini), KeepMode))
         RaiseErrno(err, fileName, kSource);
 }
 
@@ -170,7 +200,12 @@ public:
         CheckRegularFile(fileName, kSettingsFileLimit, kSource);
         const QFileInfo fi(fileName);
         const QString lockName = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
-        m_fd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A link at the lock's name is never followed (it could lead to a file of the
+        // user's, or make one where it leads): the write then goes on without the lock,
+        // still replacing the file in one step.
+        m_fd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd < 0 && errno == ELOOP)
+            return;
         if (m_fd < 0)
             RaiseErrno(errno, lockName, kSource);
         while (::flock(m_fd, LOCK_EX) != 0) {
@@ -181,7 +216,11 @@ public:
             }
         }
     }
-    ~FileLock() { ::close(m_fd); }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 

@@ -5,15 +5,18 @@
 // the caller's buffer length, and a write that creates the file and the section
 // when they are missing and replaces an existing key.
 //
-// Files are read as UTF-8, each byte that is no part of a UTF-8 sequence as
-// Windows-1252 (INI files of the Windows program); a UTF-8 or UTF-16 byte-order
-// mark is honoured. A write changes only the line of its key (and adds the
-// section's line when it is new), in UTF-8; every other line keeps its bytes, a
-// UTF-8 file its mark (a UTF-16 file is written whole in UTF-8). Only a regular
+// A file that is valid UTF-8 is read as UTF-8, any other as the Windows program
+// wrote its INI files, in Windows-1252, save the UTF-8 written into it since
+// (platform/core/TextCodec.h); a UTF-8 or UTF-16 byte-order mark is honoured. A
+// write changes only the line of its key (and adds the section's line when it is
+// new), in UTF-8 and ending as the file's first line does; every other line keeps
+// its bytes and its line end, a file without a final line end stays so, a UTF-8
+// file keeps its mark (a UTF-16 file is written whole in UTF-8). Only a regular
 // file (or a link to one) of at most 16 MB is read or written: a FIFO, device or
 // folder of the name is refused at once with error 75 (70 for a folder), a larger
 // file with error 7, and nothing is made beside it. Files are replaced
-// atomically, keeping the file's mode: a file the user made read-only is refused
+// atomically (through a symbolic link of the name: its target is replaced, the
+// link stays), keeping the file's mode: a file the user made read-only is refused
 // with error 70 and left as it is. A write reads, changes and replaces the file
 // under an advisory lock on a hidden lock file beside it (".<name>.lock"), so
 // that writers in several processes lose none of each other's keys. A damaged

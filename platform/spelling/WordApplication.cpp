@@ -266,8 +266,6 @@ public:
             m_state->Engine();
             if (const auto encoded = m_state->codec->Encode(word)) {
                 for (const std::string& s : m_state->Engine().suggest(*encoded)) {
-                    if (result.Items.size() >= 10)
-                        break;
                     const QString decoded = m_state->codec->Decode(s);
                     if (!decoded.isEmpty())
                         result.Items << decoded;

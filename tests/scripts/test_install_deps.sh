@@ -15,8 +15,16 @@ mkdir "$work/bin"
 printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
 printf '#!/bin/sh\necho "apt-get $*" >>"%s/asked"\n' "$work" >"$work/bin/apt-get"
 printf '#!/bin/sh\necho "npm $*" >>"%s/asked"\n' "$work" >"$work/bin/npm"
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/sudo"
+# sudo runs what it is given, as it would for an ordinary user.
+printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"
 chmod +x "$work"/bin/*
+# A machine without sudo, for a user the stand-in "id -u" names: the same stand-ins
+# and the few commands the script runs, nothing else.
+mkdir "$work/nosudo"
+for c in dpkg-query apt-get npm; do ln -s "$work/bin/$c" "$work/nosudo/$c"; done
+for c in grep dirname; do ln -s "$(command -v "$c")" "$work/nosudo/$c"; done
+printf '#!/bin/sh\n[ "$1" = -u ] && { echo "$TEST_UID"; exit 0; }\nexec %s "$@"\n' "$(command -v id)" >"$work/nosudo/id"
+chmod +x "$work/nosudo/id"
 # A copy of the script beside a browser test of its own, so that nothing is written
 # into the source tree.
 mkdir -p "$work/tree/scripts" "$work/tree/tests/browser"
@@ -45,4 +53,17 @@ for p in cmake chromium nodejs libgtest-dev xvfb; do
   asks "$p" || fail "everything leaves out $p: $installs"
 done
 grep -q '^npm ci' "$work/asked" || fail "everything does not install the browser test's driver"
+# Without sudo: root installs as the README says; anyone else is told what is missing
+# and how to install it, and nothing is tried.
+: >"$work/asked"
+TEST_UID=0 PATH=$work/nosudo "$BASH" "$work/tree/scripts/install-deps.sh" build >"$work/out" 2>&1 ||
+  { cat "$work/out"; fail "install-deps.sh as root without sudo failed"; }
+grep -q '^apt-get install .* cmake' "$work/asked" || fail "root without sudo installs nothing: $(cat "$work/asked")"
+: >"$work/asked"
+if TEST_UID=1000 PATH=$work/nosudo "$BASH" "$work/tree/scripts/install-deps.sh" build >"$work/out" 2>&1; then
+  fail "install-deps.sh without sudo, as an ordinary user, passes though packages are missing"
+fi
+[ ! -s "$work/asked" ] || fail "install-deps.sh without sudo ran: $(cat "$work/asked")"
+grep -q 'cmake' "$work/out" && grep -q 'apt-get install' "$work/out" && ! grep -q 'command not found' "$work/out" ||
+  fail "install-deps.sh without sudo does not say what is missing and how to install it: $(cat "$work/out")"
 echo "install-deps.sh asks for what each use needs"

@@ -127,7 +127,9 @@ TEST(FileToolDrives, PermissionsAsAnOrdinaryUserSeesThem)
     QDir().mkpath(t("closed"));
     QFile::setPermissions(t("open"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-    QFile::setPermissions(t("closed"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Closed to everyone, its owner too: as root the checks run as another user, who
+    // may not enter it; otherwise the folder is the running user's own.
+    QFile::setPermissions(t("closed"), {});
     EXPECT_TRUE(RunUnprivileged([&] { return FT().HasPermission(t("open")); }));
     EXPECT_FALSE(RunUnprivileged([&] { return FT().HasPermission(t("closed")); }));
     EXPECT_TRUE(RunUnprivileged([&] {

@@ -284,6 +284,54 @@ TEST(SHFileOp, AFailedCopyLeavesTheTargetIntact)
     EXPECT_EQ(Entries(t("dst")), QStringList({"big.bin"}));
 }
 
+TEST(SHFileOp, AReadOnlyFolderIsCopiedAndItsCopyCanBeWritten)
+{
+    // A folder installed read-only (or from a read-only medium, or another user's),
+    // copied by an ordinary user: the copy is its owner's to fill and to change.
+    PermTree t;
+    MakeFile(t("src/Resources/style.css"), "body{}");
+    MakeFile(t("src/Resources/sub/logo.png"), "PNG");
+    const QFile::Permissions readOnly =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(t("src/Resources/sub"), readOnly);
+    QFile::setPermissions(t("src/Resources"), readOnly);
+    // Writable again before the tree goes, so that an ordinary user can remove it.
+    struct Writable {
+        QStringList folders;
+        ~Writable()
+        {
+            for (const QString& f : folders)
+                ::chmod(QFile::encodeName(f).constData(), 0755);
+        }
+    } writable{{t("src/Resources"), t("src/Resources/sub")}};
+    QDir().mkpath(t("dst"));
+    ::chmod(QFile::encodeName(t("dst")).constData(), 0777);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t expected = 0755 & ~mask;
+    EXPECT_TRUE(RunUnprivileged([&] {
+        clsSHFileOp op;
+        op.setSilentMode(true);
+        op.setConfirmOperation(false);
+        op.setConfirmMakeDir(false);
+        op.AddSourceFile(t("src/Resources"));
+        op.AddDestFile(t("dst/"));
+        if (!op.CopyFiles())
+            return false;
+        struct stat top {
+        }, sub{};
+        if (::stat(QFile::encodeName(t("dst/Resources")).constData(), &top) != 0 ||
+            ::stat(QFile::encodeName(t("dst/Resources/sub")).constData(), &sub) != 0)
+            return false;
+        // Its owner may add to it.
+        QFile added(t("dst/Resources/added.txt"));
+        return Read(t("dst/Resources/style.css")) == "body{}" && Read(t("dst/Resources/sub/logo.png")) == "PNG" &&
+               (top.st_mode & 07777) == expected && (sub.st_mode & 07777) == expected &&
+               added.open(QIODevice::WriteOnly);
+    }));
+    EXPECT_EQ(Read(t("dst/Resources/sub/logo.png")), "PNG");
+}
+
 TEST(SHFileOp, MoveAndRename)
 {
     Tree t;

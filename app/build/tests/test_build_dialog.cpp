@@ -31,11 +31,15 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -419,7 +423,9 @@ TEST(BuildDialogEvents, TheProgressPanelSitsWhereNothingElseIsDrawn)
 }
 
 // Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp to the one before,
-// wherever the focus is: the Build page, then the settings views in the link list's order.
+// wherever the focus is: the Build page, then the settings views in the link list's order as
+// it shows them (Slide Show first, the three image sizes last). Ctrl+Shift+Tab comes as the
+// platform delivers it: a Backtab with Ctrl and Shift, or (X11) a Tab with Ctrl and Shift.
 TEST(BuildDialogKeys, TheTabKeysWithCtrlChangePagesFromAnyControl)
 {
     ForgetBuildDialogSettings();
@@ -449,14 +455,20 @@ TEST(BuildDialogKeys, TheTabKeysWithCtrlChangePagesFromAnyControl)
             Qt::KeyboardModifiers mods;
             int page;
         } steps[] = {
-            {Qt::Key_Tab, Qt::ControlModifier, 1},
-            {Qt::Key_PageDown, Qt::ControlModifier, 2},
-            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+            {Qt::Key_Tab, Qt::ControlModifier, 4},
+            {Qt::Key_PageDown, Qt::ControlModifier, 5},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 4},
             {Qt::Key_PageUp, Qt::ControlModifier, 0},
-            {Qt::Key_PageUp, Qt::ControlModifier, 10},
+            {Qt::Key_PageUp, Qt::ControlModifier, 3},
+            {Qt::Key_PageUp, Qt::ControlModifier, 2},
+            {Qt::Key_Tab, Qt::ControlModifier, 3},
             {Qt::Key_Tab, Qt::ControlModifier, 0},
-            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 10},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3},
+            {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+            {Qt::Key_PageDown, Qt::ControlModifier, 3},
             {Qt::Key_PageDown, Qt::ControlModifier, 0},
+            {Qt::Key_Tab, Qt::ControlModifier, 4},
+            {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
         };
         EXPECT_EQ(page(), 0);
         for (const auto& s : steps) {
@@ -470,6 +482,148 @@ TEST(BuildDialogKeys, TheTabKeysWithCtrlChangePagesFromAnyControl)
                 EXPECT_EQ(dlg->ctlLinkViews1->Selected(), s.page);
             }
         }
+        dlg->close();
+    });
+    ForgetBuildDialogSettings();
+}
+
+// The dialog is not made larger or smaller by the user: its size is fixed, which every window
+// manager honours (a maximise button or a frame drag changes nothing), whichever page and view
+// shows; a view taller than the room scrolls. A larger font gives it a larger fixed size, every control still whole.
+TEST(BuildDialogSize, TheSizeIsFixedOnEveryPageAndFollowsTheFont)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    d.show([&](frmGenerate* dlg) {
+        windowcheck::Settle(dlg);
+        const QSize opened = dlg->size();
+        const auto fixedFaults = [dlg, opened](const QString& where) {
+            QStringList faults;
+            if (dlg->minimumSize() != dlg->maximumSize() || dlg->size() != dlg->maximumSize())
+                faults << where + QStringLiteral(": %1x%2 may be resized (minimum %3x%4, maximum %5x%6)")
+                                      .arg(dlg->width())
+                                      .arg(dlg->height())
+                                      .arg(dlg->minimumWidth())
+                                      .arg(dlg->minimumHeight())
+                                      .arg(dlg->maximumWidth())
+                                      .arg(dlg->maximumHeight());
+            if (dlg->size() != opened)
+                faults << where + QStringLiteral(": %1x%2, opened %3x%4")
+                                      .arg(dlg->width())
+                                      .arg(dlg->height())
+                                      .arg(opened.width())
+                                      .arg(opened.height());
+            return faults;
+        };
+        QStringList faults = fixedFaults(QStringLiteral("Build"));
+        QTest::mouseClick(dlg->TabStrip1, Qt::LeftButton, {}, dlg->TabStrip1->tabRect(1).center());
+        for (int view = 1; view <= 10; ++view) {
+            QTest::mouseClick(dlg->ctlLinkViews1->Links[size_t(view)], Qt::LeftButton);
+            windowcheck::Settle(dlg);
+            faults << fixedFaults(QStringLiteral("view %1").arg(view));
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+        QFont larger = dlg->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        dlg->setFont(larger);
+        windowcheck::Settle(dlg);
+        EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
+        EXPECT_GT(dlg->width(), opened.width());
+        EXPECT_TRUE(windowcheck::FitFaults(dlg).isEmpty()) << windowcheck::FitFaults(dlg).join("\n").toStdString();
+        dlg->close();
+    });
+    ForgetBuildDialogSettings();
+}
+
+// Each opening shows the dialog where the last one left it: the first centred over the main
+// window, a later one where the user moved it (not centred again, which on a desktop with
+// window frames put it a title bar lower the second time).
+TEST(BuildDialogPlace, EachOpeningIsWhereTheLastOneLeftIt)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    QWidget owner; // outlives the dialog it comes to hold
+    Dialog d(f);
+    owner.setGeometry(100, 80, 1000, 700);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QPoint first, moved;
+    OnModal<frmGenerate>([&](frmGenerate* dlg) {
+        windowcheck::Settle(dlg);
+        first = dlg->pos();
+        // The user drags it by its title bar: the window system moves it.
+        moved = first + QPoint(40, 30);
+        dlg->windowHandle()->setFramePosition(moved);
+        windowcheck::Settle(dlg);
+        EXPECT_EQ(dlg->pos(), moved);
+        dlg->close();
+    });
+    d.dlg.ShowForm(&owner);
+    for (int again = 0; again < 2; ++again) {
+        QPoint shown;
+        OnModal<frmGenerate>([&](frmGenerate* dlg) {
+            windowcheck::Settle(dlg);
+            shown = dlg->pos();
+            dlg->close();
+        });
+        d.dlg.ShowForm(&owner);
+        EXPECT_EQ(shown, moved) << "opening " << again + 2;
+    }
+    ForgetBuildDialogSettings();
+}
+
+// Every Tab stop of the "Build" page and of the button strip shows where the keys are: a
+// stop looks different once Tab has brought the focus to it. Space at the Options button
+// opens its menu, as a click on it does.
+TEST(BuildDialogKeys, EveryTabStopShowsTheFocusAndTakesSpace)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    d.show([&](frmGenerate* dlg) {
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        // Built, so that the output buttons (and the arrow of the other output) are on.
+        QTest::mouseClick(dlg->ctlGenerate1->Command1, Qt::LeftButton);
+        windowcheck::Settle(dlg);
+        ASSERT_TRUE(dlg->ctlGenerate1->optDropMenus->isEnabled());
+        dlg->ctlGenerate1->Command1->setFocus(Qt::TabFocusReason);
+        QStringList faults;
+        const std::vector<QWidget*> stops = windowcheck::TabStops(dlg);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        // Each stop as it looks with the focus, then once Tab has taken the focus on.
+        std::set<QWidget*> seen;
+        QWidget* last = nullptr;
+        QImage lastFocused;
+        for (size_t i = 0; i < stops.size() + 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* at = QApplication::focusWidget();
+            // (A button the dialog still takes as its default keeps the style's one frame.)
+            const auto* button = qobject_cast<QPushButton*>(last);
+            if (last && !(button && button->isDefault()) && last->grab().toImage() == lastFocused)
+                faults << windowcheck::Describe(last) + QStringLiteral(" looks the same with the focus as without");
+            if (!at || !seen.insert(at).second)
+                break;
+            last = at;
+            lastFocused = at->grab().toImage();
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+        bool menuShown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menuShown = true;
+                menu->close();
+            }
+        });
+        dlg->tglOptions->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dlg->tglOptions, Qt::Key_Space);
+        EXPECT_TRUE(menuShown);
         dlg->close();
     });
     ForgetBuildDialogSettings();

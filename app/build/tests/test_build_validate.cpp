@@ -197,29 +197,28 @@ TEST(BuildValidate, WhatStopsABuildBeforeItStarts)
     }
 }
 
-// The build dialog starts at least at its design size, may be made as small as its
-// controls allow, and grows: its settings pages take the room and the buttons of its
-// strip show their captions whole.
-TEST(BuildDialogSize, GrowsWithItsPagesAndKeepsItsButtonsWhole)
+// The build dialog starts at least at its design size and keeps its size: a resize asked of
+// it (as a frame drag or a maximise asks) leaves it as it is, and the buttons of its strip
+// show their captions whole.
+TEST(BuildDialogSize, KeepsItsSizeAndItsButtonsWhole)
 {
     ScopedScriptedUi ui;
     frmGenerate dlg;
     const QSize design = dlg.size();
     EXPECT_GE(design.width(), ctl::TwipsToPixelsRounded(8400));
     EXPECT_GE(design.height(), ctl::TwipsToPixelsRounded(6765));
-    EXPECT_GT(dlg.maximumWidth(), design.width());
     dlg.show();
     QApplication::processEvents();
-    EXPECT_EQ(dlg.minimumSize(), dlg.minimumSizeHint());
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    EXPECT_GE(dlg.width(), dlg.minimumSizeHint().width());
+    EXPECT_GE(dlg.height(), dlg.minimumSizeHint().height());
     QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(1).center());
     QApplication::processEvents();
-    const int pagesBefore = dlg.ctlSettingViews1->width();
-    // Half its design size larger than it opened (a view may have made it larger already).
-    const QSize grown = dlg.size() + design / 2;
-    dlg.resize(grown);
+    // A view may have made it larger already; a resize from outside changes nothing.
+    const QSize opened = dlg.size();
+    dlg.resize(opened + design / 2);
     QApplication::processEvents();
-    EXPECT_EQ(dlg.size(), grown);
-    EXPECT_GT(dlg.ctlSettingViews1->width(), pagesBefore + design.width() / 3);
+    EXPECT_EQ(dlg.size(), opened);
     for (QPushButton* b : {dlg.cmdOk, dlg.cmdApply, dlg.cmdCancel, dlg.cmdHelp}) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
         EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();

@@ -140,3 +140,24 @@ TEST(ProjectStats, EscapeReleaseClosesAndTheListFillsTheWindow)
     QTest::keyRelease(f.lvStats, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
 }
+
+// Every header shows its caption whole ("MegaBytes", not "egaBytes"), beside the sort mark
+// of the column the list is sorted by, at the design's font and at a larger one.
+TEST(ProjectStats, EveryHeaderShowsItsCaptionWhole)
+{
+    ScopedScriptedUi ui;
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        frmProjectStats f;
+        QFont font = f.font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        f.setFont(font);
+        f.mclsStats = std::make_shared<clsStats>();
+        f.mclsStats->Add(QStringLiteral("WebRoot"), 524288, 3);
+        f.show();
+        QHeaderView* h = f.lvStats->header();
+        ASSERT_EQ(h->count(), 5);
+        for (int i = 0; i < h->count(); ++i)
+            EXPECT_GE(h->sectionSize(i), h->sectionSizeHint(i)) << f.lvStats->headerItem()->text(i).toStdString();
+    }
+}

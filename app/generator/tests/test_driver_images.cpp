@@ -7,8 +7,10 @@
 #include "app/imaging/OutputImageCore.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsImages.h"
+#include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -17,10 +19,16 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -85,22 +93,59 @@ void runChild(const char* var, const QString& value)
     ASSERT_EQ(proc.exitCode(), 0);
 }
 
-// Limits the data of this process to `mebibytes`, or to that much more than it has
-// now when `more` is set.
-void limitData(int mebibytes, bool more = false)
+// The data of this process now (VmData, bytes), read without allocating: it is asked
+// when nothing is left to allocate.
+rlim_t dataNow()
+{
+    static char text[8192];
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd < 0 ? -1 : ::read(fd, text, sizeof text - 1);
+    if (fd >= 0)
+        ::close(fd);
+    if (n <= 0)
+        std::_Exit(4);
+    text[n] = 0;
+    const char* at = std::strstr(text, "VmData:");
+    if (!at)
+        std::_Exit(4);
+    return rlim_t(std::strtoull(at + 7, nullptr, 10)) << 10;
+}
+
+void setDataLimit(rlim_t bytes)
+{
+    rlimit lim{};
+    if (getrlimit(RLIMIT_DATA, &lim) != 0)
+        std::_Exit(4);
+    lim.rlim_cur = std::min(bytes, lim.rlim_max);
+    if (setrlimit(RLIMIT_DATA, &lim) != 0)
+        std::_Exit(4);
+}
+
+// Limits the data of this process to `mebibytes`.
+void limitData(int mebibytes)
 {
     rlimit lim{};
     lim.rlim_cur = lim.rlim_max = rlim_t(mebibytes) << 20;
-    if (more) {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            std::_Exit(4);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmData:"))
-                lim.rlim_cur = lim.rlim_max += rlim_t(line.mid(7).trimmed().split(' ').at(0).toLongLong()) << 10;
-    }
     if (setrlimit(RLIMIT_DATA, &lim) != 0)
         std::_Exit(4);
+}
+
+// Leaves this process exactly `mebibytes` more to allocate. What its heap holds free
+// already counts as its data, and how much that is differs from run to run (what an
+// earlier build left: a few megabytes one time, over a hundred the next): with no more
+// data allowed, all of it is taken and held, and only then is the limit raised by that
+// much.
+void leaveMemory(int mebibytes, std::vector<void*>& held)
+{
+    held.reserve(size_t(1) << 20);
+    setDataLimit(dataNow());
+    for (const size_t size : {size_t(1) << 20, size_t(64) << 10, size_t(4) << 10, size_t(256), size_t(32)})
+        while (held.size() < held.capacity())
+            if (void* p = std::malloc(size))
+                held.push_back(p);
+            else
+                break;
+    setDataLimit(dataNow() + (rlim_t(mebibytes) << 20));
 }
 
 } // namespace
@@ -194,6 +239,9 @@ TEST(OutputImages, APhotoTooLargeForTheMemoryLeftIsAnErrorOfItsOwn)
 #endif
     const QByteArray child = qgetenv("TESSALY_STARVED_BUILD");
     if (!child.isEmpty()) {
+        // Four workers, whatever the machine's cores: the stacks the first build's
+        // workers leave for reuse then serve the second's as well.
+        qputenv("TESSALY_BUILD_THREADS", "4");
         // The small photo is built once first, so that the threads the build and the
         // painting use are there before memory runs short (a pool thread Qt cannot
         // start would leave its painting waiting for ever).
@@ -210,16 +258,90 @@ TEST(OutputImages, APhotoTooLargeForTheMemoryLeftIsAnErrorOfItsOwn)
         addExisting(s, QString::fromLocal8Bit(child));
         imaging::ReleaseKeptMemory();
         malloc_trim(0);
-        limitData(24, true);
-        s.build();
-        // (Now and then the heap the first build left is enough and nothing fails.)
-        if (s.gen->ErrorCount() > 0 &&
-            !SiteProject::readText(GetOutLogPath()).contains(GetImagingErrorText(imaging::kitOutOfMemory)))
+        // The same memory left on every run, whatever the first build left free: the
+        // huge photo fails every time (a heap that happened to keep enough free made
+        // it now and then, and the test passed without a failure to see).
+        std::vector<void*> held;
+        leaveMemory(24, held);
+        QString log;
+        try {
+            s.build();
+            // (What the pictures left for reuse goes first: reading the log needs memory too.)
+            imaging::ReleaseKeptMemory();
+            log = SiteProject::readText(GetOutLogPath());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "The build ended with an exception: %s\n", e.what());
+            std::_Exit(6);
+        }
+        if (s.gen->ErrorCount() == 0 ||
+            !log.contains(QStringLiteral("'Huge.jpg' -- ") + GetImagingErrorText(imaging::kitOutOfMemory))) {
+            std::fprintf(stderr, "The huge photo did not fail for want of memory:\n%s\n", qPrintable(log));
             std::_Exit(5);
+        }
         std::_Exit(0);
     }
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("Huge.jpg"));
     writePhoto(photo, 12000, 8000, false);
     runChild("TESSALY_STARVED_BUILD", photo);
+}
+
+// A photo whose colour profile is larger than any display's (a display profile padded to
+// 2 MiB): every picture made from its pixels is built without it, and the log says so
+// once, naming the photo; a photo of an ordinary profile keeps it and is not named.
+TEST(OutputImages, APhotosColourProfileLargerThanADisplaysIsLeftOffAndLoggedOnce)
+{
+    SiteProject s;
+    const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    ASSERT_FALSE(p3.isEmpty());
+    QByteArray large = p3 + QByteArray((2 << 20) - p3.size(), '\x5a');
+    const uint32_t n = uint32_t(large.size());
+    const char size[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    large.replace(0, 4, QByteArray(size, 4));
+    const struct {
+        const char* name;
+        QByteArray icc;
+    } photos[] = {{"Large profile.jpg", large}, {"Display profile.jpg", p3}};
+    for (const auto& p : photos) {
+        imaging::Picture pic;
+        QImage img(900, 600, QImage::Format_RGB32);
+        img.fill(qRgb(40, 120, 200));
+        pic.SetHandle(img);
+        pic.SetColorProfile(p.icc);
+        const QString path = s.srcFolder + QLatin1String(p.name);
+        pic.SetSaveFileName(path);
+        pic.SetSaveFileType(imaging::kitFileJpeg);
+        pic.Save();
+        ASSERT_EQ(pic.ResultCode(), 0);
+        addExisting(s, path);
+    }
+    ASSERT_TRUE(s.build());
+    const GenProjectData d = GenDataFromProject(s.project);
+    int rendered = 0;
+    for (const GenImage& img : d.Images) {
+        const bool large = img.InFullPath.endsWith(QStringLiteral("Large profile.jpg"));
+        for (int32_t z = 0; z < d.ImageSizes.size(); ++z) {
+            const QString built = d.ImageSizes.at(z).OutFolder + img.FilenameConvt;
+            if (!img.Outputs.at(z).Rendered || !QFile::exists(built))
+                continue;
+            ++rendered;
+            const QByteArray bytes = SiteProject::bytesOf(built);
+            imaging::KitFileInfo info;
+            QByteArray icc;
+            ASSERT_EQ(imaging::codec::ReadInfo(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()),
+                                               info, &icc),
+                      0);
+            EXPECT_TRUE(icc == (large ? QByteArray() : p3)) << built.toStdString();
+            if (large) {
+                EXPECT_LT(bytes.size(), 256 * 1024) << built.toStdString();
+            }
+        }
+    }
+    EXPECT_GE(rendered, 4);
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_EQ(log.count(QStringLiteral("The color profile of the input image '") + s.srcFolder +
+                        QStringLiteral("Large profile.jpg' is larger than 1024 KB")),
+              1)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Display profile.jpg' is larger"))) << log.toStdString();
 }

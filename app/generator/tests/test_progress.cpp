@@ -1,11 +1,40 @@
 #include "app/generator/clsGenerate.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The least time the bar stays once the build is done (ms): the timer that hides it
+// comes due no sooner than that, less a millisecond of rounding.
+constexpr qint64 kShortestMoment = 49;
+
+// When each widget was hidden, counted from the watch's start.
+struct HideWatch : QObject {
+    explicit HideWatch(std::initializer_list<QWidget*> widgets)
+    {
+        for (QWidget* w : widgets)
+            w->installEventFilter(this);
+        since.start();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            hiddenAt.push_back(since.elapsed());
+        return QObject::eventFilter(watched, e);
+    }
+    QElapsedTimer since;
+    std::vector<qint64> hiddenAt;
+};
+
+} // namespace
 
 TEST(Progress, BarsStartStepAndHide)
 {
@@ -38,16 +67,17 @@ TEST(Progress, BarsStartStepAndHide)
     gen.HideInnerProgress();
     EXPECT_TRUE(inner.isHidden());
 
-    // The bar and its label stay a moment as the build left them, but the build does
-    // not wait for that: they are still shown when the call returns, and after the
-    // events that were due then.
+    // The bar and its label stay a moment as the build left them, and then go; the build
+    // does not wait for that: the call returns with them still shown, unless it took
+    // that moment itself (a machine under load).
+    HideWatch watch({&outer, &label});
     gen.HideOuterProgress();
-    EXPECT_FALSE(outer.isHidden());
-    EXPECT_FALSE(label.isHidden());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(outer.isHidden());
-    EXPECT_FALSE(label.isHidden());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return outer.isHidden() && label.isHidden(); }));
+    const qint64 returnedAt = watch.since.elapsed();
+    const bool shownOnReturn = !outer.isHidden() && !label.isHidden();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outer.isHidden() && label.isHidden(); }));
+    EXPECT_TRUE(shownOnReturn || returnedAt >= kShortestMoment) << returnedAt << " ms";
+    for (qint64 at : watch.hiddenAt)
+        EXPECT_GE(at, kShortestMoment);
 }
 
 TEST(Progress, TheInnerBarShowsAStepThatCameTooSoonOnceItsTimeHasCome)

@@ -70,6 +70,7 @@ TEST(OutputLimits, EveryOutputOfAThinPhotoIsAtLeastAPixelEachWay)
     const Case cases[] = {
         {3000, 8, 160, 160, 1, 160, 1}, {3000, 8, 800, 600, 1, 800, 2}, {8, 3000, 160, 160, 1, 1, 160},
         {3000, 8, 160, 0, 3, 160, 1},   {8, 3000, 0, 40, 2, 1, 40},     {5000, 3, 100, 100, 3, 100, 1},
+        {3000, 1, 160, 160, 1, 160, 1}, {1, 3000, 160, 160, 1, 1, 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " into " << c.cw << " x " << c.ch);
@@ -87,5 +88,60 @@ TEST(OutputLimits, EveryOutputOfAThinPhotoIsAtLeastAPixelEachWay)
         ASSERT_TRUE(r.Ok()) << r.Description.toStdString();
         const QImage made(out);
         EXPECT_EQ(made.size(), QSize(c.ow, c.oh));
+    }
+}
+
+// A PNG decoded whole first (interlaced, or with a gamma of its own) holds its whole
+// picture while its outputs are made, and the memory they need says so; one decoded in
+// rows holds a few of them.
+TEST(OutputLimits, TheMemoryOutputsNeedCountsAPngDecodedWhole)
+{
+    QTemporaryDir dir;
+    const int64_t whole = int64_t(4) * 13000 * 13000;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool decodedWhole;
+    } cases[] = {
+        {"a gamma of its own", fixture::pngSaying(13000, 13000, false, 70000), true},
+        {"interlaced", fixture::pngSaying(13000, 13000, true), true},
+        {"the standard gamma", fixture::pngSaying(13000, 13000, false, 45455), false},
+        {"no gamma", fixture::pngSaying(13000, 13000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString in = written(dir, "large.png", c.bytes);
+        for (const std::vector<clsImageEdits>& edits :
+             {std::vector<clsImageEdits>{fitted(800, 800, 1)}, {fitted(800, 800, 1), fitted(160, 160, 3)}}) {
+            const int64_t need = OutputImageCore::MemoryNeed(in, edits);
+            if (c.decodedWhole) {
+                EXPECT_GE(need, whole);
+            } else {
+                EXPECT_LT(need, whole / 4);
+            }
+        }
+    }
+}
+
+// A PNG whose header says 2^31 - 1 pixels wide or high holds nothing and is refused,
+// naming it and its size; the memory its outputs need is reckoned without overflow.
+TEST(OutputLimits, APngOfTheLargestSideIsRefusedNamingItAndItsSize)
+{
+    QTemporaryDir dir;
+    const fixture::DataCap cap;
+    const struct {
+        uint32_t w, h;
+    } cases[] = {{0x7fffffff, 1}, {1, 0x7fffffff}, {0x7fffffff, 0x7fffffff}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const QByteArray bytes = fixture::pngSaying(c.w, c.h);
+        const QString in = written(dir, "wide.png", bytes);
+        const clsImageEdits e = fitted(800, 800, 1);
+        EXPECT_LE(OutputImageCore::MemoryNeed(in, {e, fitted(160, 160, 3)}), bytes.size());
+        const OutputImageResult r = OutputImageCore().Make(in, dir.filePath(QStringLiteral("out.jpg")), e);
+        EXPECT_EQ(r.Number, modErrors::ObjError(9007));
+        EXPECT_EQ(r.Description.toStdString(), ("Cannot allocate memory for the image. (-7) InFullPath=" + in +
+                                                QStringLiteral(" Width=%1 Height=%2").arg(c.w).arg(c.h))
+                                                   .toStdString());
     }
 }

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,8 @@
 #include <QUrl>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +137,46 @@ TEST_F(MainWindowTest, FirstStartWithNoSettingsFileStoresTheDefaults)
     for (const auto& [key, value] : stores)
         EXPECT_EQ(GetAppSetting(QLatin1String(key), QStringLiteral("<none>")), value) << key;
     EXPECT_TRUE(scripted.ui.shown.empty());
+}
+
+// Closing the window writes what it remembers into the settings file once: each write
+// waits for the disc, and a closed program that wrote each value on its own kept the user
+// waiting. The writes are counted as the file system sees them: a new file moved in over
+// the old, or the file changed in place and closed (reading it opened to write is none).
+TEST_F(MainWindowTest, ClosingWritesTheSettingsFileOnce)
+{
+    const QFileInfo file(platform::SettingsStore(QString(), QStringLiteral("Tessaly")).FileName());
+    frmSlideShow w(nullptr, &clock);
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file.absolutePath()).constData(),
+                                  IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE),
+              0);
+    EXPECT_TRUE(w.close());
+    int writes = 0;
+    bool changed = false;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+            if (e->len == 0 || QFile::decodeName(e->name) != file.fileName())
+                continue;
+            if (e->mask & IN_MODIFY) {
+                changed = true;
+            } else if (e->mask & IN_MOVED_TO || (e->mask & IN_CLOSE_WRITE && changed)) {
+                ++writes;
+                changed = false;
+            }
+        }
+    }
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(GetAppSetting(QStringLiteral("RightPanelWidth")), QString::number(w.RightPanelWidth()));
 }
 
 TEST_F(MainWindowTest, ReopenDecisionByLoadCheckFlag)
@@ -607,6 +650,17 @@ TEST(SingleInstance, ASecondLockFailsAndADeadOnesLockIsTaken)
     holder.waitForFinished();
     QLockFile third(path);
     EXPECT_TRUE(AcquireSingleInstanceLock(third));
+    third.unlock();
+    // A start killed between making the lock file and writing into it left it empty: it
+    // names no holder, and the next start takes it.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    scripted.ui.shown.clear();
+    QLockFile fourth(path);
+    EXPECT_TRUE(AcquireSingleInstanceLock(fourth));
+    EXPECT_TRUE(scripted.ui.shown.empty());
 }
 
 TEST_F(MainWindowTest, SplashHoldsTheWindowBackUntilItEnds)

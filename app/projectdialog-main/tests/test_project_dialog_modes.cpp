@@ -10,6 +10,7 @@
 #include "app/shell/modValueFile.h"
 #include "common/frmExecLog.h"
 #include "common/modExecLog.h"
+#include "common/modSiteLock.h"
 #include "modal_window.h"
 #include "model/clsHomePage.h"
 #include "model/clsImage.h"
@@ -37,9 +38,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -554,6 +558,103 @@ TEST_F(ProjectDialogModes, SaveAsWithoutSourceFoldersShowsNothing)
     EXPECT_TRUE(ExecLogIsEmpty());
 }
 
+// A build or a burn that was killed leaves the site's lock beside the project, and a
+// save on a file system without named streams the settings engine's lock: neither
+// keeps New Project or Save As from replacing that project. A lock that is held
+// still does, naming who holds it; a file of the user's under such a name is no lock.
+TEST_F(ProjectDialogModes, LeftoverLockFilesAreNoObstacleToReplacingAProject)
+{
+    const QString plainFile = writeProject(QStringLiteral("Plain"));
+    const QString left = m_projects + QStringLiteral("Left/");
+    const QString notes = m_projects + QStringLiteral("notes.txt");
+    const QString site = left + kSiteLockFileName;
+    const QString ini = left + QStringLiteral(".tessalyproject.ini.lock");
+    const QString refusedAsNotPart =
+        QStringLiteral("The folder '") + left + QStringLiteral("' holds files that are not part");
+    struct Row {
+        const char* name;
+        std::function<void()> plant;
+        QString refused; // the start of the refusal; empty: replaced
+    };
+    std::unique_ptr<clsSiteLock> holder;
+    int heldFd = -1;
+    const Row rows[] = {
+        {"the site's lock of a killed build", [&] { WriteFile(site, "Tessaly (building the site)\n999999999\n"); }, {}},
+        {"the site's lock of a burn killed before it wrote", [&] { WriteFile(site, ""); }, {}},
+        {"the settings engine's lock", [&] { WriteFile(ini, ""); }, {}},
+        {"both",
+         [&] {
+             WriteFile(ini, "");
+             WriteFile(site, "Ombrell (writing the site to a disc)\n999999999\n");
+         },
+         {}},
+        {"the site's lock held by a burn",
+         [&] {
+             holder = std::make_unique<clsSiteLock>();
+             QString heldBy;
+             ASSERT_TRUE(holder->Acquire(left, QStringLiteral("Ombrell (writing the site to a disc)"), heldBy));
+             ASSERT_TRUE(holder->IsHeld());
+         },
+         QStringLiteral("The project 'Left' cannot be replaced now: it is in use by Ombrell (writing the site to a "
+                        "disc).")},
+        {"the settings engine's lock held",
+         [&] {
+             WriteFile(ini, "");
+             heldFd = ::open(QFile::encodeName(ini).constData(), O_RDONLY | O_CLOEXEC);
+             ASSERT_EQ(::flock(heldFd, LOCK_EX | LOCK_NB), 0);
+         },
+         QStringLiteral("The project 'Left' cannot be replaced now: it is in use by another program.")},
+        {"a hard link of the user's file under the site lock's name",
+         [&] { ASSERT_EQ(::link(QFile::encodeName(notes).constData(), QFile::encodeName(site).constData()), 0); },
+         refusedAsNotPart},
+        {"the user's own file under the settings lock's name", [&] { WriteFile(ini, "my notes"); }, refusedAsNotPart},
+        {"a link under the site lock's name", [&] { ASSERT_TRUE(QFile::link(notes, site)); }, refusedAsNotPart},
+    };
+    for (const bool saveAs : {false, true}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(saveAs ? "Save As: " : "New Project: ") + r.name);
+            QDir(left).removeRecursively();
+            WriteFile(notes, "my notes");
+            writeProject(QStringLiteral("Left"));
+            r.plant();
+            std::unique_ptr<frmProjectDialog> d;
+            if (saveAs) {
+                int32_t err = 0;
+                QString ver;
+                int32_t n = -1;
+                auto project = OpenProject2New(plainFile, true, true, err, ver, n);
+                project->InitOutFolders(QFileInfo(plainFile).absolutePath());
+                d = dialog(pdmSaveAs, project, plainFile);
+            } else {
+                d = dialog(pdmCreateNew);
+                d->txtPreparedBy->setText(QStringLiteral("Ann"));
+            }
+            d->txtProjectName->setText(QStringLiteral("Left"));
+            m_ui.ui.shown.clear();
+            m_ui.ui.answers = {vbYes}; // to the replace question
+            const bool replaced = d->ApplyDialogFields();
+            EXPECT_EQ(replaced, r.refused.isEmpty());
+            if (r.refused.isEmpty()) {
+                EXPECT_TRUE(!m_ui.ui.shown.empty() &&
+                            m_ui.ui.shown.front().prompt.startsWith(QStringLiteral("The Project 'Left' Already")))
+                    << prompts().join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(QFileInfo(left + QStringLiteral("WebRoot/Images/FullSize")).isDir());
+            } else {
+                EXPECT_TRUE(!m_ui.ui.shown.empty() && m_ui.ui.shown.front().prompt.startsWith(r.refused))
+                    << prompts().join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(QFileInfo::exists(left + QStringLiteral("Left.qxz")));
+            }
+            QFile f(notes);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("my notes"));
+            holder.reset();
+            if (heldFd >= 0)
+                ::close(heldFd);
+            heldFd = -1;
+        }
+    }
+}
+
 // ---- recovery from a built output ----
 
 TEST_F(ProjectDialogModes, ReadingTheBuiltOutputTellsWhatIsMissing)
@@ -874,7 +975,9 @@ TEST_F(ProjectDialogModes, TheFocusStartsWhereTheUserDoesAndEnterConfirms)
     }
 }
 
-// The wizard's file box shortens a long path's folder part for display, never the file's name.
+// The wizard's file box shortens a long path's folder part for display, never the file's name:
+// the last folders that fit stay whole, those before them are given as " ..", and the last
+// folder always shows.
 TEST_F(ProjectDialogModes, TheWizardsFileBoxShortensTheFolderNeverTheName)
 {
     const QString deep = QStringLiteral("/home/someone/Pictures/Holidays/2026/Summer in the hills/");
@@ -883,11 +986,12 @@ TEST_F(ProjectDialogModes, TheWizardsFileBoxShortensTheFolderNeverTheName)
         QString shown;
     } cases[] = {
         {QStringLiteral("/home/ann/Trip/Trip.qxz"), QStringLiteral("/home/ann/Trip/Trip.qxz")},
-        {deep + QStringLiteral("Trip.qxz"), QStringLiteral("...ays/2026/Summer in the hills/Trip.qxz")},
+        {deep + QStringLiteral("Trip.qxz"), QStringLiteral("/ ../2026/Summer in the hills/Trip.qxz")},
         {deep + QStringLiteral("Walking along the ridge.qxz"),
-         QStringLiteral("...the hills/Walking along the ridge.qxz")},
+         QStringLiteral("/ ../Summer in the hills/Walking along the ridge.qxz")},
         {deep + QStringLiteral("A name longer than the box itself can hold.qxz"),
-         QStringLiteral(".../A name longer than the box itself can hold.qxz")},
+         QStringLiteral("/ ../Summer in the hills/A name longer than the box itself can hold.qxz")},
+        {QStringLiteral("/home/Summer Holidays in Greece/2026/Trip.qxz"), QStringLiteral("/ ../2026/Trip.qxz")},
     };
     auto d = CreateMainProjectDialog();
     d->setProjectsFolder(m_projects);
@@ -902,7 +1006,7 @@ TEST_F(ProjectDialogModes, TheWizardsFileBoxShortensTheFolderNeverTheName)
         for (const auto& c : cases) {
             chosen = c.path;
             QTest::mouseClick(d->bubFileName1->Text1(), Qt::LeftButton);
-            EXPECT_EQ(d->bubFileName1->Text(), c.shown) << c.path.toStdString();
+            EXPECT_EQ(d->bubFileName1->Text().toStdString(), c.shown.toStdString());
             EXPECT_EQ(d->bubFileName1->toolTip(), c.path);
         }
         QTest::mouseClick(d->cmdCancelWiz[1], Qt::LeftButton);

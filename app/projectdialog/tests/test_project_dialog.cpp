@@ -311,6 +311,8 @@ TEST_F(ProjectDialogTest, LoadProjectInfoScansTheFolder)
 
     d->LoadProjectInfo(QStringLiteral("Bad"));
     EXPECT_EQ(d->txtDisplayProjectName->text(), QStringLiteral("Cannot Read Project File -- Invalid File Format."));
+    // A text longer than the box shows from its start: the box rests at its first letter.
+    EXPECT_EQ(d->txtDisplayProjectName->cursorPosition(), 0);
     EXPECT_EQ(d->txtProjectFolderDisplay->geometry(), d->cmbProjectFiles->rect());
     d->LoadProjectInfo(QStringLiteral("Newer"));
     EXPECT_EQ(d->txtDisplayProjectName->text(),

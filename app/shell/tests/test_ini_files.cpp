@@ -37,12 +37,12 @@ TEST_F(IniFiles, ProjectSettingsGoIntoTheFoldersAttributeWhereItsFileSystemTakes
     EXPECT_EQ(QByteArray(value, int(n)), QByteArray("[Location]\nFolderType=1\n"));
 
     // A line in the old code page reads as written and keeps its bytes when another key is written.
-    const QByteArray old("[Location]\nFolderType=1\nCaption=Caf\xE9 \xCE\x96\n");
+    const QByteArray old("[Location]\nFolderType=1\nCaption=Caf\xE9 \xCE\x96\xCE\xAC\n");
     ASSERT_EQ(::setxattr(QFile::encodeName(folder).constData(), "user.tessalyproject.ini", old.constData(),
                          size_t(old.size()), 0),
               0);
     EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("Caption"), stream, QString()),
-              QStringLiteral("Café Ζ"));
+              QStringLiteral("Café Ζά"));
     WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("Kind"), QStringLiteral("2"), folder);
     const ssize_t m = ::getxattr(QFile::encodeName(folder).constData(), "user.tessalyproject.ini", value, sizeof value);
     EXPECT_EQ(QByteArray(value, int(m)), old + "Kind=2\n");

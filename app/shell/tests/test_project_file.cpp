@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 #include "model/tests/RoundTripSupport.h"
+#include "old_text_cases.h"
 
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modIniFiles.h"
@@ -158,6 +159,72 @@ TEST_F(ProjectFile, OldCodePageBytesInACaptionLeaveItsUtf8TextAsWritten)
         const Decoded d = DecodeProjectFile(bytes, TessalyProjectFilePolicy(), &back);
         EXPECT_EQ(d.errNumber, 0);
         EXPECT_EQ(back.Item(1)->Description(), caption + QLatin1Char('!'));
+    }
+}
+
+namespace {
+
+// The text of a project file's record or field whose bytes are `from` replaced by
+// `to`, its length in the two bytes before it set anew.
+void replaceText(QByteArray& file, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype at = file.indexOf(from);
+    ASSERT_GE(at, 2) << from.toStdString();
+    ASSERT_EQ(file.indexOf(from, at + 1), -1) << from.toStdString();
+    ASSERT_EQ(qFromLittleEndian<quint16>(file.constData() + at - 2), from.size());
+    file.replace(at, from.size(), to);
+    qToLittleEndian<quint16>(quint16(to.size()), file.data() + at - 2);
+}
+
+} // namespace
+
+// A project an older program wrote (the title and each caption one line of the
+// table, all of it in Windows-1252 or all in UTF-8) opens with every text as it
+// was written; one picture setting changed, the save writes each text in UTF-8
+// and every other byte as it was.
+TEST_F(ProjectFile, AnOldProjectOpensWithItsTextsAsWrittenAndSavesThemAsUtf8)
+{
+    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
+        SCOPED_TRACE(kind == oldtext::File::Utf8 ? "UTF-8" : "Windows-1252");
+        const auto cases = oldtext::CasesOf(kind);
+        // The project as this program would write it, each text a placeholder of
+        // the length of its old bytes.
+        QList<QByteArray> placeholders;
+        clsProject project;
+        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
+            const qsizetype n = cases[i].bytes.size();
+            placeholders << "~" + QByteArray(n - 2, char('A' + i)) + "~";
+            const QString text = QString::fromLatin1(placeholders.last());
+            if (i == 0)
+                project.setProjectTitle(text);
+            else
+                project.clsImages()->Add(QStringLiteral("P%1.jpg").arg(i), QStringLiteral("./in/P%1.jpg").arg(i),
+                                         QString(), text, QStringLiteral("K%1").arg(i));
+        }
+        const ProjectFilePolicy policy = TessalyProjectFilePolicy();
+        const QByteArray layout = EncodeProject(project, policy);
+        project.clsImages()->Item(1)->setBrightnessLevel(7);
+        const QByteArray changedLayout = EncodeProject(project, policy);
+        QByteArray old = layout;
+        QByteArray saved = changedLayout;
+        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
+            replaceText(old, placeholders[i], cases[i].bytes);
+            replaceText(saved, placeholders[i], cases[i].text.toUtf8());
+        }
+
+        const QString file = path(QStringLiteral("Old.qxz"));
+        writeFile(file, old);
+        const ReadResult r = ReadProject(file, policy, true);
+        ASSERT_TRUE(r.project);
+        EXPECT_EQ(r.errNumber, 0);
+        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
+            const QString read = i == 0 ? r.project->ProjectTitle()
+                                        : r.project->clsImages()->Item(QStringLiteral("K%1").arg(i))->Description();
+            EXPECT_EQ(read.toStdString(), cases[i].text.toStdString()) << cases[i].what;
+        }
+        r.project->clsImages()->Item(1)->setBrightnessLevel(7);
+        ASSERT_TRUE(WriteProject(*r.project, file, policy).written);
+        EXPECT_EQ(readFile(file).toHex(' ').toStdString(), saved.toHex(' ').toStdString());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "expect_error.h"
 #include "fifo_guard.h"
+#include "old_text_cases.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +138,52 @@ TEST_F(DictFixture, AWordMixingUtf8AndAnOldByteReadsWholeAndIsWrittenBackAsItWas
     EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("Cafétéria")));
     ASSERT_TRUE(file.AddWord(QStringLiteral("Zoë"), true));
     EXPECT_EQ(ReadAll(path), mixed + "\r\n" + QStringLiteral("Zoë").toUtf8() + "\r\n");
+}
+
+// A dictionary an older program wrote, each word one line of the table (all of
+// them in Windows-1252, or all in UTF-8): every word reads as written, and a save
+// after a new word writes every line read back byte for byte.
+TEST_F(DictFixture, AnOldDictionaryReadsAsWrittenAndIsSavedBackAsItWas)
+{
+    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
+        SCOPED_TRACE(kind == oldtext::File::Utf8 ? "UTF-8" : "Windows-1252");
+        QList<QByteArray> lines;
+        for (const auto& c : oldtext::CasesOf(kind))
+            lines << c.bytes;
+        Write(path, lines.join("\r\n") + "\r\n");
+        ASSERT_TRUE(file.LoadDictionary(true));
+        for (const auto& c : oldtext::CasesOf(kind))
+            EXPECT_TRUE(file.Dictionary()->Exists(c.text)) << c.what;
+        ASSERT_TRUE(file.AddWord(QStringLiteral("Zoë"), true));
+        QList<QByteArray> saved = ReadAll(path).split('\n');
+        EXPECT_EQ(saved.takeLast(), QByteArray());
+        for (QByteArray& line : saved) {
+            EXPECT_TRUE(line.endsWith('\r')) << line.toStdString();
+            line.chop(1);
+        }
+        lines << QStringLiteral("Zoë").toUtf8();
+        std::sort(lines.begin(), lines.end());
+        std::sort(saved.begin(), saved.end());
+        EXPECT_EQ(saved, lines);
+    }
+}
+
+// A dictionary kept in a dotfiles folder, its name a symbolic link to it: it is
+// read through the link, and a save replaces what the link points to and leaves
+// the link as it was.
+TEST_F(DictFixture, ADictionaryThatIsALinkToARegularFileIsReadAndSavedThroughTheLink)
+{
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath(QStringLiteral("QXZ.dic"));
+    Write(target, "Zoetermeer\r\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    ASSERT_TRUE(file.LoadDictionary(true));
+    EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("Zoetermeer")));
+    ASSERT_TRUE(file.AddWord(QStringLiteral("Aalsmeer"), true));
+    const QFileInfo link(path);
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), target);
+    EXPECT_EQ(ReadAll(target), QByteArray("Zoetermeer\r\nAalsmeer\r\n"));
 }
 
 TEST_F(DictFixture, ADictionaryThatIsNoRegularFileIsRefusedAndLeftAsItIs)

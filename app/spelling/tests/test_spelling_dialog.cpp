@@ -372,3 +372,52 @@ TEST(SpellingDialogEndToEnd, HunspellChecksWithTheRealDialog)
     setProgramDictionaryFile(nullptr);
     platform::SetWordProcessor(nullptr);
 }
+
+// Every suggestion Hunspell makes is offered, in its order, however far down the intended
+// word comes: the one chosen from low in the list replaces the misspelt word.
+TEST(SpellingDialogEndToEnd, OffersEverySuggestionOfTheEngine)
+{
+    ScopedScriptedUi ui;
+    platform::HunspellWordProcessor hunspell(QStringLiteral("/usr/share/hunspell/en_US"));
+    platform::SetWordProcessor(&hunspell);
+    struct Row {
+        const char* text;
+        const char* intended;
+        const char* corrected;
+    };
+    for (const Row& r : {Row{"Teh", "The", "The"}, Row{"A parc at dusk", "park", "A park at dusk"}}) {
+        SCOPED_TRACE(r.text);
+        clsSpell spell;
+        spell.InitClass();
+        QStringList offered;
+        spell.BeforeShowDialog.connect([&] {
+            QTimer::singleShot(0, [&] {
+                auto* dlg = qobject_cast<frmSpellingDialog*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(dlg);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+                for (int i = 0; i < dlg->lstSuggestions->count(); ++i)
+                    offered << dlg->lstSuggestions->item(i)->text();
+                const auto found = dlg->lstSuggestions->findItems(QString::fromLatin1(r.intended), Qt::MatchExactly);
+                if (found.isEmpty()) {
+                    QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+                    return;
+                }
+                // A click on the intended word makes it the replacement; then Change.
+                dlg->lstSuggestions->scrollToItem(found.first());
+                const QRect row = dlg->lstSuggestions->visualItemRect(found.first());
+                QTest::mouseClick(dlg->lstSuggestions->viewport(), Qt::LeftButton, {}, row.center());
+                // The click's word is in the replacement box once the click is handled.
+                QTimer::singleShot(0, dlg, [&, dlg] {
+                    EXPECT_EQ(dlg->txtReplace->text().toStdString(), r.intended);
+                    QTest::mouseClick(dlg->cmdChange, Qt::LeftButton);
+                });
+            });
+        });
+        QString out;
+        spell.SpellCheck(QString::fromLatin1(r.text), out, nullptr, false, 1, true, true, 0, {}, 0);
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(r.intended))) << offered.join(',').toStdString();
+        EXPECT_GT(offered.size(), 10);
+        EXPECT_EQ(out.toStdString(), r.corrected);
+    }
+    platform::SetWordProcessor(nullptr);
+}

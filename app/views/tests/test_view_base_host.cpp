@@ -1,5 +1,6 @@
 // The shared page base (loading guard, changed routine, defaults menu, go-to) with
 // one small page, and the view host's fan-out, selection, layout and highlight.
+#include "app/views/ctlOutputImages.h"
 #include "app/views/ctlSettingViewBase.h"
 #include "app/views/ctlSettingViews.h"
 #include "controls/misc/ToggleButton.h"
@@ -8,8 +9,11 @@
 #include "model/clsImageSizes.h"
 #include "platform/core/NumberedError.h"
 #include "platform/widgets/ControlSupport.h"
+#include "windowcheck.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -430,17 +434,16 @@ TEST(SettingViews, LayoutInTwips)
 
 // A host narrower and lower than a page squeezes none of its fields: the page keeps the
 // size its fields need, scrolls, and the host asks for the width that shows the widest
-// page whole, whichever page shows (its width does not jump from page to page).
+// page whole, whichever page shows (its width does not jump from page to page): at that
+// width every page shows beside the scroll bar with its text whole, a pixel less and the
+// widest runs under the bar.
 TEST(SettingViews, PagesKeepTheSizeTheirFieldsNeed)
 {
     ctlSettingViews host;
     host.resize(200, 60);
     host.show();
-    int widest = 0;
-    for (int32_t i = 1; i <= 10; ++i) {
-        const QWidget* page = host.GetView(i)->Widget();
-        widest = std::max({widest, page->minimumSizeHint().width(), page->minimumWidth()});
-    }
+    const int wanted = host.minimumSizeHint().width();
+    bool widestFillsIt = false;
     for (int32_t i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
         int32_t idx = i;
@@ -450,11 +453,53 @@ TEST(SettingViews, PagesKeepTheSizeTheirFieldsNeed)
         EXPECT_GE(page->width(), need.width());
         EXPECT_GE(page->height(), need.height());
         EXPECT_GT(host.vsbViewLinks->maximum(), 0);
-        const int wanted = host.minimumSizeHint().width();
-        EXPECT_EQ(wanted, host.picView->x() + widest + host.vsbViewLinks->width());
+        EXPECT_EQ(host.minimumSizeHint().width(), wanted);
         host.resize(wanted, 60);
-        EXPECT_LE(host.picView->x() + page->width(), host.vsbViewLinks->x());
+        windowcheck::Settle(&host);
+        EXPECT_LE(host.picView->mapTo(&host, QPoint(page->width(), 0)).x(), host.vsbViewLinks->x());
+        // (Without a project, a page shows all the lists it stacks for its choices at once.)
+        QStringList faults = windowcheck::FitFaults(&host) + windowcheck::ClipFaults(&host);
+        faults.removeIf([](const QString& f) { return f.contains(QStringLiteral(" overlaps ")); });
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        host.resize(wanted - 1, 60);
+        windowcheck::Settle(&host);
+        widestFillsIt |= host.picView->mapTo(&host, QPoint(page->width(), 0)).x() > host.vsbViewLinks->x();
         host.resize(200, 60);
+    }
+    EXPECT_TRUE(widestFillsIt) << "the host asks for more width than its widest page needs";
+}
+
+// The size pages' crop list shows its lines whole in the host, at every font scale, with
+// the widest ratio the target boxes take (99999 x 1).
+TEST(SettingViews, TheCropListShowsItsWidestLineWhole)
+{
+    for (double scale : windowcheck::FontScales()) {
+        SCOPED_TRACE(scale);
+        windowcheck::ScopedFontScale font(scale);
+        ctlSettingViews host;
+        host.resize(200, 400);
+        host.show();
+        host.resize(host.minimumSizeHint().width(), 400);
+        for (int32_t i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            int32_t idx = i;
+            host.SelectView(idx);
+            auto* page = static_cast<ctlOutputImages*>(host.GetView(i)->Widget());
+            for (int c = 1; c <= 3; ++c)
+                page->Check1[c]->setChecked(true);
+            page->Text1[1]->setText(QStringLiteral("99999"));
+            page->Text1[2]->setText(QStringLiteral("1"));
+            page->UpdateView();
+            windowcheck::Settle(&host);
+            QListWidget* list = page->List1;
+            ASSERT_EQ(list->findItems(QStringLiteral("99999.0 Landscape"), Qt::MatchContains).size(), 1);
+            const QFontMetrics fm(list->font());
+            for (int r = 0; r < list->count(); ++r)
+                EXPECT_LE(fm.horizontalAdvance(list->item(r)->text()), list->visualItemRect(list->item(r)).width())
+                    << list->item(r)->text().toStdString();
+            const QStringList faults = windowcheck::ListRowFaults(&host);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 

@@ -413,6 +413,56 @@ TEST_F(CropWindow, KeysActOnReleaseWithTheLiveCtrlState)
     desktop.keys = 0;
 }
 
+// A quick chord as the platform delivers it: Ctrl comes up before the letter, whose release
+// carries no Ctrl and finds the keyboard without it. The Ctrl held as the letter went down
+// counts, for each command of the window.
+TEST_F(CropWindow, AQuickCtrlChordActsWhenCtrlComesUpFirst)
+{
+    SetOption(QStringLiteral("InitialSelection"), QStringLiteral("1"));
+    auto f = Open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const auto quickChord = [&](Qt::Key key) {
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyPress(at, Qt::Key_Control);
+        desktop.keys = kCtrl;
+        QTest::keyPress(at, key, Qt::ControlModifier);
+        QTest::keyRelease(at, Qt::Key_Control, Qt::ControlModifier);
+        desktop.keys = 0;
+        QTest::keyRelease(at, key);
+    };
+    Drag(*f, PicturePoint(*f, 30, 20), PicturePoint(*f, 150, 80));
+    ASSERT_TRUE(f->SelectionRect1->Selected());
+    const clsCoordinates drawn = Selection(*f);
+    QAction* undo = f->ToolButton(QStringLiteral("Undo"));
+
+    Key(*f, Qt::Key_Escape, false, desktop);
+    ASSERT_FALSE(f->SelectionRect1->Selected());
+    quickChord(Qt::Key_Z);
+    ASSERT_TRUE(f->SelectionRect1->Selected());
+    EXPECT_TRUE(Selection(*f).IsEQ(drawn)) << Text(Selection(*f));
+
+    quickChord(Qt::Key_K);
+    EXPECT_EQ(f->imxPrimaryImage->Pic().Width(), drawn.Width);
+    EXPECT_TRUE(f->CurrentCrop().IsEQ(drawn));
+    EXPECT_TRUE(undo->isEnabled());
+    quickChord(Qt::Key_Z);
+    EXPECT_EQ(f->imxPrimaryImage->Pic().Width(), 200);
+    quickChord(Qt::Key_Y);
+    EXPECT_EQ(f->imxPrimaryImage->Pic().Width(), drawn.Width);
+    quickChord(Qt::Key_Z);
+    ASSERT_EQ(f->imxPrimaryImage->Pic().Width(), 200);
+
+    Key(*f, Qt::Key_Escape, false, desktop);
+    quickChord(Qt::Key_A);
+    EXPECT_TRUE(Selection(*f).IsEQ({0, 0, 200, 100})) << Text(Selection(*f));
+    QApplication::clipboard()->clear();
+    quickChord(Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(200, 100));
+    EXPECT_TRUE(scripted().shown.empty());
+}
+
 TEST_F(CropWindow, EscapeOnTheSaveDropDownClosesItOnlyAndADeselectIsUndone)
 {
     auto f = Open();

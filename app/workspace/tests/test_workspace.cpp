@@ -1,8 +1,8 @@
 // The image workspace over a small window of its own: adding, moving, deleting,
 // merge sorting, the settings panel and the preview texts.
 #include "app/imaging/clsImageEditor.h"
-#include "common/modExecLog.h"
 #include "app/workspace/clsImageWorkspace.h"
+#include "common/modExecLog.h"
 #include "fixture_workspace.h"
 #include "model/clsCatalog.h"
 #include "model/clsImageSizes.h"
@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -362,6 +363,83 @@ TEST_F(Workspace, MoveStepsAndMoves)
     ws->MoveUp();
     EXPECT_EQ(sui.ui.shown.back().prompt, QStringLiteral("No record selected."));
     EXPECT_EQ(sui.ui.shown.back().title, QStringLiteral("MoveUp"));
+}
+
+// Up 1 clicked again and again, quicker than the double-click time: each click moves the
+// image one place, also a quick second one that comes as a double click while the first is
+// still being handled.
+TEST_F(Workspace, EachQuickClickOfUpMovesOnePlace)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("q%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    Photos(names);
+    Add(names);
+    Select(12);
+    QPushButton* up = ws->cmdListButtons[1];
+    const int quick = std::max(1, QApplication::doubleClickInterval() / 2);
+    for (int i = 0; i < 8; ++i)
+        QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center(), i == 0 ? -1 : quick);
+    EXPECT_EQ(Row(), 4);
+    // The quick second click comes while the first is still being handled (a large photo is
+    // loading): it waits in the queue, as Qt has it from the window system, a double click
+    // and its release, and is taken when the first is done.
+    struct PumpingUi : ScriptedUiServices {
+        void DoEvents() override
+        {
+            ScriptedUiServices::DoEvents();
+            QCoreApplication::processEvents();
+        }
+    } pumping;
+    SetUi(&pumping);
+    const QPointF at = up->rect().center();
+    const QPointF global = up->mapToGlobal(at);
+    QCoreApplication::postEvent(
+        up, new QMouseEvent(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        up, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+    QCoreApplication::sendPostedEvents(up);
+    SetUi(&sui.ui);
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(lv->currentItem()->text(1), QStringLiteral("q12.jpg"));
+    EXPECT_EQ(lv->currentItem()->text(1), QStringLiteral("q12.jpg"));
+    ExpectInStep();
+}
+
+// The panel follows the project: after the last image's "B & W" was ticked, a new empty
+// project shows no tick, and the commands that need an image (Up, Down, Del, Del All and the
+// navigation) are off while the list is empty, on again once it has an image.
+TEST_F(Workspace, AnEmptyProjectShowsNoImagesSettingsNorItsCommands)
+{
+    Photos({"a.jpg", "b.jpg"});
+    Add({"a.jpg", "b.jpg"});
+    Select(2);
+    QTest::mouseClick(ws->chkBlackAndWhite, Qt::LeftButton, {}, QPoint(6, ws->chkBlackAndWhite->height() / 2));
+    ASSERT_TRUE(host.project->clsImages()->Item(2)->BlackAndWhite());
+    const auto commandsOn = [this] {
+        QStringList on;
+        for (size_t i = 1; i < ws->cmdListButtons.size(); ++i)
+            if (ws->cmdListButtons[i]->isEnabled())
+                on << ws->cmdListButtons[i]->text();
+        for (QToolButton* b : ws->cmdNav)
+            if (b->isEnabled())
+                on << b->toolTip();
+        return on;
+    };
+    // New Project: the list is emptied and the window's commands refreshed for the open project.
+    host.project = std::make_shared<clsProject>();
+    ws->ClearImageList();
+    ws->EnableImageControls(true);
+    EXPECT_FALSE(ws->chkBlackAndWhite->isChecked());
+    EXPECT_EQ(commandsOn(), QStringList{});
+    EXPECT_TRUE(ws->cmdListButtons[0]->isEnabled());
+    Add({"a.jpg"});
+    EXPECT_EQ(commandsOn(), (QStringList{"Up 1", "Down 1", "Del", "Del All"}));
+    sui.ui.answers.push_back(vbYes);
+    QTest::mouseClick(ws->cmdListButtons[4], Qt::LeftButton);
+    EXPECT_EQ(lv->topLevelItemCount(), 0);
+    EXPECT_EQ(commandsOn(), QStringList{});
 }
 
 TEST_F(Workspace, DeletingSelectsTheNextRowAndMarksOutputs)

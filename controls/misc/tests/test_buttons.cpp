@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +67,30 @@ TEST(ToggleButton, PressAndReleaseByStyleAndButton)
         QTest::mouseClick(&b, c.button, {}, QPoint(20, 10));
         EXPECT_EQ(b.Value(), c.afterPress);
         EXPECT_EQ(log.events, c.events);
+    }
+}
+
+// Space presses the button as a left click does, by style; other keys and an auto-repeated
+// Space add nothing.
+TEST(ToggleButton, SpaceActsAsALeftClick)
+{
+    for (const auto& [style, before, after] :
+         {std::tuple{ClickOnOnly_tgl, false, true}, std::tuple{ClickOnAndOff_tgl, false, true},
+          std::tuple{ClickOnAndOff_tgl, true, false}}) {
+        SCOPED_TRACE(int(style) * 10 + before);
+        ToggleButton b;
+        b.resize(100, 25);
+        b.show();
+        b.setButtonStyle(style);
+        b.setValue(before);
+        EventLog log(b);
+        QTest::keyPress(&b, Qt::Key_Space);
+        QTest::simulateEvent(&b, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QTest::keyRelease(&b, Qt::Key_Space);
+        QTest::keyClick(&b, Qt::Key_A);
+        EXPECT_EQ(b.Value(), after);
+        const QString v = QString::number(after);
+        EXPECT_EQ(log.events, (QStringList{"down1:" + v, "up1:" + v, "click:" + v}));
     }
 }
 

@@ -3,7 +3,10 @@
 // through the libburn layer to a file pseudo-drive, and read back.
 #include "app/build/clsBuildRun.h"
 #include "app/shell/ProjectFileCore.h"
+#include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shell/modProjectFile.h"
+#include "common/modSiteLock.h"
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modOmbrell.h"
 #include "discwriter/modSleepInhibitor.h"
@@ -32,6 +35,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using burning::LibburnService;
@@ -349,4 +353,128 @@ TEST_F(OmbrellEndToEnd, AFileChangedWhileTheDiscIsWrittenIsNamed)
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(w->lblCurrentAction->text().isEmpty());
     EXPECT_FALSE(inhibitor.held);
+}
+
+// Nothing the programs write or remove is a file they did not make. At each name they
+// use beside a project and in its site (the site's lock, the settings engine's lock and
+// settings file, the writers' temporary files of a writer that is gone, the pages the
+// build writes) a hard link to a file of the user's, a link to one, or a link to a file
+// that does not exist, and beside them files that only look like the programs' own:
+// a save, a build and a burn leave every one of the user's files as it was, make none,
+// and remove none of the look-alikes.
+TEST_F(OmbrellEndToEnd, FilesPlantedAtTheProgramsNamesAreLeftAsTheyAre)
+{
+    // The project's settings in a file beside it, as on a stick without named streams.
+    SetNamedStreamProbeForTests([](const QString&) { return false; });
+    struct ProbeBack {
+        ~ProbeBack() { SetNamedStreamProbeForTests({}); }
+    } probeBack;
+    const QString project = BuildSite();
+    const QString folder = QFileInfo(project).absolutePath();
+    const QString user = dir.filePath(QStringLiteral("user"));
+    ASSERT_TRUE(QDir().mkpath(user));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString pid = QString::number(gone);
+    // The names the programs use, where they use them; pages, the project file and its
+    // settings are written over (a link there is replaced, never followed).
+    struct Name {
+        QString path;
+        bool page; // a file of this name is written
+    };
+    const std::vector<Name> names = {
+        {folder + QLatin1Char('/') + kSiteLockFileName, false},
+        {folder + QStringLiteral("/.tessalyproject.ini.lock"), false},
+        {folder + QStringLiteral("/.tessaly-tmp-%1-abcdef").arg(pid), false},
+        {folder + QStringLiteral("/.tessaly-copy-%1-3").arg(pid), false},
+        {webRoot + QStringLiteral(".tessaly-tmp-%1-Q1w2E3").arg(pid), false},
+        {webRoot + QStringLiteral("Images/.tessaly-copy-%1-0").arg(pid), false},
+        {folder + QStringLiteral("/tessalyproject.ini"), true},
+        {project, true},
+        {webRoot + QStringLiteral("ReadMe.txt"), true},
+        {webRoot + QStringLiteral("index.html"), true},
+    };
+    // Files named like the programs' own, which are the user's.
+    QStringList lookAlikes;
+    for (const QString& in : {folder + QLatin1Char('/'), webRoot, webRoot + QStringLiteral("Images/")})
+        for (const QString& n :
+             {QStringLiteral(".tessaly-site.lock~"), QStringLiteral("tessaly-site.lock"),
+              QStringLiteral(".tessalyproject.ini.lock.old"), QStringLiteral(".tessalyproject.ini"),
+              QStringLiteral("tessalyproject.ini~"), QStringLiteral(".tessaly-tmp-+%1-abc123").arg(pid),
+              QStringLiteral(".tessaly-tmp-0%1-abc123").arg(pid), QStringLiteral(".tessaly-tmp-%1-abc12").arg(pid),
+              QStringLiteral(".tessaly-tmp-%1-abc123").arg(qint64(gone) + (qint64(1) << 32)),
+              QStringLiteral(".tessaly-copy-%1-0001").arg(pid), QStringLiteral(".tessaly-copy- %1-1").arg(pid)})
+            lookAlikes << in + n;
+    enum Kind { HardLink, Link, DanglingLink };
+    for (const Kind kind : {HardLink, Link, DanglingLink}) {
+        SCOPED_TRACE(kind);
+        std::map<QString, QByteArray> users; // the user's files and what they hold
+        QStringList absent;                  // what dangling links lead to
+        for (size_t i = 0; i < names.size(); ++i) {
+            const QString own = user + QStringLiteral("/file %1-%2.txt").arg(int(kind)).arg(i);
+            QFile::remove(names[i].path);
+            if (kind == DanglingLink) {
+                absent << own;
+                ASSERT_TRUE(QFile::link(own, names[i].path)) << names[i].path.toStdString();
+                continue;
+            }
+            users[own] = "the user's file " + QFile::encodeName(own);
+            ombrelltest::WriteFile(own, users[own]);
+            if (kind == HardLink)
+                ASSERT_EQ(::link(QFile::encodeName(own).constData(), QFile::encodeName(names[i].path).constData()), 0);
+            else
+                ASSERT_TRUE(QFile::link(own, names[i].path));
+        }
+        for (const QString& l : std::as_const(lookAlikes))
+            ombrelltest::WriteFile(l, "looks like the program's own");
+
+        // A save: the project file, and its settings beside it.
+        EXPECT_EQ(WriteProjectFile(*built, project, false), 0);
+        WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"), QStringLiteral("1"),
+                             folder + QLatin1Char('/'));
+        EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("FolderType"),
+                               GetProjectIniPath(folder + QLatin1Char('/')), QStringLiteral("0")),
+                  QStringLiteral("1"));
+        // A build.
+        ui.ui.shown.clear();
+        clsBuildRun run;
+        bool dirty = false;
+        EXPECT_TRUE(run.BuildProject(nullptr, *built, nullptr, project, false, nullptr, nullptr, nullptr, dirty));
+        // A burn.
+        const QString target = dir.filePath(QStringLiteral("disc %1.iso").arg(int(kind)));
+        {
+            LibburnService service({{Address(target), 2295104}});
+            auto w = Open(service, Address(target), project);
+            QTest::mouseClick(w->cmdBurn, Qt::LeftButton);
+        }
+        LibburnService::ReleaseAllGrabs();
+        burning::SetService(nullptr);
+        EXPECT_TRUE(ui.ui.shown.empty()) << (ui.ui.shown.empty() ? "" : ui.ui.shown[0].prompt.toStdString());
+        EXPECT_TRUE(QFileInfo(target).size() > 0);
+
+        for (const auto& [own, text] : users) {
+            QFile f(own);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << own.toStdString();
+            EXPECT_EQ(f.readAll(), text) << own.toStdString();
+        }
+        for (const QString& a : std::as_const(absent))
+            EXPECT_FALSE(QFileInfo::exists(a) || QFileInfo(a).isSymLink()) << a.toStdString();
+        for (const QString& l : std::as_const(lookAlikes)) {
+            QFile f(l);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << l.toStdString();
+            EXPECT_EQ(f.readAll(), QByteArray("looks like the program's own")) << l.toStdString();
+        }
+        // What stands at a name the programs never write stays there as it was planted.
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].page)
+                continue;
+            const QFileInfo at(names[i].path);
+            EXPECT_EQ(at.isSymLink(), kind != HardLink) << names[i].path.toStdString();
+            if (kind == HardLink)
+                EXPECT_TRUE(at.isFile()) << names[i].path.toStdString();
+        }
+    }
 }

@@ -442,3 +442,40 @@ TEST_F(LibburnLayer, TerminationRequestCancelsTheWrite)
     EXPECT_EQ(b.writer->CurrentPhysicalMediaType(), 12);
     ::close(reader);
 }
+
+// Ombrell measures an image before it writes it: the image's writing is started and
+// cancelled once its size is known. That cancelled write is no error of the burn; a
+// file of the image that cannot be read when the image is written is one.
+TEST_F(LibburnLayer, TheMeasuringOfAnImageLogsNoCancelledWriteButARealErrorIsLogged)
+{
+    const QString src = dir.filePath(QStringLiteral("site"));
+    WriteFile(src + QStringLiteral("/index.html"), "<html></html>");
+    WriteFile(src + QStringLiteral("/Images/a.jpg"), QByteArray(300 * 1024, 'a'));
+    // Enough data that the measuring write is under way when it is cancelled.
+    for (int i = 0; i < 40; ++i)
+        WriteFile(src + QStringLiteral("/Images/big%1.bin").arg(i), QByteArray(1024 * 1024, 'b'));
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    LoggedMessages logged;
+    LibburnService service({{Address(target), 2295104}});
+    Burn b = Open(service, Address(target));
+    auto image = service.CreateFileSystemImage();
+    image->setFreeMediaBlocks(b.writer->FreeSectorsOnMedia());
+    image->Root().AddTree(src, false); // measures the image
+    ASSERT_TRUE(QFile::remove(src + QStringLiteral("/Images/a.jpg")));
+    auto stream = image->CreateResultImage()->ImageStream(); // hands over what was queued
+    b.writer->Write(*stream);
+    stream.reset();
+    image.reset();
+    QCoreApplication::processEvents(); // the idle drive is let go, and its messages handed over
+    // The file that could not be read is a mishap of the image (filled with zeros), no
+    // error that stopped it.
+    bool unreadable = false;
+    for (const QString& line : logged.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("cancel"), Qt::CaseInsensitive)) << line.toStdString();
+        if (line.contains(QStringLiteral("a.jpg"))) {
+            unreadable = true;
+            EXPECT_TRUE(line.startsWith(QStringLiteral("Disc writing: mishap: "))) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(unreadable) << logged.lines().join(QLatin1Char('\n')).toStdString();
+}

@@ -150,18 +150,36 @@ TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
     writeFile(dir.filePath(living), "busy");
     // So does the copy of an earlier version whose process is gone.
     writeFile(dir.filePath(QStringLiteral(".tessaly-copy-%1-3").arg(child)), "half copy");
+    writeFile(dir.filePath(QStringLiteral(".tessaly-copy-%1-0").arg(child)), "half copy");
     // The user's own files named like these stay, however old: only the exact names
     // the writer makes are its own.
     const QString gone = QString::number(child);
-    QStringList users = {QStringLiteral(".tessaly-budget"),
-                         QStringLiteral(".tessaly-backup"),
-                         QStringLiteral(".tessaly-Q1w2E3"),
-                         QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-ab.def"),
-                         QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-abcde"),
-                         QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-abcdefg"),
-                         QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("x-abcdef"),
-                         QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-3a"),
-                         QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-")};
+    QStringList users = {
+        QStringLiteral(".tessaly-budget"), QStringLiteral(".tessaly-backup"), QStringLiteral(".tessaly-Q1w2E3"),
+        QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-ab.def"),
+        QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-abcde"),
+        QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-abcdefg"),
+        QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("x-abcdef"),
+        QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-3a"),
+        QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-"),
+        // A process id the writer never writes so: a sign, a blank or a
+        // tab before it, leading zeros, one past any process id (that
+        // cut to 32 bits is the gone one), one no number can hold.
+        QStringLiteral(".tessaly-tmp-+") + gone + QStringLiteral("-abc123"),
+        QStringLiteral(".tessaly-tmp- ") + gone + QStringLiteral("-abc123"),
+        QStringLiteral(".tessaly-tmp-\t") + gone + QStringLiteral("-abc123"),
+        QStringLiteral(".tessaly-tmp-00") + gone + QStringLiteral("-abc123"),
+        QStringLiteral(".tessaly-tmp-%1-abc123").arg(qint64(child) + (qint64(1) << 32)),
+        QStringLiteral(".tessaly-tmp-4194305-abc123"),
+        QStringLiteral(".tessaly-tmp-99999999999999999999") + gone + QStringLiteral("-abc123"),
+        QStringLiteral(".tessaly-tmp-0-abc123"), QStringLiteral(".tessaly-copy-+") + gone + QStringLiteral("-1"),
+        QStringLiteral(".tessaly-copy- ") + gone + QStringLiteral("-1"),
+        QStringLiteral(".tessaly-copy-0") + gone + QStringLiteral("-1"),
+        // The copy writer numbers its copies 0, 1, 2 ...: never with a
+        // leading zero or a sign.
+        QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-0001"),
+        QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-01"),
+        QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-+1")};
     for (const QString& name : std::as_const(users)) {
         writeFile(dir.filePath(name), "the user's own");
         QFile f(dir.filePath(name));
@@ -169,7 +187,22 @@ TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
         EXPECT_FALSE(platform::IsAtomicWriteTemporary(name)) << name.toStdString();
     }
+    // A writer makes its temporary files as files of one name: a hard link to the user's
+    // file, or a link, at such a name is no writer's, whoever's process it names.
+    const QString thesis = QStringLiteral("thesis.odt");
+    writeFile(dir.filePath(thesis), "the user's own");
+    const QStringList linked = {QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-hard01"),
+                                QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-7")};
+    const QStringList links = {QStringLiteral(".tessaly-tmp-") + gone + QStringLiteral("-link01"),
+                               QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-8")};
+    for (const QString& name : linked)
+        ASSERT_EQ(::link(QFile::encodeName(dir.filePath(thesis)).constData(),
+                         QFile::encodeName(dir.filePath(name)).constData()),
+                  0);
+    for (const QString& name : links)
+        ASSERT_TRUE(QFile::link(dir.filePath(thesis), dir.filePath(name)));
     ASSERT_EQ(platform::WriteFileAtomic(target, "whole"), 0);
+    users << linked << links << thesis;
     QStringList kept = users + QStringList{living, QStringLiteral("page.html")};
     kept.sort();
     QStringList remaining = entries(dir.path());

@@ -6,7 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QSysInfo>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -173,4 +180,115 @@ TEST(Settings, AStoreThatIsNoRegularFileIsNeverOpened)
         EXPECT_EQ(after.isFile(), c.error == 7);
         ASSERT_TRUE(QFile::remove(file));
     }
+}
+
+// A store whose file is a symbolic link to a regular file (kept in a dotfiles
+// folder) reads the stored values, and saves, alone or in a batch, reach the
+// file the link points to, the link kept.
+TEST(Settings, AStoreThatIsALinkToARegularFileIsReadAndSavedThroughTheLink)
+{
+    const QString app = "SettingsLinked";
+    const QString file = SettingsStore({}, app).FileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath("SettingsLinked.conf");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nk=stored\n");
+    }
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link(target, file));
+    EXPECT_EQ(GetSetting(app, "S", "k", "default"), "stored");
+    SaveSetting(app, "S", "k2", "v2");
+    {
+        SettingsBatch batch(app);
+        EXPECT_EQ(GetSetting(app, "S", "k", "default"), "stored");
+        SaveSetting(app, "S", "k3", "v3");
+    }
+    const QFileInfo link(file);
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), target);
+    EXPECT_EQ(GetSetting(app, "S", "k2", "default"), "v2");
+    EXPECT_EQ(GetSetting(app, "S", "k3", "default"), "v3");
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    EXPECT_TRUE(stored.contains("k2=v2")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("k3=v3")) << stored.toStdString();
+    ASSERT_TRUE(QFile::remove(file));
+}
+
+// The lock Qt keeps beside a store while it writes it: one that names no live holder
+// (left empty by a program killed between making it and writing into it, naming a
+// process that is gone, or holding no holder's record) keeps no later write of the
+// store waiting; a living holder's lock is waited for, and left as it is.
+TEST(Settings, AStoreLockThatNamesNoLiveHolderKeepsNoOneWaiting)
+{
+    const QString app = QStringLiteral("SettingsLocked");
+    const QString file = SettingsStore({}, app).FileName();
+    const QString lock = file + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const auto plant = [&](const QByteArray& text) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    // A write in a child, stopped by a watchdog far short of Qt's wait for a stale lock
+    // (30 s): true when the value was written and read back.
+    const auto writeInAChild = [&](unsigned watchdog) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(watchdog);
+            try {
+                SaveSetting(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("written"));
+                ::_exit(GetSetting(app, QStringLiteral("S"), QStringLiteral("k")) == QStringLiteral("written") ? 0 : 1);
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+    } rows[] = {
+        {"empty", QByteArray()},
+        {"naming a process that is gone",
+         QByteArray::number(gone) + "\nSettingsLocked\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+        {"holding no holder's record", QByteArray("12")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(file);
+        plant(r.text);
+        const int status = writeInAChild(10);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_EQ(GetSetting(app, QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("written"));
+    }
+    // A living holder (this process) is waited for: the child is still waiting when its
+    // watchdog ends it, and the lock is the holder's as before.
+    QFile::remove(file);
+    QFile::remove(lock);
+    QLockFile held(lock);
+    ASSERT_TRUE(held.tryLock(0));
+    QFile f(lock);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const int status = writeInAChild(3);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_TRUE(held.isLocked());
+    held.unlock();
+    QFile::remove(file);
 }

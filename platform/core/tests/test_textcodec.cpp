@@ -1,3 +1,4 @@
+#include "old_text_cases.h"
 #include "platform/core/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -69,5 +70,24 @@ TEST(TextCodec, AMixedLineReadsItsUtf8AsUtf8AndOnlyTheStrayBytesAsWindows1252)
         // A line read on its own keeps a mark at its start.
         const QString line = platform::DecodeLine(c.in);
         EXPECT_EQ(c.in.startsWith("\xef\xbb\xbf") ? line.mid(1) : line, c.out) << c.in.toStdString();
+    }
+}
+
+// Each line of an old file and of a new one, in the whole file and on its own.
+TEST(TextCodec, EveryLineReadsAsItsFileWasWritten)
+{
+    for (const auto file : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
+        QByteArray bytes;
+        QString text;
+        for (const auto& c : oldtext::CasesOf(file)) {
+            bytes += c.bytes + "\r\n";
+            text += c.text + "\r\n";
+            if (c.readsAlone) {
+                EXPECT_EQ(platform::DecodeText(c.bytes), c.text) << c.what;
+                EXPECT_EQ(platform::DecodeLine(c.bytes), c.text) << c.what;
+            }
+        }
+        EXPECT_EQ(platform::DecodeText(bytes), text);
+        EXPECT_EQ(platform::DecodeText("\xEF\xBB\xBF" + bytes), text);
     }
 }

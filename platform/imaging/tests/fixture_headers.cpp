@@ -89,7 +89,7 @@ QByteArray jpegSaying(int w, int h, bool progressive)
     return {};
 }
 
-QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced)
+QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced, uint32_t gamma)
 {
     QByteArray d;
     EXPECT_EQ(imaging::codec::EncodePng(detail(2, 2), d), imaging::kitOK);
@@ -98,6 +98,18 @@ QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced)
     putBe32(d, 20, h);
     d[28] = interlaced ? 1 : 0;
     putBe32(d, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(d.constData()) + 12, 17)));
+    if (gamma != 0) {
+        QByteArray chunk(4 + 4 + 4 + 4, '\0');
+        putBe32(chunk, 0, 4);
+        chunk.replace(4, 4, "gAMA");
+        putBe32(chunk, 8, gamma);
+        putBe32(chunk, 12, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()) + 4, 8)));
+        d.insert(33, chunk);
+        // The encoder marks its pictures as sRGB, which would set the standard gamma.
+        const qsizetype srgb = d.indexOf("sRGB");
+        if (srgb > 4)
+            d.remove(srgb - 4, 4 + 4 + 1 + 4);
+    }
     return d;
 }
 

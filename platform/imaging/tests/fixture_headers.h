@@ -14,8 +14,10 @@ namespace fixture {
 
 // A 16 x 16 JPEG (its colour at half the size each way) whose frame says w x h.
 QByteArray jpegSaying(int w, int h, bool progressive);
-// A 2 x 2 PNG whose header says w x h (and interlaced, if so), its checksum made again.
-QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced = false);
+// A 2 x 2 PNG whose header says w x h (and interlaced, if so), its checksum made again;
+// with a gamma (in libpng's fixed point, 100000 for 1.0), a gAMA chunk of it after that
+// in place of its sRGB chunk.
+QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced = false, uint32_t gamma = 0);
 
 // The picture of the file at path, loaded with the option, its pixels waiting or not.
 imaging::Picture loaded(const QString& path, int option, bool deferred);

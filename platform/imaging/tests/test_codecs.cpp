@@ -3,10 +3,12 @@
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/tests/CopyInOneScan.h"
+#include "tests/testenv.h"
 
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -487,6 +489,11 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         scan({0, 1, 2}, 0, 0, 0, 1), scan({0}, 1, 5, 0, 2),  scan({0}, 6, 63, 0, 2), scan({1}, 1, 63, 0, 1),
         scan({2}, 1, 63, 0, 1),      scan({0}, 6, 63, 2, 1), scan({0}, 1, 5, 2, 1),  scan({0, 1, 2}, 0, 0, 1, 0),
         scan({1}, 1, 63, 1, 0),      scan({2}, 1, 63, 1, 0), scan({0}, 1, 63, 1, 0)};
+    // The luminance's coefficients from the sixth on a bit short: a decode estimates the
+    // sixth to the ninth.
+    const std::vector<jpeg_scan_info> shortFromSix = {scan({0, 1, 2}, 0, 0, 0, 0), scan({0}, 1, 5, 0, 0),
+                                                      scan({0}, 6, 63, 0, 1), scan({1}, 1, 63, 0, 0),
+                                                      scan({2}, 1, 63, 0, 0)};
     // A coefficient a scan: too many scans to read apart in the memory of a whole read.
     std::vector<jpeg_scan_info> each = {scan({0, 1, 2}, 0, 0, 0, 0), scan({1}, 1, 63, 0, 0), scan({2}, 1, 63, 0, 0)};
     for (int k = 1; k < 64; ++k)
@@ -510,6 +517,8 @@ TEST_F(CodecTest, AProgressivePhotosCopyHoldsItsCoefficientsOnAnyNumberOfCores)
         {"each component's DC on its own", 160, 120, 3, 1, 1, ownDc, false, 0},
         {"each component's DC on its own, at a quarter, tables before each scan", 131, 77, 3, 2, 2, ownDc, true, 1},
         {"one component's AC only", 96, 64, 3, 1, 1, oneAc, false, 0, false, true},
+        {"the luminance's coefficients from the sixth on short", 160, 120, 3, 1, 1, shortFromSix, false, 0, false,
+         true},
         {"bands refined on their own, then together", 203, 157, 3, 1, 1, bands, false, 0, true},
         {"a coefficient a scan", 120, 90, 3, 1, 1, each, false, 0},
         {"grey", 120, 90, 1, 1, 1, {}, false, 0},
@@ -643,6 +652,87 @@ TEST_F(CodecTest, ACopyIsMadeOnlyOfCoefficientsItCanWrite)
                 codec::Decode(reinterpret_cast<const uchar*>(copy.constData()), size_t(copy.size()), denom, fromCopy),
                 0);
             EXPECT_TRUE(fromCopy == own) << "at 1/" << denom << " on " << threads << " cores";
+        }
+    }
+}
+
+// Two photos of made-up scans that the fuzzer found, whose copy made on several cores
+// once gave other pixels than the photo: a copy, on any number of cores, decodes as the
+// photo does at every scale, whole and in rows, or none is made.
+TEST_F(CodecTest, ACopyOfMadeUpScansOnAnyNumberOfCoresDecodesAsThePhoto)
+{
+    for (const char* name : {"copy-differs-on-4-cores.jpg", "copy-differs-2.jpg"}) {
+        const QByteArray photo = readAll(testenv::sourceDir() + QStringLiteral("/platform/imaging/tests/fuzz/corpus/") +
+                                         QLatin1String(name));
+        ASSERT_FALSE(photo.isEmpty()) << name;
+        const auto* data = reinterpret_cast<const uchar*>(photo.constData());
+        for (const int threads : {1, 2, 3, 4, 8}) {
+            const QByteArray copy = fixtures::CopyInOneScan(photo.constData(), size_t(photo.size()), threads);
+            if (copy.isEmpty())
+                continue;
+            const auto* c = reinterpret_cast<const uchar*>(copy.constData());
+            for (const int denom : {1, 2, 8}) {
+                SCOPED_TRACE(testing::Message() << name << " on " << threads << " cores at 1/" << denom);
+                QImage own, fromCopy;
+                const int32_t rc = codec::Decode(data, size_t(photo.size()), denom, own);
+                EXPECT_EQ(codec::Decode(c, size_t(copy.size()), denom, fromCopy), rc);
+                ASSERT_EQ(fromCopy.size(), own.size());
+                EXPECT_TRUE(fromCopy == own) << maxDiff(fromCopy, own) << " levels apart at most";
+            }
+        }
+    }
+}
+
+// A colour profile is carried into the outputs up to the size of the largest display
+// profiles; a larger one (here a display profile padded out) is left off, and the file's
+// beginning tells so.
+TEST_F(CodecTest, AColourProfileLargerThanADisplaysIsLeftOff)
+{
+    const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    ASSERT_GT(p3.size(), 132);
+    auto padded = [&](qsizetype size) {
+        QByteArray icc = p3;
+        icc.append(QByteArray(size - icc.size(), '\x5a'));
+        const uint32_t n = uint32_t(size);
+        const char be[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        icc.replace(0, 4, QByteArray(be, 4));
+        return icc;
+    };
+    const struct {
+        const char* what;
+        QByteArray icc;
+        bool kept;
+    } cases[] = {
+        {"a display's", p3, true},
+        {"just the largest kept", padded(codec::kMaxColorProfileBytes), true},
+        {"a byte larger", padded(codec::kMaxColorProfileBytes + 1), false},
+        {"16 MB", padded(16000000), false},
+    };
+    for (const auto& c : cases) {
+        for (const int type : {kitFileJpeg, kitFilePng}) {
+            SCOPED_TRACE(testing::Message() << c.what << (type == kitFileJpeg ? ", JPEG" : ", PNG"));
+            QByteArray file;
+            ASSERT_EQ(type == kitFileJpeg ? codec::EncodeJpeg(gradient(64, 40), {}, file, c.icc)
+                                          : codec::EncodePng(gradient(64, 40), file, c.icc),
+                      kitOK);
+            const auto* data = reinterpret_cast<const uchar*>(file.constData());
+            const QByteArray want = c.kept ? c.icc : QByteArray();
+            QImage img;
+            QByteArray icc;
+            ASSERT_EQ(codec::Decode(data, size_t(file.size()), 1, img, &icc), kitOK);
+            EXPECT_TRUE(icc == want) << icc.size();
+            KitFileInfo info;
+            ASSERT_EQ(codec::ReadInfo(data, size_t(file.size()), info, &icc), kitOK);
+            EXPECT_TRUE(icc == want) << icc.size();
+            EXPECT_EQ(codec::ColorProfileTooLarge(data, size_t(file.size())), !c.kept);
+            // The picture saved again carries what it has.
+            writeAll(path("in"), file);
+            Picture p;
+            p.SetFileName(path("in"));
+            ASSERT_EQ(p.ResultCode(), 0);
+            save(p, path("out.jpg"), kitFileJpeg);
+            ASSERT_EQ(p.ResultCode(), 0);
+            EXPECT_LT(QFileInfo(path("out.jpg")).size(), (c.kept ? c.icc.size() : 0) + 64 * 1024);
         }
     }
 }

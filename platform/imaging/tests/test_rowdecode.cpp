@@ -349,18 +349,22 @@ TEST(RowDecode, AGifFrameIsClippedToItsScreen)
             }
         expectSameRows(file, 1, {}, s.name);
     }
-    // A tiny file whose interlaced frame says 65535 x 32767 on a 16 x 16 screen: its
-    // data runs out long before, and nothing the size of the frame is held meanwhile.
-    QByteArray bomb = gifOf({"bomb", 0, 0, 16, 16, true, -1, false, 16, 16});
-    const qsizetype desc = bomb.indexOf(char(0x2C), 13 + 16 * 3);
-    ASSERT_GT(desc, 0);
-    bomb[desc + 5] = char(0xFF), bomb[desc + 6] = char(0xFF); // width
-    bomb[desc + 7] = char(0xFF), bomb[desc + 8] = char(0x7F); // height
-    const AllocationCap cap(1 << 20);
-    QImage img;
-    EXPECT_EQ(codec::Decode(bytes(bomb), size_t(bomb.size()), 1, img), kitReadError);
-    Gather g;
-    EXPECT_EQ(codec::DecodeRows(bytes(bomb), size_t(bomb.size()), 1, g), kitReadError);
+    // A tiny file whose interlaced frame says 65535 x 32767 on a small screen: its data
+    // runs out long before, and nothing the size of the frame is held meanwhile (what
+    // the screen shows of it, at most).
+    for (const int screenHeight : {16, 64}) {
+        SCOPED_TRACE(testing::Message() << "a screen 16 x " << screenHeight);
+        QByteArray bomb = gifOf({"bomb", 0, 0, 16, 16, true, -1, false, 16, screenHeight});
+        const qsizetype desc = bomb.indexOf(char(0x2C), 13 + 16 * 3);
+        ASSERT_GT(desc, 0);
+        bomb[desc + 5] = char(0xFF), bomb[desc + 6] = char(0xFF); // width
+        bomb[desc + 7] = char(0xFF), bomb[desc + 8] = char(0x7F); // height
+        const AllocationCap cap(1 << 20);
+        QImage img;
+        EXPECT_EQ(codec::Decode(bytes(bomb), size_t(bomb.size()), 1, img), kitReadError);
+        Gather g;
+        EXPECT_EQ(codec::DecodeRows(bytes(bomb), size_t(bomb.size()), 1, g), kitReadError);
+    }
 }
 
 TEST(RowDecode, DamageAnywhereFailsThePartToo)

@@ -138,6 +138,19 @@ TEST(SizeLimits, APictureWaitsForItsPixelsUpToTheLargestAndALargerOneIsRefusedAt
         // An interlaced PNG is decoded whole: it waits only while that fits.
         {"an interlaced PNG whose whole decode fits", pngSaying(8000, 8000, true), 1, true, {8000, 8000}},
         {"an interlaced PNG whose whole decode does not fit", pngSaying(16000, 16000, true), 1, false},
+        // So is one with a gamma of its own (0.7), but not one whose gamma is the standard one.
+        {"a PNG with a gamma of its own whose whole decode fits",
+         pngSaying(8000, 8000, false, 70000),
+         1,
+         true,
+         {8000, 8000}},
+        {"a PNG with a gamma of its own whose whole decode does not fit", pngSaying(16000, 16000, false, 70000), 1,
+         false},
+        {"a PNG of the standard gamma, too large to decode whole",
+         pngSaying(16000, 16000, false, 45455),
+         1,
+         true,
+         {16000, 16000}},
         {"a JPEG of one scan, at 1/8", jpegSaying(65500, 65500, false), 8, true, {8188, 8188}},
         {"a JPEG of one scan, whole", jpegSaying(65500, 65500, false), 1, false},
     };
@@ -160,5 +173,37 @@ TEST(SizeLimits, APictureWaitsForItsPixelsUpToTheLargestAndALargerOneIsRefusedAt
         // wanted (which the cap on the memory would refuse).
         p.Resize(40, 40);
         EXPECT_EQ(p.LoadError(), kitReadError);
+    }
+}
+
+// A PNG with a gamma of its own is decoded whole first, four bytes a pixel: the row
+// decode refuses one whose whole decode cannot be held before its decode begins (here
+// with no cap on the memory, which would refuse the whole decode in its place), while a
+// smaller one and one of the standard gamma go ahead and find their data short.
+TEST(SizeLimits, ARowDecodeRefusesAPngWithAGammaOfItsOwnThatItCannotHoldWhole)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int32_t rc;
+        bool began;
+    };
+    const Case cases[] = {
+        {"16000 x 16000, gamma 0.7", pngSaying(16000, 16000, false, 70000), kitOutOfMemory, false},
+        {"16000 x 16000, interlaced", pngSaying(16000, 16000, true), kitOutOfMemory, false},
+        {"16000 x 16000, the standard gamma", pngSaying(16000, 16000, false, 45455), kitReadError, true},
+        {"1000 x 1000, gamma 0.7", pngSaying(1000, 1000, false, 70000), kitReadError, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto* data = reinterpret_cast<const uchar*>(c.bytes.constData());
+        KitFileInfo info;
+        ASSERT_EQ(codec::ReadInfo(data, size_t(c.bytes.size()), info), kitOK);
+        EXPECT_EQ(codec::DecodeFits(info, 1), c.rc != kitOutOfMemory);
+        for (int threads : {1, 4}) {
+            NoteSink sink;
+            EXPECT_EQ(codec::DecodeRows(data, size_t(c.bytes.size()), 1, sink, threads), c.rc);
+            EXPECT_EQ(sink.began, c.began);
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "fifo_guard.h"
+#include "old_text_cases.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/ini/PrivateProfile.h"
@@ -306,6 +307,43 @@ TEST_F(IniTest, AtomicReplaceLeavesNoTemporaryFiles)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// What stands at the lock file's name is no way to a file of the user's: a link there
+// (leading to a file or to none) is never followed, and a second name of a user's file
+// is never written; the value is written all the same.
+TEST_F(IniTest, TheLockFilesNameLeadsToNoFileOfTheUsers)
+{
+    const QString lock = dir.filePath(QStringLiteral(".UserDefaults.ini.lock"));
+    const QString mine = dir.filePath(QStringLiteral("thesis.odt"));
+    const QString none = dir.filePath(QStringLiteral("made-through-a-link"));
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } rows[] = {
+        {"a link to a file that does not exist", [&] { ASSERT_TRUE(QFile::link(none, lock)); }},
+        {"a link to the user's file", [&] { ASSERT_TRUE(QFile::link(mine, lock)); }},
+        {"a second name of the user's file",
+         [&] { ASSERT_EQ(::link(QFile::encodeName(mine).constData(), QFile::encodeName(lock).constData()), 0); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(file());
+        QFile::remove(lock);
+        QFile::remove(none);
+        {
+            QFile f(mine);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("my thesis");
+        }
+        r.plant();
+        WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), file());
+        EXPECT_EQ(read(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("v"));
+        EXPECT_FALSE(QFileInfo::exists(none));
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("my thesis"));
+    }
+}
+
 TEST_F(IniTest, BatchWritesEachFileOnceAtCommit)
 {
     put("[P]\nA=1\n");
@@ -408,4 +446,95 @@ TEST_F(IniTest, OldAndMixedLinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWr
         EXPECT_EQ(contents(), bom + "[P]\r\nT=Caf\xC3\xA9\r\n" + lines.mid(13) + "V=\xC3\xA9\r\n");
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("U")), QStringLiteral("Ζάκυνθος café"));
     }
+}
+
+// An INI file an older program wrote, each value one line of the table (all of
+// them in Windows-1252, or all in UTF-8), with its lines ending in CRLF or LF and
+// the last in none: every value reads as written, and a write changes the bytes
+// of its own line alone.
+TEST_F(IniTest, AnOldFileReadsAsWrittenAndAWriteChangesOnlyTheLineOfItsKey)
+{
+    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
+        SCOPED_TRACE(kind == oldtext::File::Utf8 ? "UTF-8" : "Windows-1252");
+        const auto cases = oldtext::CasesOf(kind);
+        QList<QByteArray> lines{"[P]\r\n"};
+        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
+            lines << "K" + QByteArray::number(i) + "=" + cases[i].bytes + (i % 3 == 1 ? "\n" : "\r\n");
+        lines << "Last=1";
+        put(lines.join());
+        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
+            EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("K%1").arg(i)).toStdString(),
+                      cases[i].text.toStdString())
+                << cases[i].what;
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("K1"), QStringLiteral("Zoë"), file());
+        lines[2] = "K1=Zo\xC3\xAB\r\n";
+        EXPECT_EQ(contents(), lines.join());
+        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
+            if (i != 1)
+                EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("K%1").arg(i)).toStdString(),
+                          cases[i].text.toStdString())
+                    << cases[i].what;
+    }
+}
+
+TEST_F(IniTest, AWriteKeepsTheLineEndsOfTheLinesItDoesNotChange)
+{
+    const struct {
+        const char* what;
+        QByteArray before;
+        const char *section, *key, *value;
+        QByteArray after;
+    } cases[] = {
+        {"a changed line among LF lines after a CRLF first line", "[P]\r\nA=1\nB=2\n\n[Q]\nC=3\n", "P", "B", "5",
+         "[P]\r\nA=1\nB=5\r\n\n[Q]\nC=3\n"},
+        {"a new key there", "[P]\r\nA=1\nB=2\n\n[Q]\nC=3\n", "P", "N", "9", "[P]\r\nA=1\nB=2\nN=9\r\n\n[Q]\nC=3\n"},
+        {"a changed last line without a line end", "[P]\nA=1\r\nB=2\n[Q]\r\nC=3", "Q", "C", "4",
+         "[P]\nA=1\r\nB=2\n[Q]\r\nC=4"},
+        {"a new key after it", "[P]\nA=1\r\nB=2\n[Q]\r\nC=3", "Q", "D", "5", "[P]\nA=1\r\nB=2\n[Q]\r\nC=3\nD=5"},
+        {"a new section after it", "[P]\nA=1\r\nB=2\n[Q]\r\nC=3", "R", "E", "6",
+         "[P]\nA=1\r\nB=2\n[Q]\r\nC=3\n[R]\nE=6"},
+        {"a new key in the first section", "[P]\nA=1\r\nB=2\n[Q]\r\nC=3", "P", "Z", "0",
+         "[P]\nA=1\r\nB=2\nZ=0\n[Q]\r\nC=3"},
+        {"a file of CRLF lines", "[P]\r\nA=1\r\n", "P", "A", "2", "[P]\r\nA=2\r\n"},
+        {"one line without a line end", "[P]", "P", "A", "1", "[P]\nA=1"},
+        {"an empty file", "", "P", "A", "1", "[P]\nA=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.before);
+        WritePrivateProfileString(QLatin1String(c.section), QLatin1String(c.key), QLatin1String(c.value), file());
+        EXPECT_EQ(contents(), c.after);
+        // The same after a byte-order mark, in bytes held elsewhere.
+        const QByteArray bom("\xEF\xBB\xBF");
+        EXPECT_EQ(platform::WritePrivateProfileText(QLatin1String(c.section), QLatin1String(c.key),
+                                                    QLatin1String(c.value), bom + c.before),
+                  bom + c.after);
+    }
+}
+
+// A settings file kept in a dotfiles folder, the name a symbolic link to it: it is
+// read through the link, and a write (alone or in a batch) replaces what the link
+// points to and leaves the link as it was.
+TEST_F(IniTest, AFileThatIsALinkToARegularFileIsReadAndWrittenThroughTheLink)
+{
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath(QStringLiteral("UserDefaults.ini"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[P]\nA=stored\n");
+    }
+    ASSERT_TRUE(QFile::link(target, file()));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("A")), QStringLiteral("stored"));
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("B"), QStringLiteral("2"), file());
+    {
+        platform::PrivateProfileBatch batch;
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("C"), QStringLiteral("3"), file());
+        batch.Commit();
+    }
+    const QFileInfo link(file());
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), target);
+    EXPECT_EQ(contents(), QByteArray("[P]\nA=stored\nB=2\nC=3\n"));
+    EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("C")), QStringLiteral("3"));
 }

@@ -35,8 +35,10 @@ TEST(HunspellWordProcessor, SuggestsTheForTeh)
     const SpellingSuggestions s = app->GetSpellingSuggestions(QStringLiteral("teh"));
     EXPECT_EQ(s.SpellingErrorType, 1);
     ASSERT_GT(s.count(), 0);
-    EXPECT_LE(s.count(), 10);
     EXPECT_EQ(s.Items.first(), QStringLiteral("the"));
+    // The whole list, however far down the intended word comes.
+    EXPECT_TRUE(app->GetSpellingSuggestions(QStringLiteral("Teh")).Items.contains(QStringLiteral("The")));
+    EXPECT_TRUE(app->GetSpellingSuggestions(QStringLiteral("parc")).Items.contains(QStringLiteral("park")));
     EXPECT_EQ(app->GetSpellingSuggestions(QStringLiteral("the cat sat")).SpellingErrorType, 0);
     EXPECT_TRUE(app->GetSpellingSuggestions(QStringLiteral("the cat sat")).Items.isEmpty());
 }

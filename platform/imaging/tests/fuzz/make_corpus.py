@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes the image decoders' seed corpus: tiny JPEGs (one scan, several scans, cut
 short, with restarts, grey, arithmetic-coded), PNGs and GIFs, each a few hundred bytes.
-Needs cjpeg from libjpeg-turbo-progs. Usage: make_corpus.py [FOLDER]"""
+Needs cjpeg from libjpeg-turbo-progs. Usage: make_corpus.py [FOLDER]
+
+Beside them the corpus keeps, as they are, inputs the fuzzer found that once failed a
+check (copy-differs-*.jpg: made-up scans whose copy on several cores was wrong).
+Nothing here writes or removes those."""
 import os
 import struct
 import subprocess
