@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Hostile photos: makes a set of about ninety damaged, odd and oversized pictures from
+"""Hostile photos: makes a set of about a hundred damaged, odd and oversized pictures from
 one real photo, and builds each alone through the whole build (build_bench, every output
 on) on every core. Each must be built, or refused with a message, within 30 s and under
 1 GiB of memory, with no crash. Prints a line a photo and the count that fail.
 
-    hostile_photos.py BUILD_BENCH [PHOTO] [--keep FOLDER] [--only SUBSTRING]
+    hostile_photos.py BUILD_BENCH [PHOTO] [--keep FOLDER] [--only SUBSTRING] [--viewer IMAGING_BENCH]
+
+With --viewer, each photo is also loaded as the Open dialog's thumbnail and as the
+workspace's preview load it, under the same limits.
 
 A build of AddressSanitizer is held to the same limits, by its resident memory alone
 (the sanitizer's shadow takes address space no limit on it would allow).
@@ -289,6 +292,70 @@ def gif(screen_w, screen_h, frames):
     return out + b"\x3b"
 
 
+# ---- TIFF, BMP and others ---------------------------------------------------------
+def tiff(w, h, bits, claimed=None):
+    """A little-endian RGB TIFF of one shade, w x h, its strips deflated; claimed: the
+    size its header says instead."""
+    row = (b"\x40\x00" if bits == 16 else b"\x40") * (3 * w)
+    per = max(1, (1 << 20) // len(row))
+    strips, left = [], h
+    while left > 0:
+        n = min(per, left)
+        strips.append(zlib.compress(row * n, 6))
+        left -= n
+    data = b"".join(strips)
+    at = 8 + len(data)
+    bits_at = at
+    extra = struct.pack("<HHH", bits, bits, bits) + b"\x00\x00"
+    offsets_at = at + len(extra)
+    offsets, o = [], 8
+    for st in strips:
+        offsets.append(o)
+        o += len(st)
+    extra += struct.pack("<%dI" % len(strips), *offsets)
+    counts_at = at + len(extra)
+    extra += struct.pack("<%dI" % len(strips), *[len(st) for st in strips])
+    ifd_at = at + len(extra)
+    cw, ch = claimed or (w, h)
+    one = len(strips) == 1
+    entries = [
+        (256, 4, 1, cw), (257, 4, 1, ch), (258, 3, 3, bits_at), (259, 3, 1, 8), (262, 3, 1, 2),
+        (273, 4, len(strips), offsets[0] if one else offsets_at), (277, 3, 1, 3), (278, 4, 1, per),
+        (279, 4, len(strips), len(strips[0]) if one else counts_at), (284, 3, 1, 1),
+    ]
+    ifd = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e in entries) + b"\x00" * 4
+    return b"II*\x00" + struct.pack("<I", ifd_at) + data + extra + ifd
+
+
+def bmp(w, h, claimed=None):
+    """A 24-bit bottom-up BMP of one shade, w x h; claimed: the size its header says."""
+    row = b"\x40\x80\xc0" * w
+    row += b"\x00" * (-len(row) % 4)
+    cw, ch = claimed or (w, h)
+    pixels = row * h
+    return (
+        b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+        + struct.pack("<IiiHHIIiiII", 40, cw, ch, 1, 24, 0, len(pixels), 2835, 2835, 0, 0) + pixels
+    )
+
+
+# Photos a build, a thumbnail or a preview finds rewritten over and over while they are
+# read, as a program saving a photo again in its place does: path -> the two contents.
+OVERWRITTEN = {}
+
+
+def overwrite_while(path, running):
+    """Writes the photo's two contents over it in turn (cut to nothing, then written)
+    while running() holds."""
+    a, b = OVERWRITTEN[path]
+    n = 0
+    while running():
+        with open(path, "wb") as f:
+            f.write(a if n % 2 else b)
+        n += 1
+        time.sleep(0.001)
+    with open(path, "wb") as f:
+        f.write(a)
 def png_with(data, chunks):
     """The PNG with the chunks put right after its header."""
     return data[:33] + chunks + data[33:]
@@ -423,6 +490,29 @@ def hostile_set(photo, folder):
     s["gif-8000x8000-zeros.gif"] = gif(8000, 8000, [(0, 0, 8000, 8000, False, None)])
     s["gif-8000x8000-zeros-interlaced.gif"] = gif(8000, 8000, [(0, 0, 8000, 8000, True, None)])
     s["gif-200-frames.gif"] = gif(2000, 2000, [(0, 0, 2000, 2000, i % 2 == 1, None) for i in range(200)])
+    # Ordinary large TIFF and BMP photos, and headers past the largest picture.
+    s["tiff-7360x4912-8-bit.tif"] = tiff(7360, 4912, 8)
+    s["tiff-6000x4000-16-bit.tif"] = tiff(6000, 4000, 16)
+    s["bmp-6000x6000.bmp"] = bmp(6000, 6000)
+    s["tiff-header-40000x40000.tif"] = tiff(16, 16, 8, (40000, 40000))
+    s["bmp-header-30000x30000.bmp"] = bmp(4, 4, (30000, 30000))
+    # Other kinds under a photo's name: a drawing that pulls in a picture from elsewhere
+    # on the disc, an icon, a pixmap.
+    private = os.path.join(folder, "private", "secret.png")
+    os.makedirs(os.path.dirname(private), exist_ok=True)
+    with open(private, "wb") as f:
+        f.write(png(8, 8, 0, 8, zlib.compress(b"\x00\xff\xff\xff\xff\xff\xff\xff\xff" * 8)))
+    s["svg-named.jpg"] = (
+        b"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='640' "
+        b"height='480'><image xlink:href='%s' width='640' height='480'/></svg>" % private.encode()
+    )
+    s["ico-named.jpg"] = (
+        b"\x00\x00\x01\x00\x01\x00\x01\x01\x00\x00\x01\x00\x20\x00" + struct.pack("<II", 48, 22)
+        + struct.pack("<IiiHHIIiiII", 40, 1, 2, 1, 32, 0, 8, 0, 0, 0, 0) + b"\x40\x80\xc0\xff" + b"\x00" * 4
+    )
+    s["xpm-named.jpg"] = b'/* XPM */\nstatic char *x[] = {"2 2 1 1", "a c #ff0000", "aa", "aa"};\n'
+    # A photo another program saves again in its place while it is read.
+    s["overwritten-while-read.jpg"] = prog
     # Small files that asked for gigabytes or minutes: a text chunk saying 2 GiB, text
     # chunks inflating to 7.9 MB each, thousands of empty scans after a large photo,
     # later frames of billions of pixels, PNGs with a gamma of their own (decoded whole),
@@ -449,6 +539,15 @@ def hostile_set(photo, folder):
         path = os.path.join(folder, name)
         with open(path, "wb") as f:
             f.write(data)
+        paths.append(path)
+    # No regular file under a photo's name: a FIFO, a folder, a link to a device.
+    for name, make in (
+        ("fifo-named.jpg", os.mkfifo),
+        ("folder-named.jpg", os.mkdir),
+        ("dev-zero-link.jpg", lambda p: os.symlink("/dev/zero", p)),
+    ):
+        path = os.path.join(folder, name)
+        make(path)
         paths.append(path)
     return paths
 
@@ -487,11 +586,14 @@ def build(bench, photo, out, threads):
 
     watcher = threading.Thread(target=watch)
     watcher.start()
+    writer = overwriter(photo, stop)
     _, status, usage = os.wait4(proc.pid, 0)
     stop["done"] = True
     proc.returncode = os.waitstatus_to_exitcode(status)
     seconds = time.monotonic() - start
     watcher.join()
+    if writer:
+        writer.join()
     output = proc.stdout.read().decode(errors="replace")
     peak = usage.ru_maxrss * 1024
     errors = 0
@@ -512,6 +614,60 @@ def build(bench, photo, out, threads):
     else:
         verdict = "failed (exit %d)" % proc.returncode
     return verdict, seconds, peak, message
+
+
+def overwriter(photo, stop):
+    """For a photo rewritten while it is read, the thread that rewrites it until
+    stop["done"]; None for the others."""
+    if photo not in OVERWRITTEN:
+        return None
+    writer = threading.Thread(target=overwrite_while, args=(photo, lambda: not stop["done"]))
+    writer.start()
+    return writer
+
+
+def view(viewer, mode, photo):
+    """(verdict, seconds, peak bytes, detail) of the photo loaded as the thumbnail or the
+    preview loads it (imaging_bench thumbnail|preview)."""
+    start = time.monotonic()
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    proc = subprocess.Popen([viewer, mode, "-", photo], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    stop = {"why": None, "done": False}
+
+    def watch():
+        while not stop["done"]:
+            if time.monotonic() - start > LIMIT_SECONDS + 5:
+                stop["why"] = "timeout"
+            elif rss_of(proc.pid) > KILL_BYTES:
+                stop["why"] = "memory"
+            if stop["why"]:
+                proc.kill()
+                return
+            time.sleep(0.02)
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    writer = overwriter(photo, stop)
+    _, status, usage = os.wait4(proc.pid, 0)
+    stop["done"] = True
+    code = os.waitstatus_to_exitcode(status)
+    seconds = time.monotonic() - start
+    watcher.join()
+    if writer:
+        writer.join()
+    line = proc.stdout.read().decode(errors="replace").strip().splitlines()
+    said = line[-1][len(photo) + 2 :] if line and line[-1].startswith(photo + ": ") else ""
+    if stop["why"]:
+        verdict = "KILLED (%s)" % stop["why"]
+    elif code < 0:
+        verdict = "CRASH (%s)" % signal.Signals(-code).name
+    elif said.startswith("shown"):
+        verdict = "built"
+    elif said.startswith("refused: ") and len(said) > len("refused: "):
+        verdict = "refused"
+    else:
+        verdict = "failed (exit %d)" % code
+    return verdict, seconds, usage.ru_maxrss * 1024, said[len("refused: ") :] if verdict == "refused" else said
 
 
 def first_message(out):
@@ -568,6 +724,7 @@ def main():
     ap.add_argument("photo", nargs="?")
     ap.add_argument("--keep")
     ap.add_argument("--only", default="")
+    ap.add_argument("--viewer", help="imaging_bench: each photo also as the thumbnail and the preview load it")
     ap.add_argument("--threads", type=int, default=os.cpu_count())
     a = ap.parse_args()
     photo = a.photo
@@ -591,19 +748,29 @@ def main():
     os.makedirs(folder, exist_ok=True)
     try:
         paths = [p for p in made_apart(photo, folder) if a.only in os.path.basename(p)]
+        overwritten = os.path.join(folder, "overwritten-while-read.jpg")
+        OVERWRITTEN[overwritten] = tuple(
+            open(os.path.join(folder, n), "rb").read() for n in ("progressive.jpg", "baseline.jpg")
+        )
         print("%d hostile photos from %s, each built alone on %d cores\n" % (len(paths), photo, a.threads))
         print("%-44s %9s %-22s %7s %8s  %s" % ("photo", "bytes", "verdict", "seconds", "peak MiB", "message"))
-        failed = 0
+        failed = runs = 0
         for p in paths:
-            verdict, seconds, peak, message = build(a.bench, p, os.path.join(folder, "site"), a.threads)
-            ok = verdict in ("built", "refused") and seconds <= LIMIT_SECONDS and peak <= LIMIT_BYTES
-            failed += not ok
-            print(
-                "%-44s %9d %-22s %7.2f %8.0f  %s%s"
-                % (os.path.basename(p), os.path.getsize(p), verdict, seconds, peak / 2**20, message, "" if ok else "  <-- FAILS"),
-                flush=True,
-            )
-        print("\n%d of %d pass, %d fail" % (len(paths) - failed, len(paths), failed))
+            ways = [("", lambda: build(a.bench, p, os.path.join(folder, "site"), a.threads))]
+            if a.viewer:
+                ways += [(" (%s)" % m, lambda m=m: view(a.viewer, m, p)) for m in ("thumbnail", "preview")]
+            for way, run_it in ways:
+                verdict, seconds, peak, message = run_it()
+                ok = verdict in ("built", "refused") and seconds <= LIMIT_SECONDS and peak <= LIMIT_BYTES
+                failed += not ok
+                runs += 1
+                size = os.path.getsize(p) if os.path.isfile(p) else 0
+                print(
+                    "%-44s %9d %-22s %7.2f %8.0f  %s%s"
+                    % (os.path.basename(p) + way, size, verdict, seconds, peak / 2**20, message, "" if ok else "  <-- FAILS"),
+                    flush=True,
+                )
+        print("\n%d of %d pass, %d fail" % (runs - failed, runs, failed))
         return 1 if failed else 0
     finally:
         if not a.keep:

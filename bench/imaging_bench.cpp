@@ -10,6 +10,11 @@
 //   imaging_bench compare OUTDIR PHOTO...   the whole comparison
 //   imaging_bench ours OUTDIR PHOTO...      only our pipeline, photo by photo (run as a child)
 //   imaging_bench ours-by-size OUTDIR PHOTO...  the same, size by size
+//   imaging_bench thumbnail|preview OUTDIR PHOTO...  each photo loaded as the Open dialog's
+//                                           thumbnail or the workspace's preview loads it, a
+//                                           line a photo: its path, then "shown W x H" or
+//                                           "refused: " and the message (OUTDIR unused)
+#include "app/imaging/ImagingErrorText.h"
 #include "app/imaging/OutputImageCore.h"
 #include "app/imaging/clsImageEditor.h"
 #include "image_score.h"
@@ -147,6 +152,48 @@ int ours(const QString& outDir, const QStringList& photos, bool bySize)
     return failures ? 1 : 0;
 }
 
+// Each photo loaded as a viewer loads it (the thumbnail's view, or the workspace's
+// preview with its cache), a line a photo.
+int view(const QStringList& photos, bool preview)
+{
+    QWidget owner;
+    owner.resize(1200, 900);
+    imaging::PictureView input(&owner), cache(&owner), background;
+    input.setGeometry(0, 0, 600, 450);
+    clsImageEditor ed;
+    ed.InitImageEditor(&owner, &input, &cache, &background);
+    int32_t l = 0, t = 0, w = 600 * 15, h = 450 * 15;
+    ed.SetPreviewArea(l, t, w, h);
+    for (int i = 0; i < int(photos.size()); ++i) {
+        QString message;
+        int pw = 0, ph = 0;
+        if (preview) {
+            EditorImageValues v;
+            v.sInFullPath = photos[i];
+            v.sKey = QStringLiteral("K%1").arg(i);
+            if (const int32_t code = ed.ShowImage(v))
+                message = GetImagingErrorText(code);
+            pw = cache.Pic().Width();
+            ph = cache.Pic().Height();
+        } else {
+            imaging::PictureView thumbnail;
+            thumbnail.LoadFile(photos[i]);
+            if (thumbnail.LoadResult() != 0)
+                message = QStringLiteral("Error In Image. (%1)").arg(thumbnail.LoadResult());
+            else if (thumbnail.ImageFormat() < 1)
+                message = QStringLiteral("Unknown Format.");
+            pw = thumbnail.IWidth();
+            ph = thumbnail.IHeight();
+        }
+        if (message.isEmpty())
+            std::printf("%s: shown %d x %d\n", qPrintable(photos[i]), pw, ph);
+        else
+            std::printf("%s: refused: %s\n", qPrintable(photos[i]), qPrintable(message.simplified()));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // A decoded picture through the kit's own decoder (full size).
 QImage decode(const QString& path)
 {
@@ -246,6 +293,14 @@ int main(int argc, char** argv)
         for (int i = 3; i < argc; ++i)
             photos << QString::fromLocal8Bit(argv[i]);
         return ours(outDir, photos, mode == "ours-by-size");
+    }
+    if (mode == "thumbnail" || mode == "preview") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QStringList photos;
+        for (int i = 3; i < argc; ++i)
+            photos << QString::fromLocal8Bit(argv[i]);
+        return view(photos, mode == "preview");
     }
     std::vector<std::string> photos(argv + 3, argv + argc);
     const std::string out = argv[2];

@@ -487,7 +487,9 @@ void frmOpenDialog::onItemSelected(const QString& sFolder, const QString& sFile,
                 ShowImageWarning(2, 0);
             } else {
                 const int32_t fmt = m_viewer->ImageFormat();
-                const int32_t w = m_viewer->IWidth(), h = m_viewer->IHeight();
+                // The photo's own size; the thumbnail may hold it reduced to the screen.
+                const QSize photo = m_viewer->Pic().PhotoSize();
+                const int32_t w = photo.width(), h = photo.height();
                 if (fmt >= 1 && w >= 1 && h >= 1) {
                     fitThumbNail();
                     ShowImageInfo(w, h, m_viewer->FileSize(), int16_t(m_viewer->ColorDepth()), int16_t(fmt));
@@ -627,6 +629,7 @@ void frmOpenDialog::EnlargeThumbNail()
         preview.setHelpContextId2(m_previewHelpId);
         preview.setHelpFile(m_helpFile);
         preview.sethDib(m_viewer->CopyDib());
+        preview.setImageSize(m_viewer->Pic().PhotoSize());
         preview.Load();
         if (onPreview)
             onPreview(preview);

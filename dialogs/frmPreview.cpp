@@ -262,23 +262,27 @@ void frmPreview::Load()
     m_toolbarH = R(m_toolbar->sizeHint().height() * kTpp);
     m_barH = R(m_toolbarH + m_status->sizeHint().height() * kTpp);
     qint64 bytes = 0;
+    QSize photo;
     if (!m_dib.isNull()) {
         m_viewer->SetDib(m_dib);
         bytes = m_dib.sizeInBytes();
+        photo = m_imageSize;
     } else if (!m_fileName.isEmpty()) {
         // Only regular files are read: a pipe or device would block the program's one thread.
         m_viewer->LoadFile(m_fileName);
         bytes = m_viewer->FileSize();
+        photo = m_viewer->Pic().PhotoSize();
     }
+    if (photo.isEmpty())
+        photo = QSize(m_viewer->Pic().Width(), m_viewer->Pic().Height());
     const int32_t opt = PreviewZoomFromText(platform::GetSetting(kApp, kSection, kKey, QStringLiteral("3")));
     m_zoomOpt[opt]->setChecked(true);
     m_panels[0]->setText(' ' + m_imageFormat.toUpper());
     m_panels[1]->setText(QStringLiteral("File Size: ") +
                          FormatNumber(platform::BankersRound(double(bytes) / 1024.0), QStringLiteral("###,###,##0")) +
                          QStringLiteral(" k "));
-    m_panels[2]->setText(QStringLiteral("Image Size: ") + QString::number(m_viewer->Pic().Width()) +
-                         QStringLiteral("w x ") + QString::number(m_viewer->Pic().Height()) +
-                         QStringLiteral("h pixels "));
+    m_panels[2]->setText(QStringLiteral("Image Size: ") + QString::number(photo.width()) + QStringLiteral("w x ") +
+                         QString::number(photo.height()) + QStringLiteral("h pixels "));
     Ui().DoEvents();
     int32_t l, t, w, h;
     GetWorkArea(l, t, w, h);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -59,6 +60,8 @@ public:
     void setCaptionText(const QString& s) { m_captionText = s; }
     // A picture the caller keeps owning; the window lets go of it when it closes.
     void sethDib(const QImage& image) { m_dib = image; }
+    // The size of the photo a picture shows, when the picture holds it reduced.
+    void setImageSize(const QSize& size) { m_imageSize = size; }
     void setImageFormat(const QString& s) { m_imageFormat = s; }
     void setHelpFile(const QString& s) { m_helpFile = s; }
     void setHelpContextId2(int32_t id) { m_helpId = id; }
@@ -106,6 +109,7 @@ private:
 
     QString m_captionText;
     QImage m_dib;
+    QSize m_imageSize;
     QString m_imageFormat;
     QString m_helpFile;
     int32_t m_helpId = 0;

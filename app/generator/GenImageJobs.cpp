@@ -4,6 +4,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 #include "platform/imaging/PixelMemory.h"
 #include "tools/gclZqkToolErrors.h"
 
@@ -32,6 +33,9 @@ constexpr int64_t kMemoryBudget = int64_t(320) << 20;
 
 void GenCopyOver(const QString& src, const QString& dst)
 {
+    // A FIFO, folder or device of a photo's name is named as such, never waited on.
+    if (platform::IsNoRegularFile(src))
+        platform::RaiseNoRegularFile(src);
     // Through the atomic writer: a link of the output's name is replaced, never written through.
     if (const int err = platform::CopyFileAtomic(src, dst))
         modErrors::RaiseErrno(err, err == ENOENT && !QFileInfo::exists(src) ? src : dst);

@@ -1,5 +1,7 @@
 #include "app/imaging/ImagingErrorText.h"
 
+#include "platform/core/RegularFile.h"
+
 namespace {
 QString textOf(int32_t code)
 {
@@ -76,4 +78,11 @@ QString textOf(int32_t code)
 QString GetImagingErrorText(int32_t lErrCode)
 {
     return textOf(lErrCode) + QStringLiteral(" (") + QString::number(lErrCode) + QStringLiteral(")");
+}
+
+QString GetLoadErrorText(int32_t lErrCode, const QString& sPath)
+{
+    if (lErrCode == -1 && platform::IsNoRegularFile(sPath))
+        return QStringLiteral("'") + sPath + QStringLiteral("' is no regular file.");
+    return GetImagingErrorText(lErrCode) + QStringLiteral(" InFullPath=") + sPath;
 }

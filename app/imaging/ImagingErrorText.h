@@ -8,3 +8,7 @@
 // The text of a toolkit error code followed by " (", the code and ")";
 // "Unknow error." for a code without a text.
 QString GetImagingErrorText(int32_t lErrCode);
+// The description of a photo's load that failed with the code: the text of the code and
+// " InFullPath=" with the photo's path; for a photo that is no regular file (a FIFO, a
+// folder, a device, a link to one) "'<path>' is no regular file." instead.
+QString GetLoadErrorText(int32_t lErrCode, const QString& sPath);

@@ -43,7 +43,7 @@ void fitOutput(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, doub
 // whose memory could not be had, its size too.
 QString loadErrorText(int32_t code, const QString& path)
 {
-    QString text = GetImagingErrorText(code) + QStringLiteral(" InFullPath=") + path;
+    QString text = GetLoadErrorText(code, path);
     if (code == imaging::kitOutOfMemory) {
         imaging::Picture probe;
         const imaging::KitFileInfo info = probe.FileInformation(path);

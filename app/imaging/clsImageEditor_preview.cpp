@@ -8,7 +8,22 @@
 #include "platform/core/Rounding.h"
 #include "tools/gclZqkToolErrors.h"
 
+#include <QScreen>
+
+#include <algorithm>
+
 using imaging::kTwipsPerPixel;
+
+namespace {
+// The most of a photo the widget's screen shows, whichever way the photo is turned.
+QSize screenBound(const QWidget* w)
+{
+    const QScreen* s = w->screen();
+    const QSize area = s ? s->availableSize() : QSize();
+    const int side = std::max(area.width(), area.height());
+    return side > 0 ? QSize(side, side) : QSize();
+}
+} // namespace
 
 int32_t clsImageEditor::Guarded(const std::function<void()>& work)
 {
@@ -50,13 +65,17 @@ void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
             RaiseError(91);
         imaging::Picture& p = c->Pic();
         p.ReleaseImage();
+        // The preview shows the photo within the screen at most: a larger one is loaded
+        // reduced to that. The crop window (8) works on the photo's own pixels.
+        p.SetLoadBound(lMode == 8 ? QSize() : screenBound(mimxInputImageCtl ? mimxInputImageCtl : c));
         p.SetFileName(img.InFullPath());
+        p.SetLoadBound(QSize());
         if (const int32_t code = p.ResultCode())
-            RaiseImagingError(code, QString(),
-                              GetImagingErrorText(code) + QStringLiteral(" InFullPath=") + img.InFullPath());
+            RaiseImagingError(code, QString(), GetLoadErrorText(code, img.InFullPath()));
         msImageKey = img.Key();
-        mlInputWidth = p.Width();
-        mlInputHeight = p.Height();
+        const QSize photo = p.PhotoSize().isEmpty() ? QSize(p.Width(), p.Height()) : p.PhotoSize();
+        mlInputWidth = photo.width();
+        mlInputHeight = photo.height();
         if (img.Crop() && lMode != 8)
             Crop2(c, img);
         if (img.Negative()) {
@@ -93,7 +112,15 @@ void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
 void clsImageEditor::Crop2(Control* c, const EditorImage& img)
 {
     if (img.CropW() >= 1 && img.Crop() && img.CropH() > 0) {
-        c->Pic().Crop(img.CropL(), img.CropT(), img.CropW(), img.CropH());
+        imaging::Picture& p = c->Pic();
+        const QSize photo = p.PhotoSize();
+        if (photo.isEmpty() || photo == QSize(p.Width(), p.Height())) {
+            p.Crop(img.CropL(), img.CropT(), img.CropW(), img.CropH());
+        } else {
+            // A picture loaded reduced: the crop, in the photo's pixels, maps onto it.
+            const double fx = double(p.Width()) / photo.width(), fy = double(p.Height()) / photo.height();
+            p.CropContent(img.CropL() * fx, img.CropT() * fy, img.CropW() * fx, img.CropH() * fy);
+        }
         Check(c, QStringLiteral("Crop2"),
               QStringLiteral(" CropL=%1 CropT=%2 CropW=%3 CropH=%4")
                   .arg(img.CropL())

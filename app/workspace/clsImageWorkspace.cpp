@@ -477,6 +477,13 @@ bool clsImageWorkspace::OpenBatchDialog(QString& sFirstKey, bool bAllowDupes)
             key += QStringLiteral("(%1)").arg(n);
             fileName = key + ext;
         }
+        // A name that is not valid text (UTF-8) reads here with stand-ins for its bytes,
+        // which no longer name the file: it is refused now rather than found missing later.
+        if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path)) {
+            failed << name + QStringLiteral(" -- The file name is not valid UTF-8 text; the file cannot be opened "
+                                            "by that name.");
+            continue;
+        }
         try {
             AddImageToProject(key, fileName, path, miNextAddBatch);
             if (!added)

@@ -1,5 +1,6 @@
 #include "platform/imaging/Codecs.h"
 
+#include "platform/imaging/ImageFormat.h"
 #include "platform/imaging/PixelMemory.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <csetjmp>
@@ -27,6 +29,7 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -1196,24 +1199,64 @@ int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
 }
 
 // ---- other types ------------------------------------------------------------
+// The platform's reader of the listed type the content is, by the content alone and
+// whatever the file's name: BMP (and its run-length kind), TIFF, Targa and the portable
+// any-maps. Any other content (a drawing that may pull in other files, an icon, ...) has
+// no reader here. Empty: no listed type.
+QByteArray listedReader(const ImageFileFacts& facts)
+{
+    switch (facts.format) {
+    case kitFmtBmp:
+    case kitFmtRle: return QByteArrayLiteral("bmp");
+    case kitFmtTif:
+    case kitFmtTifCcittRle:
+    case kitFmtTifG3:
+    case kitFmtTifG4:
+    case kitFmtTifLzw:
+    case kitFmtTifPackBits:
+    case kitFmtTifJpeg:
+    case kitFmtTifDeflate:
+    case kitFmtTifG3TwoDim: return QByteArrayLiteral("tiff");
+    case kitFmtTga: return QByteArrayLiteral("tga");
+    case kitFmtPpm: return QByteArrayLiteral("ppm");
+    case kitFmtPgm: return QByteArrayLiteral("pgm");
+    case kitFmtPbm: return QByteArrayLiteral("pbm");
+    default: return {};
+    }
+}
+
 int32_t otherDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
 {
+    // The platform's readers are held to the largest picture (at up to 8 bytes a pixel
+    // while they read it), not to their own smaller default.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(int((kMaxPixels * 8) >> 20));
+        return true;
+    }();
+    (void)limited;
+    const ImageFileFacts facts = SniffImageHeader(data, len, int64_t(len));
+    const QByteArray format = listedReader(facts);
+    if (format.isEmpty())
+        return kitUnknownFileType;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf);
+    QImageReader reader(&buf, format);
+    reader.setAutoDetectImageFormat(false);
     if (!reader.canRead())
         return kitUnknownFileType;
+    // The size the header gives, as far as the reader or its own fields tell it: one
+    // larger than the largest picture is refused before its reader allocates anything.
+    const QSize s = reader.size();
+    const int w = s.width() > 0 ? s.width() : facts.width, h = s.height() > 0 ? s.height() : facts.height;
     if (info) {
-        const QSize s = reader.size();
         info->fileType = 0;
-        info->width = s.width() > 0 ? s.width() : 0;
-        info->height = s.height() > 0 ? s.height() : 0;
+        info->width = std::max(w, 0);
+        info->height = std::max(h, 0);
         info->bitsPerPixel = 24;
         return kitOK;
     }
-    const QSize s = reader.size();
-    if (s.isValid() && !sizeAllowed(s.width(), s.height()))
+    if ((w > 0 && h > 0 && !sizeAllowed(w, h)) || !sizeAllowed(std::max(facts.width, 1), std::max(facts.height, 1)))
         return kitOutOfMemory;
     QImage img = reader.read();
     if (img.isNull())
@@ -2718,14 +2761,26 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
     const int fd = ::fileno(in);
     // One decoder reads the photo faster whole than in groups, its coefficients unpacked.
     if (threads > 1 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+        // Read, not mapped: a photo cut short by another program meanwhile is only short.
         const auto n = size_t(st.st_size);
-        void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+        void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        size_t got = 0;
+        while (p != MAP_FAILED && got < n) {
+            const ssize_t r = ::pread(fd, static_cast<uchar*>(p) + got, n - got, off_t(got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            got += size_t(r);
+        }
         if (p != MAP_FAILED) {
             InGroups r = InGroups::ReadWhole;
-            try {
-                r = inGroups(static_cast<const uchar*>(p), n, threads, out);
-            } catch (const std::bad_alloc&) {
-                // The groups' lists could not be made: the photo is read whole.
+            if (got == n) {
+                try {
+                    r = inGroups(static_cast<const uchar*>(p), n, threads, out);
+                } catch (const std::bad_alloc&) {
+                    // The groups' lists could not be made: the photo is read whole.
+                }
             }
             ::munmap(p, n);
             if (r != InGroups::ReadWhole)

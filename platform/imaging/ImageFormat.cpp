@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace imaging {
 
@@ -46,11 +48,16 @@ ImageFileFacts jpeg(const Bytes& b)
         if (m == 0xD9 || m == 0xDA)
             break; // the picture data starts before any frame header: not one we know
         const uint32_t len = b.be16(o + 2);
-        if (len < 2)
-            break;
+        const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (len < 2) {
+            if (sof)
+                break;
+            // A length of 0 or 1 holds no data: the decoders read on after the length.
+            o += 4;
+            continue;
+        }
         if (m == 0xE1 && b.starts("Exif\0\0", 6, o + 4))
             exif = true;
-        const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
         if (sof) {
             if (!b.has(o + 2, 8))
                 break;
@@ -260,10 +267,22 @@ ImageFileFacts SniffImageFile(const QString& path)
     const qint64 size = file.size();
     if (size <= 0)
         return {};
-    if (const uchar* data = file.map(0, size))
-        return SniffImageHeader(data, size_t(size), size);
-    // Not mappable: the first megabyte holds any header worth reading.
-    const QByteArray head = file.read(std::min<qint64>(size, 1 << 20));
+    // The bytes are read, never mapped: a file cut short while it is read is only short.
+    // The first megabyte holds any header worth reading, but for a TIFF whose directory
+    // lies further on.
+    QByteArray head;
+    try {
+        head = file.read(std::min<qint64>(size, 1 << 20));
+        if (head.startsWith(QByteArrayLiteral("II*\0")) || head.startsWith(QByteArrayLiteral("MM\0*"))) {
+            const Bytes b{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())};
+            const qint64 ifd = head.startsWith('I') ? b.le32(4) : b.be32(4);
+            const qint64 want = std::min<qint64>(size, ifd + (1 << 16));
+            if (want > head.size())
+                head += file.read(want - head.size());
+        }
+    } catch (const std::bad_alloc&) {
+        return {}; // no memory for its header: nothing is known of it
+    }
     return SniffImageHeader(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()), size);
 }
 

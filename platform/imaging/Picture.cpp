@@ -1,6 +1,7 @@
 #include "platform/imaging/Picture.h"
 
 #include "platform/core/AtomicWrite.h"
+#include "platform/core/RegularFile.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
@@ -14,10 +15,13 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -45,6 +49,7 @@ struct DecodeCache {
     QImage image;
     QRectF content;
     QByteArray icc;
+    QSize photoSize;
 };
 DecodeCache& cache()
 {
@@ -75,6 +80,23 @@ inline int divRound(int a, int b)
 
 using Lut = uint8_t[256];
 
+// Whether a picture of that size fits in the bound (an empty bound holds any).
+bool withinBound(QSize size, QSize bound)
+{
+    return bound.isEmpty() || (size.width() <= bound.width() && size.height() <= bound.height());
+}
+
+// A photo of that size made to fit in the bound, its sides in proportion and at least a
+// pixel each; invalid when it fits as it is.
+QSize fittedInto(QSize photo, QSize bound)
+{
+    if (withinBound(photo, bound))
+        return {};
+    const double s = std::min(double(bound.width()) / photo.width(), double(bound.height()) / photo.height());
+    return QSize(std::clamp(int(std::lround(photo.width() * s)), 1, bound.width()),
+                 std::clamp(int(std::lround(photo.height() * s)), 1, bound.height()));
+}
+
 } // namespace
 
 // A copy in one scan: an unnamed temporary file, mapped whole.
@@ -104,14 +126,80 @@ OneScanCopies& oneScanCopies()
     return *c;
 }
 
-// The contents of a file, mapped or read.
+// The regular file at path opened for reading (a link followed), -1 for anything else:
+// nothing there, a folder, a FIFO (never waited on), a device.
+int openRegular(const QString& path, struct stat& st)
+{
+    try {
+        return platform::OpenRegularFile(path, st);
+    } catch (...) {
+        return -1;
+    }
+}
+
+// Reads n bytes from the start of fd; false when the file holds fewer (cut short since).
+bool readFully(int fd, uchar* to, size_t n)
+{
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, to + got, n - got, off_t(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        got += size_t(r);
+    }
+    return true;
+}
+
+FileReadHook g_fileReadHook = nullptr;
+
+// The whole of a file as it was read, in a block of its own: handed back to the system
+// as soon as no decode reads it, never kept in the heap.
+struct ReadFile {
+    void* p = MAP_FAILED;
+    size_t n = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{};
+    ReadFile() = default;
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+    ~ReadFile()
+    {
+        if (p != MAP_FAILED)
+            ::munmap(p, n);
+    }
+    bool Is(const struct stat& st) const
+    {
+        return dev == st.st_dev && ino == st.st_ino && n == size_t(st.st_size) && mtime.tv_sec == st.st_mtim.tv_sec &&
+               mtime.tv_nsec == st.st_mtim.tv_nsec;
+    }
+};
+
+// The files that decodes read now: the decodes of one photo running at once share its
+// bytes, as they shared its pages in the system's cache.
+struct ReadFiles {
+    QMutex lock;
+    QHash<QString, std::weak_ptr<const ReadFile>> byPath;
+};
+ReadFiles& readFiles()
+{
+    static auto* r = new ReadFiles; // never destroyed: pictures may load after the statics go
+    return *r;
+}
+
+// The contents of a file, read: a decode never reads a mapping that another program can
+// cut short under it (a photo saved again in its place), so a file that shrinks or
+// changes while it is read is a read error, or the photo as it was.
 struct FileBytes {
-    QFile file;
-    QByteArray bytes;
+    std::shared_ptr<const ReadFile> read;
+    std::vector<uchar> head;
     std::shared_ptr<const OneScanCopy::File> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
     int threads = 1; // the cores its decode may use: those of a copy's making
+    bool whole = true; // the bytes are all of the file
     FileBytes() = default;
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
@@ -120,7 +208,8 @@ struct FileBytes {
         if (copy)
             copy->Idle();
     }
-    // kitOK, or the code of a file that cannot be opened or read.
+    // kitOK, or the code of a file that cannot be opened (none there, no regular file)
+    // or read (empty, cut short while it is read), or held.
     int32_t Open(const QString& path)
     {
         {
@@ -134,19 +223,70 @@ struct FileBytes {
             threads = copy->threads;
             return kitOK;
         }
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return kitCannotOpenFile;
-        size = file.size();
-        if (size == 0)
-            return kitReadError;
-        data = file.map(0, size);
-        if (!data) {
-            bytes = file.readAll();
-            if (bytes.size() != size)
-                return kitReadError;
-            data = reinterpret_cast<const uchar*>(bytes.constData());
+        return Read(path);
+    }
+    // The same from the file itself, whatever copy is held; at most limit bytes of it.
+    int32_t Read(const QString& path, qint64 limit = std::numeric_limits<qint64>::max())
+    {
+        try {
+            return readFile(path, limit);
+        } catch (const std::bad_alloc&) {
+            return kitOutOfMemory;
         }
+    }
+
+private:
+    int32_t readFile(const QString& path, qint64 limit)
+    {
+        struct stat st {};
+        const int fd = openRegular(path, st);
+        if (fd < 0)
+            return kitCannotOpenFile;
+        const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        if (st.st_size <= 0)
+            return kitReadError;
+        const bool all = st.st_size <= limit;
+        if (!all) {
+            // The first bytes only, for their header: in the heap, which serves such small
+            // reads again and again.
+            if (g_fileReadHook)
+                g_fileReadHook(path);
+            head.resize(size_t(limit));
+            if (!readFully(fd, head.data(), head.size()))
+                return kitReadError;
+            whole = false;
+            data = head.data();
+            size = qint64(head.size());
+            return kitOK;
+        }
+        ReadFiles& r = readFiles();
+        {
+            QMutexLocker l(&r.lock);
+            const std::shared_ptr<const ReadFile> held = r.byPath.value(path).lock();
+            if (held && held->Is(st))
+                read = held;
+        }
+        if (!read) {
+            if (g_fileReadHook)
+                g_fileReadHook(path);
+            auto f = std::make_shared<ReadFile>();
+            f->n = size_t(st.st_size);
+            f->p = ::mmap(nullptr, f->n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (f->p == MAP_FAILED)
+                return kitOutOfMemory;
+            if (!readFully(fd, static_cast<uchar*>(f->p), f->n))
+                return kitReadError;
+            f->dev = st.st_dev;
+            f->ino = st.st_ino;
+            f->mtime = st.st_mtim;
+            read = std::move(f);
+            QMutexLocker l(&r.lock);
+            r.byPath.removeIf([](const auto& e) { return e.value().expired(); });
+            r.byPath.insert(path, read);
+        }
+        whole = true;
+        data = static_cast<const uchar*>(read->p);
+        size = qint64(read->n);
         return kitOK;
     }
 };
@@ -523,6 +663,16 @@ std::shared_ptr<const OneScanCopy::File> mapped(int fd, int threads)
 // whose coefficients a decode may hold (a larger one is refused by every decode).
 bool wantsCopy(const QString& path, FileBytes& f, KitFileInfo& info)
 {
+    {
+        // A photo of one scan says so in its first bytes: it is not read whole for that.
+        FileBytes head;
+        KitFileInfo first;
+        if (head.Read(path, qint64(64) << 10) != kitOK ||
+            codec::Sniff(head.data, size_t(head.size)) != codec::Kind::Jpeg)
+            return false;
+        if (codec::ReadInfo(head.data, size_t(head.size), first) == kitOK && !first.progressive)
+            return false;
+    }
     return f.Open(path) == kitOK && !f.copy && codec::ReadInfo(f.data, size_t(f.size), info) == kitOK &&
            info.progressive && info.coefficientBytes <= codec::kMaxCoefficientBytes;
 }
@@ -581,6 +731,11 @@ int64_t OneScanCopy::MemoryNeed(const QString& path, int threads)
     if (!wantsCopy(path, f, info))
         return 0;
     return codec::JpegInOneScanMemory(f.data, size_t(f.size), info.coefficientBytes, threads);
+}
+
+void SetFileReadHook(FileReadHook hook)
+{
+    g_fileReadHook = hook;
 }
 
 Picture::Picture() = default;
@@ -861,6 +1016,7 @@ void Picture::SetFileName(const QString& path)
     m_icc.clear();
     m_content = QRectF();
     m_fileName.clear();
+    m_photoSize = QSize();
     m_areaOn = m_mergeOn = false;
     m_result = kitOK;
     if (path.isEmpty()) {
@@ -883,11 +1039,12 @@ void Picture::SetFileName(const QString& path)
         // Only a copy decoded at this very scale serves: a load gives the same pixels
         // whatever was loaded before it.
         if (!c.image.isNull() && c.path == abs && c.size == size && c.mtime == mtime &&
-            (c.denom == 0 || c.denom == denom)) {
+            (c.denom == 0 || c.denom == denom) && withinBound(c.image.size(), m_bound)) {
             m_image = c.image;
             m_content = c.content;
             m_icc = c.icc;
             m_fileName = path;
+            m_photoSize = c.photoSize;
             changed();
             return;
         }
@@ -905,13 +1062,28 @@ void Picture::SetFileName(const QString& path)
     const uchar* data = f.data;
     const size_t len = size_t(f.size);
     const codec::Kind kind = codec::Sniff(data, len);
-    if (m_deferLoad && (kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif)) {
-        KitFileInfo full;
-        QByteArray icc;
+    const bool rows = kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif;
+    KitFileInfo header;
+    QByteArray headerIcc;
+    const bool known =
+        rows && codec::ReadInfo(data, len, header, &headerIcc) == kitOK && header.width > 0 && header.height > 0;
+    // A photo larger than the bound is decoded in rows straight to the bound's size.
+    const QSize fitted = known ? fittedInto(QSize(header.width, header.height), m_bound) : QSize();
+    if (known && (m_deferLoad || fitted.isValid())) {
+        KitFileInfo& full = header;
+        QByteArray& icc = headerIcc;
         const bool jpeg = kind == codec::Kind::Jpeg;
-        // Only a JPEG decodes at a reduced scale.
-        const int scale = jpeg ? denom : 1;
-        if (codec::ReadInfo(data, len, full, &icc) == kitOK && full.width > 0 && full.height > 0) {
+        // Only a JPEG decodes at a reduced scale: for a fitted one, the smallest that still
+        // leaves at least twice the fitted size each way.
+        int scale = jpeg ? denom : 1;
+        if (jpeg && fitted.isValid())
+            for (int d = 8; d > scale; d /= 2)
+                if ((int64_t(full.width) + d - 1) / d >= 2 * int64_t(fitted.width()) &&
+                    (int64_t(full.height) + d - 1) / d >= 2 * int64_t(fitted.height())) {
+                    scale = d;
+                    break;
+                }
+        {
             // A picture whose decode cannot fit is refused at its header, before anything is
             // decoded; any other waits for its pixels, however large.
             if (!codec::DecodeFits(full, scale)) {
@@ -930,11 +1102,36 @@ void Picture::SetFileName(const QString& path)
             m_deferred = std::move(d);
             m_icc = icc;
             m_fileName = path;
+            m_photoSize = QSize(full.width, full.height);
             m_content =
                 scale > 1 ? QRectF(0, 0, double(full.width) / scale, double(full.height) / scale) : wholePicture();
+            if (!fitted.isValid()) {
+                changed();
+                return;
+            }
+            const bool autoRefresh = m_autoRefresh;
+            m_autoRefresh = false;
+            Resize(fitted.width(), fitted.height());
+            m_autoRefresh = autoRefresh;
+            if (m_result == kitOK && m_loadError != kitOK)
+                m_result = m_loadError;
+            if (m_result != kitOK) {
+                m_image = QImage();
+                m_deferred.reset();
+                m_icc.clear();
+                m_content = QRectF();
+                m_fileName.clear();
+                m_photoSize = QSize();
+            }
             changed();
             return;
         }
+    }
+    // Every load of these is held to the limits a waiting load is, at its header.
+    if (known && !codec::DecodeFits(header, kind == codec::Kind::Jpeg ? denom : 1)) {
+        m_result = kitOutOfMemory;
+        changed();
+        return;
     }
     QImage img;
     QByteArray icc;
@@ -945,14 +1142,31 @@ void Picture::SetFileName(const QString& path)
         return;
     }
     const bool jpeg = codec::Sniff(data, len) == codec::Kind::Jpeg;
+    // A type the platform's readers decode comes whole; one larger than the bound is held
+    // reduced to it from here on.
+    if (const QSize smaller = known ? QSize() : fittedInto(img.size(), m_bound); smaller.isValid()) {
+        const QImage reduced = Resample(img, smaller.width(), smaller.height());
+        if (reduced.isNull()) {
+            m_result = kitOutOfMemory;
+            changed();
+            return;
+        }
+        m_image = reduced;
+        m_icc = icc;
+        m_fileName = path;
+        m_content = wholePicture();
+        m_photoSize = img.size();
+        changed();
+        return;
+    }
     m_image = img;
     m_icc = icc;
     m_fileName = path;
     m_content = wholePicture();
-    KitFileInfo full;
+    m_photoSize = known ? QSize(header.width, header.height) : img.size();
     // A reduced picture's last column and row may reach past the photo's edge.
-    if (jpeg && denom > 1 && codec::ReadInfo(data, len, full) == kitOK)
-        m_content = QRectF(0, 0, double(full.width) / denom, double(full.height) / denom);
+    if (jpeg && denom > 1 && known)
+        m_content = QRectF(0, 0, double(header.width) / denom, double(header.height) / denom);
     if (int64_t(img.width()) * img.height() <= kCacheMaxPixels) {
         DecodeCache& c = cache();
         QMutexLocker l(&c.lock);
@@ -963,6 +1177,7 @@ void Picture::SetFileName(const QString& path)
         c.image = img;
         c.content = m_content;
         c.icc = icc;
+        c.photoSize = m_photoSize;
     }
     changed();
 }
@@ -970,23 +1185,32 @@ void Picture::SetFileName(const QString& path)
 KitFileInfo Picture::FileInformation(const QString& path)
 {
     KitFileInfo info;
-    QFile f(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty()) {
         m_result = kitCannotOpenFile;
         return info;
     }
-    const qint64 size = f.size();
-    if (size == 0) {
-        m_result = kitReadError;
-        return info;
+    // What a JPEG's or PNG's header says lies before its pixels: its first bytes serve
+    // when they hold it all. Other types, and a header longer than that, are read whole.
+    constexpr qint64 kHeadBytes = qint64(64) << 10;
+    {
+        FileBytes head;
+        m_result = head.Read(path, kHeadBytes);
+        if (m_result != kitOK)
+            return info;
+        const codec::Kind kind = codec::Sniff(head.data, size_t(head.size));
+        if (head.whole || kind == codec::Kind::Jpeg || kind == codec::Kind::Png) {
+            m_result = codec::ReadInfo(head.data, size_t(head.size), info);
+            if (m_result == kitOK || head.whole) {
+                if (m_result != kitOK)
+                    info = KitFileInfo{};
+                return info;
+            }
+        }
     }
-    const uchar* data = f.map(0, size);
-    QByteArray bytes;
-    if (!data) {
-        bytes = f.readAll();
-        data = reinterpret_cast<const uchar*>(bytes.constData());
-    }
-    m_result = codec::ReadInfo(data, size_t(bytes.isEmpty() ? size : bytes.size()), info);
+    FileBytes f;
+    m_result = f.Read(path);
+    if (m_result == kitOK)
+        m_result = codec::ReadInfo(f.data, size_t(f.size), info);
     if (m_result != kitOK)
         info = KitFileInfo{};
     return info;

@@ -167,6 +167,17 @@ public:
     void SetDeferredLoad(bool on) { m_deferLoad = on; }
     // The code of the last waiting decode that failed (0: none), kept until the next load.
     int32_t LoadError() const { return m_loadError; }
+    // While set (not empty), a load of a JPEG, PNG or GIF larger than the box either way
+    // gives the photo made to fit in it, its sides in proportion: decoded in rows (a JPEG
+    // at the smallest scale that leaves at least twice that size) and resampled as Resize
+    // does, so that the whole photo is never held; other types, which the platform's
+    // readers decode whole, are then resampled to it. What shows a photo loads it so,
+    // bounded by what it can show.
+    void SetLoadBound(QSize box) { m_bound = box; }
+    QSize LoadBound() const { return m_bound; }
+    // The size of the photo the last load read, as its header gives it (the picture's own
+    // but after a load reduced by its scale or bound); empty while none is loaded.
+    QSize PhotoSize() const { return m_photoSize; }
     // True while the picture's pixels wait to be decoded.
     bool IsDeferred() const { return m_deferred != nullptr; }
     // Resizes several pictures at once (each as Resize does): the waiting pictures that
@@ -302,6 +313,8 @@ private:
     mutable std::shared_ptr<const Deferred> m_deferred;
     mutable int32_t m_loadError = 0;
     bool m_deferLoad = false;
+    QSize m_bound;
+    QSize m_photoSize;
     QRectF m_content;
     QByteArray m_icc;
     QString m_fileName;
@@ -330,6 +343,11 @@ private:
     int32_t m_transparencyType = 0;
     bool m_pngInterlaced = false;
 };
+
+// A seam for tests: called with the path of each file a load reads, once the file is
+// open and before its bytes are read. Null ends it.
+using FileReadHook = void (*)(const QString& path);
+void SetFileReadHook(FileReadHook hook);
 
 // Converts a platform colour (0x00BBGGRR) to a pixel (0xffRRGGBB) and back.
 inline uint32_t KitColorToPixel(uint32_t c)

@@ -62,7 +62,9 @@ public:
     void MoveTw(int32_t left, int32_t top);
 
     // --- the viewer's members as the dialogs use them ----------------------
-    // Loads a file (regular files only) and reads its facts from its header.
+    // Loads a file (regular files only) and reads its facts from its header. A photo
+    // larger than the view's screen is loaded reduced to fit it (Pic().PhotoSize() is its
+    // own size).
     void LoadFile(const QString& path);
     // 0 after a good load, else the toolkit's failure code.
     int32_t LoadResult() const { return m_pic.ResultCode(); }

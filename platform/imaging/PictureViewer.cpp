@@ -4,6 +4,7 @@
 #include "platform/imaging/PictureView.h"
 
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,28 @@ void PictureView::LoadFile(const QString& path)
 {
     m_facts = ImageFileFacts{};
     m_pan = QPoint();
+    // The most a view shows of a photo is its screen, whichever way the photo is turned:
+    // a larger one is loaded reduced to that.
+    const QScreen* s = screen();
+    const QSize area = s ? s->availableSize() : QSize();
+    const int side = std::max(area.width(), area.height());
+    m_pic.SetLoadBound(side > 0 ? QSize(side, side) : QSize());
     m_pic.SetFileName(path);
-    if (m_pic.ResultCode() == kitOK && m_pic.HasImage())
-        m_facts = SniffImageFile(path);
+    m_pic.SetLoadBound(QSize());
+    if (m_pic.ResultCode() != kitOK || !m_pic.HasImage())
+        return;
+    m_facts = SniffImageFile(path);
+    // What the decoder read is of its type, whatever the header's reading made of it.
+    if (m_facts.format == kitFmtUnknown) {
+        Picture probe;
+        const KitFileInfo info = probe.FileInformation(path);
+        if (probe.ResultCode() == kitOK && info.fileType != 0) {
+            m_facts.format = info.fileType; // kitFileJpeg, kitFileGif and kitFilePng are their format codes
+            m_facts.width = info.width;
+            m_facts.height = info.height;
+            m_facts.colorDepth = info.bitsPerPixel;
+        }
+    }
 }
 
 void PictureView::SetDib(const QImage& image)

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <map>
+
+#include <cstdio>
 
 namespace {
 struct FakeDialog : abiImageFileDialog {
@@ -644,4 +647,36 @@ TEST_F(Workspace, PreviewShowsThePictureOrItsWarningAndCopies)
     EXPECT_EQ(host.panels["ImageSize"], QString());
     Select(1);
     EXPECT_FALSE(ws->lblWarningMsg->isVisible());
+}
+
+namespace {
+QByteArray PhotoBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+TEST_F(Workspace, AFileWhoseNameIsNotValidTextIsRefusedWhenAddedNamingIt)
+{
+    Photos({"good.jpg"});
+    // A name in another character set than the system's: a listing shows it with a
+    // stand-in for the byte it cannot read.
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9.jpg";
+    // (The folder's own clean-up cannot name it.)
+    const auto remove = qScopeGuard([&] { std::remove(raw.constData()); });
+    {
+        const QByteArray photo = PhotoBytes(dir.filePath(QStringLiteral("good.jpg")));
+        FILE* out = std::fopen(raw.constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(std::fwrite(photo.constData(), 1, size_t(photo.size()), out), size_t(photo.size()));
+        std::fclose(out);
+    }
+    const QString listed = QFile::decodeName(QByteArray("caf\xe9.jpg"));
+    Add({listed, "good.jpg"});
+    EXPECT_EQ(Keys(), QStringList{"good"});
+    EXPECT_TRUE(ExecLogText().contains(listed + QStringLiteral(" -- The file name is not valid UTF-8 text")))
+        << ExecLogText().toStdString();
+    ASSERT_FALSE(sui.ui.shown.empty());
+    EXPECT_TRUE(sui.ui.shown.back().prompt.contains(QStringLiteral("Some image(s) could not be added.")));
 }

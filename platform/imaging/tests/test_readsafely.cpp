@@ -1,0 +1,509 @@
+// A photo that another program cuts short or rewrites while it is read: every load is an
+// ordinary read error or the photo as it was, never a fault of the process. Each load runs
+// in a child process, so that a fault fails the test instead of ending the run.
+#include "platform/imaging/Codecs.h"
+#include "platform/imaging/Picture.h"
+#include "platform/imaging/PictureView.h"
+#include "platform/imaging/tests/fixture_headers.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+using namespace imaging;
+
+namespace {
+
+// How a child that ran work ended: its exit code (work's result), or 128 + the signal
+// that ended it.
+int inChild(const std::function<int()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(work());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A photo of fine detail, so that its file spans many pages.
+QByteArray detailedJpeg(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    uint32_t s = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            s = s * 1103515245u + 12345u;
+            img.setPixel(x, y, 0xff000000u | (s >> 8));
+        }
+    codec::JpegOptions o;
+    o.lumFactor = o.chromFactor = 0;
+    QByteArray bytes;
+    EXPECT_EQ(codec::EncodeJpeg(img, o, bytes), kitOK);
+    return bytes;
+}
+
+QString written(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    return path;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString gCutPath;
+// Cuts the photo to nothing when the encoder asks for the second row of its copy.
+bool cutAtSecondRow(int row)
+{
+    if (row == 1)
+        ::truncate(QFile::encodeName(gCutPath).constData(), 0);
+    return false;
+}
+
+} // namespace
+
+TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenIsCopiedAsItWas)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = detailedJpeg(640, 480);
+    ASSERT_GT(bytes.size(), 256 * 1024);
+    const QString path = written(dir, QStringLiteral("photo.jpg"), bytes);
+    // The copy of the photo untouched.
+    auto save = [&](const QString& out) {
+        Picture p;
+        p.SetDeferredLoad(true);
+        p.SetFileName(path);
+        if (p.ResultCode() != kitOK || !p.IsDeferred())
+            return 2;
+        p.SetSaveFileName(out);
+        p.SetSaveFileType(kitFileJpeg);
+        p.Save();
+        return p.ResultCode() == kitOK ? 0 : 1;
+    };
+    const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
+    ASSERT_EQ(inChild([&] { return save(whole); }), 0);
+    // The photo cut to nothing while its rows are read: the bytes read at its load serve.
+    gCutPath = path;
+    const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+    EXPECT_EQ(inChild([&] {
+                  codec::SetJpegEncodeFaultHook(&cutAtSecondRow);
+                  return save(cut);
+              }),
+              0)
+        << "a child that ended by a signal gives 128 and more";
+    EXPECT_EQ(QFile(path).size(), 0) << "the photo was cut";
+    EXPECT_EQ(contents(cut), contents(whole));
+}
+
+namespace {
+int gReads = 0;
+int gCutAtRead = 0;
+// Cuts the photo to a sixteenth of its length (its header kept) as the load reads it for the gCutAtRead-th time.
+void cutAtRead(const QString& path)
+{
+    if (++gReads == gCutAtRead) {
+        QFile f(path);
+        ::truncate(QFile::encodeName(path).constData(), f.size() / 16);
+    }
+}
+} // namespace
+
+TEST(ReadSafely, APhotoCutShortAsItIsReadIsARefusalOnEveryPath)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = detailedJpeg(640, 480);
+    struct Case {
+        const char* path;
+        int cutAtRead; // the read that finds the photo cut short
+        std::function<int32_t(const QString&)> load;
+    };
+    const Case cases[] = {
+        {"a whole load (preview, thumbnail)", 1,
+         [](const QString& p) {
+             Picture pic;
+             pic.SetFileName(p);
+             return pic.ResultCode();
+         }},
+        {"a view's load (thumbnail)", 1,
+         [](const QString& p) {
+             PictureView v;
+             v.LoadFile(p);
+             return v.LoadResult();
+         }},
+        {"the header of a waiting load (build)", 1,
+         [](const QString& p) {
+             Picture pic;
+             pic.SetDeferredLoad(true);
+             pic.SetFileName(p);
+             return pic.ResultCode();
+         }},
+        {"the rows of a waiting load, resized (build)", 2,
+         [](const QString& p) {
+             Picture pic;
+             pic.SetDeferredLoad(true);
+             pic.SetFileName(p);
+             pic.Resize(64, 48);
+             return pic.LoadError();
+         }},
+        {"the rows of a waiting load, whole", 2,
+         [](const QString& p) {
+             Picture pic;
+             pic.SetDeferredLoad(true);
+             pic.SetFileName(p);
+             pic.Negate();
+             return pic.Handle().isNull() ? pic.LoadError() : int32_t(kitOK);
+         }},
+        {"the file's information", 1,
+         [](const QString& p) {
+             Picture pic;
+             pic.FileInformation(p);
+             return pic.ResultCode();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Picture::ClearDecodeCache();
+        const QString path = written(dir, QStringLiteral("photo.jpg"), bytes);
+        const int ended = inChild([&] {
+            gReads = 0;
+            gCutAtRead = c.cutAtRead;
+            SetFileReadHook(&cutAtRead);
+            const int32_t rc = c.load(path);
+            return rc == kitReadError ? 0 : 1;
+        });
+        EXPECT_EQ(ended, 0) << "1: not refused as a read error; 128 and more: ended by a signal";
+        EXPECT_EQ(QFile(path).size(), bytes.size() / 16) << "the photo was cut";
+    }
+}
+
+namespace {
+void putLe32(QByteArray& d, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        d[at + i] = char(v >> (8 * i));
+}
+
+// A 24-bit BMP whose header says w x h (bottom up; top down for a negative h), followed
+// by the pixels of its first four rows of four.
+QByteArray bmpSaying(int w, int h)
+{
+    const uint32_t image = uint32_t(w) * uint32_t(h < 0 ? -h : h) * 3;
+    QByteArray d(54, '\0');
+    d[0] = 'B';
+    d[1] = 'M';
+    putLe32(d, 2, 54 + image);
+    putLe32(d, 10, 54);
+    putLe32(d, 14, 40);
+    putLe32(d, 18, uint32_t(w));
+    putLe32(d, 22, uint32_t(h));
+    d[26] = 1;
+    d[28] = 24;
+    putLe32(d, 34, image);
+    return d + QByteArray(48, char(0x40));
+}
+
+// A TIFF of one colour, w x h, its rows compressed.
+QByteArray plainTiff(int w, int h, QImage::Format format)
+{
+    QImage img(w, h, format);
+    img.fill(qRgb(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buf, "tiff");
+    writer.setCompression(1);
+    EXPECT_TRUE(writer.write(img));
+    return bytes;
+}
+
+// The result, width and height of the photo at path through each way a photo is loaded.
+struct Loads {
+    int32_t code;
+    int width, height;
+};
+std::vector<std::pair<const char*, Loads>> everyLoad(const QString& path)
+{
+    std::vector<std::pair<const char*, Loads>> out;
+    Picture::ClearDecodeCache();
+    {
+        Picture p;
+        p.SetDeferredLoad(true);
+        p.SetFileName(path);
+        out.push_back({"the build's load", {p.ResultCode(), p.Width(), p.Height()}});
+    }
+    Picture::ClearDecodeCache();
+    {
+        Picture p;
+        p.SetFileName(path);
+        out.push_back({"the preview's load", {p.ResultCode(), p.Width(), p.Height()}});
+    }
+    Picture::ClearDecodeCache();
+    {
+        PictureView v;
+        v.LoadFile(path);
+        // The photo's own size, which the thumbnail shows (its picture may be reduced).
+        const QSize photo = v.Pic().PhotoSize();
+        out.push_back({"the thumbnail's load", {v.LoadResult(), photo.width(), photo.height()}});
+    }
+    {
+        Picture p;
+        const KitFileInfo info = p.FileInformation(path);
+        out.push_back({"the file's information", {p.ResultCode(), info.width, info.height}});
+    }
+    Picture::ClearDecodeCache();
+    return out;
+}
+} // namespace
+
+TEST(ReadSafely, LargeOrdinaryTiffAndBmpPhotosLoadUpToTheLargestPictureOnEveryPath)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int32_t code;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"6000x6000.bmp", bmpSaying(6000, 6000), kitOK, 6000, 6000},
+        {"6000x6000-bottom-up.bmp", bmpSaying(6000, -6000), kitOK, 6000, 6000},
+        {"7360x4912.tif", plainTiff(7360, 4912, QImage::Format_RGB32), kitOK, 7360, 4912},
+        {"6000x4000-16-bit.tif", plainTiff(6000, 4000, QImage::Format_RGBX64), kitOK, 6000, 4000},
+        // Over the largest picture: refused at the header, saying its size.
+        {"30000x30000.bmp", bmpSaying(30000, 30000), kitOutOfMemory, 30000, 30000},
+    };
+    const fixture::DataCap cap;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
+        for (const auto& [way, got] : everyLoad(path)) {
+            SCOPED_TRACE(way);
+            const bool info = std::string(way) == "the file's information";
+            EXPECT_EQ(got.code, info ? int32_t(kitOK) : c.code);
+            if (info || c.code == kitOK) {
+                EXPECT_EQ(got.width, c.w);
+                EXPECT_EQ(got.height, c.h);
+            }
+        }
+    }
+}
+
+TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)
+{
+    QTemporaryDir dir;
+    // A private picture elsewhere on the disc.
+    QImage secret(8, 8, QImage::Format_RGB32);
+    secret.fill(qRgb(255, 0, 0));
+    const QString secretPath = dir.filePath(QStringLiteral("secret.png"));
+    ASSERT_TRUE(secret.save(secretPath, "PNG"));
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                           "width='64' height='64'><image xlink:href='" +
+                           QFile::encodeName(secretPath) + "' width='64' height='64'/></svg>";
+    auto saved = [](const char* format) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(qRgb(0, 0, 255));
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(img.save(&buf, format)) << format;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"photo.jpg", svg},           {"photo.bmp", svg},           {"icon.jpg", saved("ICO")},
+        {"pixmap.jpg", saved("XPM")}, {"bitmap.jpg", saved("XBM")}, {"webp.jpg", saved("WEBP")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes.isEmpty())
+            continue; // no writer for it here
+        const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
+        for (const auto& [way, got] : everyLoad(path)) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(got.code, int32_t(kitUnknownFileType));
+        }
+    }
+    // The listed ones still load, by their content whatever their name.
+    QByteArray tga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x18\0", 18);
+    tga += QByteArray(8 * 8 * 3, char(0x40)) + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
+    for (const char* format : {"BMP", "TIFF", "PPM", "PGM", "PBM", "TGA"}) {
+        SCOPED_TRACE(format);
+        const QString path =
+            written(dir, QStringLiteral("listed.jpg"), std::string(format) == "TGA" ? tga : saved(format));
+        for (const auto& [way, got] : everyLoad(path)) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(got.code, int32_t(kitOK));
+            EXPECT_EQ(got.width, 8);
+        }
+    }
+}
+
+TEST(ReadSafely, AJpegWithAnEmptyApp1IsAJpegOnEveryPath)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = detailedJpeg(24, 16);
+    for (const char* length : {"\x00\x00", "\x00\x01"}) {
+        SCOPED_TRACE(testing::Message() << "APP1 of length " << int(length[1]));
+        const QByteArray bytes = jpeg.left(2) + QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + jpeg.mid(2);
+        const QString path = written(dir, QStringLiteral("app1.jpg"), bytes);
+        for (const auto& [way, got] : everyLoad(path)) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(got.code, int32_t(kitOK));
+            EXPECT_EQ(got.width, 24);
+            EXPECT_EQ(got.height, 16);
+        }
+        const ImageFileFacts facts = SniffImageFile(path);
+        EXPECT_EQ(facts.format, kitFmtJpeg);
+        EXPECT_EQ(facts.width, 24);
+        PictureView v;
+        v.LoadFile(path);
+        EXPECT_EQ(v.ImageFormat(), kitFmtJpeg) << "the thumbnail's format";
+    }
+}
+
+namespace {
+void putBe32(QByteArray& d, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        d += char(v >> (8 * i));
+}
+
+void pngChunk(QByteArray& png, const char* kind, const QByteArray& data)
+{
+    putBe32(png, uint32_t(data.size()));
+    const QByteArray body = QByteArray(kind, 4) + data;
+    png += body;
+    putBe32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+}
+
+// A grey PNG of w x h pixels of one shade, its rows compressed as they come.
+QByteArray greyPng(uint32_t w, uint32_t h)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8), ihdr;
+    putBe32(ihdr, w);
+    putBe32(ihdr, h);
+    ihdr += QByteArray("\x08\x00\x00\x00\x00", 5);
+    pngChunk(png, "IHDR", ihdr);
+    z_stream z{};
+    deflateInit(&z, 1);
+    const std::vector<Bytef> row(size_t(w) + 1, 0);
+    std::vector<Bytef> out(1 << 20);
+    QByteArray idat;
+    for (uint32_t y = 0; y <= h; ++y) {
+        z.next_in = const_cast<Bytef*>(row.data());
+        z.avail_in = y < h ? uInt(row.size()) : 0;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+            idat.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    pngChunk(png, "IDAT", idat);
+    pngChunk(png, "IEND", {});
+    return png;
+}
+
+// A GIF whose screen is w x h, holding one frame of a single pixel.
+QByteArray gifScreen(uint16_t w, uint16_t h)
+{
+    QByteArray g("GIF89a", 6);
+    g += char(w & 255);
+    g += char(w >> 8);
+    g += char(h & 255);
+    g += char(h >> 8);
+    g += QByteArray("\xF0\x00\x00\x00\x00\x00\xFF\xFF\xFF", 9);
+    g += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 16);
+    return g;
+}
+} // namespace
+
+TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int w, h;
+    };
+    // Each takes 576 to 655 MiB whole, more than the cap below lets a decode have.
+    const Case cases[] = {
+        {"12000x12000-grey.png", greyPng(12000, 12000), 12000, 12000},
+        {"4096x40000-screen.gif", gifScreen(4096, 40000), 4096, 40000},
+        // Decoded whole by the platform's reader (144 MiB), then held reduced.
+        {"6000x6000.bmp", bmpSaying(6000, 6000), 6000, 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
+        Picture::ClearDecodeCache();
+        const fixture::DataCap cap;
+        PictureView v;
+        const QSize screen = v.screen()->availableSize();
+        const int side = std::max(screen.width(), screen.height());
+        v.LoadFile(path);
+        ASSERT_EQ(v.LoadResult(), kitOK);
+        EXPECT_EQ(v.Pic().PhotoSize(), QSize(c.w, c.h)) << "the photo's own size";
+        EXPECT_EQ(std::max(v.IWidth(), v.IHeight()), side) << "fitted to the screen";
+        EXPECT_NEAR(double(v.IWidth()) / v.IHeight(), double(c.w) / c.h, 0.01);
+        Picture bounded;
+        bounded.SetLoadBound(QSize(300, 200));
+        bounded.SetFileName(path);
+        ASSERT_EQ(bounded.ResultCode(), kitOK);
+        EXPECT_LE(bounded.Width(), 300);
+        EXPECT_LE(bounded.Height(), 200);
+        EXPECT_TRUE(bounded.Width() == 300 || bounded.Height() == 200);
+    }
+}
+
+TEST(ReadSafely, ABoundedLoadOfAJpegGivesTheResizedPhoto)
+{
+    QTemporaryDir dir;
+    const QString path = written(dir, QStringLiteral("photo.jpg"), detailedJpeg(640, 480));
+    // Fitted as a waiting load resized to that size is: at the scale the build takes.
+    Picture want;
+    want.SetLoadOption(2);
+    want.SetDeferredLoad(true);
+    want.SetFileName(path);
+    want.Resize(160, 120);
+    ASSERT_EQ(want.ResultCode(), kitOK);
+    Picture::ClearDecodeCache();
+    Picture got;
+    got.SetLoadBound(QSize(160, 160));
+    got.SetFileName(path);
+    ASSERT_EQ(got.ResultCode(), kitOK);
+    EXPECT_EQ(got.PhotoSize(), QSize(640, 480));
+    EXPECT_EQ(got.Handle(), want.Handle());
+    // Within the bound it is loaded as it is.
+    Picture whole, within;
+    whole.SetFileName(path);
+    Picture::ClearDecodeCache();
+    within.SetLoadBound(QSize(640, 640));
+    within.SetFileName(path);
+    EXPECT_EQ(within.Handle(), whole.Handle());
+}
