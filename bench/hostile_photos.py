@@ -569,69 +569,33 @@ def build(bench, photo, out, threads):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     env = dict(os.environ, TESSALY_BUILD_THREADS=str(threads), QT_QPA_PLATFORM="offscreen")
-    start = time.monotonic()
-    proc = subprocess.Popen([bench, out, photo], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    stop = {"why": None, "done": False}
-
-    def watch():
-        while not stop["done"]:
-            if time.monotonic() - start > LIMIT_SECONDS + 5:
-                stop["why"] = "timeout"
-            elif rss_of(proc.pid) > KILL_BYTES:
-                stop["why"] = "memory"
-            if stop["why"]:
-                proc.kill()
-                return
-            time.sleep(0.02)
-
-    watcher = threading.Thread(target=watch)
-    watcher.start()
-    writer = overwriter(photo, stop)
-    _, status, usage = os.wait4(proc.pid, 0)
-    stop["done"] = True
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    seconds = time.monotonic() - start
-    watcher.join()
-    if writer:
-        writer.join()
-    output = proc.stdout.read().decode(errors="replace")
-    peak = usage.ru_maxrss * 1024
+    killed, code, seconds, peak, output = run_watched([bench, out, photo], env, photo, subprocess.STDOUT)
     errors = 0
     for line in output.splitlines():
         if line.startswith("whole build:") and " errors" in line:
             errors = int(line.split(",")[2].split()[0])
-    message = first_message(out) if errors or proc.returncode else ""
-    if stop["why"]:
-        verdict = "KILLED (%s)" % stop["why"]
-    elif proc.returncode < 0:
-        verdict = "CRASH (%s)" % signal.Signals(-proc.returncode).name
+    message = first_message(out) if errors or code else ""
+    if killed:
+        verdict = "KILLED (%s)" % killed
+    elif code < 0:
+        verdict = "CRASH (%s)" % signal.Signals(-code).name
     elif errors and message:
         verdict = "refused"
     elif errors:
         verdict = "refused, no message"
-    elif proc.returncode == 0:
+    elif code == 0:
         verdict = "built"
     else:
-        verdict = "failed (exit %d)" % proc.returncode
+        verdict = "failed (exit %d)" % code
     return verdict, seconds, peak, message
 
 
-def overwriter(photo, stop):
-    """For a photo rewritten while it is read, the thread that rewrites it until
-    stop["done"]; None for the others."""
-    if photo not in OVERWRITTEN:
-        return None
-    writer = threading.Thread(target=overwrite_while, args=(photo, lambda: not stop["done"]))
-    writer.start()
-    return writer
-
-
-def view(viewer, mode, photo):
-    """(verdict, seconds, peak bytes, detail) of the photo loaded as the thumbnail or the
-    preview loads it (imaging_bench thumbnail|preview)."""
+def run_watched(command, env, photo, stderr):
+    """(why it was killed or None, exit code, seconds, peak bytes, its output) of the
+    command run on the photo, killed once it outlasts the time limit or outgrows the
+    memory limit; a photo rewritten while it is read is rewritten all the while."""
     start = time.monotonic()
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    proc = subprocess.Popen([viewer, mode, "-", photo], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=stderr)
     stop = {"why": None, "done": False}
 
     def watch():
@@ -655,10 +619,29 @@ def view(viewer, mode, photo):
     watcher.join()
     if writer:
         writer.join()
-    line = proc.stdout.read().decode(errors="replace").strip().splitlines()
+    output = proc.stdout.read().decode(errors="replace")
+    return stop["why"], code, seconds, usage.ru_maxrss * 1024, output
+
+
+def overwriter(photo, stop):
+    """For a photo rewritten while it is read, the thread that rewrites it until
+    stop["done"]; None for the others."""
+    if photo not in OVERWRITTEN:
+        return None
+    writer = threading.Thread(target=overwrite_while, args=(photo, lambda: not stop["done"]))
+    writer.start()
+    return writer
+
+
+def view(viewer, mode, photo):
+    """(verdict, seconds, peak bytes, detail) of the photo loaded as the thumbnail or the
+    preview loads it (imaging_bench thumbnail|preview)."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    killed, code, seconds, peak, output = run_watched([viewer, mode, "-", photo], env, photo, subprocess.DEVNULL)
+    line = output.strip().splitlines()
     said = line[-1][len(photo) + 2 :] if line and line[-1].startswith(photo + ": ") else ""
-    if stop["why"]:
-        verdict = "KILLED (%s)" % stop["why"]
+    if killed:
+        verdict = "KILLED (%s)" % killed
     elif code < 0:
         verdict = "CRASH (%s)" % signal.Signals(-code).name
     elif said.startswith("shown"):
@@ -667,7 +650,7 @@ def view(viewer, mode, photo):
         verdict = "refused"
     else:
         verdict = "failed (exit %d)" % code
-    return verdict, seconds, usage.ru_maxrss * 1024, said[len("refused: ") :] if verdict == "refused" else said
+    return verdict, seconds, peak, said[len("refused: ") :] if verdict == "refused" else said
 
 
 def first_message(out):
