@@ -3,6 +3,7 @@
 #include "app/imaging/tests/fixture_images.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "platform/imaging/tests/fixture_headers.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-#include <sys/resource.h>
 
 using imaging::Picture;
 using imaging::PictureView;
@@ -255,61 +254,6 @@ TEST_F(PreviewTest, ResetEmptiesThePreview)
     EXPECT_FALSE(ed.ImageIsLoaded(v));
 }
 
-namespace {
-// A GIF whose screen is w x h, holding one frame of a single pixel: 655 MiB whole.
-QByteArray gifScreen(uint16_t w, uint16_t h)
-{
-    QByteArray g("GIF89a", 6);
-    g += char(w & 255);
-    g += char(w >> 8);
-    g += char(h & 255);
-    g += char(h >> 8);
-    g += QByteArray("\xF0\x00\x00\x00\x00\x00\xFF\xFF\xFF", 9);
-    g += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 16);
-    return g;
-}
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TESSALY_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TESSALY_SANITIZED 1
-#endif
-#endif
-
-// Holds the data the process may map to what it maps now and 384 MiB more while it lives
-// (not under the sanitizers, whose own memory it would refuse).
-class DataCap {
-public:
-    DataCap()
-    {
-#ifndef TESSALY_SANITIZED
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly) || getrlimit(RLIMIT_DATA, &m_old) != 0)
-            return;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmData:")) {
-                rlimit cap = m_old;
-                cap.rlim_cur =
-                    (rlim_t(line.mid(7).trimmed().split(' ').at(0).toULongLong()) << 10) + (rlim_t(384) << 20);
-                if (m_old.rlim_max != RLIM_INFINITY)
-                    cap.rlim_cur = std::min(cap.rlim_cur, m_old.rlim_max);
-                m_set = setrlimit(RLIMIT_DATA, &cap) == 0;
-            }
-#endif
-    }
-    ~DataCap()
-    {
-        if (m_set)
-            setrlimit(RLIMIT_DATA, &m_old);
-    }
-
-private:
-    rlimit m_old{};
-    bool m_set = false;
-};
-} // namespace
-
 // The preview of a photo far larger than the screen: loaded reduced to the screen, its
 // crop (in the photo's pixels) mapped onto the reduced picture, the photo's own size kept
 // for the crop window; the crop window itself has the photo's pixels.
@@ -319,14 +263,14 @@ TEST_F(PreviewTest, ALargePhotoIsPreviewedReducedToTheScreenWithinBoundedMemory)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(gifScreen(4096, 40000));
+        f.write(fixture::gifScreen(4096, 40000)); // 655 MiB whole
     }
     setArea(0, 0, 600, 500);
     EditorImageValues v = image(path);
     const QSize screen = owner.screen()->availableSize();
     const int side = std::max(screen.width(), screen.height());
     {
-        const DataCap cap;
+        const fixture::DataCap cap(384);
         ASSERT_EQ(ed.ShowImage(v), 0);
     }
     EXPECT_EQ(ed.InputImageWidth(), 4096);
@@ -340,7 +284,7 @@ TEST_F(PreviewTest, ALargePhotoIsPreviewedReducedToTheScreenWithinBoundedMemory)
     v.lCropW = 4096;
     v.lCropH = 20000;
     {
-        const DataCap cap;
+        const fixture::DataCap cap(384);
         ASSERT_EQ(ed.ShowImage(v), 0);
     }
     EXPECT_NEAR(double(cache.Pic().Width()) / cache.Pic().Height(), 4096.0 / 20000, 0.02);

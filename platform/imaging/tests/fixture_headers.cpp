@@ -22,16 +22,19 @@ extern "C" {
 
 namespace fixture {
 
-DataCap::DataCap()
+DataCap::DataCap(int headroomMiB)
 {
-#ifndef TESSALY_SANITIZED
+#ifdef TESSALY_SANITIZED
+    (void)headroomMiB;
+#else
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly) || getrlimit(RLIMIT_DATA, &m_old) != 0)
         return;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmData:")) {
             rlimit cap = m_old;
-            cap.rlim_cur = (rlim_t(line.mid(7).trimmed().split(' ').at(0).toULongLong()) << 10) + (rlim_t(512) << 20);
+            cap.rlim_cur =
+                (rlim_t(line.mid(7).trimmed().split(' ').at(0).toULongLong()) << 10) + (rlim_t(headroomMiB) << 20);
             if (m_old.rlim_max != RLIM_INFINITY)
                 cap.rlim_cur = std::min(cap.rlim_cur, m_old.rlim_max);
             m_set = setrlimit(RLIMIT_DATA, &cap) == 0;
@@ -111,6 +114,18 @@ QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced, uint32_t gamma)
             d.remove(srgb - 4, 4 + 4 + 1 + 4);
     }
     return d;
+}
+
+QByteArray gifScreen(uint16_t w, uint16_t h)
+{
+    QByteArray g("GIF89a", 6);
+    g += char(w & 255);
+    g += char(w >> 8);
+    g += char(h & 255);
+    g += char(h >> 8);
+    g += QByteArray("\xF0\x00\x00\x00\x00\x00\xFF\xFF\xFF", 9);
+    g += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 16);
+    return g;
 }
 
 imaging::Picture loaded(const QString& path, int option, bool deferred)

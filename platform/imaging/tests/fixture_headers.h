@@ -18,17 +18,19 @@ QByteArray jpegSaying(int w, int h, bool progressive);
 // with a gamma (in libpng's fixed point, 100000 for 1.0), a gAMA chunk of it after that
 // in place of its sRGB chunk.
 QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced = false, uint32_t gamma = 0);
+// A GIF whose screen is w x h, holding one frame of a single pixel.
+QByteArray gifScreen(uint16_t w, uint16_t h);
 
 // The picture of the file at path, loaded with the option, its pixels waiting or not.
 imaging::Picture loaded(const QString& path, int option, bool deferred);
 
-// Holds the data the process may map to what it maps now and 512 MiB more while it
+// Holds the data the process may map to what it maps now and headroomMiB more while it
 // lives: a decoder that allocated what a rewritten header says fails there instead of
 // taking the machine's memory. (Not under the sanitizers, whose own memory it would
 // refuse.)
 class DataCap {
 public:
-    DataCap();
+    explicit DataCap(int headroomMiB = 512);
     ~DataCap();
     DataCap(const DataCap&) = delete;
     DataCap& operator=(const DataCap&) = delete;

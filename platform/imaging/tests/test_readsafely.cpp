@@ -428,19 +428,6 @@ QByteArray greyPng(uint32_t w, uint32_t h)
     pngChunk(png, "IEND", {});
     return png;
 }
-
-// A GIF whose screen is w x h, holding one frame of a single pixel.
-QByteArray gifScreen(uint16_t w, uint16_t h)
-{
-    QByteArray g("GIF89a", 6);
-    g += char(w & 255);
-    g += char(w >> 8);
-    g += char(h & 255);
-    g += char(h >> 8);
-    g += QByteArray("\xF0\x00\x00\x00\x00\x00\xFF\xFF\xFF", 9);
-    g += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 16);
-    return g;
-}
 } // namespace
 
 TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
@@ -454,7 +441,7 @@ TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
     // Each takes 576 to 655 MiB whole, more than the cap below lets a decode have.
     const Case cases[] = {
         {"12000x12000-grey.png", greyPng(12000, 12000), 12000, 12000},
-        {"4096x40000-screen.gif", gifScreen(4096, 40000), 4096, 40000},
+        {"4096x40000-screen.gif", fixture::gifScreen(4096, 40000), 4096, 40000},
         // Decoded whole by the platform's reader (144 MiB), then held reduced.
         {"6000x6000.bmp", bmpSaying(6000, 6000), 6000, 6000},
     };
