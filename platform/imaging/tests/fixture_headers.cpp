@@ -62,6 +62,8 @@ void putBe32(QByteArray& d, int at, uint32_t v)
     putBe16(d, at + 2, int(v & 0xffff));
 }
 
+} // namespace
+
 QImage detail(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -70,8 +72,6 @@ QImage detail(int w, int h)
             img.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y * 5) & 255, (200 + 9 * x - 7 * y) & 255));
     return img;
 }
-
-} // namespace
 
 QByteArray jpegSaying(int w, int h, bool progressive)
 {

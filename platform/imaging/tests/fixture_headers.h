@@ -4,6 +4,7 @@
 #include "platform/imaging/Picture.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 
 namespace fixture {
 
+// A picture of w x h pixels, each its own colour.
+QImage detail(int w, int h);
 // A 16 x 16 JPEG (its colour at half the size each way) whose frame says w x h.
 QByteArray jpegSaying(int w, int h, bool progressive);
 // A 2 x 2 PNG whose header says w x h (and interlaced, if so), its checksum made again;

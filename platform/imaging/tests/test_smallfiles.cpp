@@ -4,6 +4,8 @@
 // every decoder, at once and in little memory.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/tests/CopyInOneScan.h"
+#include "platform/imaging/tests/GatherRows.h"
+#include "platform/imaging/tests/fixture_headers.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,6 +20,8 @@ extern "C" {
 }
 
 using namespace imaging;
+using fixture::detail;
+using fixtures::Gather;
 
 namespace {
 
@@ -25,20 +29,6 @@ const uchar* bytes(const QByteArray& a)
 {
     return reinterpret_cast<const uchar*>(a.constData());
 }
-
-// The rows of a decode gathered into a picture.
-class Gather : public codec::RowSink {
-public:
-    bool Begin(int width, int height) override
-    {
-        img = QImage(width, height, QImage::Format_RGB32);
-        img.fill(0u);
-        return !img.isNull();
-    }
-    uint32_t* Row(int y) override { return reinterpret_cast<uint32_t*>(img.scanLine(y)); }
-    void RowDone(int) override {}
-    QImage img;
-};
 
 int64_t statusKiB(const char* field)
 {
@@ -63,15 +53,6 @@ int64_t peakGrowthKiB(const std::function<void()>& work)
     work();
     const int64_t peak = statusKiB("VmHWM:");
     return before < 0 || peak < 0 ? -1 : peak - before;
-}
-
-QImage detail(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y * 5) & 255, (200 + 9 * x - 7 * y) & 255));
-    return img;
 }
 
 QByteArray be32(uint32_t v)

@@ -6,6 +6,7 @@
 // pixels, or the same failure. A copy that decodes otherwise aborts.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/tests/CopyInOneScan.h"
+#include "platform/imaging/tests/GatherRows.h"
 
 #include <QImage>
 
@@ -15,25 +16,12 @@
 #include <cstring>
 
 using namespace imaging;
+using fixtures::Gather;
 
 namespace {
 
 // Larger pictures are left out: their decodes take the fuzzer's time, not its reach.
 constexpr int64_t kMaxPixels = int64_t(1) << 18;
-
-// The rows of a decode gathered into a picture.
-class Gather : public codec::RowSink {
-public:
-    bool Begin(int width, int height) override
-    {
-        img = QImage(width, height, QImage::Format_RGB32);
-        img.fill(0u);
-        return !img.isNull();
-    }
-    uint32_t* Row(int y) override { return reinterpret_cast<uint32_t*>(img.scanLine(y)); }
-    void RowDone(int) override {}
-    QImage img;
-};
 
 int32_t rowsOf(const uint8_t* data, size_t size, int denom, int threads, QImage& out)
 {
