@@ -20,6 +20,25 @@
 #include <memory>
 #include <tuple>
 
+namespace {
+// A photo file at path (one byte: the dialog only lists it).
+void writePhoto(const QString& path)
+{
+    QFile photo(path);
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("x");
+}
+
+// The "Add Images" dialog, taking any number of photos, opening at root.
+void setUpAddImages(FileDialog& dlg, const QString& root)
+{
+    dlg.setCaption("Add Images");
+    dlg.setFilter("Jpeg (*.jpg)|.JPG.JPEG|All Files (*.*)|*.*");
+    dlg.setMaxMultiSelect(32767);
+    dlg.setInitialFolder(root);
+}
+} // namespace
+
 // Tab and Shift+Tab go round every control of each file form and back, the
 // "Look in:" path bar included.
 TEST(FileFormsKeyboard, TabAndShiftTabGoRoundEveryControl)
@@ -79,17 +98,10 @@ TEST(FileFormsKeyboard, AFolderChosenByKeysOpensWithEnterOrAltO)
             QTemporaryDir tmp;
             const QString root = tmp.path() + '/';
             QDir(root).mkdir("Trip");
-            {
-                QFile photo(root + "Trip/beach.jpg");
-                ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-                photo.write("x");
-            }
+            ASSERT_NO_FATAL_FAILURE(writePhoto(root + "Trip/beach.jpg"));
             ScopedScriptedUi ui;
             FileDialog dlg;
-            dlg.setCaption("Add Images");
-            dlg.setFilter("Jpeg (*.jpg)|.JPG.JPEG|All Files (*.*)|*.*");
-            dlg.setMaxMultiSelect(32767);
-            dlg.setInitialFolder(root);
+            setUpAddImages(dlg, root);
             QString shownFolder;
             QStringList shownItems;
             bool focusMark = false;
@@ -127,17 +139,11 @@ TEST(FileFormsKeyboard, ARangeChosenByKeysGivesEveryFileOfIt)
 {
     QTemporaryDir tmp;
     const QString root = tmp.path() + '/';
-    for (const char* n : {"beach.jpg", "hill.jpg"}) {
-        QFile photo(root + n);
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        photo.write("x");
-    }
+    for (const char* n : {"beach.jpg", "hill.jpg"})
+        ASSERT_NO_FATAL_FAILURE(writePhoto(root + n));
     ScopedScriptedUi ui;
     FileDialog dlg;
-    dlg.setCaption("Add Images");
-    dlg.setFilter("Jpeg (*.jpg)|.JPG.JPEG|All Files (*.*)|*.*");
-    dlg.setMaxMultiSelect(32767);
-    dlg.setInitialFolder(root);
+    setUpAddImages(dlg, root);
     quorrintest::WhenModal([&](QWidget* w) {
         auto* f = qobject_cast<frmOpenDialog*>(w);
         ASSERT_NE(f, nullptr);
