@@ -248,6 +248,7 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
         std::function<void(const QString& file)> change;
         bool wholeSeconds = false; // on a file system of one-second file times
     };
+    // The file written over in place, its size and write time put back.
     const auto writeInPlace = [](const QString& f) {
         const QByteArray native = QFile::encodeName(f);
         struct stat was {};
@@ -277,7 +278,7 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
              ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), times, 0), 0);
          }},
         {"written in place, its size and write time put back", "Writing Data to Disc...",
-         [](const QString& f) {
+         [writeInPlace](const QString& f) {
              const QByteArray native = QFile::encodeName(f);
              struct stat was {};
              ASSERT_EQ(::stat(native.constData(), &was), 0);
@@ -286,12 +287,7 @@ TEST_F(OmbrellBurn, AFileChangedSinceTheListingEndsTheBurnNamingIt)
                                   (now.tv_sec < was.st_ctim.tv_sec ||
                                    (now.tv_sec == was.st_ctim.tv_sec && now.tv_nsec <= was.st_ctim.tv_nsec));)
                  ::usleep(1000);
-             QFile file(f);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             ASSERT_EQ(file.write(QByteArray(2048, 'n')), 2048);
-             file.close();
-             const timespec times[2] = {was.st_atim, was.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+             ASSERT_NO_FATAL_FAILURE(writeInPlace(f));
              struct stat now {};
              ASSERT_EQ(::stat(native.constData(), &now), 0);
              ASSERT_EQ(now.st_ino, was.st_ino);
