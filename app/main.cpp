@@ -23,27 +23,23 @@ class BurningProbe : public DiscRecorderProbe {
 public:
     bool RecorderServiceIsAvailable() override { return burning::Service().isAvailable(); }
 };
-// "--help" and "--version", answered on the terminal before any window system is opened.
-std::optional<int> AnswerInfoOptions(int argc, char** argv)
-{
-    static constexpr infooptions::ProgramUsage kTessaly{
-        "tessaly", "Tessaly",
-        "tessaly [Qt-option ...]\n"
-        "Turns a folder of photographs into a self-contained web site.\n"
-        "\n"
-        "  --help     print this usage and end\n"
-        "  --version  print the version and end\n"
-        "\n"
-        "Tessaly takes the options every Qt program takes, among them -platform name,\n"
-        "-display display, -style name, -stylesheet file, -qwindowgeometry geometry\n"
-        "and -reverse. See tessaly(1)."};
-    return infooptions::Answer(argc, argv, kTessaly);
-}
+// What "--help" and "--version" answer on the terminal, before any window system is opened.
+constexpr infooptions::ProgramUsage kTessaly{
+    "tessaly", "Tessaly",
+    "tessaly [Qt-option ...]\n"
+    "Turns a folder of photographs into a self-contained web site.\n"
+    "\n"
+    "  --help     print this usage and end\n"
+    "  --version  print the version and end\n"
+    "\n"
+    "Tessaly takes the options every Qt program takes, among them -platform name,\n"
+    "-display display, -style name, -stylesheet file, -qwindowgeometry geometry\n"
+    "and -reverse. See tessaly(1)."};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (const std::optional<int> status = AnswerInfoOptions(argc, argv))
+    if (const std::optional<int> status = infooptions::Answer(argc, argv, kTessaly))
         return *status;
     QApplication app(argc, argv);
     desktopicons::IdentifyProgram(QStringLiteral("Tessaly"), QStringLiteral("org.tessaly.Tessaly"));

@@ -14,27 +14,23 @@
 #include <optional>
 
 namespace {
-// "--help" and "--version", answered on the terminal before any window system is opened.
-std::optional<int> AnswerInfoOptions(int argc, char** argv)
-{
-    static constexpr infooptions::ProgramUsage kOmbrell{
-        "ombrell", "Ombrell",
-        "ombrell [Qt-option ...] [project-file]\n"
-        "Writes a web site built with Tessaly to a CD, DVD or BD.\n"
-        "\n"
-        "  project-file  the project to open: a Tessaly project file (name.qxz)\n"
-        "  --help        print this usage and end\n"
-        "  --version     print the version and end\n"
-        "\n"
-        "Ombrell takes the options every Qt program takes, among them -platform name,\n"
-        "-display display, -style name and -reverse. See ombrell(1)."};
-    return infooptions::Answer(argc, argv, kOmbrell);
-}
+// What "--help" and "--version" answer on the terminal, before any window system is opened.
+constexpr infooptions::ProgramUsage kOmbrell{
+    "ombrell", "Ombrell",
+    "ombrell [Qt-option ...] [project-file]\n"
+    "Writes a web site built with Tessaly to a CD, DVD or BD.\n"
+    "\n"
+    "  project-file  the project to open: a Tessaly project file (name.qxz)\n"
+    "  --help        print this usage and end\n"
+    "  --version     print the version and end\n"
+    "\n"
+    "Ombrell takes the options every Qt program takes, among them -platform name,\n"
+    "-display display, -style name and -reverse. See ombrell(1)."};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (const std::optional<int> status = AnswerInfoOptions(argc, argv))
+    if (const std::optional<int> status = infooptions::Answer(argc, argv, kOmbrell))
         return *status;
     QApplication app(argc, argv);
     desktopicons::IdentifyProgram(kOmbrellTitle, QStringLiteral("org.tessaly.Ombrell"));
