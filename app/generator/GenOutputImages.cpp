@@ -22,6 +22,16 @@
 #include <filesystem>
 
 namespace {
+
+// The log line of an output that could not be made; a description that ends its own
+// sentence gives up its full stop to the line's.
+QString pictureError(const QString& K, const QString& name, QString description)
+{
+    if (description.endsWith(QLatin1Char('.')))
+        description.chop(1);
+    return QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name + QStringLiteral("' -- ") +
+           description + QStringLiteral(". (GeneratePic)");
+}
 const QString kStars5 = QStringLiteral("*****");
 
 // True when an output file was built from this input: it exists, carries the
@@ -179,8 +189,7 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
                         1, true);
         return true;
     } catch (const NumberedError& e) {
-        LogWriteError(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
-                      QStringLiteral("' -- ") + e.Description() + QStringLiteral(". (GeneratePic)"));
+        LogWriteError(pictureError(K, name, e.Description()));
         return false;
     }
 }
@@ -240,8 +249,7 @@ bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
     const QString K = mclsProject->ImageSizes.at(iSize).Key;
     const QString name = OutputName(cImage);
     if (!it->Result.Ok()) {
-        LogWriteError(QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name +
-                      QStringLiteral("' -- ") + it->Result.Description + QStringLiteral(". (GeneratePic)"));
+        LogWriteError(pictureError(K, name, it->Result.Description));
         return false;
     }
     if (!it->TimeSynced)

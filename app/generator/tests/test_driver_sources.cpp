@@ -48,5 +48,6 @@ TEST(OutputImages, APhotoThatIsNoRegularFileIsNamedAsSuchByEveryOutput)
         EXPECT_GE(errors, 4) << log.toStdString();
         EXPECT_EQ(namedErrors, errors) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("Permission denied"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("file.. "))) << "one full stop ends the line's sentence";
     }
 }
