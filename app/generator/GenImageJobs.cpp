@@ -110,14 +110,16 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
             ++decodes;
         }
     }
-    // A photo of several scans is read once, into a copy in one scan that its decodes
-    // then read (the same pixels, and none of the whole photo's coefficients held while
-    // its outputs are filled: a decoder of the photo itself would hold them beside every
-    // output's pixels). With several workers its scans are read on several cores, and
-    // the copy decoded in bands on several.
+    // A photo of several scans decoded at several scales is read once, into a copy in
+    // one scan that every decode then reads (the same pixels, a fraction of the work
+    // and none of the whole photo's coefficients). With several workers so is one
+    // decoded once: its scans are read on several cores, and the copy decoded in bands
+    // on several, where one decoder alone would be the longest step of the build and
+    // hold the whole photo's coefficients.
     // (None is made of a photo too large to decode.)
-    const int64_t copyNeed =
-        decodes >= 1 && info.coefficientBytes > 0 ? imaging::OneScanCopy::MemoryNeed(sIn, m_workers) : 0;
+    const int64_t copyNeed = (decodes >= 2 || (decodes == 1 && m_workers > 1)) && info.coefficientBytes > 0
+                                 ? imaging::OneScanCopy::MemoryNeed(sIn, m_workers)
+                                 : 0;
     if (copyNeed > 0) {
         const int64_t file = QFileInfo(sIn).size();
         photo->OneScan = std::make_unique<ScanCopy>();
