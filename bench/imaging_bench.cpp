@@ -103,7 +103,7 @@ QString outName(const QString& outDir, const QString& photo, int i, int box)
 }
 
 // Photo by photo as a build makes them (the four sizes together, one decode for each
-// load, a photo of several scans read once), or size by size through the editor's ProcessImage, one output at a time.
+// reduced load, a photo of several scans read once), or size by size through the editor's ProcessImage, one output at a time.
 int ours(const QString& outDir, const QStringList& photos, bool bySize)
 {
     int failures = 0;
@@ -117,13 +117,11 @@ int ours(const QString& outDir, const QStringList& photos, bool bySize)
                 if (std::find(scales.begin(), scales.end(), scale) == scales.end())
                     scales.push_back(scale);
             }
-            // As a build: a photo of several scans decoded at several scales, or on
-            // several workers, is read once, into a copy in one scan, by a decoder a core
-            // as a build's workers.
+            // As a build: a photo of several scans decoded at several scales is read
+            // once, into a copy in one scan, by a decoder a core as a build's workers.
             std::unique_ptr<imaging::OneScanCopy> copy;
-            const int cores = std::max(1, QThread::idealThreadCount());
-            if (scales.size() > 1 || cores > 1)
-                copy = std::make_unique<imaging::OneScanCopy>(photos[i], cores);
+            if (scales.size() > 1)
+                copy = std::make_unique<imaging::OneScanCopy>(photos[i], std::max(1, QThread::idealThreadCount()));
             OutputImageCore::MakeTogether(photos[i], outputs);
             for (const OutputImageCore::Output& o : outputs) {
                 if (!o.Result.Ok()) {

@@ -112,14 +112,10 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
     }
     // A photo of several scans decoded at several scales is read once, into a copy in
     // one scan that every decode then reads (the same pixels, a fraction of the work
-    // and none of the whole photo's coefficients). With several workers so is one
-    // decoded once: its scans are read on several cores, and the copy decoded in bands
-    // on several, where one decoder alone would be the longest step of the build and
-    // hold the whole photo's coefficients.
+    // and none of the whole photo's coefficients).
     // (None is made of a photo too large to decode.)
-    const int64_t copyNeed = (decodes >= 2 || (decodes == 1 && m_workers > 1)) && info.coefficientBytes > 0
-                                 ? imaging::OneScanCopy::MemoryNeed(sIn, m_workers)
-                                 : 0;
+    const int64_t copyNeed =
+        decodes >= 2 && info.coefficientBytes > 0 ? imaging::OneScanCopy::MemoryNeed(sIn, m_workers) : 0;
     if (copyNeed > 0) {
         const int64_t file = QFileInfo(sIn).size();
         photo->OneScan = std::make_unique<ScanCopy>();
@@ -328,10 +324,8 @@ void GenImageJobs::Run(Job& job)
                 }
             }
         }
-        // With several workers, the outputs sharing the photo's decode are each resized
-        // on a core of their own: a large photo's job is otherwise the last of a build.
         if (!rendered.empty())
-            OutputImageCore::MakeTogether(photo.In, rendered, m_workers);
+            OutputImageCore::MakeTogether(photo.In, rendered);
         for (int32_t k = 0; k < job.Items.size(); ++k, ++settled) {
             Item& it = photo.Items[job.Items.at(k)];
             if (slot[size_t(k)] != SIZE_MAX)

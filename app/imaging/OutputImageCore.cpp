@@ -55,14 +55,10 @@ QString loadErrorText(int32_t code, const QString& path)
 
 } // namespace
 
-// The reduced JPEG load of an output: 1 (none), 2, 4 or 8. A photo is decoded at its
-// full size whenever that decode fits, whatever the size of the output: so every output
-// of it shares one decode in a build, the small ones resampled from the large decode,
-// and an output is the same pixels made alone or with the others. Only a photo too large
-// for that is reduced, as little as it needs, and only so far as still leaves the
-// resampler twice the pixels of the final size in both directions; only when the
-// picture is resized to a fitted size at the end, and neither sharpened nor given button
-// edges before that (both work in pixels of the picture they are given).
+// The reduced JPEG load that still leaves the resampler at least twice the pixels
+// of the final size in both directions: 1 (none), 2, 4 or 8. Only when the picture is resized to a fitted size at the
+// end, and neither sharpened nor given button edges before that (both work in
+// pixels of the picture they are given).
 int32_t OutputImageCore::ReducedLoad(const QString& sFile, clsImageEdits e)
 {
     const bool resized = e.ResizeToContainer() || e.AddBorderEffects();
@@ -71,8 +67,7 @@ int32_t OutputImageCore::ReducedLoad(const QString& sFile, clsImageEdits e)
         return 1;
     imaging::Picture probe;
     const imaging::KitFileInfo info = probe.FileInformation(sFile);
-    if (probe.ResultCode() != 0 || info.fileType != imaging::kitFileJpeg || info.width < 2 || info.height < 2 ||
-        imaging::codec::DecodeFits(info, 1))
+    if (probe.ResultCode() != 0 || info.fileType != imaging::kitFileJpeg || info.width < 2 || info.height < 2)
         return 1;
     int32_t w = info.width, h = info.height;
     if (cropsSource(e)) {
@@ -93,16 +88,10 @@ int32_t OutputImageCore::ReducedLoad(const QString& sFile, clsImageEdits e)
     }
     int32_t tw = w, th = h;
     fitOutput(tw, th, e.ContainerW(), e.ContainerH(), e.LimitScaling(), e.ScalingLimitPercent());
-    int32_t most = 1;
     for (int32_t d : {8, 4, 2})
-        if (double(w) / d >= 2.0 * tw && double(h) / d >= 2.0 * th) {
-            most = d;
-            break;
-        }
-    for (int32_t d = 2; d < most; d *= 2)
-        if (imaging::codec::DecodeFits(info, d))
+        if (double(w) / d >= 2.0 * tw && double(h) / d >= 2.0 * th)
             return d;
-    return most;
+    return 1;
 }
 
 namespace {
@@ -164,9 +153,6 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     const int64_t out = 4 * std::min(int64_t(std::max(tw, 1)) * std::max(th, 1), w * h);
     const bool turned = e.Rotate() || e.Mirror() || e.Flip();
     n.own = 4 * 100 * w + ((decorate ? 4 : 2) + (turned ? 1 : 0)) * out;
-    // The ring of decoded rows from which the outputs sharing the decode, each resized on
-    // a thread of its own, take theirs: part of the decoder's share, held once.
-    n.decoder += 4 * 64 * w;
     return n;
 }
 
@@ -239,13 +225,13 @@ OutputImageResult OutputImageCore::outOfMemory()
     return OutOfMemory(m_in);
 }
 
-void OutputImageCore::resizeOrFail(const std::vector<OutputImageCore*>& cores, int threads)
+void OutputImageCore::resizeOrFail(const std::vector<OutputImageCore*>& cores)
 {
     std::vector<std::pair<imaging::Picture*, QSize>> resizes;
     for (OutputImageCore* c : cores)
         resizes.push_back({&c->mimxInputImageCtl->Pic(), c->m_resize});
     try {
-        imaging::Picture::ResizeTogether(resizes, threads);
+        imaging::Picture::ResizeTogether(resizes);
     } catch (const std::bad_alloc&) {
         // The memory a decode or a resampler needed was not there: every picture
         // of the decode fails, and what they held goes back at once.
@@ -254,7 +240,7 @@ void OutputImageCore::resizeOrFail(const std::vector<OutputImageCore*>& cores, i
     }
 }
 
-void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& outputs, int threads)
+void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& outputs)
 {
     std::vector<std::unique_ptr<OutputImageCore>> cores(outputs.size());
     std::vector<OutputImageCore*> banded;
@@ -276,7 +262,7 @@ void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& 
         outputs[i].Result = c.Finish();
         cores[i].reset();
     }
-    resizeOrFail(banded, threads);
+    resizeOrFail(banded);
     for (size_t i = 0; i < outputs.size(); ++i)
         if (cores[i])
             outputs[i].Result = cores[i]->Finish();

@@ -36,15 +36,13 @@ public:
         OutputImageResult Result;
     };
     // Makes several outputs of one photo, each exactly as Make would: those that
-    // decode in bands at the same load option share one decode, and with threads above
-    // 1 are each resized on a thread of their own beside it.
-    static void MakeTogether(const QString& sInFile, std::vector<Output>& outputs, int threads = 1);
+    // decode in bands at the same load option share one decode.
+    static void MakeTogether(const QString& sInFile, std::vector<Output>& outputs);
 
     // The numbered imaging error of an output whose memory could not be had.
     static OutputImageResult OutOfMemory(const QString& sInFile);
 
-    // The reduced JPEG load (1, 2, 4 or 8) an output is decoded at: 1 whenever the
-    // photo's full decode fits, else the least that fits and still serves its edits.
+    // The reduced JPEG load (1, 2, 4 or 8) that still serves the edits of an output.
     static int32_t ReducedLoad(const QString& sFile, clsImageEdits e);
     // About the most memory making outputs of a photo with these edits together
     // (MakeTogether) takes at once.
@@ -72,7 +70,7 @@ private:
     OutputImageResult outOfMemory();
     // Resizes the cores' pictures (one decode for those that share it); a failed
     // allocation is each one's error.
-    static void resizeOrFail(const std::vector<OutputImageCore*>& cores, int threads = 1);
+    static void resizeOrFail(const std::vector<OutputImageCore*>& cores);
     [[noreturn]] void RaiseLoadError(int32_t lCode);
 
     bool ApplyBorderEffects(int32_t W0, int32_t H0, clsBorderEffects& cBorder);

@@ -436,7 +436,6 @@ const unsigned int kStdChrom[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 
                                     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
 std::atomic<JpegEncodeFaultHook> g_encodeFault{nullptr};
-std::atomic<int64_t> g_decodesStarted{0};
 
 // Fails the encode at `row` when the test seam asks for it.
 void encodeFaultAt(j_compress_ptr cinfo, int row)
@@ -1289,7 +1288,6 @@ Kind Sniff(const uchar* d, size_t n)
 
 int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray* icc)
 {
-    g_decodesStarted.fetch_add(1, std::memory_order_relaxed);
     if (icc)
         icc->clear();
     switch (Sniff(data, len)) {
@@ -1336,7 +1334,6 @@ JpegRowReader::~JpegRowReader()
 
 int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRect& part)
 {
-    g_decodesStarted.fetch_add(1, std::memory_order_relaxed);
     State& s = *m;
     s.cinfo.err = jpegErrors(s.err);
     if (setjmp(s.err.jump))
@@ -1652,7 +1649,6 @@ int32_t jpegBands(const uchar* data, size_t len, int denom, RowSink& sink, int t
 
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads)
 {
-    g_decodesStarted.fetch_add(1, std::memory_order_relaxed);
     switch (Sniff(data, len)) {
     case Kind::Jpeg:
         if (threads > 1) {
@@ -2918,11 +2914,6 @@ int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t
 void SetJpegEncodeFaultHook(JpegEncodeFaultHook hook)
 {
     g_encodeFault.store(hook, std::memory_order_relaxed);
-}
-
-int64_t DecodesStarted()
-{
-    return g_decodesStarted.load(std::memory_order_relaxed);
 }
 
 int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc)

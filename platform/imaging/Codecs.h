@@ -132,9 +132,6 @@ int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t
 // the encoder would. Null ends it.
 using JpegEncodeFaultHook = bool (*)(int row);
 void SetJpegEncodeFaultHook(JpegEncodeFaultHook hook);
-// A seam for tests: how many decodes of an image's pixels (Decode, DecodeRows, a row
-// reader's Open) this process has started, on any thread.
-int64_t DecodesStarted();
 int32_t EncodePng(const QImage& img, QByteArray& out, const QByteArray& icc = {});
 int32_t EncodeGif(const QImage& img, bool interlaced, QByteArray& out);
 

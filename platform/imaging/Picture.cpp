@@ -17,15 +17,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -786,101 +783,6 @@ private:
     std::vector<uint32_t> m_row;
     bool m_changed = false;
 };
-
-// Hands the rows of one decode, in order, to consumers on threads of their own through
-// a ring of rows: the decoder waits for the slowest consumer before it reuses a row's
-// place, each consumer for the rows the decoder has handed over.
-class RowFanOut {
-public:
-    using Take = std::function<void(size_t consumer, int y, const uint32_t* row)>;
-    RowFanOut(int width, size_t consumers, Take take)
-        : m_width(size_t(width)),
-          m_ring(kRing * size_t(width)),
-          m_ys(kRing),
-          m_done(consumers, 0),
-          m_take(std::move(take))
-    {}
-    ~RowFanOut() { Finish(); }
-    RowFanOut(const RowFanOut&) = delete;
-    RowFanOut& operator=(const RowFanOut&) = delete;
-    // Starts the consumers; false (none running) when the system cannot start them all.
-    bool Start()
-    {
-        try {
-            for (size_t c = 0; c < m_done.size(); ++c)
-                m_threads.emplace_back([this, c] { consume(c); });
-        } catch (const std::system_error&) {
-            Finish();
-            return false;
-        }
-        return true;
-    }
-    // On the decoder's thread: row y of the decode, m_width pixels.
-    void Push(int y, const uint32_t* row)
-    {
-        const size_t n = m_written;
-        if (n >= kRing && n - kRing >= m_slowest) {
-            std::unique_lock<std::mutex> l(m_lock);
-            m_pushed = m_written;
-            m_cv.notify_all();
-            m_cv.wait(l, [&] { return (m_slowest = *std::min_element(m_done.begin(), m_done.end())) > n - kRing; });
-        }
-        std::copy(row, row + m_width, m_ring.begin() + long((n % kRing) * m_width));
-        m_ys[n % kRing] = y;
-        if (++m_written - m_pushed >= kChunk) {
-            std::lock_guard<std::mutex> l(m_lock);
-            m_pushed = m_written;
-            m_cv.notify_all();
-        }
-    }
-    // No more rows: waits until every consumer has taken every row.
-    void Finish()
-    {
-        {
-            std::lock_guard<std::mutex> l(m_lock);
-            m_pushed = m_written;
-            m_finished = true;
-        }
-        m_cv.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
-        m_threads.clear();
-    }
-
-private:
-    static constexpr size_t kRing = 64, kChunk = 8;
-    void consume(size_t c)
-    {
-        size_t done = 0;
-        for (;;) {
-            size_t upTo = 0;
-            {
-                std::unique_lock<std::mutex> l(m_lock);
-                m_done[c] = done;
-                m_cv.notify_all();
-                m_cv.wait(l, [&] { return m_pushed > done || m_finished; });
-                if (m_pushed == done)
-                    return;
-                upTo = m_pushed;
-            }
-            for (; done < upTo; ++done)
-                m_take(c, m_ys[done % kRing], m_ring.data() + (done % kRing) * m_width);
-        }
-    }
-
-    size_t m_width;
-    std::vector<uint32_t> m_ring;
-    std::vector<int> m_ys;
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    std::vector<size_t> m_done; // rows each consumer has taken (guarded by m_lock)
-    size_t m_pushed = 0;        // rows handed over (guarded by m_lock)
-    bool m_finished = false;    // guarded by m_lock
-    size_t m_written = 0;       // rows in the ring (the decoder's own)
-    size_t m_slowest = 0;       // the rows the slowest consumer had taken when last asked
-    Take m_take;
-    std::vector<std::thread> m_threads;
-};
 } // namespace
 
 bool Picture::materialize() const
@@ -1569,7 +1471,7 @@ void Picture::Resize(int32_t width, int32_t height)
     ResizeTogether({{this, QSize(width, height)}});
 }
 
-void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures, int threads)
+void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures)
 {
     struct Waiting {
         Picture* pic;
@@ -1627,33 +1529,16 @@ void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pict
         }
         FileBytes f;
         int32_t rc = f.Open(first->path);
-        // Picture i's part of a row of the decode, through its steps into its resampler.
-        auto take = [&](size_t i, int y, const uint32_t* row) {
-            BandResampler& rs = *group[i].rs;
-            rows[i]->Push(y, row + (rows[i]->Needed().left() - wanted.left()),
-                          [&rs](int, const uint32_t* p) { rs.Push(p); });
-        };
-        // With threads to spare, each picture is made on a thread of its own as the rows
-        // come in.
-        std::unique_ptr<RowFanOut> fan;
-        if (rc == kitOK && threads > 1 && group.size() > 1) {
-            fan = std::make_unique<RowFanOut>(wanted.width(), group.size(), take);
-            if (!fan->Start())
-                fan.reset();
-        }
         if (rc == kitOK) {
             StepSink sink(first->size, wanted, [&](int y, const uint32_t* row) {
-                if (fan) {
-                    fan->Push(y, row);
-                    return;
+                for (size_t i = 0; i < group.size(); ++i) {
+                    BandResampler& rs = *group[i].rs;
+                    rows[i]->Push(y, row + (rows[i]->Needed().left() - wanted.left()),
+                                  [&rs](int, const uint32_t* p) { rs.Push(p); });
                 }
-                for (size_t i = 0; i < group.size(); ++i)
-                    take(i, y, row);
             });
             rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), first->denom, sink, f.threads));
         }
-        if (fan)
-            fan->Finish();
         for (Waiting& w : group) {
             Picture& pic = *w.pic;
             pic.m_deferred.reset();

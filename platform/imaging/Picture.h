@@ -25,11 +25,7 @@
 //   Blur()            one pass of the same 3x3 blur, written only inside the current
 //                     area (the whole picture when no area is set); it reads the
 //                     neighbours outside the area too
-//   Resize(w, h)      separable, on the stored values: an axis that shrinks by a factor
-//                     s of 8 or more is first averaged over blocks of k = 2, 4 or 8 pixels
-//                     (the largest k with s / k >= 4; blocks counted from the top left, the
-//                     last of a row or column averaging the pixels it holds; each mean
-//                     rounded), and s becomes s / k; each axis that shrinks by a factor
+//   Resize(w, h)      separable, on the stored values: each axis that shrinks by a factor
 //                     s filters with the Lanczos window of three lobes, L(x) = sinc(x)
 //                     sinc(x / 3) for |x| < 3, stretched to L(x / s); each axis that grows
 //                     interpolates linearly between pixel centres. Target pixel i's
@@ -181,9 +177,8 @@ public:
     // True while the picture's pixels wait to be decoded.
     bool IsDeferred() const { return m_deferred != nullptr; }
     // Resizes several pictures at once (each as Resize does): the waiting pictures that
-    // the same file at the same load option gives are decoded together, once. With
-    // threads above 1, each of them is made on a thread of its own beside the decode.
-    static void ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures, int threads = 1);
+    // the same file at the same load option gives are decoded together, once.
+    static void ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pictures);
     // Reads the size of an image file from its header without decoding it.
     KitFileInfo FileInformation(const QString& path);
 

@@ -445,141 +445,6 @@ Plan orientedPlan(int sw, int sh, const QRectF& region, int width, int height, O
     }
     return p;
 }
-
-// An axis that shrinks a great deal is first averaged over blocks of 8, 4 or 2 pixels:
-// the largest that still leaves at least kKeep of them to each target pixel (the Lanczos
-// filter then shrinks what is left). 1: the axis is filtered as it is.
-constexpr double kKeep = 4.0;
-int blockOf(double len, int m)
-{
-    for (int k : {8, 4, 2})
-        if (len / k >= kKeep * m)
-            return k;
-    return 1;
-}
-
-// Averages the rows of a sw x sh picture over blocks of kx x ky pixels as they come in.
-// Along each axis the blocks start phase pixels before the first pixel (0 <= phase < k),
-// so a block at either end may hold fewer pixels; each block's pixel is the rounded mean
-// of the pixels it holds. Holds one row of sums.
-class BlockAverage {
-public:
-    BlockAverage(int sw, int sh, int kx, int ky, int px, int py)
-        : m_sw(sw),
-          m_sh(sh),
-          m_kx(kx),
-          m_ky(ky),
-          m_px(px),
-          m_py(py),
-          m_lw((sw + px + kx - 1) / kx),
-          m_lh((sh + py + ky - 1) / ky),
-          m_acc(size_t(sw) * 4, 0),
-          m_out(size_t(m_lw))
-    {}
-    int Width() const { return m_lw; }
-    int Height() const { return m_lh; }
-    int64_t Bytes() const { return int64_t(m_acc.size()) * 2 + int64_t(m_out.size()) * 4; }
-    // Takes the next source row; gives the row of averages it finishes, else null.
-    const uint32_t* Push(const uint32_t* row)
-    {
-        if (m_y >= m_sh)
-            return nullptr;
-        addRow(reinterpret_cast<const uint8_t*>(row), m_acc.data(), m_acc.size());
-        ++m_rows;
-        ++m_y;
-        if ((m_y + m_py) % m_ky != 0 && m_y < m_sh)
-            return nullptr;
-        const uint16_t* a = m_acc.data();
-        auto block = [&](int j) {
-            const int x0 = std::max(0, j * m_kx - m_px), x1 = std::min(m_sw, (j + 1) * m_kx - m_px);
-            const uint32_t count = uint32_t(x1 - x0) * uint32_t(m_rows);
-            m_out[size_t(j)] = mean(a + size_t(x0) * 4, x1 - x0, count);
-        };
-        int j = 0;
-#if defined(__SSE2__)
-        // The whole blocks of a block row of whole blocks, two at a time.
-        const uint32_t whole = uint32_t(m_kx) * uint32_t(m_rows);
-        if (m_rows == m_ky && (whole & (whole - 1)) == 0) {
-            if (m_px > 0)
-                block(j++);
-            const int end = (m_sw + m_px) / m_kx; // the blocks that end inside the row
-            const __m128i half = _mm_set1_epi16(int16_t(whole / 2)), alpha = _mm_set1_epi32(int(0xff000000u));
-            const int shift = int(__builtin_ctz(whole));
-            for (; j + 2 <= end; j += 2) {
-                const uint16_t* p = a + size_t(j * m_kx - m_px) * 4;
-                __m128i sum = _mm_setzero_si128();
-                for (int t = 0; t < m_kx; ++t)
-                    sum = _mm_add_epi16(
-                        sum, _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * t)),
-                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * (m_kx + t)))));
-                sum = _mm_srli_epi16(_mm_add_epi16(sum, half), shift);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(m_out.data() + j),
-                                 _mm_or_si128(_mm_packus_epi16(sum, sum), alpha));
-            }
-        }
-#endif
-        for (; j < m_lw; ++j)
-            block(j);
-        std::fill(m_acc.begin(), m_acc.end(), uint16_t(0));
-        m_rows = 0;
-        return m_out.data();
-    }
-
-private:
-    // Adds a row's channels to the sums (at most 64 pixels of 255 a sum).
-    static void addRow(const uint8_t* b, uint16_t* a, size_t n)
-    {
-        size_t i = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            auto* q = reinterpret_cast<__m128i*>(a + i);
-            _mm_storeu_si128(q, _mm_add_epi16(_mm_loadu_si128(q), _mm_unpacklo_epi8(v, zero)));
-            _mm_storeu_si128(q + 1, _mm_add_epi16(_mm_loadu_si128(q + 1), _mm_unpackhi_epi8(v, zero)));
-        }
-#endif
-        for (; i < n; ++i)
-            a[i] = uint16_t(a[i] + b[i]);
-    }
-    // The pixel of the rounded means of the sums of n pixels from a, count in all.
-    static uint32_t mean(const uint16_t* a, int n, uint32_t count)
-    {
-#if defined(__SSE2__)
-        // A block's sums fit in 16 bits (64 pixels of 255, and half the count).
-        __m128i sum = _mm_setzero_si128();
-        for (int x = 0; x < n; ++x)
-            sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + 4 * x)));
-        if ((count & (count - 1)) == 0) {
-            sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(int16_t(count / 2))), int(__builtin_ctz(count)));
-            return 0xff000000u | uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-        }
-        uint16_t w[8];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), sum);
-        const uint32_t s[3] = {w[0], w[1], w[2]};
-#else
-        uint32_t s[4] = {0, 0, 0, 0};
-        for (int x = 0; x < n; ++x)
-            for (int c = 0; c < 3; ++c)
-                s[c] += a[4 * x + c];
-#endif
-        uint32_t v = 0xff000000u;
-        for (int c = 0; c < 3; ++c)
-            v |= ((s[c] + count / 2) / count) << (8 * c);
-        return v;
-    }
-
-    int m_sw, m_sh, m_kx, m_ky, m_px, m_py, m_lw, m_lh;
-    int m_y = 0, m_rows = 0;     // source rows taken, and those in the block being summed
-    std::vector<uint16_t> m_acc; // per source pixel, its channels summed over the block's rows
-    std::vector<uint32_t> m_out;
-};
-
-// The part of a picture averaged over blocks of kx x ky that region covers.
-QRectF blockRegion(const QRectF& region, int kx, int ky)
-{
-    return QRectF(region.left() / kx, region.top() / ky, region.width() / kx, region.height() / ky);
-}
 } // namespace
 
 Orientation Orientation::Mirrored() const
@@ -644,24 +509,10 @@ QImage Resample(const QImage& in, const QRectF& region, int width, int height)
 {
     if (in.isNull() || !validRequest(in.width(), in.height(), region, width, height))
         return {};
-    QImage src = in.format() == QImage::Format_RGB32 ? in : in.convertToFormat(QImage::Format_RGB32);
+    const QImage src = in.format() == QImage::Format_RGB32 ? in : in.convertToFormat(QImage::Format_RGB32);
     if (src.isNull())
         return src;
-    QRectF part = region;
-    const int kx = blockOf(region.width(), width), ky = blockOf(region.height(), height);
-    if (kx > 1 || ky > 1) {
-        BlockAverage avg(src.width(), src.height(), kx, ky, 0, 0);
-        QImage level = NewPixels(avg.Width(), avg.Height());
-        if (level.isNull())
-            return level;
-        int ly = 0;
-        for (int y = 0; y < src.height(); ++y)
-            if (const uint32_t* r = avg.Push(reinterpret_cast<const uint32_t*>(src.constScanLine(y))))
-                std::memcpy(level.scanLine(ly++), r, size_t(avg.Width()) * 4);
-        src = level;
-        part = blockRegion(region, kx, ky);
-    }
-    const Plan p = makePlan(src.width(), src.height(), part, width, height);
+    const Plan p = makePlan(src.width(), src.height(), region, width, height);
     switch (p.mode) {
     case Plan::Copy: return src;
     case Plan::Columns: return vertical(src, p.ty, height);
@@ -677,7 +528,6 @@ QImage Resample(const QImage& in, const QRectF& region, int width, int height)
 }
 
 struct BandResampler::State {
-    std::unique_ptr<BlockAverage> average; // the blocks the rows are averaged over first
     Plan plan;
     int sw = 0, sh = 0, dw = 0, dh = 0;
     int ringRows = 0, ringWidth = 0;
@@ -686,7 +536,7 @@ struct BandResampler::State {
     std::vector<int32_t> acc;
     std::vector<const uint32_t*> rows;
     int next = 0;     // the next target row
-    int received = 0; // source rows taken so far (rows of averages, when averaged)
+    int received = 0; // source rows taken so far
     QImage dst;
     Orientation orientation;
 };
@@ -702,19 +552,7 @@ BandResampler::BandResampler(int srcWidth, int srcHeight, const QRectF& region, 
         return;
     State& s = *m;
     s.orientation = o;
-    // Averaged over blocks counted from the oriented picture's top left (as Resample
-    // counts them), so from the far end of a reversed axis of the source.
-    const int kx = blockOf(region.width(), width), ky = blockOf(region.height(), height);
-    QRectF part = region;
-    if (kx > 1 || ky > 1) {
-        const int ka = o.transpose ? ky : kx, kb = o.transpose ? kx : ky;
-        const int pa = o.reverseX ? (ka - srcWidth % ka) % ka : 0, pb = o.reverseY ? (kb - srcHeight % kb) % kb : 0;
-        s.average = std::make_unique<BlockAverage>(srcWidth, srcHeight, ka, kb, pa, pb);
-        srcWidth = s.average->Width();
-        srcHeight = s.average->Height();
-        part = blockRegion(region, kx, ky);
-    }
-    s.plan = orientedPlan(srcWidth, srcHeight, part, width, height, o);
+    s.plan = orientedPlan(srcWidth, srcHeight, region, width, height, o);
     // The target in the source's orientation.
     if (o.transpose)
         std::swap(width, height);
@@ -753,8 +591,7 @@ bool BandResampler::IsNull() const
 
 int64_t BandResampler::BufferBytes() const
 {
-    return int64_t(m->ring.size() + m->mid.size()) * 4 + int64_t(m->acc.size()) * 4 +
-           (m->average ? m->average->Bytes() : 0);
+    return int64_t(m->ring.size() + m->mid.size()) * 4 + int64_t(m->acc.size()) * 4;
 }
 
 void BandResampler::Push(const uint32_t* row)
@@ -762,11 +599,6 @@ void BandResampler::Push(const uint32_t* row)
     State& s = *m;
     if (s.dst.isNull() || s.received >= s.sh)
         return;
-    if (s.average) {
-        row = s.average->Push(row);
-        if (!row)
-            return;
-    }
     const int y = s.received++;
     static const RowFn rowFn = rowFunction();
     switch (s.plan.mode) {

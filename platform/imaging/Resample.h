@@ -1,8 +1,6 @@
 #pragma once
 // The picture's resampler, separable: on every axis that shrinks a Lanczos window
-// of three lobes, widened by the shrink factor (an axis that shrinks eight times or
-// more is first averaged over blocks of 2, 4 or 8 pixels, leaving the window at
-// least four pixels of them to each target pixel); on every axis that grows linear
+// of three lobes, widened by the shrink factor; on every axis that grows linear
 // interpolation between pixel centres. Pixel centres line up (the centre of target
 // pixel i lies at (i + 1/2) x scale in source pixels), the edge pixels repeat outside
 // the picture, and the filter works on the stored (gamma-encoded) values. Weights are

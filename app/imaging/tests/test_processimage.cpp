@@ -3,7 +3,6 @@
 #include "app/imaging/clsImageEditor.h"
 #include "app/imaging/tests/fixture_images.h"
 #include "platform/core/UiServices.h"
-#include "platform/imaging/Codecs.h"
 #include "tools/gclZqkToolErrors.h"
 #include "unprivileged.h"
 
@@ -835,74 +834,16 @@ TEST_F(ProcessImageTest, OutputsMadeTogetherAreTheOutputsMadeOneByOne)
         alone.push_back(OutputImageCore().Make(src, dir.filePath(name + QStringLiteral(" alone")), copy));
         together.push_back({dir.filePath(name + QStringLiteral(" together")), e, {}});
     }
-    // Made on one thread, and each on a thread of its own beside the decode.
-    for (const int threads : {1, 4}) {
-        std::vector<OutputImageCore::Output> made = together;
-        for (OutputImageCore::Output& o : made) {
-            o.Out += QStringLiteral(" %1").arg(threads);
-            o.Edits.setBorder(std::make_shared<clsBorderEffects>(*o.Edits.Border()));
-        }
-        OutputImageCore::MakeTogether(src, made, threads);
-        for (size_t i = 0; i < made.size(); ++i) {
-            const char* name = cases[i].name;
-            EXPECT_EQ(made[i].Result.Number, alone[i].Number) << name << ", threads " << threads;
-            EXPECT_EQ(made[i].Result.Description, alone[i].Description) << name << ", threads " << threads;
-            const QByteArray bytes = fixture::ReadAll(made[i].Out);
-            EXPECT_EQ(bytes.isEmpty(), !alone[i].Ok()) << name << ", threads " << threads;
-            EXPECT_TRUE(bytes == fixture::ReadAll(dir.filePath(QString::fromLatin1(name) + QStringLiteral(" alone"))))
-                << name << ", threads " << threads;
-        }
-    }
-}
-
-TEST_F(ProcessImageTest, APhotosOutputsOfEverySizeShareOneDecodeAndAreTheWholePicturesPixels)
-{
-    // Boxes whose outputs would each do with a smaller decode than the one before.
-    const QString src = write("p.jpg", photo(1200, 800), imaging::kitFileJpeg);
-    const int boxes[] = {600, 300, 150, 70};
-    auto edits = [](int box) {
-        clsImageEdits e = fitInto(1, box);
-        e.setCompressionIdx(7);
-        return e;
-    };
-    std::vector<OutputImageCore::Output> together;
-    for (int box : boxes)
-        together.push_back({dir.filePath(QStringLiteral("together %1.jpg").arg(box)), edits(box), {}});
-    const int64_t before = imaging::codec::DecodesStarted();
     OutputImageCore::MakeTogether(src, together);
-    EXPECT_EQ(imaging::codec::DecodesStarted() - before, 1);
-    // The same with each output resized on a thread of its own.
-    std::vector<OutputImageCore::Output> threaded;
-    for (int box : boxes)
-        threaded.push_back({dir.filePath(QStringLiteral("threaded %1.jpg").arg(box)), edits(box), {}});
-    const int64_t beforeThreaded = imaging::codec::DecodesStarted();
-    OutputImageCore::MakeTogether(src, threaded, 4);
-    EXPECT_EQ(imaging::codec::DecodesStarted() - beforeThreaded, 1);
-    for (size_t i = 0; i < threaded.size(); ++i)
-        EXPECT_TRUE(fixture::ReadAll(threaded[i].Out) == fixture::ReadAll(together[i].Out)) << boxes[i];
-    // The same outputs one by one through the editor, and from the whole picture decoded
-    // at once, resized and written at the output's compression.
-    clsCompFactors factors;
     for (size_t i = 0; i < together.size(); ++i) {
-        const int box = boxes[i];
-        ASSERT_TRUE(together[i].Result.Ok()) << box << ": " << together[i].Result.Description.toStdString();
-        const QByteArray made = fixture::ReadAll(together[i].Out);
-        clsImageEdits e = edits(box);
-        ASSERT_TRUE(ed.ProcessImage(src, out("alone.jpg"), e, false)) << box;
-        EXPECT_TRUE(fixture::ReadAll(out("alone.jpg")) == made) << box;
-        Picture whole;
-        whole.SetFileName(src);
-        ASSERT_EQ(whole.ResultCode(), 0);
-        const QSize size = QImage(together[i].Out).size();
-        whole.Resize(size.width(), size.height());
-        int16_t idx = e.CompressionIdx();
-        whole.SetSaveJpegLumFactor(factors.LumFactor(idx));
-        whole.SetSaveJpegChromFactor(factors.ChromFactor(idx));
-        whole.SetSaveFileName(out("whole.jpg"));
-        whole.SetSaveFileType(imaging::kitFileJpeg);
-        whole.Save();
-        ASSERT_EQ(whole.ResultCode(), 0);
-        EXPECT_TRUE(fixture::ReadAll(out("whole.jpg")) == made) << box;
+        const char* name = cases[i].name;
+        EXPECT_EQ(together[i].Result.Number, alone[i].Number) << name;
+        EXPECT_EQ(together[i].Result.Description, alone[i].Description) << name;
+        const QByteArray bytes = fixture::ReadAll(together[i].Out);
+        EXPECT_EQ(bytes.isEmpty(), !alone[i].Ok()) << name;
+        EXPECT_TRUE(bytes ==
+                    fixture::ReadAll(together[i].Out.replace(QStringLiteral(" together"), QStringLiteral(" alone"))))
+            << name;
     }
 }
 

@@ -13,15 +13,6 @@ using imaging::Resample;
 
 namespace {
 
-QImage busy(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * x + 3 * y) % 256, (x * y / 7 + 5 * x) % 256));
-    return img;
-}
-
 constexpr double kPi = 3.14159265358979323846;
 
 QImage pattern(int w, int h, const std::function<double(int, int)>& f)
@@ -166,33 +157,16 @@ TEST(Resample, EitherAxisGivesTheSamePixels)
     }
 }
 
-TEST(Resample, AGreatShrinkAveragesBlocksFirst)
-{
-    // 323 x 40 to 10 x 40 shrinks the rows 32 times: they are first averaged over blocks
-    // of 8 (the last holding 3 pixels), each mean rounded, and the averages filtered.
-    const QImage src = busy(323, 40);
-    QImage means(41, 40, QImage::Format_RGB32);
-    for (int y = 0; y < 40; ++y)
-        for (int j = 0; j < 41; ++j) {
-            const int x0 = 8 * j, x1 = std::min(323, x0 + 8);
-            int sum[3] = {0, 0, 0};
-            for (int x = x0; x < x1; ++x) {
-                const QRgb p = src.pixel(x, y);
-                sum[0] += qRed(p);
-                sum[1] += qGreen(p);
-                sum[2] += qBlue(p);
-            }
-            const int n = x1 - x0;
-            means.setPixel(j, y, qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n));
-        }
-    const QImage expected = Resample(means, QRectF(0, 0, 323 / 8.0, 40), 10, 40);
-    EXPECT_TRUE(Resample(src, 10, 40) == expected);
-    EXPECT_TRUE(transposed(Resample(transposed(src), 40, 10)) == expected);
-}
-
 TEST(BandResample, RowByRowGivesTheWholePicturesPixels)
 {
     // A busy colour pattern, so that any tap in the wrong place changes pixels.
+    auto busy = [](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * x + 3 * y) % 256, (x * y / 7 + 5 * x) % 256));
+        return img;
+    };
     struct Case {
         const char* name;
         int w, h;
@@ -210,9 +184,6 @@ TEST(BandResample, RowByRowGivesTheWholePicturesPixels)
         {"part past the edge", 101, 77, QRectF(0, 0, 101.5, 77.375), 25, 19},
         {"growth", 40, 30, QRectF(0, 0, 40, 30), 130, 95},
         {"one row", 300, 1, QRectF(0, 0, 300, 1), 17, 3},
-        {"great shrink", 1003, 501, QRectF(0, 0, 1003, 501), 50, 25},
-        {"great shrink of a part", 997, 613, QRectF(13.5, 21.25, 900.75, 580.5), 37, 23},
-        {"great shrink of one axis", 1001, 60, QRectF(0, 0, 1001, 60), 40, 50},
     };
     for (const Case& c : cases) {
         const QImage src = busy(c.w, c.h);
@@ -230,34 +201,4 @@ TEST(BandResample, RowByRowGivesTheWholePicturesPixels)
         // It holds a few rows, never the whole source.
         EXPECT_LT(band.BufferBytes(), int64_t(c.w) * c.h * 4 / 2 + 16384) << c.name;
     }
-}
-
-TEST(BandResample, TheSourcesRowsTurnedOrMirroredGiveTheOrientedPicturesPixels)
-{
-    // Sides that are not multiples of the blocks a great shrink averages over first:
-    // the blocks are the oriented picture's, whichever end of the source they start at.
-    const QImage src = busy(517, 333);
-    struct Case {
-        const char* name;
-        QRectF region; // of the oriented picture; empty: all of it
-        int tw, th;
-    };
-    const Case cases[] = {
-        {"great shrink", {}, 31, 19},
-        {"great shrink of a part", QRectF(7.25, 11.5, 301.5, 250.75), 23, 17},
-        {"small shrink", {}, 200, 150},
-    };
-    for (const Case& c : cases)
-        for (int bits = 0; bits < 8; ++bits) {
-            const imaging::Orientation o{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-            const QImage oriented = imaging::Orient(src, o);
-            const QRectF region = c.region.isEmpty() ? QRectF(0, 0, oriented.width(), oriented.height()) : c.region;
-            const QImage whole = Resample(oriented, region, c.tw, c.th);
-            imaging::BandResampler band(src.width(), src.height(), region, c.tw, c.th, o);
-            ASSERT_FALSE(band.IsNull()) << c.name;
-            for (int y = 0; y < src.height(); ++y)
-                band.Push(reinterpret_cast<const uint32_t*>(src.constScanLine(y)));
-            ASSERT_TRUE(band.Done()) << c.name << " " << bits;
-            EXPECT_TRUE(band.Take() == whole) << c.name << ", orientation " << bits;
-        }
 }
