@@ -120,8 +120,9 @@ TEST(FileFormsKeyboard, AFolderChosenByKeysOpensWithEnterOrAltO)
                 // Enter clicks the default button at once; a mnemonic animates the click first.
                 QSignalSpy opened(f->cmdOpen(), &QPushButton::clicked);
                 QTest::keyClick(QApplication::focusWidget(), key, mods);
-                if (opened.isEmpty())
+                if (opened.isEmpty()) {
                     EXPECT_TRUE(opened.wait());
+                }
                 shownFolder = f->folderView()->CurrFolder();
                 for (int i = 0; i < f->folderView()->itemCount(); ++i)
                     shownItems << f->folderView()->itemText(i);

@@ -389,8 +389,9 @@ TEST_F(OmbrellBurn, AFileChangedNamesTheFirstAndCountsTheOthers)
     for (const char* name : {"a.html", "b.html", "c.html"})
         WriteFile(site + QLatin1Char('/') + QLatin1String(name), "page");
     QObject::connect(w.get(), &frmOmbrell::CurrentActionShown, [&](const QString& c) {
-        if (c == QStringLiteral("Writing Data to Disc..."))
+        if (c == QStringLiteral("Writing Data to Disc...")) {
             ASSERT_TRUE(QDir(site).removeRecursively());
+        }
     });
     burn(site);
     ASSERT_EQ(ui.ui.shown.size(), 1u);

@@ -109,12 +109,13 @@ TEST(OutputFolders, NoFolderIsMadeThroughALinkOrInPlaceOfAFile)
             EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                       QStringList{QStringLiteral("mine.txt")});
             ASSERT_EQ(ui.ui.shown.size(), quiet ? 0u : 1u);
-            if (!quiet)
+            if (!quiet) {
                 EXPECT_EQ(ui.ui.shown[0].prompt,
                           QStringLiteral("The output folders of the project 'Linked' were not made: '") + entry +
                               QStringLiteral("' is no real folder inside the project's folder '") + p.folder +
                               QStringLiteral("'.\r\n\r\nA link or a file stands in its place: put a folder there, "
                                              "or remove it."));
+            }
             QFile::remove(entry);
             QDir(elsewhere).removeRecursively();
         }

@@ -94,8 +94,9 @@ TEST(Placement, TheFrameIsPlacedAndFittedNotTheClientArea)
     for (const Case& c : cases) {
         const QRect got = FrameInArea(c.client, frame, area, c.topLeft, c.fit);
         EXPECT_EQ(got, c.want) << c.client.width() << "x" << c.client.height() << " " << c.topLeft << c.fit;
-        if (c.fit)
+        if (c.fit) {
             EXPECT_TRUE(area.contains(got));
+        }
     }
     // No frame: the client area is the frame.
     EXPECT_EQ(FrameInArea({200, 100}, {}, area, true, true), QRect(0, 24, 200, 100));

@@ -473,8 +473,9 @@ TEST_F(OmbrellEndToEnd, FilesPlantedAtTheProgramsNamesAreLeftAsTheyAre)
                 continue;
             const QFileInfo at(names[i].path);
             EXPECT_EQ(at.isSymLink(), kind != HardLink) << names[i].path.toStdString();
-            if (kind == HardLink)
+            if (kind == HardLink) {
                 EXPECT_TRUE(at.isFile()) << names[i].path.toStdString();
+            }
         }
     }
 }

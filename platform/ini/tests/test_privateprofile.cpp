@@ -434,7 +434,7 @@ TEST_F(IniTest, OldAndMixedLinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWr
     // "Café" in Windows-1252; a UTF-8 caption with one Windows-1252 byte in it.
     const QByteArray lines(
         "[P]\r\nT=Caf\xE9\r\nU=\xCE\x96\xCE\xAC\xCE\xBA\xCF\x85\xCE\xBD\xCE\xB8\xCE\xBF\xCF\x82 caf\xE9\r\n");
-    for (const QByteArray bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+    for (const QByteArray& bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
         SCOPED_TRACE(bom.isEmpty() ? "without a byte-order mark" : "with a byte-order mark");
         put(bom + lines);
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), QStringLiteral("Café"));
@@ -470,10 +470,11 @@ TEST_F(IniTest, AnOldFileReadsAsWrittenAndAWriteChangesOnlyTheLineOfItsKey)
         lines[2] = "K1=Zo\xC3\xAB\r\n";
         EXPECT_EQ(contents(), lines.join());
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
-            if (i != 1)
+            if (i != 1) {
                 EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("K%1").arg(i)).toStdString(),
                           cases[i].text.toStdString())
                     << cases[i].what;
+            }
     }
 }
 
