@@ -2759,9 +2759,10 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
     if (threads > 1 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
         // Read, not mapped: a photo cut short by another program meanwhile is only short.
         const auto n = size_t(st.st_size);
-        void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        size_t room = 0;
+        void* p = NewReadBlock(n, room);
         size_t got = 0;
-        while (p != MAP_FAILED && got < n) {
+        while (p && got < n) {
             const ssize_t r = ::pread(fd, static_cast<uchar*>(p) + got, n - got, off_t(got));
             if (r < 0 && errno == EINTR)
                 continue;
@@ -2769,7 +2770,7 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
                 break;
             got += size_t(r);
         }
-        if (p != MAP_FAILED) {
+        if (p) {
             InGroups r = InGroups::ReadWhole;
             if (got == n) {
                 try {
@@ -2778,7 +2779,7 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
                     // The groups' lists could not be made: the photo is read whole.
                 }
             }
-            ::munmap(p, n);
+            FreeReadBlock(p, room);
             if (r != InGroups::ReadWhole)
                 return r == InGroups::Written ? kitOK : kitReadError;
         }

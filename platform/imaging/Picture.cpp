@@ -150,10 +150,11 @@ bool readFully(int fd, uchar* to, size_t n)
 
 FileReadHook g_fileReadHook = nullptr;
 
-// The whole of a file as it was read, in a block of its own: handed back to the system
-// as soon as no decode reads it, never kept in the heap.
+// The whole of a file as it was read, in a block of its own: given back as soon as no
+// decode reads it, never kept in the heap.
 struct ReadFile {
-    void* p = MAP_FAILED;
+    void* p = nullptr;
+    size_t room = 0; // the block's size
     size_t n = 0;
     dev_t dev = 0;
     ino_t ino = 0;
@@ -161,11 +162,7 @@ struct ReadFile {
     ReadFile() = default;
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;
-    ~ReadFile()
-    {
-        if (p != MAP_FAILED)
-            ::munmap(p, n);
-    }
+    ~ReadFile() { FreeReadBlock(p, room); }
     bool Is(const struct stat& st) const
     {
         return dev == st.st_dev && ino == st.st_ino && n == size_t(st.st_size) && mtime.tv_sec == st.st_mtim.tv_sec &&
@@ -194,7 +191,7 @@ struct FileBytes {
     std::shared_ptr<const OneScanCopy::File> copy;
     const uchar* data = nullptr;
     qint64 size = 0;
-    int threads = 1; // the cores its decode may use: those of a copy's making
+    int threads = 1;   // the cores its decode may use: those of a copy's making
     bool whole = true; // the bytes are all of the file
     FileBytes() = default;
     FileBytes(const FileBytes&) = delete;
@@ -267,8 +264,8 @@ private:
                 g_fileReadHook(path);
             auto f = std::make_shared<ReadFile>();
             f->n = size_t(st.st_size);
-            f->p = ::mmap(nullptr, f->n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-            if (f->p == MAP_FAILED)
+            f->p = NewReadBlock(f->n, f->room);
+            if (!f->p)
                 return kitOutOfMemory;
             if (!readFully(fd, static_cast<uchar*>(f->p), f->n))
                 return kitReadError;

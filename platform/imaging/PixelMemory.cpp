@@ -2,6 +2,8 @@
 
 #include <QMutex>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -55,6 +57,42 @@ Pool& pool()
 {
     static Pool* p = new Pool; // never destroyed: images may outlive the statics
     return *p;
+}
+
+constexpr size_t kKeepRead = size_t(48) << 20; // idle read blocks kept at most
+
+struct ReadPool {
+    QMutex lock;
+    std::multimap<size_t, void*> idle; // by size
+    size_t idleBytes = 0;
+    int reading = 0; // blocks in use
+};
+
+ReadPool& readPool()
+{
+    static ReadPool* p = new ReadPool; // never destroyed: reads may outlive the statics
+    return *p;
+}
+
+void unmapAll(const std::multimap<size_t, void*>& blocks)
+{
+    for (const auto& [size, block] : blocks)
+        ::munmap(block, size);
+}
+
+// Pixel blocks only: a picture that finds none to fit leaves the read blocks, which
+// only a read can use, to the reads running beside it.
+void releasePixelBlocks()
+{
+    std::multimap<size_t, void*> idle;
+    {
+        Pool& p = pool();
+        QMutexLocker l(&p.lock);
+        idle.swap(p.idle);
+        p.idleBytes = 0;
+    }
+    for (const auto& [size, block] : idle)
+        std::free(block);
 }
 
 void giveBack(void* info)
@@ -112,7 +150,7 @@ QImage NewPixels(int width, int height)
     if (!block) {
         // None fits: the kept blocks go first, so that keeping them never adds to the
         // memory a build needs at its largest.
-        ReleaseIdleBlocks();
+        releasePixelBlocks();
         block = std::malloc(need + kHeader);
         if (!block)
             return QImage();
@@ -124,6 +162,58 @@ QImage NewPixels(int width, int height)
     return img;
 }
 
+void* NewReadBlock(size_t bytes, size_t& room)
+{
+    if (bytes == 0)
+        return nullptr;
+    {
+        ReadPool& p = readPool();
+        QMutexLocker l(&p.lock);
+        ++p.reading;
+        // A kept block at least as large, and not much larger.
+        const auto it = p.idle.lower_bound(bytes);
+        if (it != p.idle.end() && it->first <= 2 * bytes + (size_t(1) << 20)) {
+            room = it->first;
+            void* block = it->second;
+            p.idleBytes -= it->first;
+            p.idle.erase(it);
+            return block;
+        }
+    }
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) {
+        ReadPool& p = readPool();
+        QMutexLocker l(&p.lock);
+        --p.reading;
+        return nullptr;
+    }
+    room = bytes;
+    return block;
+}
+
+void FreeReadBlock(void* block, size_t room)
+{
+    if (!block)
+        return;
+    std::multimap<size_t, void*> gone;
+    {
+        ReadPool& p = readPool();
+        QMutexLocker l(&p.lock);
+        --p.reading;
+        if (p.reading > 0 && p.idleBytes + room <= kKeepRead) {
+            p.idle.emplace(room, block);
+            p.idleBytes += room;
+            return;
+        }
+        if (p.reading == 0) {
+            gone.swap(p.idle);
+            p.idleBytes = 0;
+        }
+    }
+    ::munmap(block, room);
+    unmapAll(gone);
+}
+
 int64_t KeptMemory()
 {
     int64_t kept = 0;
@@ -131,6 +221,11 @@ int64_t KeptMemory()
         Pool& p = pool();
         QMutexLocker l(&p.lock);
         kept = int64_t(p.idleBytes);
+    }
+    {
+        ReadPool& p = readPool();
+        QMutexLocker l(&p.lock);
+        kept += int64_t(p.idleBytes);
     }
 #if TESSALY_GLIBC_HEAP
     kept += int64_t(mallinfo2().fordblks);
@@ -148,15 +243,15 @@ void ReleaseKeptMemory()
 
 void ReleaseIdleBlocks()
 {
+    releasePixelBlocks();
     std::multimap<size_t, void*> idle;
     {
-        Pool& p = pool();
+        ReadPool& p = readPool();
         QMutexLocker l(&p.lock);
         idle.swap(p.idle);
         p.idleBytes = 0;
     }
-    for (const auto& [size, block] : idle)
-        std::free(block);
+    unmapAll(idle);
 }
 
 } // namespace imaging

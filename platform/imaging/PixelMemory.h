@@ -14,13 +14,22 @@ namespace imaging {
 // runs out.
 QImage NewPixels(int width, int height);
 
+// A block of at least bytes, its pages in place, to read a photo's compressed data
+// into; room is set to its size. nullptr when memory runs out. Mapping such a block and
+// handing it back stalls every thread of the program (the system clears the mapping on
+// every core), so while other reads are running a block given back is kept for the
+// next read; a read running alone hands its block back at once, with those kept, and a
+// build on one worker holds no more than it did.
+void* NewReadBlock(size_t bytes, size_t& room);
+void FreeReadBlock(void* block, size_t room);
+
 // The memory kept for reuse that no picture holds: idle blocks and the heap's free
 // memory (bytes, about).
 int64_t KeptMemory();
 // Hands the memory kept for reuse back to the system.
 void ReleaseKeptMemory();
-// Hands back only the idle pixel blocks, not the heap's free memory (which the
-// decoders' own buffers reuse).
+// Hands back only the idle pixel and read blocks, not the heap's free memory (which
+// the decoders' own buffers reuse).
 void ReleaseIdleBlocks();
 
 } // namespace imaging

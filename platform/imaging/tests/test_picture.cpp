@@ -424,6 +424,40 @@ TEST(PixelMemory, BlocksComeBackForTheNextPictureAndCopiesKeepThem)
     EXPECT_TRUE(NewPixels(0, 5).isNull());
 }
 
+TEST(PixelMemory, AReadBlockIsKeptOnlyWhileOtherReadsRun)
+{
+    ReleaseIdleBlocks();
+    // What the heap keeps free moves a little with every allocation: blocks are megabytes.
+    const auto kept = [before = KeptMemory()] { return double(KeptMemory() - before); };
+    const double slack = 256 << 10;
+    const size_t mb = size_t(1) << 20;
+    size_t room = 0;
+    void* alone = NewReadBlock(3 * mb, room);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_GE(room, 3 * mb);
+    static_cast<uchar*>(alone)[3 * mb - 1] = 7; // all of it is there to write
+    FreeReadBlock(alone, room);
+    EXPECT_NEAR(kept(), 0, slack) << "a read running alone hands its block back at once";
+
+    size_t roomA = 0, roomB = 0;
+    void* a = NewReadBlock(3 * mb, roomA);
+    void* b = NewReadBlock(2 * mb, roomB);
+    ASSERT_TRUE(a && b);
+    FreeReadBlock(a, roomA);
+    EXPECT_NEAR(kept(), double(roomA), slack) << "kept while another read runs";
+    size_t roomC = 0;
+    void* c = NewReadBlock(3 * mb - 100, roomC);
+    EXPECT_EQ(c, a) << "the next read of about its size takes it";
+    EXPECT_EQ(roomC, roomA);
+    EXPECT_NEAR(kept(), 0, slack);
+    FreeReadBlock(c, roomC);
+    FreeReadBlock(b, roomB);
+    EXPECT_NEAR(kept(), 0, slack) << "the last read running hands back every block kept";
+
+    size_t none = 0;
+    EXPECT_EQ(NewReadBlock(0, none), nullptr);
+}
+
 namespace {
 // A JPEG photo of w x h with detail everywhere, written into dir.
 QString jpegPhoto(const QTemporaryDir& dir, int w, int h)
