@@ -20,7 +20,10 @@ fi
 out="${TESSALY_E2E_OUT:-}"
 cleanup=""
 if [ -z "$out" ]; then
-  out="$(mktemp -d)"
-  cleanup="$out"
+  # A folder of its own inside the temporary one: the template output log is written
+  # beside the page's folder, and goes with it.
+  cleanup="$(mktemp -d)"
+  out="$cleanup/page"
+  mkdir "$out"
 fi
 trap '[ -n "$cleanup" ] && rm -rf "$cleanup"' EXIT
