@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 // glibc's own heap, asked how much it keeps free and told to give it back; under the
 // sanitizers, which bring allocators of their own, it holds nothing of ours (and asked,
 // it may fault). GCC names them by macros of its own, clang by __has_feature.
@@ -201,9 +202,12 @@ void FreeReadBlock(void* block, size_t room)
         QMutexLocker l(&p.lock);
         --p.reading;
         if (p.reading > 0 && p.idleBytes + room <= kKeepRead) {
-            p.idle.emplace(room, block);
-            p.idleBytes += room;
-            return;
+            // Called from destructors: with no memory left to note it, the block goes back.
+            try {
+                p.idle.emplace(room, block);
+                p.idleBytes += room;
+                return;
+            } catch (const std::bad_alloc&) {}
         }
         if (p.reading == 0) {
             gone.swap(p.idle);

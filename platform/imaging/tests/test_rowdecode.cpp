@@ -1,6 +1,7 @@
 // Decoding row by row: every kind of JPEG, PNG and GIF gives the pixels of the whole
 // decode, for the whole picture and for a part of it, and fails where it fails.
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/tests/CopyInOneScan.h"
 
 #include <QImage>
@@ -48,6 +49,26 @@ void operator delete(void* p) noexcept
 void operator delete(void* p, size_t) noexcept
 {
     std::free(p);
+}
+
+// A read block given back while another read runs is kept, which takes a note of it:
+// given back from a destructor with no memory left for that note, it must go back to
+// the system, not end the program.
+TEST(PixelMemory, AReadBlockGivenBackWithNoMemoryLeftGoesBackToTheSystem)
+{
+    ReleaseIdleBlocks();
+    const int64_t before = KeptMemory();
+    const size_t size = size_t(2) << 20;
+    size_t roomA = 0, roomB = 0;
+    void* a = NewReadBlock(size, roomA);
+    void* b = NewReadBlock(size, roomB);
+    ASSERT_TRUE(a && b);
+    {
+        AllocationCap cap(8);
+        EXPECT_NO_THROW(FreeReadBlock(a, roomA));
+    }
+    EXPECT_LT(KeptMemory() - before, int64_t(size)) << "not kept";
+    FreeReadBlock(b, roomB);
 }
 
 namespace {
