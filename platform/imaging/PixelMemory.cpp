@@ -112,8 +112,14 @@ void giveBack(void* info)
         std::free(oldest->second);
         p.idle.erase(oldest);
     }
-    p.idle.emplace(size, block);
-    p.idleBytes += size;
+    // Called as a picture's last copy goes: with no memory left to note the block, it
+    // goes back.
+    try {
+        p.idle.emplace(size, block);
+        p.idleBytes += size;
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+    }
 }
 // The decoders' own buffers (a progressive JPEG's coefficients: tens of megabytes
 // per photo) come from the heap, which then keeps 128 MB at its top rather than

@@ -71,6 +71,20 @@ TEST(PixelMemory, AReadBlockGivenBackWithNoMemoryLeftGoesBackToTheSystem)
     FreeReadBlock(b, roomB);
 }
 
+// The same for a picture's pixel block, given back as its last copy goes.
+TEST(PixelMemory, APictureDroppedWithNoMemoryLeftGivesItsBlockBackToTheSystem)
+{
+    ReleaseIdleBlocks();
+    const int64_t before = KeptMemory();
+    QImage picture = NewPixels(1000, 1000);
+    ASSERT_FALSE(picture.isNull());
+    {
+        AllocationCap cap(8);
+        picture = QImage();
+    }
+    EXPECT_LT(KeptMemory() - before, int64_t(4000000)) << "not kept";
+}
+
 namespace {
 
 uint32_t patternAt(int x, int y)
