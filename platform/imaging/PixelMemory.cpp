@@ -62,10 +62,7 @@ Pool& pool()
 
 constexpr size_t kKeepRead = size_t(48) << 20; // idle read blocks kept at most
 
-struct ReadPool {
-    QMutex lock;
-    std::multimap<size_t, void*> idle; // by size
-    size_t idleBytes = 0;
+struct ReadPool : Pool {
     int reading = 0; // blocks in use
 };
 
@@ -73,6 +70,15 @@ ReadPool& readPool()
 {
     static ReadPool* p = new ReadPool; // never destroyed: reads may outlive the statics
     return *p;
+}
+
+// The idle blocks of p, taken out of it (its lock held).
+std::multimap<size_t, void*> takeIdle(Pool& p)
+{
+    std::multimap<size_t, void*> idle;
+    idle.swap(p.idle);
+    p.idleBytes = 0;
+    return idle;
 }
 
 void unmapAll(const std::multimap<size_t, void*>& blocks)
@@ -89,8 +95,7 @@ void releasePixelBlocks()
     {
         Pool& p = pool();
         QMutexLocker l(&p.lock);
-        idle.swap(p.idle);
-        p.idleBytes = 0;
+        idle = takeIdle(p);
     }
     for (const auto& [size, block] : idle)
         std::free(block);
@@ -215,10 +220,8 @@ void FreeReadBlock(void* block, size_t room)
                 return;
             } catch (const std::bad_alloc&) {}
         }
-        if (p.reading == 0) {
-            gone.swap(p.idle);
-            p.idleBytes = 0;
-        }
+        if (p.reading == 0)
+            gone = takeIdle(p);
     }
     ::munmap(block, room);
     unmapAll(gone);
@@ -258,8 +261,7 @@ void ReleaseIdleBlocks()
     {
         ReadPool& p = readPool();
         QMutexLocker l(&p.lock);
-        idle.swap(p.idle);
-        p.idleBytes = 0;
+        idle = takeIdle(p);
     }
     unmapAll(idle);
 }
