@@ -32,6 +32,7 @@ QString pictureError(const QString& K, const QString& name, QString description)
     return QStringLiteral("Could not build '") + K + QStringLiteral("' picture '") + name + QStringLiteral("' -- ") +
            description + QStringLiteral(". (GeneratePic)");
 }
+
 const QString kStars5 = QStringLiteral("*****");
 
 // True when an output file was built from this input: it exists, carries the

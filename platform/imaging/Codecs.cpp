@@ -2761,18 +2761,9 @@ int32_t JpegInOneScan(std::FILE* in, std::FILE* out, int threads)
         const auto n = size_t(st.st_size);
         size_t room = 0;
         void* p = NewReadBlock(n, room);
-        size_t got = 0;
-        while (p && got < n) {
-            const ssize_t r = ::pread(fd, static_cast<uchar*>(p) + got, n - got, off_t(got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            got += size_t(r);
-        }
         if (p) {
             InGroups r = InGroups::ReadWhole;
-            if (got == n) {
+            if (ReadFully(fd, p, n)) {
                 try {
                     r = inGroups(static_cast<const uchar*>(p), n, threads, out);
                 } catch (const std::bad_alloc&) {

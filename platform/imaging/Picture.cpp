@@ -133,21 +133,6 @@ int openRegular(const QString& path, struct stat& st)
     }
 }
 
-// Reads n bytes from the start of fd; false when the file holds fewer (cut short since).
-bool readFully(int fd, uchar* to, size_t n)
-{
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, to + got, n - got, off_t(got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        got += size_t(r);
-    }
-    return true;
-}
-
 FileReadHook g_fileReadHook = nullptr;
 
 // The whole of a file as it was read, in a block of its own: given back as soon as no
@@ -245,7 +230,7 @@ private:
             if (g_fileReadHook)
                 g_fileReadHook(path);
             head.resize(size_t(limit));
-            if (!readFully(fd, head.data(), head.size()))
+            if (!ReadFully(fd, head.data(), head.size()))
                 return kitReadError;
             whole = false;
             data = head.data();
@@ -267,7 +252,7 @@ private:
             f->p = NewReadBlock(f->n, f->room);
             if (!f->p)
                 return kitOutOfMemory;
-            if (!readFully(fd, static_cast<uchar*>(f->p), f->n))
+            if (!ReadFully(fd, f->p, f->n))
                 return kitReadError;
             f->dev = st.st_dev;
             f->ino = st.st_ino;

@@ -3,7 +3,9 @@
 #include <QMutex>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -79,6 +81,12 @@ std::multimap<size_t, void*> takeIdle(Pool& p)
     idle.swap(p.idle);
     p.idleBytes = 0;
     return idle;
+}
+
+size_t idleBytes(Pool& p)
+{
+    QMutexLocker l(&p.lock);
+    return p.idleBytes;
 }
 
 void unmapAll(const std::multimap<size_t, void*>& blocks)
@@ -227,19 +235,23 @@ void FreeReadBlock(void* block, size_t room)
     unmapAll(gone);
 }
 
+bool ReadFully(int fd, void* to, size_t n)
+{
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, static_cast<unsigned char*>(to) + got, n - got, off_t(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        got += size_t(r);
+    }
+    return true;
+}
+
 int64_t KeptMemory()
 {
-    int64_t kept = 0;
-    {
-        Pool& p = pool();
-        QMutexLocker l(&p.lock);
-        kept = int64_t(p.idleBytes);
-    }
-    {
-        ReadPool& p = readPool();
-        QMutexLocker l(&p.lock);
-        kept += int64_t(p.idleBytes);
-    }
+    int64_t kept = int64_t(idleBytes(pool())) + int64_t(idleBytes(readPool()));
 #if TESSALY_GLIBC_HEAP
     kept += int64_t(mallinfo2().fordblks);
 #endif

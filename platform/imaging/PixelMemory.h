@@ -22,6 +22,9 @@ QImage NewPixels(int width, int height);
 // build on one worker holds no more than it did.
 void* NewReadBlock(size_t bytes, size_t& room);
 void FreeReadBlock(void* block, size_t room);
+// Reads n bytes from the start of fd into to; false when the file holds fewer (cut
+// short since it was measured).
+bool ReadFully(int fd, void* to, size_t n);
 
 // The memory kept for reuse that no picture holds: idle blocks and the heap's free
 // memory (bytes, about).
