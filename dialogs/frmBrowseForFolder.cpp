@@ -30,7 +30,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +46,8 @@ const QString kSection = QStringLiteral("BrowseForFolder");
 const QString kShowFileList = QStringLiteral("ShowFileList");
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kIndentPixels = 12;
+// The folder list's least width and height.
+constexpr int kFolderListTwips = 3000;
 
 } // namespace
 
@@ -105,7 +109,7 @@ frmBrowseForFolder::frmBrowseForFolder(QWidget* parent) : QDialog(parent)
         right->addWidget(w);
     right->addStretch();
     grid->addLayout(right, 0, 2, 5, 1);
-    m_dir1->setMinimumSize(ctl::TwipsToPixelsRounded(3000), ctl::TwipsToPixelsRounded(3000));
+    m_dir1->setMinimumSize(ctl::TwipsToPixelsRounded(kFolderListTwips), ctl::TwipsToPixelsRounded(kFolderListTwips));
     m_file1->setMinimumWidth(ctl::TwipsToPixelsRounded(2500));
 
     m_mnuFile = new QMenu(this);
@@ -168,6 +172,7 @@ void frmBrowseForFolder::Load()
     m_patterns = m_filter1->VBFilter();
     fillDrives();
     ChangeFolder(m_initialFolder);
+    fitFolderList();
 }
 
 void frmBrowseForFolder::fillDrives()
@@ -268,6 +273,26 @@ void frmBrowseForFolder::ArrangeFileList(bool show)
         const QRect r = s->geometry();
         move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
     }
+}
+
+// The folder list is made as wide as its rows when the form opens, so the names of a folder
+// deep in the tree show whole; it grows no wider than the screen leaves room for.
+void frmBrowseForFolder::fitFolderList()
+{
+    const int rows = m_dir1->sizeHintForColumn(0) + 2 * m_dir1->spacing();
+    const int need = rows + 2 * m_dir1->frameWidth() +
+                     m_dir1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dir1);
+    int room = need;
+    if (QScreen* s = screen()) {
+        const int rest = sizeHint().width() - m_dir1->minimumWidth();
+        const int frame = frameGeometry().width() - geometry().width();
+        room = s->availableGeometry().width() - rest - frame;
+    }
+    const int width = std::max(ctl::TwipsToPixelsRounded(kFolderListTwips), std::min(need, room));
+    if (width == m_dir1->minimumWidth())
+        return;
+    m_dir1->setMinimumWidth(width);
+    ArrangeFileList(!m_file1->isHidden());
 }
 
 void frmBrowseForFolder::ClickFolder(int row)

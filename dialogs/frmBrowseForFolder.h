@@ -72,6 +72,7 @@ private:
     void ChangeFolder(const QString& folder);
     void ShowFreeSpace(const QString& path);
     void ArrangeFileList(bool show);
+    void fitFolderList();
     void fillFolderList();
     void fillDrives();
     void fillFileList();

@@ -5,6 +5,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "tools/filetool_volumes.h"
+#include "windowcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +136,38 @@ TEST_F(FolderBrowserTest, ShowFilesIsStoredAndRestored)
     for (int i = 0; i < again.fileList()->count(); ++i)
         seen << again.fileList()->item(i)->text();
     EXPECT_EQ(seen, (QStringList{"a.jpg", "B.JPEG"}));
+}
+
+// The folder list opens as wide as the rows of a folder deep in the tree, whatever the
+// tree above it, and no wider than the screen: past that it scrolls.
+TEST_F(FolderBrowserTest, TheFolderListOpensWideEnoughForADeepFoldersNames)
+{
+    QString deep = root;
+    for (int i = 0; i < 9; ++i)
+        deep += QStringLiteral("Weekend walks WMW %1/").arg(i);
+    QDir().mkpath(deep + "Sub");
+    load(deep);
+    QApplication::processEvents();
+    EXPECT_EQ(windowcheck::ListRowFaults(&form), QStringList());
+    EXPECT_FALSE(form.folderList()->horizontalScrollBar()->isVisible());
+    // Reopened on a shallow folder, the list is as narrow as before.
+    frmBrowseForFolder shallow;
+    shallow.setInitialFolder(root);
+    shallow.Load();
+    shallow.show();
+    EXPECT_LT(shallow.folderList()->width(), form.folderList()->width());
+
+    const QRect screen = form.screen()->availableGeometry();
+    const QString wide = root + QString(250, QLatin1Char('W'));
+    ASSERT_GT(form.fontMetrics().horizontalAdvance(QString(250, QLatin1Char('W'))), screen.width());
+    ASSERT_TRUE(QDir().mkpath(wide));
+    frmBrowseForFolder past;
+    past.setInitialFolder(wide);
+    past.Load();
+    past.show();
+    QApplication::processEvents();
+    EXPECT_LE(past.frameGeometry().width(), screen.width());
+    EXPECT_TRUE(past.folderList()->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(FolderBrowserTest, NewFolderIsNamedCreatedAndOpened)
