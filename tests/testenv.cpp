@@ -15,6 +15,12 @@ std::unique_ptr<QTemporaryDir>& homeHolder()
     return dir;
 }
 
+std::unique_ptr<QTemporaryDir>& runtimeHolder()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
 // The program warns about photos on a RAM drive, and a tmpfs /tmp is one: the tests'
 // home and temporary folders then go below the working folder (the build tree).
 QString testRoot()
@@ -36,6 +42,10 @@ void isolateHome()
     if (dir)
         return;
     dir = std::make_unique<QTemporaryDir>(testRoot() + "/tessaly-test-XXXXXX");
+    // The runtime folder holds the programs' sockets, whose paths have a short limit: it
+    // stays in the system's temporary folder (in memory, as the desktop's own is), however
+    // deep the build tree the home may have gone into.
+    runtimeHolder() = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tessaly-run-XXXXXX");
     const QString home = dir->path();
     const auto set = [&](const char* name, const QString& sub) {
         const QString p = sub.isEmpty() ? home : home + "/" + sub;
@@ -47,14 +57,20 @@ void isolateHome()
     set("XDG_DATA_HOME", ".local/share");
     set("XDG_CACHE_HOME", ".cache");
     set("TMPDIR", "tmp");
-    set("XDG_RUNTIME_DIR", "runtime");
-    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString runtime = runtimeDir();
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     QStandardPaths::setTestModeEnabled(false);
 }
 
 QString homeDir()
 {
     return homeHolder() ? homeHolder()->path() : QString();
+}
+
+QString runtimeDir()
+{
+    return runtimeHolder() ? runtimeHolder()->path() : QString();
 }
 
 QString sourceDir()

@@ -7,6 +7,8 @@ namespace testenv {
 void isolateHome();
 // The temporary home made by isolateHome().
 QString homeDir();
+// The runtime folder (XDG_RUNTIME_DIR) made by isolateHome(): short enough for sockets.
+QString runtimeDir();
 // The source tree (for fixtures under the repository).
 QString sourceDir();
 } // namespace testenv

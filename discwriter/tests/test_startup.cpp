@@ -129,13 +129,11 @@ namespace {
 struct OwnHome {
     OwnHome()
     {
-        QDir(home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(run.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
     // Starts a copy and waits until its window answers.
@@ -146,13 +144,15 @@ struct OwnHome {
         if (!process.waitForStarted(10000))
             return false;
         for (int i = 0; i < 200; ++i) {
-            if (Activate(home.filePath(QStringLiteral("run"))))
+            if (Activate(run.path()))
                 return true;
             QThread::msleep(50);
         }
         return false;
     }
     QTemporaryDir home;
+    // Its runtime folder, where its socket goes, in the short one of the test run.
+    QTemporaryDir run{testenv::runtimeDir() + QStringLiteral("/ombrell-XXXXXX")};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };
 
