@@ -48,6 +48,8 @@ constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kIndentPixels = 12;
 // The folder list's least width and height.
 constexpr int kFolderListTwips = 3000;
+// Room left for a window manager's frame round the form.
+constexpr int kWindowFramePixels = 16;
 
 } // namespace
 
@@ -279,19 +281,20 @@ void frmBrowseForFolder::ArrangeFileList(bool show)
 // deep in the tree show whole; it grows no wider than the screen leaves room for.
 void frmBrowseForFolder::fitFolderList()
 {
+    const int least = ctl::TwipsToPixelsRounded(kFolderListTwips);
     const int rows = m_dir1->sizeHintForColumn(0) + 2 * m_dir1->spacing();
     const int need = rows + 2 * m_dir1->frameWidth() +
                      m_dir1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dir1);
-    int room = need;
-    if (QScreen* s = screen()) {
-        const int rest = sizeHint().width() - m_dir1->minimumWidth();
-        const int frame = frameGeometry().width() - geometry().width();
-        room = s->availableGeometry().width() - rest - frame;
-    }
-    const int width = std::max(ctl::TwipsToPixelsRounded(kFolderListTwips), std::min(need, room));
-    if (width == m_dir1->minimumWidth())
+    if (need <= m_dir1->minimumWidth())
         return;
-    m_dir1->setMinimumWidth(width);
+    m_dir1->setMinimumWidth(need);
+    if (QScreen* s = screen()) {
+        // The window manager's frame is known once the form is shown; before, allow for one.
+        const int frame = std::max(frameGeometry().width() - geometry().width(), kWindowFramePixels);
+        const int over = sizeHint().width() + frame - s->availableGeometry().width();
+        if (over > 0)
+            m_dir1->setMinimumWidth(std::max(least, need - over));
+    }
     ArrangeFileList(!m_file1->isHidden());
 }
 
