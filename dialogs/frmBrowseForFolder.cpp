@@ -45,7 +45,6 @@ const QString kApp = QStringLiteral("Quorrin");
 const QString kSection = QStringLiteral("BrowseForFolder");
 const QString kShowFileList = QStringLiteral("ShowFileList");
 constexpr int kPathRole = Qt::UserRole + 1;
-constexpr int kIndentPixels = 12;
 // The folder list's least width and height.
 constexpr int kFolderListTwips = 3000;
 // Room left for a window manager's frame round the form.

@@ -93,8 +93,11 @@ TEST(FileFormsKeyboard, AFolderChosenByKeysOpensWithEnterOrAltO)
     const std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers> opens[] = {{"Enter", Qt::Key_Return, {}},
                                                                              {"Alt+O", Qt::Key_O, Qt::AltModifier}};
     for (const Qt::Key choose : {Qt::Key_Down, Qt::Key_Home, Qt::Key_Space})
-        for (const auto& [name, key, mods] : opens) {
+        for (const auto& [name, pressed, held] : opens) {
             SCOPED_TRACE(std::string(name) + " after " + QKeySequence(choose).toString().toStdString());
+            // A lambda may not capture a structured binding in every compiler.
+            const Qt::Key key = pressed;
+            const Qt::KeyboardModifiers mods = held;
             QTemporaryDir tmp;
             const QString root = tmp.path() + '/';
             QDir(root).mkdir("Trip");

@@ -124,8 +124,9 @@ TEST(PropertyFileIO, AFifoOrDeviceOfTheFilesNameIsRefusedAtOnce)
         {"bag", [](const QString& f) { clsPropertyBagIO().ReadPropertyFile(f, true, true); }},
     };
     for (const QString& file : {fifo, device}) {
-        for (const auto& [store, read] : stores) {
+        for (const auto& [store, reader] : stores) {
             SCOPED_TRACE(file.toStdString() + " " + store);
+            const auto& read = reader; // a lambda may not capture a structured binding in every compiler
             testenv::RunBesideFifo(fifo, [&] { EXPECT_NUMBERED_ERROR(read(file), 75); });
         }
     }

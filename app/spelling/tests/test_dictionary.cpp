@@ -201,8 +201,9 @@ TEST_F(DictFixture, ADictionaryThatIsNoRegularFileIsRefusedAndLeftAsItIs)
         ASSERT_TRUE(make());
         struct stat before {};
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
-        for (const auto& [what, step] : steps) {
+        for (const auto& [what, run] : steps) {
             SCOPED_TRACE(std::string(kind) + " " + what);
+            const auto& step = run; // a lambda may not capture a structured binding in every compiler
             testenv::RunBesideFifo(path, [&] { EXPECT_NUMBERED_ERROR(step(), 75); });
         }
         EXPECT_FALSE(file.IsLoaded());

@@ -402,7 +402,8 @@ TEST_F(IniTest, OnlyARegularFileIsReadOrWrittenAndNothingIsLeftBesideWhatIsNot)
          }},
     };
     for (const QString& path : {fifo, zero, testenv::EndlessDevice()}) {
-        for (const auto& [what, step] : steps) {
+        for (const auto& [what, run] : steps) {
+            const auto& step = run; // a lambda may not capture a structured binding in every compiler
             if (path.startsWith(QLatin1String("/dev/")) && std::string_view(what) != "read")
                 continue; // only read: no test writes beside a device of the system
             SCOPED_TRACE(path.toStdString() + " " + what);
@@ -422,8 +423,9 @@ TEST_F(IniTest, OnlyARegularFileIsReadOrWrittenAndNothingIsLeftBesideWhatIsNot)
     big.write("[P]\nA=1\n");
     ASSERT_TRUE(big.resize(qint64(17) << 20));
     big.close();
-    for (const auto& [what, step] : steps) {
+    for (const auto& [what, run] : steps) {
         SCOPED_TRACE(what);
+        const auto& step = run;
         EXPECT_EQ(errorOf([&] { step(file()); }), 7);
     }
     EXPECT_EQ(QFileInfo(file()).size(), qint64(17) << 20);
