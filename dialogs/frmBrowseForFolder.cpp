@@ -282,8 +282,8 @@ void frmBrowseForFolder::fitFolderList()
 {
     const int least = ctl::TwipsToPixelsRounded(kFolderListTwips);
     const int rows = m_dir1->sizeHintForColumn(0) + 2 * m_dir1->spacing();
-    const int need = rows + 2 * m_dir1->frameWidth() +
-                     m_dir1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dir1);
+    const int need =
+        rows + 2 * m_dir1->frameWidth() + m_dir1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dir1);
     if (need <= m_dir1->minimumWidth())
         return;
     m_dir1->setMinimumWidth(need);
