@@ -63,7 +63,8 @@ QMutex g_lock;
 std::function<int(const QString&)> g_faultHook;
 QSet<QByteArray> g_cleanedFolders;
 
-// The largest process id the system gives (the kernel's own limit when it cannot be read).
+// The largest process id the system gives: one below its pid_max, which no process
+// gets (the kernel's own limit when it cannot be read).
 long LargestProcessId()
 {
     static const long largest = [] {
@@ -73,7 +74,7 @@ long LargestProcessId()
                 n = 0;
             std::fclose(f);
         }
-        return n > 0 && n <= 4194304 ? n : 4194304L;
+        return (n > 1 && n <= 4194304 ? n : 4194304L) - 1;
     }();
     return largest;
 }

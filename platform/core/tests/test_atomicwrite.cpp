@@ -35,6 +35,14 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The system's pid_max: the first process id it never gives.
+qint64 pidMax()
+{
+    QFile f(QStringLiteral("/proc/sys/kernel/pid_max"));
+    const qint64 n = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    return n > 0 ? n : 4194304;
+}
+
 } // namespace
 
 TEST(AtomicWrite, ReplacesASymbolicLinkItselfWithTheUsualMode)
@@ -164,13 +172,15 @@ TEST(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteIntoTheFolder)
         QStringLiteral(".tessaly-copy-") + gone + QStringLiteral("-"),
         // A process id the writer never writes so: a sign, a blank or a
         // tab before it, leading zeros, one past any process id (that
-        // cut to 32 bits is the gone one), one no number can hold.
+        // cut to 32 bits is the gone one), the system's pid_max and the
+        // kernel's, one no number can hold.
         QStringLiteral(".tessaly-tmp-+") + gone + QStringLiteral("-abc123"),
         QStringLiteral(".tessaly-tmp- ") + gone + QStringLiteral("-abc123"),
         QStringLiteral(".tessaly-tmp-\t") + gone + QStringLiteral("-abc123"),
         QStringLiteral(".tessaly-tmp-00") + gone + QStringLiteral("-abc123"),
         QStringLiteral(".tessaly-tmp-%1-abc123").arg(qint64(child) + (qint64(1) << 32)),
-        QStringLiteral(".tessaly-tmp-4194305-abc123"),
+        QStringLiteral(".tessaly-tmp-4194305-abc123"), QStringLiteral(".tessaly-tmp-4194304-abc123"),
+        QStringLiteral(".tessaly-tmp-%1-abc123").arg(pidMax()), // process ids stop below pid_max
         QStringLiteral(".tessaly-tmp-99999999999999999999") + gone + QStringLiteral("-abc123"),
         QStringLiteral(".tessaly-tmp-0-abc123"), QStringLiteral(".tessaly-copy-+") + gone + QStringLiteral("-1"),
         QStringLiteral(".tessaly-copy- ") + gone + QStringLiteral("-1"),
@@ -292,3 +302,4 @@ TEST(AtomicWrite, AnInjectedFaultFailsTheWriteAndKeepsTheOldFile)
     EXPECT_EQ(bytesOf(target), QByteArray("old"));
     EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.txt")}));
 }
+
