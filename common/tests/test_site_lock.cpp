@@ -97,9 +97,14 @@ TEST(SiteLock, WhereNoLockCanBeKeptNothingIsHeldOrHarmed)
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("my notes");
     notes.close();
+    // An empty file of the user's (a placeholder, a marker a tool reads): empty as a
+    // left lock is, it is told apart by its second name alone.
+    const QString marker = dir.filePath(QStringLiteral("marker"));
+    QFile(marker).open(QIODevice::WriteOnly);
     struct Row {
         const char* name;
         std::function<QString()> folder; // makes what the row needs, gives the project folder
+        QByteArray content = "my notes"; // what a file under the lock's name keeps
     };
     const Row rows[] = {
         {"no folder named", [] { return QString(); }},
@@ -134,6 +139,15 @@ TEST(SiteLock, WhereNoLockCanBeKeptNothingIsHeldOrHarmed)
                     QFile::encodeName(f + QLatin1Char('/') + kSiteLockFileName).constData());
              return f;
          }},
+        {"a hard link of the user's empty file in the lock's place",
+         [&] {
+             const QString f = dir.filePath(QStringLiteral("emptylink"));
+             QDir().mkpath(f);
+             ::link(QFile::encodeName(marker).constData(),
+                    QFile::encodeName(f + QLatin1Char('/') + kSiteLockFileName).constData());
+             return f;
+         },
+         QByteArray()},
         {"a file of the user's own under the lock's name",
          [&] {
              const QString f = dir.filePath(QStringLiteral("renamed"));
@@ -162,13 +176,18 @@ TEST(SiteLock, WhereNoLockCanBeKeptNothingIsHeldOrHarmed)
         if (stood && stands) {
             EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
             EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_nlink, before.st_nlink);
         }
         if (stands && S_ISREG(after.st_mode)) {
-            EXPECT_EQ(ReadAll(folder + QLatin1Char('/') + kSiteLockFileName), QByteArray("my notes"));
+            EXPECT_EQ(ReadAll(folder + QLatin1Char('/') + kSiteLockFileName), r.content);
         }
     }
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(kSiteLockFileName)));
     EXPECT_EQ(ReadAll(other), QByteArray("my notes"));
+    EXPECT_EQ(ReadAll(marker), QByteArray());
+    struct stat markerStat {};
+    ASSERT_EQ(::lstat(QFile::encodeName(marker).constData(), &markerStat), 0);
+    EXPECT_EQ(markerStat.st_nlink, nlink_t(2));
 }
 
 // A holder lets go of the file it opened: when its name has come to stand for another
