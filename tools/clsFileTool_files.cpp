@@ -46,9 +46,15 @@ bool clsFileTool::TestWrite(QString& sPath, const QString& sFile, bool bRaiseErr
         if (sFile.trimmed().isEmpty()) {
             // Claiming a free name is itself the write test: the file is created exclusively.
             sPath = PreparePath(sPath);
+            if (bDeleteTestFile) {
+                // Under a temporary name of the writer: a test killed before it removed its
+                // file leaves one the next write clears, never one that looks like the user's.
+                const QString folder = Resolved(sPath);
+                if (const int err = platform::ProbeFolderWrite(folder))
+                    modErrors::RaiseErrno(err, folder);
+                return true;
+            }
             testFile = GetUniqueTempFile(&sPath, QStringLiteral("T"), true, QStringLiteral("tmp"), true, true);
-            if (bDeleteTestFile)
-                ::unlink(Native(Resolved(testFile)).constData());
             return true;
         }
         testFile = Resolved(PreparePath(sPath) + sFile);

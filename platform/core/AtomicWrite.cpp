@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrnoMap.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -61,6 +62,7 @@ constexpr char kCopyPrefix[] = ".tessaly-copy-";
 
 QMutex g_lock;
 std::function<int(const QString&)> g_faultHook;
+std::function<void(const QString&)> g_probeHook;
 QSet<QByteArray> g_cleanedFolders;
 
 // The largest process id the system gives: one below its pid_max, which no process
@@ -431,6 +433,26 @@ int ReplaceWithFile(const QString& target, const QString& replacement, unsigned 
     return err != 0 ? err : RenameOver(temp, target);
 }
 
+int ProbeFolderWrite(const QString& folder)
+{
+    const QByteArray native = FolderOf(QDir::cleanPath(folder + QStringLiteral("/probe")));
+    RemoveStaleTemporaries(native);
+    QByteArray name = TemporaryName(native);
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    std::function<void(const QString&)> hook;
+    {
+        QMutexLocker lock(&g_lock);
+        hook = g_probeHook;
+    }
+    if (hook)
+        hook(QFile::decodeName(name));
+    ::unlink(name.constData());
+    return 0;
+}
+
 bool IsAtomicWriteTemporary(const QString& fileName)
 {
     const QByteArray name = QFile::encodeName(fileName);
@@ -447,6 +469,12 @@ void SetAtomicWriteFaultHook(std::function<int(const QString& target)> hook)
 {
     QMutexLocker lock(&g_lock);
     g_faultHook = std::move(hook);
+}
+
+void SetFolderProbeHook(std::function<void(const QString& probe)> hook)
+{
+    QMutexLocker lock(&g_lock);
+    g_probeHook = std::move(hook);
 }
 
 } // namespace platform

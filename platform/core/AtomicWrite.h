@@ -99,6 +99,12 @@ int LinkAtomic(const QByteArray& linkTarget, const QString& path);
 // old file is untouched and the replacement is left where it was.
 int ReplaceWithFile(const QString& target, const QString& replacement, unsigned keep);
 
+// Proves that a file can be made in `folder`: makes one there under a new temporary
+// name of the writer and removes it again. One left by a program killed on the way is
+// a temporary file like any other: the next write into the folder removes it, and it
+// is never taken for a file of the user's. 0 or the errno met.
+int ProbeFolderWrite(const QString& folder);
+
 // Makes the next write into each folder look for stale temporary files again (a
 // build calls it as it starts).
 void RescanForStaleTemporaries();
@@ -110,5 +116,9 @@ bool IsAtomicWriteTemporary(const QString& fileName);
 // A seam for tests: asked before each commit with the target's path; a nonzero
 // errno it returns fails that write as the disc would have. An empty hook ends it.
 void SetAtomicWriteFaultHook(std::function<int(const QString& target)> hook);
+
+// A seam for tests: called with the path of each file ProbeFolderWrite has made, before
+// it goes again. An empty hook ends it.
+void SetFolderProbeHook(std::function<void(const QString& probe)> hook);
 
 } // namespace platform

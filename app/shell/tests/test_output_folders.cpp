@@ -1,12 +1,17 @@
+#include "app/shell/ProjectFileCore.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
 #include "model/clsProject.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/UiServices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const char* const kTree[] = {"WebRoot",
@@ -148,6 +153,51 @@ TEST(OutputFolders, ReplacingAnExistingProjectAsksAndEmptiesIt)
         EXPECT_FALSE(QDir(p.folder + QStringLiteral("RecoveredSourceImages")).exists());
         EXPECT_TRUE(p.treeComplete());
     }
+}
+
+// A save killed while it proves that it may write in the project's folder leaves the
+// file of that test behind: it is the writer's own, and replacing the project (New
+// Project or Save As onto its name) goes on.
+TEST(OutputFolders, ASaveKilledInItsWriteTestLeavesNothingThatBlocksReplace)
+{
+    ScopedScriptedUi ui;
+    ProjectInFolder p(QStringLiteral("Killed Save"));
+    p.addContent();
+    const QString projectFile = p.project.ProjectName() + QStringLiteral(".qxz");
+    const QString beside = BuildProjectsFolderPath() + QStringLiteral("Killed Save notes.txt");
+    {
+        QFile f(beside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own");
+    }
+    const QStringList before = QDir(p.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (int kill = 0; kill < 2; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::SetFolderProbeHook([](const QString&) { ::raise(SIGKILL); });
+            projectfile::WriteProject(p.project, p.folder + projectFile, TessalyProjectFilePolicy());
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    const QStringList left = QDir(p.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Each save's test clears what a killed one left: the last one's file is left.
+    EXPECT_EQ(left.size(), before.size() + 1) << left.join(u' ').toStdString();
+    EXPECT_EQ(p.read(projectFile), "old");
+
+    ui.ui.answers = {vbYes};
+    EXPECT_TRUE(CreateProjectOutFolder(p.project, 0, false));
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_EQ(ui.ui.shown[0].prompt, QStringLiteral("The Project 'Killed Save' Already Exists.\r\n\r\n") + p.folder +
+                                         QStringLiteral("\r\n\r\nDo you want to Replace it?"));
+    EXPECT_TRUE(p.treeComplete());
+    EXPECT_EQ(QDir(p.folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QFile f(beside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's own"));
 }
 
 TEST(OutputFolders, AFolderOfTheUsersOwnFilesIsNeverEmptied)
