@@ -184,17 +184,13 @@ int InjectedFault(const QString& target)
     return hook ? hook(target) : 0;
 }
 
-// Gives the file open as `fd` what `keep` takes over from the replaced file `old`.
+// Gives the file open as `fd` the owner and group of the replaced file `old`, and what
+// `keep` takes over from it. The owner goes first: a change of owner clears the set-id bits.
 int TakeOver(int fd, const struct stat& old, unsigned keep)
 {
-    if (keep & KeepMode) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return errno;
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Another owner cannot be given by an ordinary user; the group may still be kept.
-            [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), old.st_gid);
-        }
-    }
+    KeepOwner(fd, old.st_uid, old.st_gid);
+    if ((keep & KeepMode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return errno;
     if (keep & KeepTimes) {
         const struct timespec times[2] = {old.st_atim, old.st_mtim};
         if (::futimens(fd, times) != 0)
@@ -272,7 +268,7 @@ int AtomicFileWriter::Commit()
     if (err == 0 && ((durable && ::fsync(m_fd) != 0) || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0))
         err = errno;
     struct stat old;
-    if (err == 0 && (m_keep & (KeepMode | KeepTimes)) && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
+    if (err == 0 && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
         err = TakeOver(m_fd, old, m_keep);
     if (err == 0 && m_hasSource) {
         const struct timespec times[2] = {{time_t(m_sourceTimes[0]), long(m_sourceTimes[1])},
@@ -303,6 +299,17 @@ void AtomicFileWriter::Cancel()
     if (!m_temp.isEmpty()) {
         ::unlink(m_temp.constData());
         m_temp.clear();
+    }
+}
+
+void KeepOwner(int fd, unsigned owner, unsigned group)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || (now.st_uid == owner && now.st_gid == group))
+        return;
+    if (::fchown(fd, owner, group) != 0) {
+        // Another owner cannot be given by an ordinary user; the group may still be kept.
+        [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), group);
     }
 }
 

@@ -28,8 +28,8 @@ namespace platform {
 // What a replacement takes over from the file it replaces (combined with |).
 enum AtomicKeep : unsigned {
     KeepNothing = 0,
-    // The replaced file's permission bits (and its owner and group, as far as this
-    // user may give them).
+    // The replaced file's permission bits. (Its owner and group are kept by every
+    // replacement, as far as this user may give them.)
     KeepMode = 1,
     // The replaced file's access and modification times, for callers that promise them.
     KeepTimes = 2,
@@ -87,6 +87,11 @@ void WriteFileAtomically(const QString& path, const QByteArray& content, unsigne
 // any other: a link of the target's name is replaced, never written through).
 // 0 or the errno met; EISDIR when the source is no file.
 int CopyFileAtomic(const QString& source, const QString& target, unsigned keep = KeepNothing);
+
+// Gives the file open as `fd` the owner and group a file it replaces had, as far as
+// this user may: another owner only as root, else a group of the user's own. Every
+// replacement of a file goes through it (a store that root saves stays its user's).
+void KeepOwner(int fd, unsigned owner, unsigned group);
 
 // Makes (or replaces) the symbolic link `path`, pointing to `linkTarget`, in one
 // rename from a temporary name of the writer. 0 or the errno met.

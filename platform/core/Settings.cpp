@@ -1,5 +1,6 @@
 #include "platform/core/Settings.h"
 
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/RegularFile.h"
 
@@ -174,6 +175,27 @@ std::unique_ptr<QSettings> openStore(const QString& organization, const QString&
     return std::make_unique<QSettings>(QSettings::NativeFormat, scope, organization, application);
 }
 
+// Writes what the settings hold to their file. Qt writes a new file in the old one's
+// place (through a link, in the place of the file it points to), as the writing user's:
+// the new one is given the old one's owner and group, as far as this user may (a store
+// that root saves stays its user's).
+void syncKeepingOwner(QSettings& s)
+{
+    const QByteArray file = QFile::encodeName(s.fileName());
+    struct stat before {};
+    const bool had = ::stat(file.constData(), &before) == 0 && S_ISREG(before.st_mode);
+    s.sync();
+    if (!had)
+        return;
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode))
+        KeepOwner(fd, before.st_uid, before.st_gid);
+    ::close(fd);
+}
+
 // The innermost batch of this thread.
 thread_local SettingsBatch* t_batch = nullptr;
 } // namespace
@@ -195,7 +217,7 @@ SettingsBatch::~SettingsBatch()
 {
     t_batch = m_outer;
     if (m_settings)
-        m_settings->sync();
+        syncKeepingOwner(*m_settings);
 }
 
 QSettings* SettingsBatch::Held(const QString& organization, const QString& application, QSettings::Scope scope)
@@ -278,7 +300,7 @@ QString SettingsStore::FindKey(QSettings& s, const QString& key)
 
 void SettingsStore::Commit(QSettings& s) const
 {
-    s.sync();
+    syncKeepingOwner(s);
     if (s.status() != QSettings::NoError)
         RaiseError(70);
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -303,3 +304,49 @@ TEST(AtomicWrite, AnInjectedFaultFailsTheWriteAndKeepsTheOldFile)
     EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.txt")}));
 }
 
+// Root replacing a file of another user's (a site or a project of the user's, saved
+// with sudo) leaves it that user's: each kind of replacement keeps the owner and group.
+TEST(AtomicWrite, ARootReplacementKeepsTheReplacedFilesOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.jpg"));
+    writeFile(source, "new");
+    const QString made = dir.filePath(QStringLiteral("made.tmp"));
+    const struct {
+        const char* name;
+        std::function<int(const QString&)> replace;
+    } rows[] = {
+        {"a plain write", [](const QString& p) { return platform::WriteFileAtomic(p, "new"); }},
+        {"keeping the mode", [](const QString& p) { return platform::WriteFileAtomic(p, "new", platform::KeepMode); }},
+        {"a page", [](const QString& p) { return platform::WriteFileAtomic(p, "new", platform::Remakeable); }},
+        {"a copy", [&](const QString& p) { return platform::CopyFileAtomic(source, p, platform::FromSource); }},
+        {"a file the caller wrote",
+         [&](const QString& p) {
+             writeFile(made, "new");
+             return platform::ReplaceWithFile(p, made, platform::KeepMode | platform::KeepTimes);
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString target = dir.filePath(QStringLiteral("users.html"));
+        writeFile(target, "old");
+        const QByteArray native = QFile::encodeName(target);
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+        ASSERT_EQ(r.replace(target), 0);
+        struct stat st {};
+        ASSERT_EQ(::lstat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(65534));
+        EXPECT_EQ(st.st_gid, gid_t(65534));
+        EXPECT_EQ(bytesOf(target), QByteArray("new"));
+        // What root writes anew is its own.
+        const QString fresh = dir.filePath(QStringLiteral("fresh.html"));
+        QFile::remove(fresh);
+        ASSERT_EQ(r.replace(fresh), 0);
+        ASSERT_EQ(::lstat(QFile::encodeName(fresh).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(0));
+    }
+    EXPECT_EQ(bytesOf(source), QByteArray("new"));
+}

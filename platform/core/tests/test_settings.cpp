@@ -12,6 +12,7 @@
 #include <QSysInfo>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +220,50 @@ TEST(Settings, AStoreThatIsALinkToARegularFileIsReadAndSavedThroughTheLink)
     ASSERT_TRUE(QFile::remove(file));
 }
 
+// Root saving a user's settings (a start with sudo that keeps the user's home) leaves
+// the store that user's, whether its file is the store itself or the file a link of the
+// store's name points to: the user can still read and write it.
+TEST(Settings, ARootSaveKeepsTheStoreItsUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may save into another user's store";
+    QTemporaryDir dotfiles;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "through a link" : "directly");
+        const QString app = linked ? QStringLiteral("SettingsOwnedLinked") : QStringLiteral("SettingsOwned");
+        const QString file = SettingsStore({}, app).FileName();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        const QString target = linked ? dotfiles.filePath(app + QStringLiteral(".conf")) : file;
+        QFile::remove(file);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[S]\nk=stored\n");
+        }
+        const QByteArray native = QFile::encodeName(target);
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0600), 0);
+        if (linked) {
+            ASSERT_TRUE(QFile::link(target, file));
+        }
+        SaveSetting(app, QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("v2"));
+        {
+            SettingsBatch batch(app);
+            SaveSetting(app, QStringLiteral("S"), QStringLiteral("k3"), QStringLiteral("v3"));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(65534));
+        EXPECT_EQ(st.st_gid, gid_t(65534));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(QFileInfo(file).isSymLink(), linked);
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("[S]\nk=stored\nk2=v2\nk3=v3\n"));
+        QFile::remove(file);
+    }
+}
+
 // The lock Qt keeps beside a store while it writes it: one that names no live holder
 // (left empty by a program killed between making it and writing into it, naming a
 // process that is gone, or holding no holder's record) keeps no later write of the
@@ -292,3 +337,4 @@ TEST(Settings, AStoreLockThatNamesNoLiveHolderKeepsNoOneWaiting)
     held.unlock();
     QFile::remove(file);
 }
+
