@@ -6,8 +6,7 @@
 
 #include <QFile>
 
-#include <algorithm>
-#include <ctime>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -123,10 +122,14 @@ QStringList storeFiles(const QString& organization, const QString& application, 
 // Qt writes a store under a lock file beside it (QLockFile, "<file>.lock"), and
 // waits out a lock that names no holder until it is 30 s old: one left empty by a
 // program killed between making it and writing into it would hold the next start
-// that long. Such a file is removed at once when nobody holds it: empty, of one name,
-// no link, locked by no one, and a second old, as the holder writes its record the
-// moment it has made the file (a younger one is given the rest of that second). A
-// lock that names a process is left to Qt, which takes over one whose process is gone.
+// that long. Such a file is removed at once when nobody has it: empty, of one name,
+// no link, locked by no one, and open in no process at all. A holder held up between
+// making the file and locking it, however long, has it open, and keeps it. Whether
+// anyone else has it open the system tells by granting a write lease, which it gives
+// only on a file nobody else has open; it is held for the check and the removal alone.
+// (Should anyone open the file meanwhile, the lease's signal is one that is ignored.)
+// Where no lease can be had (another user's file, a network file system) the file is
+// left to Qt, as is a lock that names a process: Qt takes over one whose process is gone.
 void removeEmptyStoreLock(const QString& storeFile)
 {
     const QByteArray lock = QFile::encodeName(storeFile + QStringLiteral(".lock"));
@@ -136,26 +139,16 @@ void removeEmptyStoreLock(const QString& storeFile)
     const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return;
-    struct stat held {};
     const auto unchanged = [&] {
+        struct stat held {};
         struct stat now {};
         return ::fstat(fd, &held) == 0 && ::lstat(lock.constData(), &now) == 0 && held.st_dev == now.st_dev &&
                held.st_ino == now.st_ino && held.st_size == 0 && now.st_size == 0 && held.st_nlink == 1;
     };
-    if (unchanged() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const auto ns = [](const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-        const qint64 age = ns(now) - std::max(ns(held.st_mtim), ns(held.st_ctim));
-        if (age >= 0 && age < 1000000000) {
-            const qint64 rest = 1000000000 - age;
-            const struct timespec wait {
-                time_t(rest / 1000000000), long(rest % 1000000000)
-            };
-            ::nanosleep(&wait, nullptr);
-        }
-        if (unchanged())
+    if (unchanged() && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && unchanged())
             ::unlink(lock.constData());
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
     }
     ::close(fd);
 }

@@ -12,6 +12,8 @@
 #include <QSysInfo>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -338,3 +340,46 @@ TEST(Settings, AStoreLockThatNamesNoLiveHolderKeepsNoOneWaiting)
     QFile::remove(file);
 }
 
+// Qt makes a store's lock file first and locks it next: a holder held up in between
+// (however long) has the file open, and keeps it; reads meanwhile leave it, and once the
+// holder has let go a write goes on.
+TEST(Settings, AStoreLockHeldUpBeforeItIsLockedStaysItsHolders)
+{
+    const QString app = QStringLiteral("SettingsHeldUp");
+    const QString file = SettingsStore({}, app).FileName();
+    const QString lock = file + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile::remove(file);
+    QFile::remove(lock);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nk=stored\n");
+    }
+    const QByteArray native = QFile::encodeName(lock);
+    const int holder = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ASSERT_GE(holder, 0);
+    struct stat made {};
+    ASSERT_EQ(::fstat(holder, &made), 0);
+    // Another program (a child) reads the store meanwhile, and so does this one.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(GetSetting(app, QStringLiteral("S"), QStringLiteral("k")) == QStringLiteral("stored") ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(GetSetting(app, QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("stored"));
+    struct stat now {};
+    ASSERT_EQ(::lstat(native.constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, made.st_ino);
+    EXPECT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0); // the holder goes on and locks its file
+    ::unlink(native.constData());
+    ::close(holder);
+    SaveSetting(app, QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("v2"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[S]\nk=stored\nk2=v2\n"));
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    QFile::remove(file);
+}
