@@ -9,12 +9,12 @@
 #include "common/modInfoOptions.h"
 #include "common/modMsgBoxHelp.h"
 #include "platform/burning/DiscBurning.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/UiServices.h"
 #include "platform/qtui/QtUiServices.h"
 #include "visualtools/clsFileOpDialogs.h"
 
 #include <QApplication>
-#include <QLockFile>
 #include <optional>
 
 namespace {
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     QtUiServices ui;
     SetUi(&ui);
     InstallMsgBoxHelp(ui);
-    QLockFile lock(SingleInstanceLockPath());
+    platform::InstanceLock lock(SingleInstanceLockPath());
     if (!AcquireSingleInstanceLock(lock)) {
         SetUi(nullptr);
         return 1;

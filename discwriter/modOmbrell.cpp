@@ -5,6 +5,7 @@
 #include "discwriter/modImapi2.h"
 #include "model/clsStartUp.h"
 #include "platform/burning/DiscBurning.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
@@ -25,9 +25,9 @@
 
 namespace {
 
-std::unique_ptr<QLockFile>& Lock()
+std::unique_ptr<platform::InstanceLock>& Lock()
 {
-    static std::unique_ptr<QLockFile> lock;
+    static std::unique_ptr<platform::InstanceLock> lock;
     return lock;
 }
 
@@ -163,15 +163,10 @@ QString InstanceServerName()
 
 bool TryInstanceLock()
 {
-    auto lock = std::make_unique<QLockFile>(InstanceLockPath());
-    // Only a dead holder's lock is stale; one that names no holder at all (a start
-    // killed between making the file and writing into it) is removed unless a living
-    // holder has it locked.
-    lock->setStaleLockTime(0);
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock->tryLock(0) && !(lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&pid, &host, &app) &&
-                               lock->removeStaleLockFile() && lock->tryLock(0)))
+    // A copy that is gone (ended, or killed at any point of its start) holds nothing:
+    // its file is locked as it stands.
+    auto lock = std::make_unique<platform::InstanceLock>(InstanceLockPath());
+    if (!lock->TryLock())
         return false;
     Lock() = std::move(lock);
     return true;
@@ -203,8 +198,6 @@ void ListenForActivation(frmOmbrell* window)
 void ReleaseInstance()
 {
     Server().reset();
-    if (Lock())
-        Lock()->unlock();
     Lock().reset();
 }
 

@@ -9,7 +9,6 @@
 
 class frmOmbrell;
 class clsProject;
-class QLockFile;
 class QLocalServer;
 
 // Fixed texts of the program.

@@ -7,12 +7,12 @@
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsStartUp.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 
 #include <QCoreApplication>
-#include <QLockFile>
 #include <QStandardPaths>
 
 QString ImageFilterText()
@@ -54,18 +54,11 @@ QString SingleInstanceLockPath()
     return folder + QStringLiteral("/Tessaly.lock");
 }
 
-bool AcquireSingleInstanceLock(QLockFile& lock)
+bool AcquireSingleInstanceLock(platform::InstanceLock& lock)
 {
-    // Only a dead holder's lock is stale; a living one keeps it however old. One that
-    // names no holder at all (a start killed between making the file and writing into
-    // it) is removed unless a living holder has it locked, and taken.
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
-        return true;
-    qint64 pid = 0;
-    QString host, app;
-    if (lock.error() == QLockFile::LockFailedError && !lock.getLockInfo(&pid, &host, &app) &&
-        lock.removeStaleLockFile() && lock.tryLock(0))
+    // A living holder keeps it however old; one that is gone (ended, or killed at any
+    // point of its start) holds nothing, and its file is locked as it stands.
+    if (lock.TryLock())
         return true;
     Ui().MsgBox(QStringLiteral("Tessaly is already running."), vbExclamation, AppTitle());
     return false;

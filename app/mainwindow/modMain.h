@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-class QLockFile;
+namespace platform {
+class InstanceLock;
+}
+
 class QWidget;
 class abiClock;
 class frmSlideShow;
@@ -20,7 +23,7 @@ std::unique_ptr<frmSlideShow> Main(const abiClock* clock = nullptr, float fSplas
 
 // One instance at a time: the lock file in the runtime folder. False (after the
 // message "Tessaly is already running.") when a living process holds it.
-bool AcquireSingleInstanceLock(QLockFile& lock);
+bool AcquireSingleInstanceLock(platform::InstanceLock& lock);
 QString SingleInstanceLockPath();
 
 // The program's help file; its "help/" folder lies beside it.

@@ -2,6 +2,7 @@
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modOmbrell.h"
 #include "platform/burning/FakeBurning.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/UiServices.h"
 #include "testenv.h"
 
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -86,6 +89,50 @@ TEST(OmbrellStartUp, AnEmptyInstanceLockIsNoHolder)
     QLockFile other(InstanceLockPath());
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_FALSE(TryInstanceLock());
+}
+
+// A first start held up between making its lock file and locking it, and a second start
+// meanwhile: the second locks the file as it stands (never removing it to make its own),
+// and the first, going on, finds it held: one copy runs.
+TEST(OmbrellStartUp, AStartHeldUpBeforeItLocksLetsOnlyOneRun)
+{
+    const QString path = InstanceLockPath();
+    QFile::remove(path);
+    int made[2], go[2];
+    ASSERT_EQ(::pipe(made), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        platform::SetInstanceLockHook([&](const QString&) {
+            char c = 'm';
+            if (::write(made[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
+                ::_exit(3);
+        });
+        ::_exit(TryInstanceLock() ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(made[0], &c, 1), 1); // the first start has made its file and waits
+    struct stat madeByFirst {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &madeByFirst), 0);
+    const bool secondRuns = TryInstanceLock();
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const bool firstRuns = WEXITSTATUS(status) == 0;
+    EXPECT_NE(firstRuns, secondRuns);
+    EXPECT_TRUE(secondRuns);
+    struct stat now {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, madeByFirst.st_ino);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith(QByteArray::number(::getpid()) + '\n'));
+    ReleaseInstance();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    for (int fd : {made[0], made[1], go[0], go[1]})
+        ::close(fd);
 }
 
 TEST(OmbrellStartUp, MainOpensTheWindowWithTheProject)

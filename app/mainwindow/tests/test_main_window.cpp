@@ -10,6 +10,7 @@
 #include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "testenv.h"
@@ -39,6 +40,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -625,9 +628,9 @@ TEST(SingleInstance, ASecondLockFailsAndADeadOnesLockIsTaken)
     ScopedScriptedUi scripted;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tessaly.lock"));
-    QLockFile first(path);
+    platform::InstanceLock first(path);
     ASSERT_TRUE(AcquireSingleInstanceLock(first));
-    first.unlock();
+    first.Unlock();
     // Another living process holds it: a child whose pid and name the lock names.
     QProcess holder;
     holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
@@ -637,7 +640,7 @@ TEST(SingleInstance, ASecondLockFailsAndADeadOnesLockIsTaken)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
-    QLockFile second(path);
+    platform::InstanceLock second(path);
     EXPECT_FALSE(AcquireSingleInstanceLock(second));
     ASSERT_EQ(scripted.ui.shown.size(), 1u);
     EXPECT_EQ(scripted.ui.shown[0].prompt, QStringLiteral("Tessaly is already running."));
@@ -648,9 +651,9 @@ TEST(SingleInstance, ASecondLockFailsAndADeadOnesLockIsTaken)
     }
     holder.kill();
     holder.waitForFinished();
-    QLockFile third(path);
+    platform::InstanceLock third(path);
     EXPECT_TRUE(AcquireSingleInstanceLock(third));
-    third.unlock();
+    third.Unlock();
     // A start killed between making the lock file and writing into it left it empty: it
     // names no holder, and the next start takes it.
     {
@@ -658,9 +661,72 @@ TEST(SingleInstance, ASecondLockFailsAndADeadOnesLockIsTaken)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
     scripted.ui.shown.clear();
-    QLockFile fourth(path);
+    platform::InstanceLock fourth(path);
     EXPECT_TRUE(AcquireSingleInstanceLock(fourth));
     EXPECT_TRUE(scripted.ui.shown.empty());
+    fourth.Unlock();
+    // A copy of an earlier version holds it as Qt's lock file: it keeps the next start out.
+    QLockFile earlier(path);
+    ASSERT_TRUE(earlier.tryLock(0));
+    platform::InstanceLock fifth(path);
+    EXPECT_FALSE(AcquireSingleInstanceLock(fifth));
+    EXPECT_TRUE(earlier.isLocked());
+    // And a copy of an earlier version finds this one's holder: it neither runs nor
+    // removes the file.
+    earlier.unlock();
+    platform::InstanceLock sixth(path);
+    ASSERT_TRUE(AcquireSingleInstanceLock(sixth));
+    QLockFile older(path);
+    older.setStaleLockTime(0);
+    EXPECT_FALSE(older.tryLock(0));
+    EXPECT_FALSE(older.removeStaleLockFile());
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// A first start held up between making its lock file and locking it, and a second start
+// meanwhile: the file is locked as it stands, never removed and made anew, and of the two
+// starts one runs.
+TEST(SingleInstance, AStartHeldUpBeforeItLocksLetsOnlyOneRun)
+{
+    ScopedScriptedUi scripted;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tessaly.lock"));
+    int made[2], go[2];
+    ASSERT_EQ(::pipe(made), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        platform::SetInstanceLockHook([&](const QString&) {
+            char c = 'm';
+            if (::write(made[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
+                ::_exit(3);
+        });
+        auto* lock = new platform::InstanceLock(path); // held until the child ends
+        ::_exit(AcquireSingleInstanceLock(*lock) ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(made[0], &c, 1), 1); // the first start has made its file and waits
+    struct stat made1 {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &made1), 0);
+    platform::InstanceLock second(path);
+    const bool secondRuns = AcquireSingleInstanceLock(second);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const bool firstRuns = WEXITSTATUS(status) == 0;
+    EXPECT_NE(firstRuns, secondRuns);
+    EXPECT_TRUE(secondRuns);
+    // The file the first start made is the one held: it names the holder.
+    struct stat now {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, made1.st_ino);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    for (int fd : {made[0], made[1], go[0], go[1]})
+        ::close(fd);
 }
 
 TEST_F(MainWindowTest, SplashHoldsTheWindowBackUntilItEnds)

@@ -1,0 +1,141 @@
+#include "platform/core/InstanceLock.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMutex>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QMutex g_hookLock;
+std::function<void(const QString&)> g_hook;
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The program a process runs, as its executable's file name (empty when it cannot be told).
+QString ProgramOf(pid_t pid)
+{
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    return exe.isEmpty() ? QString() : QFileInfo(exe).fileName();
+}
+
+// Whether the file's record names a living process of this host, other than this one,
+// that runs the program it names.
+bool NamesLivingHolder(int fd)
+{
+    char text[512];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    if (n <= 0)
+        return false;
+    const QList<QByteArray> lines = QByteArray(text, int(n)).split('\n');
+    if (lines.size() < 3)
+        return false;
+    bool ok = false;
+    const qint64 pid = lines[0].toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > 0x7fffffff || pid == qint64(::getpid()))
+        return false;
+    const QString host = QString::fromUtf8(lines[2]);
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    const QString program = ProgramOf(pid_t(pid));
+    return program.isEmpty() || program == QFileInfo(QString::fromUtf8(lines[1])).fileName();
+}
+
+} // namespace
+
+InstanceLock::InstanceLock(QString path) : m_path(std::move(path))
+{}
+
+InstanceLock::~InstanceLock()
+{
+    Unlock();
+}
+
+bool InstanceLock::TryLock()
+{
+    if (m_fd >= 0)
+        return true;
+    const QByteArray native = QFile::encodeName(m_path);
+    // A holder removes the file as it lets go; one opened just before that is no lock
+    // once it is locked, so the name is opened again. A few rounds settle any race.
+    for (int round = 0; round < 16; ++round) {
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0)
+            return false;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        std::function<void(const QString&)> hook;
+        {
+            QMutexLocker lock(&g_hookLock);
+            hook = g_hook;
+        }
+        if (hook)
+            hook(m_path);
+        // Where the file system keeps no locks the record alone tells a holder.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return false;
+        }
+        struct stat named {};
+        if (::lstat(native.constData(), &named) != 0 || !SameFile(opened, named)) {
+            ::close(fd);
+            continue;
+        }
+        if (NamesLivingHolder(fd)) {
+            ::close(fd);
+            return false;
+        }
+        const QString program = ProgramOf(::getpid());
+        const QByteArray record = QByteArray::number(qint64(::getpid())) + '\n' + program.toUtf8() + '\n' +
+                                  QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::pwrite(fd, record.constData(), size_t(record.size()), 0);
+        }
+        m_fd = fd;
+        return true;
+    }
+    return false;
+}
+
+void InstanceLock::Unlock()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held: whoever opened it meanwhile finds the name gone once it
+    // has it locked, and opens the name again. Only while the name still stands for the
+    // file held: another file put in its place is not this holder's to remove.
+    const QByteArray native = QFile::encodeName(m_path);
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 && SameFile(held, named))
+        ::unlink(native.constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void SetInstanceLockHook(std::function<void(const QString& path)> hook)
+{
+    QMutexLocker lock(&g_hookLock);
+    g_hook = std::move(hook);
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// The lock that lets one copy of a program run at a time: an exclusive flock(2) on a
+// file of a fixed name. A copy takes it by locking the file, whether it made the file
+// or found it there: one left by a copy that ended or was killed is held by nobody,
+// and is locked as it stands. The file is never removed to be taken, so a copy that
+// has made it and not yet locked it finds it still the file it locks, and of two
+// copies one runs. While held the file names its holder as Qt's lock files do ("<process
+// id>\n<program>\n<host>\n"); a holder of an earlier version (a QLockFile, which locks
+// the file the same way) keeps a later copy out, and keeps the lock when such a copy
+// asks for it. The holder removes the file as it lets go, while the name still stands
+// for the file it holds.
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+class InstanceLock {
+public:
+    explicit InstanceLock(QString path);
+    // Lets go of the lock.
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Takes the lock; false when another copy holds it (or it names a living holder of
+    // its own program on this host that holds no flock: an earlier version on a file
+    // system that kept none), or the file cannot be made or opened.
+    bool TryLock();
+    void Unlock();
+    bool IsLocked() const { return m_fd >= 0; }
+    const QString& Path() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+// A seam for tests: called with the lock file's path once TryLock has opened it (made
+// it when it was missing), before it locks it. An empty hook ends it.
+void SetInstanceLockHook(std::function<void(const QString& path)> hook);
+
+} // namespace platform
