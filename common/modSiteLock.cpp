@@ -1,5 +1,7 @@
 #include "common/modSiteLock.h"
 
+#include "platform/core/InstanceLock.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -130,10 +132,8 @@ bool clsSiteLock::Acquire(const QString& sProjectFolder, const QString& sHolder,
             ::close(fd);
             return true;
         }
-        const QByteArray text = sHolder.toUtf8() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-        if (::ftruncate(fd, 0) == 0) {
-            [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.constData(), size_t(text.size()), 0);
-        }
+        platform::WriteLockRecord(fd, sHolder.toUtf8() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) +
+                                          '\n');
         m_fd = fd;
         m_path = path;
         return true;
@@ -146,15 +146,9 @@ void clsSiteLock::Release()
     if (m_fd < 0)
         return;
     // Removed while still held: whoever opened it meanwhile is refused, whoever opens
-    // the name afterwards makes a new file and holds that. Only while the name still
-    // stands for the file held: one removed by hand and made again by the next holder,
-    // or a file put in its place, is not this holder's to remove.
-    const QByteArray native = QFile::encodeName(m_path);
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(m_fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 && SameFile(held, named))
-        ::unlink(native.constData());
-    ::close(m_fd);
+    // the name afterwards makes a new file and holds that. One removed by hand and made
+    // again by the next holder, or a file put in its place, is not this holder's to remove.
+    platform::ReleaseLockFile(m_fd, m_path);
     m_fd = -1;
     m_path.clear();
 }

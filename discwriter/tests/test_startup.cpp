@@ -1,8 +1,8 @@
 // The disc writer's start-up: the command line, the service test, one running copy.
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modOmbrell.h"
+#include "held_up_start.h"
 #include "platform/burning/FakeBurning.h"
-#include "platform/core/InstanceLock.h"
 #include "platform/core/UiServices.h"
 #include "testenv.h"
 
@@ -18,7 +18,6 @@
 #include <QThread>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -98,41 +97,18 @@ TEST(OmbrellStartUp, AStartHeldUpBeforeItLocksLetsOnlyOneRun)
 {
     const QString path = InstanceLockPath();
     QFile::remove(path);
-    int made[2], go[2];
-    ASSERT_EQ(::pipe(made), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t first = ::fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        platform::SetInstanceLockHook([&](const QString&) {
-            char c = 'm';
-            if (::write(made[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
-                ::_exit(3);
-        });
-        ::_exit(TryInstanceLock() ? 0 : 1);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(made[0], &c, 1), 1); // the first start has made its file and waits
-    struct stat madeByFirst {};
-    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &madeByFirst), 0);
+    testenv::HeldUpStart first([] { return TryInstanceLock(); });
+    ASSERT_TRUE(first.waiting());
+    struct stat made {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &made), 0);
     const bool secondRuns = TryInstanceLock();
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(first, &status, 0), first);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    const bool firstRuns = WEXITSTATUS(status) == 0;
-    EXPECT_NE(firstRuns, secondRuns);
+    const int firstRuns = first.Finish();
+    ASSERT_GE(firstRuns, 0);
+    EXPECT_NE(firstRuns == 1, secondRuns);
     EXPECT_TRUE(secondRuns);
-    struct stat now {};
-    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &now), 0);
-    EXPECT_EQ(now.st_ino, madeByFirst.st_ino);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith(QByteArray::number(::getpid()) + '\n'));
+    EXPECT_TRUE(testenv::LockFileNames(path, made, ::getpid()));
     ReleaseInstance();
     EXPECT_FALSE(QFileInfo::exists(path));
-    for (int fd : {made[0], made[1], go[0], go[1]})
-        ::close(fd);
 }
 
 TEST(OmbrellStartUp, MainOpensTheWindowWithTheProject)

@@ -107,9 +107,7 @@ bool InstanceLock::TryLock()
         const QString program = ProgramOf(::getpid());
         const QByteArray record = QByteArray::number(qint64(::getpid())) + '\n' + program.toUtf8() + '\n' +
                                   QSysInfo::machineHostName().toUtf8() + '\n';
-        if (::ftruncate(fd, 0) == 0) {
-            [[maybe_unused]] const ssize_t written = ::pwrite(fd, record.constData(), size_t(record.size()), 0);
-        }
+        WriteLockRecord(fd, record);
         m_fd = fd;
         return true;
     }
@@ -120,16 +118,25 @@ void InstanceLock::Unlock()
 {
     if (m_fd < 0)
         return;
-    // Removed while still held: whoever opened it meanwhile finds the name gone once it
-    // has it locked, and opens the name again. Only while the name still stands for the
-    // file held: another file put in its place is not this holder's to remove.
-    const QByteArray native = QFile::encodeName(m_path);
+    ReleaseLockFile(m_fd, m_path);
+    m_fd = -1;
+}
+
+void WriteLockRecord(int fd, const QByteArray& record)
+{
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, record.constData(), size_t(record.size()), 0);
+    }
+}
+
+void ReleaseLockFile(int fd, const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
     struct stat held {};
     struct stat named {};
-    if (::fstat(m_fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 && SameFile(held, named))
+    if (::fstat(fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 && SameFile(held, named))
         ::unlink(native.constData());
-    ::close(m_fd);
-    m_fd = -1;
+    ::close(fd);
 }
 
 void SetInstanceLockHook(std::function<void(const QString& path)> hook)

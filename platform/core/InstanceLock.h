@@ -9,6 +9,7 @@
 // the file the same way) keeps a later copy out, and keeps the lock when such a copy
 // asks for it. The holder removes the file as it lets go, while the name still stands
 // for the file it holds.
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,16 @@ private:
     QString m_path;
     int m_fd = -1;
 };
+
+// The steps every lock file of this system shares (the instance locks', the site lock's).
+// Writes `record` as the whole content of the lock file open as `fd`: the flock is the
+// lock, the record only names its holder, so a failure to write it is let pass.
+void WriteLockRecord(int fd, const QByteArray& record);
+// Lets go of the lock file held open as `fd` under `path`: it is removed while still
+// held (whoever opened it meanwhile finds the name gone once it has it locked, and opens
+// the name again), and only while the name still stands for the file held (another file
+// put in its place is not this holder's to remove); then it is closed.
+void ReleaseLockFile(int fd, const QString& path);
 
 // A seam for tests: called with the lock file's path once TryLock has opened it (made
 // it when it was missing), before it locks it. An empty hook ends it.

@@ -7,6 +7,7 @@
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "fixture_lifecycle.h"
+#include "held_up_start.h"
 #include "model/clsImage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
@@ -41,7 +42,6 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -691,42 +691,21 @@ TEST(SingleInstance, AStartHeldUpBeforeItLocksLetsOnlyOneRun)
     ScopedScriptedUi scripted;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tessaly.lock"));
-    int made[2], go[2];
-    ASSERT_EQ(::pipe(made), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t first = ::fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        platform::SetInstanceLockHook([&](const QString&) {
-            char c = 'm';
-            if (::write(made[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
-                ::_exit(3);
-        });
+    testenv::HeldUpStart first([&] {
         auto* lock = new platform::InstanceLock(path); // held until the child ends
-        ::_exit(AcquireSingleInstanceLock(*lock) ? 0 : 1);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(made[0], &c, 1), 1); // the first start has made its file and waits
-    struct stat made1 {};
-    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &made1), 0);
+        return AcquireSingleInstanceLock(*lock);
+    });
+    ASSERT_TRUE(first.waiting());
+    struct stat made {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &made), 0);
     platform::InstanceLock second(path);
     const bool secondRuns = AcquireSingleInstanceLock(second);
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(first, &status, 0), first);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    const bool firstRuns = WEXITSTATUS(status) == 0;
-    EXPECT_NE(firstRuns, secondRuns);
+    const int firstRuns = first.Finish();
+    ASSERT_GE(firstRuns, 0);
+    EXPECT_NE(firstRuns == 1, secondRuns);
     EXPECT_TRUE(secondRuns);
-    // The file the first start made is the one held: it names the holder.
-    struct stat now {};
-    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &now), 0);
-    EXPECT_EQ(now.st_ino, made1.st_ino);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
-    for (int fd : {made[0], made[1], go[0], go[1]})
-        ::close(fd);
+    // The file the first start made is the one held, and names its holder.
+    EXPECT_TRUE(testenv::LockFileNames(path, made, QCoreApplication::applicationPid()));
 }
 
 TEST_F(MainWindowTest, SplashHoldsTheWindowBackUntilItEnds)
