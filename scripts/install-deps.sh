@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Tessaly need; with "build"
 # (as scripts/package.sh asks, the tests and benchmarks off) only those that building
-# the programs needs, and nothing from the network beyond them.
+# the programs needs, and nothing from the network beyond them; with "run" (as
+# scripts/run.sh asks) those and what the programs use as they run.
 # Idempotent: installs only what is missing, and refreshes the package lists only then.
 set -euo pipefail
 what=${1:-all}
 case $what in
-  all | build) ;;
-  *) echo "usage: install-deps.sh [all|build]" >&2; exit 2 ;;
+  all | run | build) ;;
+  *) echo "usage: install-deps.sh [all|run|build]" >&2; exit 2 ;;
 esac
 
 # Building the programs, their disc start program and their package.
@@ -18,20 +19,26 @@ build_packages=(
   libhunspell-dev libburn-dev libisofs-dev
   gcc-mingw-w64-i686-win32
 )
-# The tests, benchmarks, sanitizer and fuzz builds, and what the programs use at run
-# time that the tests start.
+# What the programs use as they run (the package's dependencies): the page fonts, the
+# English dictionary, the browser opener, Qt's image formats, icon engine and icon theme.
+run_packages=(
+  libqt6svg6 qt6-image-formats-plugins
+  hunspell-en-us
+  fonts-liberation2 fonts-comic-neue xdg-utils adwaita-icon-theme
+)
+# The tests, benchmarks, sanitizer and fuzz builds.
 test_packages=(
   clang libclang-rt-dev python3
-  libqt6svg6 qt6-image-formats-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
+  hunspell-de-de hunspell-fr hunspell-ru hunspell-el
   genisoimage
-  fonts-liberation2 fonts-comic-neue xvfb xdg-utils adwaita-icon-theme
+  xvfb
   desktop-file-utils appstream file
   chromium nodejs
 )
 packages=("${build_packages[@]}")
-[ "$what" = build ] || packages+=("${test_packages[@]}")
+[ "$what" = build ] || packages+=("${run_packages[@]}")
+[ "$what" != all ] || packages+=("${test_packages[@]}")
 
 # Root installs itself; anyone else through sudo, where there is one.
 sudo_cmd=()
@@ -60,7 +67,7 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-[ "$what" = build ] && exit 0
+[ "$what" = all ] || exit 0
 
 # A package that only some tests need: where it cannot be had, those tests are skipped.
 install_optional() {

@@ -48,6 +48,16 @@ for p in chromium nodejs npm lintian libgtest-dev xvfb; do
 done
 ! grep -q '^npm' "$work/asked" || fail "the build's packages run npm: $(grep '^npm' "$work/asked")"
 
+# "run" (what scripts/run.sh asks) adds what the programs use as they run, no test tool.
+run run
+for p in cmake libburn-dev gcc-mingw-w64-i686-win32 hunspell-en-us xdg-utils libqt6svg6 fonts-liberation2; do
+  asks "$p" || fail "the programs' packages leave out $p: $installs"
+done
+for p in chromium nodejs npm lintian libgtest-dev libbenchmark-dev genisoimage xvfb hunspell-de-de; do
+  ! asks "$p" || fail "the programs' packages take the test tool $p: $installs"
+done
+! grep -q '^npm' "$work/asked" || fail "the programs' packages run npm: $(grep '^npm' "$work/asked")"
+
 run
 for p in cmake chromium nodejs libgtest-dev xvfb; do
   asks "$p" || fail "everything leaves out $p: $installs"
