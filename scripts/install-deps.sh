@@ -40,12 +40,27 @@ packages=("${build_packages[@]}")
 [ "$what" = build ] || packages+=("${run_packages[@]}")
 [ "$what" != all ] || packages+=("${test_packages[@]}")
 
-# Root installs itself; anyone else through sudo, where there is one.
+# Root installs itself; anyone else through sudo, where there is one that lets this
+# user in (without a password, or with one typed at the terminal).
 sudo_cmd=()
 can_install=1
+no_sudo="There is no sudo to install them with"
 if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then sudo_cmd=(sudo); else can_install=0; fi
+  if ! command -v sudo >/dev/null 2>&1; then
+    can_install=0
+  else
+    sudo_cmd=(sudo)
+    no_sudo="sudo does not let this user install them"
+  fi
 fi
+# Whether sudo lets this user in, asked once and only when something is to be installed.
+sudo_lets_in() {
+  ((${#sudo_cmd[@]})) || return 0
+  sudo -n true 2>/dev/null && return 0
+  [ -t 0 ] && sudo -v && return 0
+  can_install=0
+  return 1
+}
 export DEBIAN_FRONTEND=noninteractive
 
 missing=()
@@ -56,9 +71,9 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  if ((!can_install)); then
+  if ((!can_install)) || ! sudo_lets_in; then
     echo "install-deps.sh: these Debian packages are missing: ${missing[*]}" >&2
-    echo "There is no sudo to install them with; as root, install them with:" >&2
+    echo "$no_sudo; as root, install them with:" >&2
     echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
@@ -73,7 +88,7 @@ fi
 install_optional() {
   local package=$1 command=$2 tests=$3
   command -v "$command" >/dev/null 2>&1 && return 0
-  if ((!can_install)); then
+  if ((!can_install)) || ! sudo_lets_in; then
     echo "$package is not installed (as root: apt-get install $package); $tests will be skipped"
     return 0
   fi
