@@ -44,6 +44,13 @@ foreach(p Tessaly Ombrell)
     list(APPEND _programs ${p})
   endif()
 endforeach()
+# The programs with what they read beside them as they run (help, templates, the disc's
+# start program) and nothing else: what scripts/run.sh builds.
+add_custom_target(TessalyPrograms)
+add_dependencies(TessalyPrograms ${_programs})
+if(TARGET TessalyAutoRun)
+  add_dependencies(TessalyPrograms TessalyAutoRun)
+endif()
 tessaly_collect_shared_libraries(${PROJECT_SOURCE_DIR} _libraries)
 list(REMOVE_DUPLICATES _libraries)
 

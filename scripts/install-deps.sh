@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Tessaly need; with "build"
 # (as scripts/package.sh asks, the tests and benchmarks off) only those that building
-# the programs needs, and nothing from the network beyond them.
+# the programs needs, and nothing from the network beyond them; with "run" (as
+# scripts/run.sh asks) those and what the programs use as they run.
 # Idempotent: installs only what is missing, and refreshes the package lists only then.
 set -euo pipefail
 what=${1:-all}
 case $what in
-  all | build) ;;
-  *) echo "usage: install-deps.sh [all|build]" >&2; exit 2 ;;
+  all | run | build) ;;
+  *) echo "usage: install-deps.sh [all|run|build]" >&2; exit 2 ;;
 esac
 
 # Building the programs, their disc start program and their package.
@@ -18,27 +19,48 @@ build_packages=(
   libhunspell-dev libburn-dev libisofs-dev
   gcc-mingw-w64-i686-win32
 )
-# The tests, benchmarks, sanitizer and fuzz builds, and what the programs use at run
-# time that the tests start.
+# What the programs use as they run (the package's dependencies): the page fonts, the
+# English dictionary, the browser opener, Qt's image formats, icon engine and icon theme.
+run_packages=(
+  libqt6svg6 qt6-image-formats-plugins
+  hunspell-en-us
+  fonts-liberation2 fonts-comic-neue xdg-utils adwaita-icon-theme
+)
+# The tests, benchmarks, sanitizer and fuzz builds.
 test_packages=(
   clang libclang-rt-dev python3
-  libqt6svg6 qt6-image-formats-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
+  hunspell-de-de hunspell-fr hunspell-ru hunspell-el
   genisoimage
-  fonts-liberation2 fonts-comic-neue xvfb xdg-utils adwaita-icon-theme
+  xvfb
   desktop-file-utils appstream file
   chromium nodejs
 )
 packages=("${build_packages[@]}")
-[ "$what" = build ] || packages+=("${test_packages[@]}")
+[ "$what" = build ] || packages+=("${run_packages[@]}")
+[ "$what" != all ] || packages+=("${test_packages[@]}")
 
-# Root installs itself; anyone else through sudo, where there is one.
+# Root installs itself; anyone else through sudo, where there is one that lets this
+# user in (without a password, or with one typed at the terminal).
 sudo_cmd=()
 can_install=1
+no_sudo="There is no sudo to install them with"
 if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then sudo_cmd=(sudo); else can_install=0; fi
+  if ! command -v sudo >/dev/null 2>&1; then
+    can_install=0
+  else
+    sudo_cmd=(sudo)
+    no_sudo="sudo does not let this user install them"
+  fi
 fi
+# Whether sudo lets this user in, asked once and only when something is to be installed.
+sudo_lets_in() {
+  ((${#sudo_cmd[@]})) || return 0
+  sudo -n true 2>/dev/null && return 0
+  [ -t 0 ] && sudo -v && return 0
+  can_install=0
+  return 1
+}
 export DEBIAN_FRONTEND=noninteractive
 
 missing=()
@@ -49,9 +71,9 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  if ((!can_install)); then
+  if ((!can_install)) || ! sudo_lets_in; then
     echo "install-deps.sh: these Debian packages are missing: ${missing[*]}" >&2
-    echo "There is no sudo to install them with; as root, install them with:" >&2
+    echo "$no_sudo; as root, install them with:" >&2
     echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
@@ -60,13 +82,13 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-[ "$what" = build ] && exit 0
+[ "$what" = all ] || exit 0
 
 # A package that only some tests need: where it cannot be had, those tests are skipped.
 install_optional() {
   local package=$1 command=$2 tests=$3
   command -v "$command" >/dev/null 2>&1 && return 0
-  if ((!can_install)); then
+  if ((!can_install)) || ! sudo_lets_in; then
     echo "$package is not installed (as root: apt-get install $package); $tests will be skipped"
     return 0
   fi

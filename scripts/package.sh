@@ -47,14 +47,12 @@ rm -f "$build"/tessaly_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/tessaly_*.deb)
 # cpack's Installed-Size counts each launcher link as the program it points to and
-# adds up bytes: the package says instead what its files take as dpkg counts them
-# (each file and link in KiB rounded up, each folder 1 KiB), packed again by dpkg-deb
-# with the same members and times.
+# adds up bytes: the package says instead what its files take as dpkg counts them,
+# packed again by dpkg-deb with the same members and times.
 tree=$build/deb-tree
 rm -rf "$tree"
 dpkg-deb -R "$deb" "$tree"
-size=$(cd "$tree" && find . -path ./DEBIAN -prune -o \( -type f -o -type l \) -printf '%s\n' -o -printf 'folder\n' |
-  awk '$1 == "folder" { kib += 1; next } { kib += int(($1 + 1023) / 1024) } END { print kib }')
+size=$(bash "$here/desktop/package/installed-size.sh" "$tree")
 sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/DEBIAN/control"
 find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 dpkg-deb --root-owner-group -Zgzip --build "$tree" "$deb" >/dev/null

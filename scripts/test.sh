@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds Tessaly and runs every test: the build as scripts/build.sh makes it (its
-# arguments go there), the tests $CTEST_PARALLEL_LEVEL at a time, else one a core.
+# arguments go there), with the tests on (scripts/run.sh makes a build folder without
+# them), the tests $CTEST_PARALLEL_LEVEL at a time, else one a core.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
-BUILD_DIR=$build bash "$here/scripts/build.sh" "$@"
+BUILD_DIR=$build bash "$here/scripts/build.sh" -DTESSALY_BUILD_TESTS=ON "$@"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600

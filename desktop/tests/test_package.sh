@@ -11,6 +11,25 @@ build=$1
 source=$2
 site_test=$3
 . "$(dirname "$0")/installed_tree.sh"
+
+# The package's Installed-Size as dpkg counts a tree, checked on a small tree counted by
+# hand: the tree itself, usr and usr/sub 1 KiB each (3); files of 0, 1, 1024 and 1025
+# bytes 0 + 1 + 1 + 2 KiB (4); a link of 3 bytes 1 KiB; a second hard link to the
+# 1025 bytes nothing; 5000 bytes 5 KiB; the control folder nothing: 13 KiB.
+small=$(mktemp -d)
+mkdir -p "$small/usr/sub" "$small/DEBIAN"
+: >"$small/usr/empty"
+printf x >"$small/usr/one"
+head -c 1024 /dev/zero >"$small/usr/kib"
+head -c 1025 /dev/zero >"$small/usr/over"
+ln -s one "$small/usr/link"
+ln "$small/usr/over" "$small/usr/hard"
+head -c 5000 /dev/zero >"$small/usr/sub/big"
+head -c 9000 /dev/zero >"$small/DEBIAN/control"
+counted=$(bash "$source/desktop/package/installed-size.sh" "$small")
+rm -rf "$small"
+[ "$counted" = 13 ] || fail "the Installed-Size of a tree of 13 KiB comes to $counted KiB"
+
 command -v lintian >/dev/null || { echo "lintian is not installed: the package is not checked"; exit 77; }
 
 # The copyright file's Files: patterns name files of the source, as its format wants
@@ -38,16 +57,7 @@ members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||; /^$/d' | sort
 dpkg-deb -x "$deb" "$dest/unpacked"
 check_tree "$dest/unpacked/usr"
 
-# Installed-Size says what the unpacked files take, as dpkg counts them: every file
-# and link in KiB rounded up, every folder 1 KiB (a link is not the file it points to).
-files_kib=0 others=0
-while read -r type bytes; do
-  if [ "$type" = f ] || [ "$type" = l ]; then
-    files_kib=$((files_kib + (bytes + 1023) / 1024))
-  else
-    others=$((others + 1))
-  fi
-done < <(find "$dest/unpacked" -printf '%y %s\n')
+# Installed-Size says what the unpacked files take, as dpkg counts them.
 installed=$(dpkg-deb -f "$deb" Installed-Size)
-[ "$installed" = $((files_kib + others)) ] ||
-  fail "Installed-Size is $installed KiB, where the unpacked files take $((files_kib + others)) KiB"
+counted=$(bash "$source/desktop/package/installed-size.sh" "$dest/unpacked")
+[ "$installed" = "$counted" ] || fail "Installed-Size is $installed KiB, where the unpacked files take $counted KiB"

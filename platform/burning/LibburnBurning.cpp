@@ -87,6 +87,11 @@ bool Initialize()
         burn_allow_drive_role_4(1 | 2);
         if (iso_init() < 0)
             return false;
+        // The names the image is given (Qt's file names, the volume name) are UTF-8 whatever
+        // the locale: libisofs would otherwise read them in the locale's character set, and
+        // under C or POSIX turn every letter beyond ASCII of the Joliet tree into "_".
+        if (iso_set_local_charset(const_cast<char*>("UTF-8"), 0) <= 0)
+            return false;
         iso_set_msgs_severities(const_cast<char*>(kQueued), const_cast<char*>("NEVER"), const_cast<char*>(""));
         return true;
     }();
@@ -783,6 +788,8 @@ public:
         iso_write_opts_set_allow_deep_paths(opts, 0);
         iso_write_opts_set_rr_reloc(opts, nullptr, 0);
         iso_write_opts_set_always_gmt(opts, 1);
+        // Rock Ridge holds the names as they are, in UTF-8, as every reader takes them.
+        iso_write_opts_set_output_charset(opts, "UTF-8");
         ::burn_source* raw = nullptr;
         const int rc = iso_image_create_burn_source(m_image, opts, &raw);
         auto* src = reinterpret_cast<BurnSource*>(raw);

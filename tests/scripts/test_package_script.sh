@@ -34,6 +34,7 @@ for c in "${cases[@]}"; do
   rm -rf "$tree" "$work/made"
   mkdir -p "$tree/scripts" "$tree/desktop/package"
   cp "$source"/scripts/{package,build,install-deps}.sh "$tree/scripts/"
+  cp "$source"/desktop/package/installed-size.sh "$tree/desktop/package/"
   printf 'tessaly (@TESSALY_PACKAGE_VERSION@) unstable; urgency=medium\n\n  * A change.\n\n%s\n' "$trailer" \
     >"$tree/desktop/package/changelog.in"
   git -C "$tree" init -q

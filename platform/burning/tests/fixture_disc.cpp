@@ -1,4 +1,5 @@
 #include "platform/burning/tests/fixture_disc.h"
+#include "tests/scoped_locale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,9 @@ namespace burningtest {
 
 std::map<QString, QByteArray> ReadImage(const QString& image, bool rockRidge, QString* volumeId, QStringList* others)
 {
+    // The names as they are on the disc, whatever the test's locale: libisofs hands them
+    // over in the locale's character set.
+    const testenv::ScopedLocale utf8("C.UTF-8");
     std::map<QString, QByteArray> files;
     IsoDataSource* src = nullptr;
     EXPECT_GE(iso_data_source_new_from_file(QFile::encodeName(image).constData(), &src), 0);

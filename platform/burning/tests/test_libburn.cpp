@@ -2,6 +2,7 @@
 #include "platform/burning/LibburnBurning.h"
 #include "platform/burning/tests/fixture_disc.h"
 #include "tests/expect_error.h"
+#include "tests/scoped_locale.h"
 #include "tests/special_files.h"
 #include "tests/unprivileged.h"
 
@@ -282,6 +283,66 @@ TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
                      QLatin1Char('/') + deep + QStringLiteral(";1")},
                     content));
     EXPECT_EQ(content, files.at(deep));
+}
+
+TEST_F(LibburnLayer, NamesKeepTheirLettersUnderTheCLocale)
+{
+    // A user whose locale is C or POSIX (LANG unset): the file names are UTF-8 all the
+    // same, and both trees hold them letter for letter, Joliet (which Windows reads) too.
+    const testenv::ScopedLocale c("C");
+    ASSERT_TRUE(c.isSet());
+    const QString src = dir.filePath(QStringLiteral("site"));
+    std::map<QString, QByteArray> files;
+    for (const QString& name : {QStringLiteral("Café Crème é.txt"), QStringLiteral("Index/Autumn_é.html"),
+                                QStringLiteral("Übersicht/Straße.txt"), QStringLiteral("Москва.txt"),
+                                QStringLiteral("東京の写真.txt"), QStringLiteral("smile 😀.txt")}) {
+        files[name] = name.toUtf8();
+        WriteFile(src + QLatin1Char('/') + name, name.toUtf8());
+    }
+    const QString target = dir.filePath(QStringLiteral("disc.iso"));
+    LibburnService service({{Address(target), 2295104}});
+    Burn b = Open(service, Address(target));
+    auto image = service.CreateFileSystemImage();
+    image->setVolumeName(QStringLiteral("CAFE"));
+    image->setFreeMediaBlocks(b.writer->FreeSectorsOnMedia());
+    image->Root().AddTree(src, false);
+    auto stream = image->CreateResultImage()->ImageStream();
+    b.writer->Write(*stream);
+    stream.reset();
+    image.reset();
+
+    // The names, one a line (as the whole trees would print byte by byte).
+    const auto names = [](const std::map<QString, QByteArray>& tree) {
+        QString all;
+        for (const auto& [name, data] : tree)
+            all += name + QLatin1Char('\n');
+        return all.toStdString();
+    };
+    for (const bool rockRidge : {true, false}) {
+        SCOPED_TRACE(rockRidge ? "Rock Ridge" : "Joliet");
+        const auto read = burningtest::ReadImage(target, rockRidge, nullptr);
+        EXPECT_EQ(names(read), names(files));
+        for (const auto& [name, data] : read)
+            EXPECT_EQ(data, name.toUtf8()) << name.toStdString();
+    }
+    // isoinfo, a reader of its own, shows the Joliet names in Latin-1 at best: those
+    // that Latin-1 holds are compared.
+    QProcess p;
+    p.start(QStringLiteral("isoinfo"), {QStringLiteral("-J"), QStringLiteral("-j"), QStringLiteral("iso8859-1"),
+                                        QStringLiteral("-f"), QStringLiteral("-i"), target});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        GTEST_SKIP() << "isoinfo is not installed";
+    QStringList joliet;
+    for (QString line : QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        joliet << line.remove(QRegularExpression(QStringLiteral("\\.?;1$")));
+    for (const auto& [name, data] : files) {
+        bool latin1 = true;
+        for (QChar c : name)
+            latin1 = latin1 && c.unicode() < 256;
+        if (latin1) {
+            EXPECT_TRUE(joliet.contains(QLatin1Char('/') + name)) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(LibburnLayer, AddTreeRefusesTooSmallCapacityAndTooLongNames)
