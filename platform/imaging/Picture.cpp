@@ -945,7 +945,7 @@ void Picture::SetFileName(const QString& path)
     const uchar* data = f.data;
     const size_t len = size_t(f.size);
     const codec::Kind kind = codec::Sniff(data, len);
-    const bool rows = kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif;
+    const bool rows = kind != codec::Kind::Unknown && kind != codec::Kind::Other;
     KitFileInfo header;
     QByteArray headerIcc;
     const bool known =
@@ -1072,8 +1072,9 @@ KitFileInfo Picture::FileInformation(const QString& path)
         m_result = kitCannotOpenFile;
         return info;
     }
-    // What a JPEG's or PNG's header says lies before its pixels: its first bytes serve
-    // when they hold it all. Other types, and a header longer than that, are read whole.
+    // What the header of a JPEG, PNG, BMP, Targa or any-map says lies before its pixels:
+    // its first bytes serve when they hold it all. Other types, and a header longer than
+    // that, are read whole.
     constexpr qint64 kHeadBytes = qint64(64) << 10;
     {
         FileBytes head;
@@ -1081,7 +1082,7 @@ KitFileInfo Picture::FileInformation(const QString& path)
         if (m_result != kitOK)
             return info;
         const codec::Kind kind = codec::Sniff(head.data, size_t(head.size));
-        if (head.whole || kind == codec::Kind::Jpeg || kind == codec::Kind::Png) {
+        if (head.whole || (kind != codec::Kind::Unknown && kind != codec::Kind::Gif && kind != codec::Kind::Other)) {
             m_result = codec::ReadInfo(head.data, size_t(head.size), info);
             if (m_result == kitOK || head.whole) {
                 if (m_result != kitOK)

@@ -204,9 +204,9 @@ void putLe32(QByteArray& d, int at, uint32_t v)
         d[at + i] = char(v >> (8 * i));
 }
 
-// A 24-bit BMP whose header says w x h (bottom up; top down for a negative h), followed
-// by the pixels of its first four rows of four.
-QByteArray bmpSaying(int w, int h)
+// A 24-bit BMP whose header says w x h (bottom up; top down for a negative h), with its
+// pixels, all of one grey, or without them (only its header is to be read).
+QByteArray bmpSaying(int w, int h, bool pixels = true)
 {
     const uint32_t image = uint32_t(w) * uint32_t(h < 0 ? -h : h) * 3;
     QByteArray d(54, '\0');
@@ -220,7 +220,7 @@ QByteArray bmpSaying(int w, int h)
     d[26] = 1;
     d[28] = 24;
     putLe32(d, 34, image);
-    return d + QByteArray(48, char(0x40));
+    return pixels ? d + QByteArray(qsizetype(image), char(0x40)) : d;
 }
 
 // A TIFF of one colour, w x h, its rows compressed.
@@ -291,7 +291,7 @@ TEST(ReadSafely, LargeOrdinaryTiffAndBmpPhotosLoadUpToTheLargestPictureOnEveryPa
         {"7360x4912.tif", plainTiff(7360, 4912, QImage::Format_RGB32), kitOK, 7360, 4912},
         {"6000x4000-16-bit.tif", plainTiff(6000, 4000, QImage::Format_RGBX64), kitOK, 6000, 4000},
         // Over the largest picture: refused at the header, saying its size.
-        {"30000x30000.bmp", bmpSaying(30000, 30000), kitOutOfMemory, 30000, 30000},
+        {"30000x30000.bmp", bmpSaying(30000, 30000, false), kitOutOfMemory, 30000, 30000},
     };
     const fixture::DataCap cap;
     for (const Case& c : cases) {
@@ -442,7 +442,6 @@ TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
     const Case cases[] = {
         {"12000x12000-grey.png", greyPng(12000, 12000), 12000, 12000},
         {"4096x40000-screen.gif", fixture::gifScreen(4096, 40000), 4096, 40000},
-        // Decoded whole by the platform's reader (144 MiB), then held reduced.
         {"6000x6000.bmp", bmpSaying(6000, 6000), 6000, 6000},
     };
     for (const Case& c : cases) {
