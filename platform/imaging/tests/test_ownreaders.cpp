@@ -3,9 +3,14 @@
 // were made from, whole and in rows; hostile headers are refused before any row.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/ImageFormat.h"
+#include "platform/imaging/Picture.h"
+#include "platform/imaging/PictureView.h"
 #include "platform/imaging/tests/GatherRows.h"
+#include "platform/imaging/tests/fixture_headers.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -489,6 +494,65 @@ TEST(OwnReaders, HostileHeadersAreRefusedBeforeAnyRow)
         // (A plain any-map is read in order: its rows up to the damage come first.)
         if (c.bytes[0] != 'P' || c.bytes[1] >= '4') {
             EXPECT_EQ(counting.rows, 0);
+        }
+    }
+}
+
+TEST(OwnReaders, EveryRoadLoadsOrRefusesEachFileAlike)
+{
+    QTemporaryDir dir;
+    QByteArray over("P5 64 64 100\n");
+    over += QByteArray(64 * 64, char(250));
+    // Its header ends a megabyte in, past the first bytes a look at a file reads.
+    QByteArray comments("P6\n#");
+    comments += QByteArray(1 << 20, 'c') + "\n64 48\n255\n" + QByteArray(64 * 48 * 3, char(0x80));
+    QByteArray tallest = bmp({"", 40, 24, 0, false, {}});
+    tallest.replace(22, 4, QByteArray("\0\0\0\x80", 4));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int32_t code;
+        int w, h, format;
+    };
+    const Case cases[] = {
+        {"rle8.bmp", rleBmp(rleCodes(false, false), false), kitOK, W, H, kitFmtRle},
+        {"rle4.bmp", rleBmp(rleCodes(true, false), true), kitOK, W, H, kitFmtRle},
+        {"no-footer.tga", tga({"", 2, 24, 0, false, false, false}), kitOK, W, H, kitFmtTga},
+        {"run-length.tga", tga({"", 10, 24, 0, false, false, false}), kitOK, W, H, kitFmtTga},
+        {"run-length-grey.tga", tga({"", 11, 8, 0, true, false, false}), kitOK, W, H, kitFmtTga},
+        {"over-its-largest.pgm", over, kitOK, 64, 64, kitFmtPgm},
+        {"long-comments.ppm", comments, kitOK, 64, 48, kitFmtPpm},
+        {"height-2^31.bmp", tallest, kitReadError, 0, 0, kitFmtUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.bytes) == c.bytes.size());
+        }
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(got.code, c.code);
+            if (c.code == kitOK) {
+                EXPECT_EQ(got.width, c.w);
+                EXPECT_EQ(got.height, c.h);
+            }
+        }
+        PictureView v;
+        v.LoadFile(path);
+        EXPECT_EQ(v.ImageFormat(), c.format) << "the thumbnail's format";
+        if (c.code != kitOK)
+            continue;
+        Picture p;
+        p.SetFileName(path);
+        ASSERT_EQ(p.ResultCode(), kitOK);
+        if (c.format == kitFmtPgm) {
+            EXPECT_EQ(p.Handle().pixel(10, 10), 0xffffffffu) << "a sample over the largest value is white";
+        } else if (c.format == kitFmtPpm) {
+            EXPECT_EQ(p.Handle().pixel(10, 10), 0xff808080u);
+        } else {
+            EXPECT_EQ(p.Handle(), c.format == kitFmtTga && c.bytes[2] == 11 ? expected(2, blackOrWhite) : expected(8));
         }
     }
 }

@@ -237,43 +237,6 @@ QByteArray plainTiff(int w, int h, QImage::Format format)
     return bytes;
 }
 
-// The result, width and height of the photo at path through each way a photo is loaded.
-struct Loads {
-    int32_t code;
-    int width, height;
-};
-std::vector<std::pair<const char*, Loads>> everyLoad(const QString& path)
-{
-    std::vector<std::pair<const char*, Loads>> out;
-    Picture::ClearDecodeCache();
-    {
-        Picture p;
-        p.SetDeferredLoad(true);
-        p.SetFileName(path);
-        out.push_back({"the build's load", {p.ResultCode(), p.Width(), p.Height()}});
-    }
-    Picture::ClearDecodeCache();
-    {
-        Picture p;
-        p.SetFileName(path);
-        out.push_back({"the preview's load", {p.ResultCode(), p.Width(), p.Height()}});
-    }
-    Picture::ClearDecodeCache();
-    {
-        PictureView v;
-        v.LoadFile(path);
-        // The photo's own size, which the thumbnail shows (its picture may be reduced).
-        const QSize photo = v.Pic().PhotoSize();
-        out.push_back({"the thumbnail's load", {v.LoadResult(), photo.width(), photo.height()}});
-    }
-    {
-        Picture p;
-        const KitFileInfo info = p.FileInformation(path);
-        out.push_back({"the file's information", {p.ResultCode(), info.width, info.height}});
-    }
-    Picture::ClearDecodeCache();
-    return out;
-}
 } // namespace
 
 TEST(ReadSafely, LargeOrdinaryTiffAndBmpPhotosLoadUpToTheLargestPictureOnEveryPath)
@@ -297,7 +260,7 @@ TEST(ReadSafely, LargeOrdinaryTiffAndBmpPhotosLoadUpToTheLargestPictureOnEveryPa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
-        for (const auto& [way, got] : everyLoad(path)) {
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
             SCOPED_TRACE(way);
             const bool info = std::string(way) == "the file's information";
             EXPECT_EQ(got.code, info ? int32_t(kitOK) : c.code);
@@ -342,7 +305,7 @@ TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)
         if (c.bytes.isEmpty())
             continue; // no writer for it here
         const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
-        for (const auto& [way, got] : everyLoad(path)) {
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
             SCOPED_TRACE(way);
             EXPECT_EQ(got.code, int32_t(kitUnknownFileType));
         }
@@ -354,7 +317,7 @@ TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)
         SCOPED_TRACE(format);
         const QString path =
             written(dir, QStringLiteral("listed.jpg"), std::string(format) == "TGA" ? tga : saved(format));
-        for (const auto& [way, got] : everyLoad(path)) {
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
             SCOPED_TRACE(way);
             EXPECT_EQ(got.code, int32_t(kitOK));
             EXPECT_EQ(got.width, 8);
@@ -370,7 +333,7 @@ TEST(ReadSafely, AJpegWithAnEmptyApp1IsAJpegOnEveryPath)
         SCOPED_TRACE(testing::Message() << "APP1 of length " << int(length[1]));
         const QByteArray bytes = jpeg.left(2) + QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + jpeg.mid(2);
         const QString path = written(dir, QStringLiteral("app1.jpg"), bytes);
-        for (const auto& [way, got] : everyLoad(path)) {
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
             SCOPED_TRACE(way);
             EXPECT_EQ(got.code, int32_t(kitOK));
             EXPECT_EQ(got.width, 24);
