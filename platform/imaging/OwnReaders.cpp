@@ -158,16 +158,6 @@ struct RowStart {
     uint32_t into = 0;
 };
 
-// Room for the start of every row, or an empty list when there is no memory for it.
-std::vector<RowStart> rowStarts(int64_t h)
-{
-    try {
-        return std::vector<RowStart>(size_t(h));
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-}
-
 // ---- BMP --------------------------------------------------------------------------
 // A channel of a pixel given by its bit mask, scaled to 8 bits.
 struct Channel {
@@ -354,56 +344,6 @@ RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, i
     return {};
 }
 
-int32_t bmpRows(const uchar* d, size_t n, RowSink& sink)
-{
-    Bmp b;
-    if (const int32_t rc = bmpHeader(d, n, b))
-        return rc;
-    const int64_t w = b.width, h = b.height;
-    if (!fits(w, h))
-        return kitOutOfMemory;
-    if (b.compression == kBmpRle8 || b.compression == kBmpRle4) {
-        const bool four = b.compression == kBmpRle4;
-        // First where each row starts in the codes, so that rows stored bottom up are
-        // decoded top down without holding the picture; rows the codes skip stay in
-        // the first colour.
-        std::vector<RowStart> starts = rowStarts(h);
-        std::vector<uint8_t> indexes;
-        try {
-            indexes.resize(size_t(w));
-        } catch (const std::bad_alloc&) {
-            return kitOutOfMemory;
-        }
-        if (starts.empty())
-            return kitOutOfMemory;
-        RleEnd e{false, 0, b.pixels, 0};
-        for (int64_t r = 0; !e.end && r < h; r += e.rows) {
-            starts[size_t(r)] = {e.at, e.x};
-            e = bmpRleRow(d, n, e.at, e.x, four, w, nullptr);
-        }
-        return handRows(w, h, sink, [&](int64_t y, uint32_t* out, bool wanted) -> int32_t {
-            const RowStart s = starts[size_t(b.topDown ? y : h - 1 - y)];
-            if (!wanted)
-                return kitOK;
-            std::fill(indexes.begin(), indexes.end(), uint8_t(0));
-            if (s.at != UINT64_MAX)
-                bmpRleRow(d, n, s.at, s.into, four, w, indexes.data());
-            for (int64_t x = 0; x < w; ++x)
-                out[x] = b.palette[indexes[size_t(x)]];
-            return kitOK;
-        });
-    }
-    const uint64_t stride = (uint64_t(w) * b.bits + 31) / 32 * 4, used = (uint64_t(w) * b.bits + 7) / 8;
-    if (!within(b.pixels, stride * uint64_t(h - 1) + used, n))
-        return kitReadError;
-    return handRows(w, h, sink, [&](int64_t y, uint32_t* out, bool wanted) -> int32_t {
-        if (wanted)
-            bmpRow(b, d + b.pixels + stride * uint64_t(b.topDown ? y : h - 1 - y), w, out);
-        return kitOK;
-    });
-}
-
-// ---- Targa ------------------------------------------------------------------------
 struct Tga {
     uint32_t type = 0, depth = 0, alphaBits = 0;
     int64_t width = 0, height = 0;
@@ -412,6 +352,89 @@ struct Tga {
     uint32_t mapFirst = 0;
     std::vector<uint32_t> map;
 };
+
+// What a reader holds while it gives its rows, and how it makes row y: row(y, pixels,
+// wanted) makes row y when wanted, and passes it over otherwise (reading it all the same
+// where the file must be read in order). Rows are asked for top to bottom.
+struct Reading {
+    int64_t w = 0, h = 0;
+    Bmp bmp;
+    Tga tga;
+    PnmHeader pnm;
+    std::vector<RowStart> starts; // of a run-length picture's rows, in the file's order
+    std::vector<uint8_t> bytes;   // a row's colour indexes (BMP); each sample as 8 bits (any-map)
+    size_t at = 0;                // the next value of a plain any-map
+    std::function<int32_t(int64_t, uint32_t*, bool)> row;
+};
+
+// Room for the start of every row of the picture, or for n bytes: false when there is
+// no memory for it.
+bool rowStarts(Reading& r)
+{
+    try {
+        r.starts.assign(size_t(r.h), RowStart{});
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool room(std::vector<uint8_t>& v, size_t n)
+{
+    try {
+        v.assign(n, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+int32_t bmpOpen(const uchar* d, size_t n, Reading& r)
+{
+    Bmp& b = r.bmp;
+    if (const int32_t rc = bmpHeader(d, n, b))
+        return rc;
+    const int64_t w = r.w = b.width, h = r.h = b.height;
+    if (!fits(w, h))
+        return kitOutOfMemory;
+    if (b.compression == kBmpRle8 || b.compression == kBmpRle4) {
+        const bool four = b.compression == kBmpRle4;
+        // First where each row starts in the codes, so that rows stored bottom up are
+        // decoded top down without holding the picture; rows the codes skip stay in
+        // the first colour.
+        if (!rowStarts(r) || !room(r.bytes, size_t(w)))
+            return kitOutOfMemory;
+        RleEnd e{false, 0, b.pixels, 0};
+        for (int64_t at = 0; !e.end && at < h; at += e.rows) {
+            r.starts[size_t(at)] = {e.at, e.x};
+            e = bmpRleRow(d, n, e.at, e.x, four, w, nullptr);
+        }
+        r.row = [&r, d, n, four](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+            const RowStart s = r.starts[size_t(r.bmp.topDown ? y : r.h - 1 - y)];
+            if (!wanted)
+                return kitOK;
+            std::fill(r.bytes.begin(), r.bytes.end(), uint8_t(0));
+            if (s.at != UINT64_MAX)
+                bmpRleRow(d, n, s.at, s.into, four, r.w, r.bytes.data());
+            for (int64_t x = 0; x < r.w; ++x)
+                out[x] = r.bmp.palette[r.bytes[size_t(x)]];
+            return kitOK;
+        };
+        return kitOK;
+    }
+    const uint64_t stride = (uint64_t(w) * b.bits + 31) / 32 * 4, used = (uint64_t(w) * b.bits + 7) / 8;
+    if (!within(b.pixels, stride * uint64_t(h - 1) + used, n))
+        return kitReadError;
+    r.row = [&r, d, stride](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        const Bmp& bm = r.bmp;
+        if (wanted)
+            bmpRow(bm, d + bm.pixels + stride * uint64_t(bm.topDown ? y : r.h - 1 - y), r.w, out);
+        return kitOK;
+    };
+    return kitOK;
+}
+
+// ---- Targa ------------------------------------------------------------------------
 
 // A Targa pixel of depth bits (15, 16, 24 or 32 in colour, 8 or 16 in grey).
 uint32_t tgaPixel(const uchar* p, uint32_t depth, bool grey, bool alpha)
@@ -506,62 +529,60 @@ bool tgaRleRow(const Tga& t, const uchar* d, size_t n, RowStart s, int64_t w, ui
     return true;
 }
 
-int32_t tgaRows(const uchar* d, size_t n, RowSink& sink)
+int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
 {
-    Tga t;
+    Tga& t = r.tga;
     if (const int32_t rc = tgaHeader(d, n, t))
         return rc;
-    const int64_t w = t.width, h = t.height;
+    const int64_t w = r.w = t.width, h = r.h = t.height;
     if (!fits(w, h))
         return kitOutOfMemory;
     const uint64_t bytes = (t.depth + 7) / 8;
-    const auto stored = [&](int64_t y) { return t.top ? y : h - 1 - y; };
-    const auto turned = [&](uint32_t* out) {
-        if (t.rightToLeft)
-            std::reverse(out, out + w);
-    };
     if (t.type < 9) {
         if (!within(t.pixels, bytes * uint64_t(w) * uint64_t(h), n))
             return kitReadError;
-        return handRows(w, h, sink, [&](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        r.row = [&r, d, bytes](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+            const Tga& tg = r.tga;
             if (!wanted)
                 return kitOK;
-            const uchar* s = d + t.pixels + bytes * uint64_t(w) * uint64_t(stored(y));
-            for (int64_t x = 0; x < w; ++x)
-                out[x] = tgaColour(t, s + bytes * uint64_t(x));
-            turned(out);
+            const uchar* s = d + tg.pixels + bytes * uint64_t(r.w) * uint64_t(tg.top ? y : r.h - 1 - y);
+            for (int64_t x = 0; x < r.w; ++x)
+                out[x] = tgaColour(tg, s + bytes * uint64_t(x));
+            if (tg.rightToLeft)
+                std::reverse(out, out + r.w);
             return kitOK;
-        });
+        };
+        return kitOK;
     }
     // First where each row starts in the packets, which may run on from one row into
     // the next; a picture whose packets end before its last pixel is refused here.
-    std::vector<RowStart> starts = rowStarts(h);
-    if (starts.empty())
+    if (!rowStarts(r))
         return kitOutOfMemory;
-    {
-        uint64_t at = t.pixels, pixel = 0;
-        const uint64_t total = uint64_t(w) * uint64_t(h);
-        int64_t row = 0;
-        while (pixel < total) {
-            if (!within(at, 1, n))
-                return kitReadError;
-            const uint32_t head = d[at], count = (head & 127) + 1;
-            for (; row < h && uint64_t(row) * uint64_t(w) < pixel + count; ++row)
-                starts[size_t(row)] = {at, uint32_t(uint64_t(row) * uint64_t(w) - pixel)};
-            at += 1 + ((head & 128) ? bytes : bytes * count);
-            pixel += count;
-        }
-        if (at > n)
+    uint64_t at = t.pixels, pixel = 0;
+    const uint64_t total = uint64_t(w) * uint64_t(h);
+    int64_t row = 0;
+    while (pixel < total) {
+        if (!within(at, 1, n))
             return kitReadError;
+        const uint32_t head = d[at], count = (head & 127) + 1;
+        for (; row < h && uint64_t(row) * uint64_t(w) < pixel + count; ++row)
+            r.starts[size_t(row)] = {at, uint32_t(uint64_t(row) * uint64_t(w) - pixel)};
+        at += 1 + ((head & 128) ? bytes : bytes * count);
+        pixel += count;
     }
-    return handRows(w, h, sink, [&](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+    if (at > n)
+        return kitReadError;
+    r.row = [&r, d, n](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        const Tga& tg = r.tga;
         if (!wanted)
             return kitOK;
-        if (!tgaRleRow(t, d, n, starts[size_t(stored(y))], w, out))
-            return int32_t(kitReadError);
-        turned(out);
+        if (!tgaRleRow(tg, d, n, r.starts[size_t(tg.top ? y : r.h - 1 - y)], r.w, out))
+            return kitReadError;
+        if (tg.rightToLeft)
+            std::reverse(out, out + r.w);
         return kitOK;
-    });
+    };
+    return kitOK;
 }
 
 // ---- PBM, PGM, PPM ----------------------------------------------------------------
@@ -574,89 +595,101 @@ bool pnmHeader(const uchar* d, size_t n, PnmHeader& h)
     return parse.Done();
 }
 
-int32_t pnmRows(const uchar* d, size_t n, RowSink& sink)
+int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
 {
-    PnmHeader h;
+    PnmHeader& h = r.pnm;
     if (!pnmHeader(d, n, h))
         return kitReadError;
-    const int64_t w = h.width;
-    if (!fits(w, h.height))
+    r.w = h.width;
+    r.h = h.height;
+    if (!fits(r.w, r.h))
         return kitOutOfMemory;
-    const int kind = h.kind;
-    const bool bitmap = kind == 1 || kind == 4, colour = kind == 3 || kind == 6;
     const uint32_t maxval = uint32_t(h.maxval);
     // Each sample as 8 bits; one above the largest value is taken as the largest.
-    std::vector<uint8_t> scale;
-    try {
-        scale.resize(size_t(maxval) + 1);
-    } catch (const std::bad_alloc&) {
+    if (!room(r.bytes, size_t(maxval) + 1))
         return kitOutOfMemory;
-    }
     for (uint32_t v = 0; v <= maxval; ++v)
-        scale[v] = uint8_t((uint64_t(v) * 255 + maxval / 2) / maxval);
-    const auto sample = [&](uint32_t v) { return scale[std::min(v, maxval)]; };
-    const int channels = colour ? 3 : 1;
-    if (kind >= 4) {
+        r.bytes[v] = uint8_t((uint64_t(v) * 255 + maxval / 2) / maxval);
+    if (h.kind >= 4) {
         const uint64_t size = maxval > 255 ? 2 : 1;
-        const uint64_t rowBytes = bitmap ? (uint64_t(w) + 7) / 8 : uint64_t(w) * channels * size;
-        if (!within(h.dataAt, rowBytes * uint64_t(h.height), n))
+        const uint64_t rowBytes =
+            h.kind == 4 ? (uint64_t(r.w) + 7) / 8 : uint64_t(r.w) * (h.kind == 6 ? 3 : 1) * size;
+        if (!within(h.dataAt, rowBytes * uint64_t(r.h), n))
             return kitReadError;
-        return handRows(w, h.height, sink, [&](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        r.row = [&r, d, rowBytes, size](int64_t y, uint32_t* out, bool wanted) -> int32_t {
             if (!wanted)
                 return kitOK;
-            const uchar* s = d + h.dataAt + rowBytes * uint64_t(y);
-            if (bitmap) {
-                for (int64_t x = 0; x < w; ++x)
+            const uchar* s = d + r.pnm.dataAt + rowBytes * uint64_t(y);
+            const uint32_t top = uint32_t(r.bytes.size() - 1);
+            const auto sample = [&] {
+                const uint32_t v = size == 2 ? uint32_t(s[0]) << 8 | s[1] : s[0];
+                s += size;
+                return uint32_t(r.bytes[std::min(v, top)]);
+            };
+            for (int64_t x = 0; x < r.w; ++x) {
+                if (r.pnm.kind == 4) {
                     out[x] = (s[x / 8] >> (7 - x % 8)) & 1 ? rgb(0, 0, 0) : rgb(255, 255, 255);
-                return kitOK;
-            }
-            for (int64_t x = 0; x < w; ++x) {
-                uint32_t c[3];
-                for (int i = 0; i < channels; ++i, s += size)
-                    c[i] = sample(size == 2 ? uint32_t(s[0]) << 8 | s[1] : s[0]);
-                out[x] = colour ? rgb(c[0], c[1], c[2]) : rgb(c[0], c[0], c[0]);
+                } else if (r.pnm.kind == 6) {
+                    const uint32_t red = sample(), green = sample();
+                    out[x] = rgb(red, green, sample());
+                } else {
+                    const uint32_t g = sample();
+                    out[x] = rgb(g, g, g);
+                }
             }
             return kitOK;
-        });
+        };
+        return kitOK;
     }
     // The plain kinds, in digits: read in order, every row.
-    size_t at = h.dataAt;
-    const auto skip = [&] {
-        while (at < n && (blank(d[at]) || d[at] == '#')) {
-            if (d[at] == '#')
-                while (at < n && d[at] != '\n' && d[at] != '\r')
-                    ++at;
-            else
-                ++at;
-        }
-    };
-    // The next value, or -1 when there is none; a bitmap's digits need no blanks between.
-    const auto next = [&]() -> int64_t {
-        skip();
-        if (at >= n || d[at] < '0' || d[at] > '9')
-            return -1;
-        if (bitmap)
-            return d[at++] - '0';
-        int64_t v = 0;
-        while (at < n && d[at] >= '0' && d[at] <= '9')
-            v = std::min<int64_t>(v * 10 + (d[at++] - '0'), UINT32_MAX);
-        return v;
-    };
-    return handRows(w, h.height, sink, [&](int64_t, uint32_t* out, bool) -> int32_t {
-        for (int64_t x = 0; x < w; ++x) {
-            int64_t c[3];
-            for (int i = 0; i < channels; ++i)
+    r.at = h.dataAt;
+    r.row = [&r, d, n](int64_t, uint32_t* out, bool) -> int32_t {
+        const bool bitmap = r.pnm.kind == 1;
+        const uint32_t top = uint32_t(r.bytes.size() - 1);
+        // The next value as 8 bits (a bitmap's 0 or 1, whose digits need no blanks
+        // between them), or -1 when there is none.
+        const auto next = [&]() -> int64_t {
+            while (r.at < n && (blank(d[r.at]) || d[r.at] == '#')) {
+                if (d[r.at] == '#')
+                    while (r.at < n && d[r.at] != '\n' && d[r.at] != '\r')
+                        ++r.at;
+                else
+                    ++r.at;
+            }
+            if (r.at >= n || d[r.at] < '0' || d[r.at] > '9')
+                return -1;
+            if (bitmap)
+                return d[r.at++] - '0';
+            uint32_t v = 0;
+            while (r.at < n && d[r.at] >= '0' && d[r.at] <= '9')
+                v = std::min<uint32_t>(v * 10 + uint32_t(d[r.at++] - '0'), top);
+            return r.bytes[v];
+        };
+        for (int64_t x = 0; x < r.w; ++x) {
+            int64_t c[3] = {0, 0, 0};
+            for (int i = 0; i < (r.pnm.kind == 3 ? 3 : 1); ++i)
                 if ((c[i] = next()) < 0)
-                    return int32_t(kitReadError);
+                    return kitReadError;
             if (bitmap)
                 out[x] = c[0] ? rgb(0, 0, 0) : rgb(255, 255, 255);
-            else if (colour)
-                out[x] = rgb(sample(uint32_t(c[0])), sample(uint32_t(c[1])), sample(uint32_t(c[2])));
+            else if (r.pnm.kind == 3)
+                out[x] = rgb(uint32_t(c[0]), uint32_t(c[1]), uint32_t(c[2]));
             else
-                out[x] = rgb(sample(uint32_t(c[0])), sample(uint32_t(c[0])), sample(uint32_t(c[0])));
+                out[x] = rgb(uint32_t(c[0]), uint32_t(c[0]), uint32_t(c[0]));
         }
-        return int32_t(kitOK);
-    });
+        return kitOK;
+    };
+    return kitOK;
+}
+
+int32_t openReading(Kind kind, const uchar* data, size_t len, Reading& r)
+{
+    switch (kind) {
+    case Kind::Bmp: return bmpOpen(data, len, r);
+    case Kind::Targa: return tgaOpen(data, len, r);
+    case Kind::Pnm: return pnmOpen(data, len, r);
+    default: return kitUnknownFileType;
+    }
 }
 
 } // namespace
@@ -705,12 +738,42 @@ int32_t OwnInfo(Kind kind, const uchar* data, size_t len, KitFileInfo& info)
 
 int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink)
 {
-    switch (kind) {
-    case Kind::Bmp: return bmpRows(data, len, sink);
-    case Kind::Targa: return tgaRows(data, len, sink);
-    case Kind::Pnm: return pnmRows(data, len, sink);
-    default: return kitUnknownFileType;
-    }
+    Reading r;
+    if (const int32_t rc = openReading(kind, data, len, r))
+        return rc;
+    return handRows(r.w, r.h, sink, r.row);
+}
+
+struct OwnRowReader::State {
+    Reading reading;
+    int64_t next = 0;
+};
+
+OwnRowReader::OwnRowReader() : m(std::make_unique<State>()) {}
+
+OwnRowReader::~OwnRowReader() = default;
+
+int32_t OwnRowReader::Open(Kind kind, const uchar* data, size_t len)
+{
+    m = std::make_unique<State>();
+    return openReading(kind, data, len, m->reading);
+}
+
+int OwnRowReader::Width() const
+{
+    return int(m->reading.w);
+}
+
+int OwnRowReader::Height() const
+{
+    return int(m->reading.h);
+}
+
+int32_t OwnRowReader::Next(uint32_t* row, bool wanted)
+{
+    if (!m->reading.row || m->next >= m->reading.h)
+        return kitReadError;
+    return m->reading.row(m->next++, row, wanted);
 }
 
 } // namespace imaging::codec

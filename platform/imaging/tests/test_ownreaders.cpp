@@ -556,3 +556,54 @@ TEST(OwnReaders, EveryRoadLoadsOrRefusesEachFileAlike)
         }
     }
 }
+
+TEST(OwnReaders, AWaitingPictureSavedAsAJpegIsThePictureLoadedWhole)
+{
+    QTemporaryDir dir;
+    const QByteArray plain = pnm(3, 255);
+    const QByteArray files[] = {bmp({"", 40, 24, 0, false, {}}), rleBmp(rleCodes(true, false), true),
+                                tga({"", 10, 24, 0, false, true, false}), plain, pnm(6, 65535)};
+    for (const QByteArray& bytes : files) {
+        const QString in = dir.filePath(QStringLiteral("in"));
+        {
+            QFile f(in);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        // A part of it, its colours changed: from rows, and from the whole picture.
+        QByteArray saved[2];
+        for (const bool waiting : {true, false}) {
+            Picture::ClearDecodeCache();
+            Picture p;
+            p.SetDeferredLoad(waiting);
+            p.SetFileName(in);
+            ASSERT_EQ(p.ResultCode(), kitOK);
+            EXPECT_EQ(p.IsDeferred(), waiting);
+            p.Crop(1, 1, 3, 2);
+            p.Negate();
+            const QString out = dir.filePath(waiting ? QStringLiteral("rows.jpg") : QStringLiteral("whole.jpg"));
+            p.SetSaveFileName(out);
+            p.SetSaveFileType(kitFileJpeg);
+            p.Save();
+            ASSERT_EQ(p.ResultCode(), kitOK);
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            saved[waiting ? 0 : 1] = f.readAll();
+        }
+        EXPECT_FALSE(saved[0].isEmpty());
+        EXPECT_EQ(saved[0], saved[1]);
+    }
+    // One damaged below the part kept fails as its load does.
+    const QString in = dir.filePath(QStringLiteral("damaged.ppm"));
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plain.left(plain.size() - 12) + "x\n");
+    }
+    Picture p;
+    p.SetDeferredLoad(true);
+    p.SetFileName(in);
+    p.Crop(0, 0, 2, 1);
+    p.SetSaveFileName(dir.filePath(QStringLiteral("damaged.jpg")));
+    p.Save();
+    EXPECT_EQ(p.ResultCode(), kitReadError);
+}
