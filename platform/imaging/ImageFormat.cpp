@@ -202,8 +202,7 @@ ImageFileFacts SniffImageHeader(const uint8_t* data, size_t len, int64_t fileSiz
             f.height = int32_t(b.le16(20));
             f.colorDepth = int32_t(b.le16(24));
             f.format = kitFmtBmp;
-        } else if ((header == 40 || header == 52 || header == 56 || header == 64 || header == 108 ||
-                    header == 124) &&
+        } else if ((header == 40 || header == 52 || header == 56 || header == 64 || header == 108 || header == 124) &&
                    b.has(0, 34)) {
             f.width = int32_t(b.le32(18));
             const int64_t h = int32_t(b.le32(22));

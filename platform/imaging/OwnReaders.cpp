@@ -124,8 +124,7 @@ bool fits(int64_t w, int64_t h)
 
 // Hands a picture's rows to the sink top to bottom: row(y, pixels, wanted) makes row y
 // (when wanted; a reader that must read every row reads it all the same).
-int32_t handRows(int64_t w, int64_t h, RowSink& sink,
-                 const std::function<int32_t(int64_t, uint32_t*, bool)>& row)
+int32_t handRows(int64_t w, int64_t h, RowSink& sink, const std::function<int32_t(int64_t, uint32_t*, bool)>& row)
 {
     if (!sink.Begin(int(w), int(h)))
         return kitOutOfMemory;
@@ -367,22 +366,12 @@ struct Reading {
     std::function<int32_t(int64_t, uint32_t*, bool)> row;
 };
 
-// Room for the start of every row of the picture, or for n bytes: false when there is
-// no memory for it.
-bool rowStarts(Reading& r)
+// Room for n items: false when there is no memory for it.
+template <class T>
+bool room(std::vector<T>& v, size_t n)
 {
     try {
-        r.starts.assign(size_t(r.h), RowStart{});
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
-bool room(std::vector<uint8_t>& v, size_t n)
-{
-    try {
-        v.assign(n, 0);
+        v.assign(n, T{});
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -391,18 +380,14 @@ bool room(std::vector<uint8_t>& v, size_t n)
 
 int32_t bmpOpen(const uchar* d, size_t n, Reading& r)
 {
-    Bmp& b = r.bmp;
-    if (const int32_t rc = bmpHeader(d, n, b))
-        return rc;
-    const int64_t w = r.w = b.width, h = r.h = b.height;
-    if (!fits(w, h))
-        return kitOutOfMemory;
+    const Bmp& b = r.bmp;
+    const int64_t w = r.w, h = r.h;
     if (b.compression == kBmpRle8 || b.compression == kBmpRle4) {
         const bool four = b.compression == kBmpRle4;
         // First where each row starts in the codes, so that rows stored bottom up are
         // decoded top down without holding the picture; rows the codes skip stay in
         // the first colour.
-        if (!rowStarts(r) || !room(r.bytes, size_t(w)))
+        if (!room(r.starts, size_t(h)) || !room(r.bytes, size_t(w)))
             return kitOutOfMemory;
         RleEnd e{false, 0, b.pixels, 0};
         for (int64_t at = 0; !e.end && at < h; at += e.rows) {
@@ -471,7 +456,7 @@ int32_t tgaHeader(const uchar* d, size_t n, Tga& t)
     const bool mapped = base == 1;
     const bool ok = (t.type == 1 || t.type == 2 || t.type == 3 || t.type == 9 || t.type == 10 || t.type == 11) &&
                     mapType == (mapped ? 1u : 0u) && t.width > 0 && t.height > 0 && (desc & 0xC0) == 0 &&
-                    (mapped   ? (t.depth == 8 || t.depth == 16) &&
+                    (mapped ? (t.depth == 8 || t.depth == 16) &&
                                   (mapDepth == 15 || mapDepth == 16 || mapDepth == 24 || mapDepth == 32)
                      : base == 2 ? t.depth == 15 || t.depth == 16 || t.depth == 24 || t.depth == 32
                                  : t.depth == 8 || t.depth == 16);
@@ -531,12 +516,8 @@ bool tgaRleRow(const Tga& t, const uchar* d, size_t n, RowStart s, int64_t w, ui
 
 int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
 {
-    Tga& t = r.tga;
-    if (const int32_t rc = tgaHeader(d, n, t))
-        return rc;
-    const int64_t w = r.w = t.width, h = r.h = t.height;
-    if (!fits(w, h))
-        return kitOutOfMemory;
+    const Tga& t = r.tga;
+    const int64_t w = r.w, h = r.h;
     const uint64_t bytes = (t.depth + 7) / 8;
     if (t.type < 9) {
         if (!within(t.pixels, bytes * uint64_t(w) * uint64_t(h), n))
@@ -556,7 +537,7 @@ int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
     }
     // First where each row starts in the packets, which may run on from one row into
     // the next; a picture whose packets end before its last pixel is refused here.
-    if (!rowStarts(r))
+    if (!room(r.starts, size_t(h)))
         return kitOutOfMemory;
     uint64_t at = t.pixels, pixel = 0;
     const uint64_t total = uint64_t(w) * uint64_t(h);
@@ -597,13 +578,7 @@ bool pnmHeader(const uchar* d, size_t n, PnmHeader& h)
 
 int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
 {
-    PnmHeader& h = r.pnm;
-    if (!pnmHeader(d, n, h))
-        return kitReadError;
-    r.w = h.width;
-    r.h = h.height;
-    if (!fits(r.w, r.h))
-        return kitOutOfMemory;
+    const PnmHeader& h = r.pnm;
     const uint32_t maxval = uint32_t(h.maxval);
     // Each sample as 8 bits; one above the largest value is taken as the largest.
     if (!room(r.bytes, size_t(maxval) + 1))
@@ -612,8 +587,7 @@ int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
         r.bytes[v] = uint8_t((uint64_t(v) * 255 + maxval / 2) / maxval);
     if (h.kind >= 4) {
         const uint64_t size = maxval > 255 ? 2 : 1;
-        const uint64_t rowBytes =
-            h.kind == 4 ? (uint64_t(r.w) + 7) / 8 : uint64_t(r.w) * (h.kind == 6 ? 3 : 1) * size;
+        const uint64_t rowBytes = h.kind == 4 ? (uint64_t(r.w) + 7) / 8 : uint64_t(r.w) * (h.kind == 6 ? 3 : 1) * size;
         if (!within(h.dataAt, rowBytes * uint64_t(r.h), n))
             return kitReadError;
         r.row = [&r, d, rowBytes, size](int64_t y, uint32_t* out, bool wanted) -> int32_t {
@@ -682,13 +656,50 @@ int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
     return kitOK;
 }
 
+// Reads the header into r, its size and its type (format code).
+int32_t readHeader(Kind kind, const uchar* data, size_t len, Reading& r, int32_t& type)
+{
+    switch (kind) {
+    case Kind::Bmp:
+        if (const int32_t rc = bmpHeader(data, len, r.bmp))
+            return rc;
+        r.w = r.bmp.width;
+        r.h = r.bmp.height;
+        type = r.bmp.compression == kBmpRle8 || r.bmp.compression == kBmpRle4 ? kitFmtRle : kitFmtBmp;
+        return kitOK;
+    case Kind::Targa:
+        if (const int32_t rc = tgaHeader(data, len, r.tga))
+            return rc;
+        r.w = r.tga.width;
+        r.h = r.tga.height;
+        type = kitFmtTga;
+        return kitOK;
+    case Kind::Pnm: {
+        if (!pnmHeader(data, len, r.pnm))
+            return kitReadError;
+        r.w = r.pnm.width;
+        r.h = r.pnm.height;
+        const int k = r.pnm.kind;
+        type = k == 1 || k == 4 ? kitFmtPbm : k == 2 || k == 5 ? kitFmtPgm : kitFmtPpm;
+        return kitOK;
+    }
+    default: return kitUnknownFileType;
+    }
+}
+
+// Reads the header and readies the rows, refusing a picture larger than the largest
+// before anything is reckoned from its size.
 int32_t openReading(Kind kind, const uchar* data, size_t len, Reading& r)
 {
+    int32_t type = 0;
+    if (const int32_t rc = readHeader(kind, data, len, r, type))
+        return rc;
+    if (!fits(r.w, r.h))
+        return kitOutOfMemory;
     switch (kind) {
     case Kind::Bmp: return bmpOpen(data, len, r);
     case Kind::Targa: return tgaOpen(data, len, r);
-    case Kind::Pnm: return pnmOpen(data, len, r);
-    default: return kitUnknownFileType;
+    default: return pnmOpen(data, len, r);
     }
 }
 
@@ -697,41 +708,13 @@ int32_t openReading(Kind kind, const uchar* data, size_t len, Reading& r)
 int32_t OwnInfo(Kind kind, const uchar* data, size_t len, KitFileInfo& info)
 {
     info = KitFileInfo{};
-    int64_t w = 0, h = 0;
-    int32_t type = kitFmtUnknown;
-    switch (kind) {
-    case Kind::Bmp: {
-        Bmp b;
-        if (const int32_t rc = bmpHeader(data, len, b))
-            return rc;
-        w = b.width;
-        h = b.height;
-        type = b.compression == kBmpRle8 || b.compression == kBmpRle4 ? kitFmtRle : kitFmtBmp;
-        break;
-    }
-    case Kind::Targa: {
-        Tga t;
-        if (const int32_t rc = tgaHeader(data, len, t))
-            return rc;
-        w = t.width;
-        h = t.height;
-        type = kitFmtTga;
-        break;
-    }
-    case Kind::Pnm: {
-        PnmHeader p;
-        if (!pnmHeader(data, len, p))
-            return kitReadError;
-        w = p.width;
-        h = p.height;
-        type = p.kind == 1 || p.kind == 4 ? kitFmtPbm : p.kind == 2 || p.kind == 5 ? kitFmtPgm : kitFmtPpm;
-        break;
-    }
-    default: return kitUnknownFileType;
-    }
+    Reading r;
+    int32_t type = 0;
+    if (const int32_t rc = readHeader(kind, data, len, r, type))
+        return rc;
     info.fileType = type;
-    info.width = int32_t(w);
-    info.height = int32_t(h);
+    info.width = int32_t(r.w);
+    info.height = int32_t(r.h);
     info.bitsPerPixel = 24;
     return kitOK;
 }
@@ -749,7 +732,8 @@ struct OwnRowReader::State {
     int64_t next = 0;
 };
 
-OwnRowReader::OwnRowReader() : m(std::make_unique<State>()) {}
+OwnRowReader::OwnRowReader() : m(std::make_unique<State>())
+{}
 
 OwnRowReader::~OwnRowReader() = default;
 

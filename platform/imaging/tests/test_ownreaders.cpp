@@ -93,10 +93,10 @@ QByteArray bmpRowBytes(const BmpCase& c, int y, int levels)
         } else if (c.bits == 24) {
             o.u8(b).u8(g).u8(r);
         } else {
-            const std::vector<uint32_t> m =
-                c.masks.empty() ? (c.bits == 16 ? std::vector<uint32_t>{0x7C00, 0x3E0, 0x1F}
-                                                : std::vector<uint32_t>{0xFF0000, 0xFF00, 0xFF})
-                                : c.masks;
+            const std::vector<uint32_t> m = c.masks.empty()
+                                                ? (c.bits == 16 ? std::vector<uint32_t>{0x7C00, 0x3E0, 0x1F}
+                                                                : std::vector<uint32_t>{0xFF0000, 0xFF00, 0xFF})
+                                                : c.masks;
             const uint32_t px = (r ? m[0] : 0) | (g ? m[1] : 0) | (b ? m[2] : 0) | (m.size() > 3 ? m[3] : 0);
             c.bits == 16 ? o.le16(px) : o.le32(px);
         }
@@ -411,9 +411,19 @@ TEST(OwnReaders, EveryAnyMapKindAndLargestValueGivesItsPixels)
         QByteArray header;
     };
     const Case cases[] = {
-        {1, 1, " "},       {2, 255, " "},     {2, 7, "\n"},        {3, 255, " "},    {3, 65535, " "},
-        {4, 1, "\n"},      {5, 255, " "},     {5, 1000, "\t"},     {5, 65535, " "},  {6, 255, " "},
-        {6, 100, " "},     {6, 65535, "\r\n"}, {6, 255, " # a comment\n# another\n "},
+        {1, 1, " "},
+        {2, 255, " "},
+        {2, 7, "\n"},
+        {3, 255, " "},
+        {3, 65535, " "},
+        {4, 1, "\n"},
+        {5, 255, " "},
+        {5, 1000, "\t"},
+        {5, 65535, " "},
+        {6, 255, " "},
+        {6, 100, " "},
+        {6, 65535, "\r\n"},
+        {6, 255, " # a comment\n# another\n "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "P" << c.kind << " of largest value " << c.maxval);
