@@ -339,6 +339,44 @@ def bmp(w, h, claimed=None):
     )
 
 
+def bmp_rle8(w, h, codes_of_row=None):
+    """An 8-bit run-length BMP, w x h, bottom up: each row's codes (runs of one colour
+    by default), an end of line after each, the end of the picture after the last."""
+    palette = b"".join(bytes((i, 255 - i, i // 2, 0)) for i in range(256))
+    row = codes_of_row or b"".join(bytes((min(255, w - x), 7)) for x in range(0, w, 255))
+    codes = (row + b"\x00\x00") * (h - 1) + row + b"\x00\x01"
+    head = 14 + 40 + len(palette)
+    return (
+        b"BM" + struct.pack("<IHHI", head + len(codes), 0, 0, head)
+        + struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 1, len(codes), 2835, 2835, 256, 0) + palette + codes
+    )
+
+
+def tga(w, h, kind, depth, pixels, footer=False, top=False):
+    """A Targa of the pixels as the file stores them (run-length packets for types 9 to
+    11), w x h of depth bits, with or without the footer of version 2."""
+    desc = (8 if depth == 32 else 0) | (0x20 if top else 0)
+    out = struct.pack("<BBBHHBHHHHBB", 0, 0, kind, 0, 0, 0, 0, 0, w, h, depth, desc) + pixels
+    return out + (b"\x00" * 8 + b"TRUEVISION-XFILE.\x00" if footer else b"")
+
+
+def tga_raw_packets(pixels, size):
+    """The pixels (size bytes each) as run-length packets of up to 128 taken as they are."""
+    step = 128 * size
+    return b"".join(bytes(((len(pixels[i : i + step]) // size) - 1,)) + pixels[i : i + step] for i in range(0, len(pixels), step))
+
+
+def ppm_bgr(ppm, bottom_up=True):
+    """A PPM's pixels as BGR rows, bottom up or not, for a Targa."""
+    w, h, px = ppm_parts(ppm)
+    rows = [px[y * w * 3 : (y + 1) * w * 3] for y in range(h)]
+    if bottom_up:
+        rows.reverse()
+    bgr = bytearray(b"".join(rows))
+    bgr[0::3], bgr[2::3] = bgr[2::3], bgr[0::3]
+    return w, h, bytes(bgr)
+
+
 # Photos a build, a thumbnail or a preview finds rewritten over and over while they are
 # read, as a program saving a photo again in its place does: path -> the two contents.
 OVERWRITTEN = {}
@@ -496,6 +534,23 @@ def hostile_set(photo, folder):
     s["bmp-6000x6000.bmp"] = bmp(6000, 6000)
     s["tiff-header-40000x40000.tif"] = tiff(16, 16, 8, (40000, 40000))
     s["bmp-header-30000x30000.bmp"] = bmp(4, 4, (30000, 30000))
+    # BMP, Targa and the any-maps: small files of vast pictures (a run-length BMP, a
+    # run-length Targa of one shade, a PBM), Targas as ImageMagick writes them (no
+    # footer, and run-length), samples above a PGM's largest value, a PPM whose header
+    # ends a megabyte in, a BMP of height 0x80000000.
+    s["bmp-rle8-16000x16000.bmp"] = bmp_rle8(16000, 16000)
+    s["bmp-rle8-deltas-16000x16000.bmp"] = bmp_rle8(16000, 16000, b"\x00\x02\xff\x00\x03\x07" * 2)
+    s["tga-rle-16000x16000-one-shade.tga"] = tga(16000, 16000, 10, 24, b"\xff\x40\x80\xc0" * (16000 * 16000 // 128))
+    s["pbm-p4-20000x20000.pbm"] = b"P4\n20000 20000\n" + b"\x55" * (2500 * 20000)
+    small_w, small_h, small_bgr = ppm_bgr(small)
+    s["tga-no-footer-64x48.tga"] = tga(small_w, small_h, 2, 24, small_bgr)
+    s["tga-rle-no-footer-64x48.tga"] = tga(small_w, small_h, 10, 24, tga_raw_packets(small_bgr, 3))
+    s["tga-rle-footer-top-left-64x48.tga"] = tga(
+        small_w, small_h, 10, 24, tga_raw_packets(ppm_bgr(small, False)[2], 3), footer=True, top=True
+    )
+    s["pgm-samples-over-maxval.pgm"] = b"P5 64 64 100\n" + b"\xfa" * (64 * 64)
+    s["ppm-1-mb-of-comments.ppm"] = b"P6\n#" + b"c" * (1 << 20) + b"\n" + small[3:]
+    s["bmp-height-0x80000000.bmp"] = bmp(4, 4, (4, -(1 << 31)))
     # Other kinds under a photo's name: a drawing that pulls in a picture from elsewhere
     # on the disc, an icon, a pixmap.
     private = os.path.join(folder, "private", "secret.png")

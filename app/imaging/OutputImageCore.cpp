@@ -129,17 +129,18 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     // A photo whose decode cannot fit is refused at its header: it holds nothing.
     if (info.fileType != 0 && !imaging::codec::DecodeFits(info, d))
         return n;
-    n.banded = (type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif) &&
-               (e.ResizeToContainer() || decorate);
+    // Every type but those the platform's readers decode (type 0) is read in rows.
+    n.banded = type != 0 && (e.ResizeToContainer() || decorate);
     // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
     // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
     // indexes, the whole of a PNG it cannot read row by row (an interlaced one, or one
-    // with a gamma of its own).
+    // with a gamma of its own), or else a few rows and where each row of a run-length BMP
+    // or Targa starts.
     const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.ownGamma);
     n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0                        ? info.coefficientBytes
                                            : wholePng                                       ? 8 * w * h
                                            : type == imaging::kitFileGif && info.interlaced ? w * h
-                                                                                            : 64 * 4 * w);
+                                                                                            : 64 * 4 * w + 16 * h);
     if (!n.banded) {
         n.own = 2 * 4 * w * h;
         return n;

@@ -1,6 +1,7 @@
 #include "platform/imaging/Codecs.h"
 
 #include "platform/imaging/ImageFormat.h"
+#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/PixelMemory.h"
 
 #include <QBuffer>
@@ -1198,15 +1199,15 @@ int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
 }
 
 // ---- other types ------------------------------------------------------------
-// The platform's reader of the listed type the content is, by the content alone and
-// whatever the file's name: BMP (and its run-length kind), TIFF, Targa and the portable
-// any-maps. Any other content (a drawing that may pull in other files, an icon, ...) has
-// no reader here. Empty: no listed type.
-QByteArray listedReader(const ImageFileFacts& facts)
+// The reader of the listed type the content is, by the content alone and whatever the
+// file's name: BMP (and its run-length kind), Targa and the portable any-maps by readers
+// of our own, TIFF by the platform's. Any other content (a drawing that may pull in other
+// files, an icon, ...) has no reader here: Unknown.
+Kind listedReader(const ImageFileFacts& facts)
 {
     switch (facts.format) {
     case kitFmtBmp:
-    case kitFmtRle: return QByteArrayLiteral("bmp");
+    case kitFmtRle: return Kind::Bmp;
     case kitFmtTif:
     case kitFmtTifCcittRle:
     case kitFmtTifG3:
@@ -1215,12 +1216,12 @@ QByteArray listedReader(const ImageFileFacts& facts)
     case kitFmtTifPackBits:
     case kitFmtTifJpeg:
     case kitFmtTifDeflate:
-    case kitFmtTifG3TwoDim: return QByteArrayLiteral("tiff");
-    case kitFmtTga: return QByteArrayLiteral("tga");
-    case kitFmtPpm: return QByteArrayLiteral("ppm");
-    case kitFmtPgm: return QByteArrayLiteral("pgm");
-    case kitFmtPbm: return QByteArrayLiteral("pbm");
-    default: return {};
+    case kitFmtTifG3TwoDim: return Kind::Other;
+    case kitFmtTga: return Kind::Targa;
+    case kitFmtPpm:
+    case kitFmtPgm:
+    case kitFmtPbm: return Kind::Pnm;
+    default: return Kind::Unknown;
     }
 }
 
@@ -1234,9 +1235,9 @@ int32_t otherDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* inf
     }();
     (void)limited;
     const ImageFileFacts facts = SniffImageHeader(data, len, int64_t(len));
-    const QByteArray format = listedReader(facts);
-    if (format.isEmpty())
+    if (listedReader(facts) != Kind::Other)
         return kitUnknownFileType;
+    const QByteArray format = QByteArrayLiteral("tiff");
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
@@ -1283,14 +1284,15 @@ Kind Sniff(const uchar* d, size_t n)
         return Kind::Png;
     if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
         return Kind::Gif;
-    return n > 0 ? Kind::Other : Kind::Unknown;
+    return listedReader(SniffImageHeader(d, n, int64_t(n)));
 }
 
 int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray* icc)
 {
     if (icc)
         icc->clear();
-    switch (Sniff(data, len)) {
+    const Kind kind = Sniff(data, len);
+    switch (kind) {
     case Kind::Jpeg: {
         ImageSink sink(out);
         const int32_t rc = jpegDecode(data, len, denom, &sink, nullptr, icc);
@@ -1303,6 +1305,15 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
         // The row decode holds no more of a frame than the screen shows.
         ImageSink sink(out);
         const int32_t rc = gifRows(data, len, sink);
+        if (rc != kitOK)
+            out = QImage();
+        return rc;
+    }
+    case Kind::Bmp:
+    case Kind::Targa:
+    case Kind::Pnm: {
+        ImageSink sink(out);
+        const int32_t rc = OwnRows(kind, data, len, sink);
         if (rc != kitOK)
             out = QImage();
         return rc;
@@ -1649,7 +1660,8 @@ int32_t jpegBands(const uchar* data, size_t len, int denom, RowSink& sink, int t
 
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads)
 {
-    switch (Sniff(data, len)) {
+    const Kind kind = Sniff(data, len);
+    switch (kind) {
     case Kind::Jpeg:
         if (threads > 1) {
             const int32_t rc = jpegBands(data, len, denom, sink, threads);
@@ -1659,6 +1671,9 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int 
         return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
     case Kind::Png: return pngRows(data, len, sink);
     case Kind::Gif: return gifRows(data, len, sink);
+    case Kind::Bmp:
+    case Kind::Targa:
+    case Kind::Pnm: return OwnRows(kind, data, len, sink);
     case Kind::Other:
     case Kind::Unknown: break;
     }
@@ -2853,7 +2868,8 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
     info = KitFileInfo{};
     if (icc)
         icc->clear();
-    switch (Sniff(data, len)) {
+    const Kind kind = Sniff(data, len);
+    switch (kind) {
     case Kind::Jpeg: return jpegDecode(data, len, 1, nullptr, &info, icc);
     case Kind::Png: {
         if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
@@ -2876,6 +2892,9 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
         return kitOK;
     }
     case Kind::Gif: return gifInfo(data, len, info);
+    case Kind::Bmp:
+    case Kind::Targa:
+    case Kind::Pnm: return OwnInfo(kind, data, len, info);
     case Kind::Other: {
         QImage none;
         return otherDecode(data, len, none, &info);

@@ -1,6 +1,7 @@
 #pragma once
-// Decoders and encoders behind the picture: libjpeg-turbo, libpng, giflib and the
-// platform's image readers for the other types. Each returns a kit result code.
+// Decoders and encoders behind the picture: libjpeg-turbo, libpng, giflib, readers of
+// our own for BMP, Targa and the portable any-maps, and the platform's image reader for
+// TIFF. Each returns a kit result code.
 #include "platform/imaging/Picture.h"
 
 #include <QByteArray>
@@ -15,9 +16,11 @@
 
 namespace imaging::codec {
 
-enum class Kind { Unknown, Jpeg, Png, Gif, Other };
+// The kinds of picture read: Other for TIFF, which the platform's reader decodes.
+enum class Kind { Unknown, Jpeg, Png, Gif, Bmp, Targa, Pnm, Other };
 
-// The kind of an image from its first bytes.
+// The kind of an image from its first bytes (a Targa, which has no signature, by the
+// fields of its header).
 Kind Sniff(const uchar* data, size_t len);
 
 // Decodes an image file held in memory into a Format_RGB32 image (transparent parts
@@ -41,14 +44,15 @@ public:
     virtual QRect Wanted() const { return {}; }
 };
 
-// Decodes a JPEG (at 1/denom), PNG or GIF held in memory row by row, giving the pixels
-// Decode gives; the rows a decode gave before it failed are not to be used. For a part
+// Decodes a JPEG (at 1/denom), PNG, GIF, BMP, Targa or any-map held in memory row by
+// row, giving the pixels Decode gives; the rows a decode gave before it failed are not to be used. For a part
 // of the picture a JPEG decodes only its columns and the rows up to its bottom and skips
 // the others; every row is read all the same, so that damage anywhere fails the decode.
 // An interlaced GIF is held as colour indexes (a byte a pixel) until its last pass; an
-// interlaced PNG, or one with a gamma of its own, is decoded whole first. Other types:
-// kitUnknownFileType. With threads above 1, a copy in one scan made by JpegInOneScan in
-// bands is decoded in bands on up to that many cores, its rows still given in order.
+// interlaced PNG, or one with a gamma of its own, is decoded whole first. A run-length
+// BMP or Targa holds where each of its rows starts. Other types: kitUnknownFileType.
+// With threads above 1, a copy in one scan made by JpegInOneScan in bands is decoded in
+// bands on up to that many cores, its rows still given in order.
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads = 1);
 
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.

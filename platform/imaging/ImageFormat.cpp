@@ -1,9 +1,12 @@
 #include "platform/imaging/ImageFormat.h"
 
+#include "platform/imaging/OwnReaders.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -127,41 +130,20 @@ ImageFileFacts tiff(const Bytes& b)
 }
 
 // The portable any-maps: "P1" to "P6", then width, height and (but for bitmaps) the
-// largest value, separated by blanks and comments.
-ImageFileFacts pnm(const Bytes& b)
+// largest value, separated by blanks and comments, read as their reader reads them.
+ImageFileFacts pnm(const codec::PnmHeaderParse& parse)
 {
     ImageFileFacts f;
-    const int kind = int(b.u8(1)) - '0';
-    size_t o = 2;
-    auto number = [&]() -> int64_t {
-        for (;;) {
-            while (o < b.n && (b.d[o] == ' ' || b.d[o] == '\t' || b.d[o] == '\r' || b.d[o] == '\n'))
-                ++o;
-            if (o < b.n && b.d[o] == '#') {
-                while (o < b.n && b.d[o] != '\n')
-                    ++o;
-                continue;
-            }
-            break;
-        }
-        int64_t v = 0;
-        const size_t start = o;
-        while (o < b.n && b.d[o] >= '0' && b.d[o] <= '9' && v < (int64_t(1) << 31))
-            v = v * 10 + (b.d[o++] - '0');
-        return o == start ? -1 : v;
-    };
-    const int64_t w = number(), h = number();
-    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+    if (!parse.Done())
         return f;
-    f.width = int32_t(w);
-    f.height = int32_t(h);
-    const bool bitmap = kind == 1 || kind == 4;
-    const int64_t maxval = bitmap ? 1 : number();
-    const int32_t channelBits = maxval > 255 ? 16 : 8;
-    if (bitmap) {
+    const codec::PnmHeader& h = parse.Header();
+    f.width = int32_t(h.width);
+    f.height = int32_t(h.height);
+    const int32_t channelBits = h.maxval > 255 ? 16 : 8;
+    if (h.kind == 1 || h.kind == 4) {
         f.format = kitFmtPbm;
         f.colorDepth = 1;
-    } else if (kind == 2 || kind == 5) {
+    } else if (h.kind == 2 || h.kind == 5) {
         f.format = kitFmtPgm;
         f.colorDepth = channelBits;
     } else {
@@ -169,6 +151,12 @@ ImageFileFacts pnm(const Bytes& b)
         f.colorDepth = 3 * channelBits;
     }
     return f;
+}
+
+bool startsPnm(const Bytes& b)
+{
+    return b.u8(0) == 'P' && b.u8(1) >= '1' && b.u8(1) <= '6' && b.has(0, 3) &&
+           (b.u8(2) == ' ' || b.u8(2) == '\n' || b.u8(2) == '\r' || b.u8(2) == '\t');
 }
 
 // Targa files carry no signature: the header's fields must all make sense.
@@ -206,25 +194,30 @@ ImageFileFacts SniffImageHeader(const uint8_t* data, size_t len, int64_t fileSiz
         const uint32_t packed = b.u8(10);
         f.colorDepth = (packed & 0x80) ? int32_t(packed & 7) + 1 : 8;
     } else if (b.starts("BM", 2) && b.has(0, 26)) {
+        // The header versions the reader reads; the height in 64 bits, a negative one
+        // (top down) turned.
         const uint32_t header = b.le32(14);
         if (header == 12) {
             f.width = int32_t(b.le16(18));
             f.height = int32_t(b.le16(20));
             f.colorDepth = int32_t(b.le16(24));
             f.format = kitFmtBmp;
-        } else if (header >= 40 && b.has(0, 34)) {
+        } else if ((header == 40 || header == 52 || header == 56 || header == 64 || header == 108 || header == 124) &&
+                   b.has(0, 34)) {
             f.width = int32_t(b.le32(18));
-            const int32_t h = int32_t(b.le32(22));
-            f.height = h < 0 ? -h : h;
+            const int64_t h = int32_t(b.le32(22));
+            f.height = int32_t(std::min<int64_t>(h < 0 ? -h : h, INT32_MAX));
             f.colorDepth = int32_t(b.le16(28));
             const uint32_t compression = b.le32(30);
             f.format = (compression == 1 || compression == 2) ? kitFmtRle : kitFmtBmp;
         }
     } else if (b.starts("II*\0", 4) || b.starts("MM\0*", 4)) {
         f = tiff(b);
-    } else if (b.u8(0) == 'P' && b.u8(1) >= '1' && b.u8(1) <= '6' && b.has(0, 3) &&
-               (b.u8(2) == ' ' || b.u8(2) == '\n' || b.u8(2) == '\r' || b.u8(2) == '\t')) {
-        f = pnm(b);
+    } else if (startsPnm(b)) {
+        codec::PnmHeaderParse parse;
+        for (size_t i = 0; i < b.n && parse.Take(b.d[i]);)
+            ++i;
+        f = pnm(parse);
     } else if (b.le32(0) == 0x3ADE68B1u) {
         f.format = kitFmtDcx;
     } else if (b.starts("\xD7\xCD\xC6\x9A", 4) || b.starts("\x01\x00\x09\x00\x00\x03", 6)) {
@@ -273,6 +266,18 @@ ImageFileFacts SniffImageFile(const QString& path)
     QByteArray head;
     try {
         head = file.read(std::min<qint64>(size, 1 << 20));
+        // An any-map's comments may run on past it: its header is read on to its end, a
+        // piece at a time, as its reader reads it.
+        if (startsPnm(Bytes{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())})) {
+            codec::PnmHeaderParse parse;
+            bool more = true;
+            for (QByteArray piece = head; more && !piece.isEmpty(); piece = file.read(1 << 16))
+                for (qsizetype i = 0; more && i < piece.size(); ++i)
+                    more = parse.Take(uint8_t(piece[i]));
+            ImageFileFacts f = pnm(parse);
+            f.fileSize = size;
+            return f;
+        }
         if (head.startsWith(QByteArrayLiteral("II*\0")) || head.startsWith(QByteArrayLiteral("MM\0*"))) {
             const Bytes b{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())};
             const qint64 ifd = head.startsWith('I') ? b.le32(4) : b.be32(4);

@@ -3,6 +3,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/RegularFile.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
 
@@ -464,6 +465,7 @@ struct Picture::Deferred {
 
     QString path;
     bool jpeg = true;
+    bool own = false; // a BMP, Targa or any-map, whose reader gives its rows on request too
     int denom = 1;
     QSize size;         // of the decoded picture
     QRect crop;         // the part of it kept
@@ -945,7 +947,7 @@ void Picture::SetFileName(const QString& path)
     const uchar* data = f.data;
     const size_t len = size_t(f.size);
     const codec::Kind kind = codec::Sniff(data, len);
-    const bool rows = kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif;
+    const bool rows = kind != codec::Kind::Unknown && kind != codec::Kind::Other;
     KitFileInfo header;
     QByteArray headerIcc;
     const bool known =
@@ -979,6 +981,7 @@ void Picture::SetFileName(const QString& path)
             auto d = std::make_shared<Deferred>();
             d->path = path;
             d->jpeg = jpeg;
+            d->own = kind == codec::Kind::Bmp || kind == codec::Kind::Targa || kind == codec::Kind::Pnm;
             d->denom = scale;
             d->size = decoded;
             d->crop = QRect(QPoint(0, 0), decoded);
@@ -1072,8 +1075,9 @@ KitFileInfo Picture::FileInformation(const QString& path)
         m_result = kitCannotOpenFile;
         return info;
     }
-    // What a JPEG's or PNG's header says lies before its pixels: its first bytes serve
-    // when they hold it all. Other types, and a header longer than that, are read whole.
+    // What the header of a JPEG, PNG, BMP, Targa or any-map says lies before its pixels:
+    // its first bytes serve when they hold it all. Other types, and a header longer than
+    // that, are read whole.
     constexpr qint64 kHeadBytes = qint64(64) << 10;
     {
         FileBytes head;
@@ -1081,7 +1085,7 @@ KitFileInfo Picture::FileInformation(const QString& path)
         if (m_result != kitOK)
             return info;
         const codec::Kind kind = codec::Sniff(head.data, size_t(head.size));
-        if (head.whole || kind == codec::Kind::Jpeg || kind == codec::Kind::Png) {
+        if (head.whole || (kind != codec::Kind::Unknown && kind != codec::Kind::Gif && kind != codec::Kind::Other)) {
             m_result = codec::ReadInfo(head.data, size_t(head.size), info);
             if (m_result == kitOK || head.whole) {
                 if (m_result != kitOK)
@@ -1717,10 +1721,10 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
 
 void Picture::Save()
 {
-    // A waiting JPEG saved as a JPEG goes through row by row, never whole, when it
-    // lies as decoded and only its colours change.
+    // A waiting JPEG, BMP, Targa or any-map saved as a JPEG goes through row by row,
+    // never whole, when it lies as decoded and only its colours change.
     std::shared_ptr<const Deferred> waiting = m_saveFileType == kitFileJpeg ? m_deferred : nullptr;
-    if (waiting && (!waiting->jpeg || !waiting->orient.IsIdentity() ||
+    if (waiting && ((!waiting->jpeg && !waiting->own) || !waiting->orient.IsIdentity() ||
                     std::any_of(waiting->steps.begin(), waiting->steps.end(),
                                 [](const Deferred::Step& st) { return st.kind != Deferred::Step::Pixels; })))
         waiting.reset();
@@ -1750,27 +1754,37 @@ void Picture::Save()
         const Deferred& d = *waiting;
         FileBytes f;
         codec::JpegRowReader reader;
+        codec::OwnRowReader own; // gives whole rows from the top
         int32_t readRc = f.Open(d.path);
         if (readRc == kitOK)
-            readRc = reader.Open(f.data, size_t(f.size), d.denom, d.crop);
-        if (readRc == kitOK && QSize(reader.Width(), reader.Height()) != d.size)
+            readRc = d.jpeg ? reader.Open(f.data, size_t(f.size), d.denom, d.crop)
+                            : own.Open(codec::Sniff(f.data, size_t(f.size)), f.data, size_t(f.size));
+        if (readRc == kitOK &&
+            (d.jpeg ? QSize(reader.Width(), reader.Height()) : QSize(own.Width(), own.Height())) != d.size)
             readRc = kitReadError;
+        std::vector<uint32_t> row;
         if (readRc == kitOK) {
-            std::vector<uint32_t> row(size_t(d.crop.width()));
+            row.resize(size_t(d.jpeg ? d.crop.width() : d.size.width()));
+            for (int y = 0; !d.jpeg && readRc == kitOK && y < d.crop.top(); ++y)
+                readRc = own.Next(row.data(), false);
+        }
+        if (readRc == kitOK) {
             rc = codec::EncodeJpegRows(
                 d.crop.width(), d.crop.height(),
                 [&](int) -> const uint32_t* {
-                    if ((readRc = reader.Next(row.data())) != kitOK)
+                    if ((readRc = d.jpeg ? reader.Next(row.data()) : own.Next(row.data())) != kitOK)
                         return nullptr;
-                    uint32_t* p = row.data();
+                    uint32_t* p = row.data() + (d.jpeg ? 0 : d.crop.left());
                     for (const Deferred::Step& st : d.steps)
                         st.pixels.Apply(p, d.crop.width());
                     return p;
                 },
                 o, data, m_icc);
             // The rest of the photo is read too: damage anywhere fails as a load would.
-            if (readRc == kitOK && rc == kitOK)
+            if (readRc == kitOK && rc == kitOK && d.jpeg)
                 readRc = reader.Finish();
+            for (int y = d.crop.bottom() + 1; !d.jpeg && readRc == kitOK && rc == kitOK && y < d.size.height(); ++y)
+                readRc = own.Next(row.data(), false);
         }
         if (readRc != kitOK) {
             m_deferred.reset();

@@ -93,7 +93,9 @@ enum EKitDisplayMode : int32_t {
 
 // What the file-information call reads from a file's header without decoding it.
 struct KitFileInfo {
-    int32_t fileType = 0; // kitFileJpeg, kitFileGif, kitFilePng or 0 for another type
+    // kitFileJpeg, kitFileGif, kitFilePng, or the format code of a BMP, Targa or any-map
+    // (ImageFormat.h); 0 for another type.
+    int32_t fileType = 0;
     int32_t width = 0;
     int32_t height = 0;
     int32_t bitsPerPixel = 0;

@@ -31,7 +31,7 @@ void PictureView::LoadFile(const QString& path)
         Picture probe;
         const KitFileInfo info = probe.FileInformation(path);
         if (probe.ResultCode() == kitOK && info.fileType != 0) {
-            m_facts.format = info.fileType; // kitFileJpeg, kitFileGif and kitFilePng are their format codes
+            m_facts.format = info.fileType; // a format code: kitFileJpeg, kitFileGif and kitFilePng are theirs
             m_facts.width = info.width;
             m_facts.height = info.height;
             m_facts.colorDepth = info.bitsPerPixel;

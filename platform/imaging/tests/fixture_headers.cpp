@@ -1,6 +1,7 @@
 #include "platform/imaging/tests/fixture_headers.h"
 
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PictureView.h"
 
 #include <QFile>
 #include <QImage>
@@ -135,6 +136,40 @@ imaging::Picture loaded(const QString& path, int option, bool deferred)
     p.SetLoadOption(option);
     p.SetFileName(path);
     return p;
+}
+
+std::vector<std::pair<const char*, Loads>> EveryLoad(const QString& path)
+{
+    using imaging::Picture;
+    std::vector<std::pair<const char*, Loads>> out;
+    Picture::ClearDecodeCache();
+    {
+        Picture p;
+        p.SetDeferredLoad(true);
+        p.SetFileName(path);
+        out.push_back({"the build's load", {p.ResultCode(), p.Width(), p.Height()}});
+    }
+    Picture::ClearDecodeCache();
+    {
+        Picture p;
+        p.SetFileName(path);
+        out.push_back({"the preview's load", {p.ResultCode(), p.Width(), p.Height()}});
+    }
+    Picture::ClearDecodeCache();
+    {
+        imaging::PictureView v;
+        v.LoadFile(path);
+        // The photo's own size, which the thumbnail shows (its picture may be reduced).
+        const QSize photo = v.Pic().PhotoSize();
+        out.push_back({"the thumbnail's load", {v.LoadResult(), photo.width(), photo.height()}});
+    }
+    {
+        Picture p;
+        const imaging::KitFileInfo info = p.FileInformation(path);
+        out.push_back({"the file's information", {p.ResultCode(), info.width, info.height}});
+    }
+    Picture::ClearDecodeCache();
+    return out;
 }
 
 } // namespace fixture

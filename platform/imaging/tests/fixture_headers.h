@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -26,6 +28,14 @@ QByteArray gifScreen(uint16_t w, uint16_t h);
 
 // The picture of the file at path, loaded with the option, its pixels waiting or not.
 imaging::Picture loaded(const QString& path, int option, bool deferred);
+
+// The result, width and height of the photo at path through each way a photo is loaded:
+// the build's, the preview's, the thumbnail's and the file's information.
+struct Loads {
+    int32_t code;
+    int width, height;
+};
+std::vector<std::pair<const char*, Loads>> EveryLoad(const QString& path);
 
 // Holds the data the process may map to what it maps now and headroomMiB more while it
 // lives: a decoder that allocated what a rewritten header says fails there instead of

@@ -195,7 +195,7 @@ TEST_F(CodecTest, RoundTripEveryFormat)
     back.SetFileName(path("four.gif"));
     EXPECT_EQ(maxDiff(back.Handle(), four), 0);
 
-    // Other types come through the platform's readers.
+    // BMP comes through its own reader, TIFF through the platform's.
     for (const char* fmt : {"bmp", "tiff"}) {
         const QString name = path("a.") + QString::fromLatin1(fmt);
         ASSERT_TRUE(src.save(name, fmt)) << fmt;

@@ -204,9 +204,9 @@ void putLe32(QByteArray& d, int at, uint32_t v)
         d[at + i] = char(v >> (8 * i));
 }
 
-// A 24-bit BMP whose header says w x h (bottom up; top down for a negative h), followed
-// by the pixels of its first four rows of four.
-QByteArray bmpSaying(int w, int h)
+// A 24-bit BMP whose header says w x h (bottom up; top down for a negative h), with its
+// pixels, all of one grey, or without them (only its header is to be read).
+QByteArray bmpSaying(int w, int h, bool pixels = true)
 {
     const uint32_t image = uint32_t(w) * uint32_t(h < 0 ? -h : h) * 3;
     QByteArray d(54, '\0');
@@ -220,7 +220,7 @@ QByteArray bmpSaying(int w, int h)
     d[26] = 1;
     d[28] = 24;
     putLe32(d, 34, image);
-    return d + QByteArray(48, char(0x40));
+    return pixels ? d + QByteArray(qsizetype(image), char(0x40)) : d;
 }
 
 // A TIFF of one colour, w x h, its rows compressed.
@@ -237,43 +237,6 @@ QByteArray plainTiff(int w, int h, QImage::Format format)
     return bytes;
 }
 
-// The result, width and height of the photo at path through each way a photo is loaded.
-struct Loads {
-    int32_t code;
-    int width, height;
-};
-std::vector<std::pair<const char*, Loads>> everyLoad(const QString& path)
-{
-    std::vector<std::pair<const char*, Loads>> out;
-    Picture::ClearDecodeCache();
-    {
-        Picture p;
-        p.SetDeferredLoad(true);
-        p.SetFileName(path);
-        out.push_back({"the build's load", {p.ResultCode(), p.Width(), p.Height()}});
-    }
-    Picture::ClearDecodeCache();
-    {
-        Picture p;
-        p.SetFileName(path);
-        out.push_back({"the preview's load", {p.ResultCode(), p.Width(), p.Height()}});
-    }
-    Picture::ClearDecodeCache();
-    {
-        PictureView v;
-        v.LoadFile(path);
-        // The photo's own size, which the thumbnail shows (its picture may be reduced).
-        const QSize photo = v.Pic().PhotoSize();
-        out.push_back({"the thumbnail's load", {v.LoadResult(), photo.width(), photo.height()}});
-    }
-    {
-        Picture p;
-        const KitFileInfo info = p.FileInformation(path);
-        out.push_back({"the file's information", {p.ResultCode(), info.width, info.height}});
-    }
-    Picture::ClearDecodeCache();
-    return out;
-}
 } // namespace
 
 TEST(ReadSafely, LargeOrdinaryTiffAndBmpPhotosLoadUpToTheLargestPictureOnEveryPath)
@@ -291,13 +254,13 @@ TEST(ReadSafely, LargeOrdinaryTiffAndBmpPhotosLoadUpToTheLargestPictureOnEveryPa
         {"7360x4912.tif", plainTiff(7360, 4912, QImage::Format_RGB32), kitOK, 7360, 4912},
         {"6000x4000-16-bit.tif", plainTiff(6000, 4000, QImage::Format_RGBX64), kitOK, 6000, 4000},
         // Over the largest picture: refused at the header, saying its size.
-        {"30000x30000.bmp", bmpSaying(30000, 30000), kitOutOfMemory, 30000, 30000},
+        {"30000x30000.bmp", bmpSaying(30000, 30000, false), kitOutOfMemory, 30000, 30000},
     };
     const fixture::DataCap cap;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
-        for (const auto& [way, got] : everyLoad(path)) {
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
             SCOPED_TRACE(way);
             const bool info = std::string(way) == "the file's information";
             EXPECT_EQ(got.code, info ? int32_t(kitOK) : c.code);
@@ -342,7 +305,7 @@ TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)
         if (c.bytes.isEmpty())
             continue; // no writer for it here
         const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
-        for (const auto& [way, got] : everyLoad(path)) {
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
             SCOPED_TRACE(way);
             EXPECT_EQ(got.code, int32_t(kitUnknownFileType));
         }
@@ -354,7 +317,7 @@ TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)
         SCOPED_TRACE(format);
         const QString path =
             written(dir, QStringLiteral("listed.jpg"), std::string(format) == "TGA" ? tga : saved(format));
-        for (const auto& [way, got] : everyLoad(path)) {
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
             SCOPED_TRACE(way);
             EXPECT_EQ(got.code, int32_t(kitOK));
             EXPECT_EQ(got.width, 8);
@@ -370,7 +333,7 @@ TEST(ReadSafely, AJpegWithAnEmptyApp1IsAJpegOnEveryPath)
         SCOPED_TRACE(testing::Message() << "APP1 of length " << int(length[1]));
         const QByteArray bytes = jpeg.left(2) + QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + jpeg.mid(2);
         const QString path = written(dir, QStringLiteral("app1.jpg"), bytes);
-        for (const auto& [way, got] : everyLoad(path)) {
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
             SCOPED_TRACE(way);
             EXPECT_EQ(got.code, int32_t(kitOK));
             EXPECT_EQ(got.width, 24);
@@ -442,7 +405,6 @@ TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
     const Case cases[] = {
         {"12000x12000-grey.png", greyPng(12000, 12000), 12000, 12000},
         {"4096x40000-screen.gif", fixture::gifScreen(4096, 40000), 4096, 40000},
-        // Decoded whole by the platform's reader (144 MiB), then held reduced.
         {"6000x6000.bmp", bmpSaying(6000, 6000), 6000, 6000},
     };
     for (const Case& c : cases) {
