@@ -1,5 +1,6 @@
 // The image workspace over a small window of its own: adding, moving, deleting,
 // merge sorting, the settings panel and the preview texts.
+#include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "common/modExecLog.h"
@@ -46,8 +47,10 @@ struct FakeDialog : abiImageFileDialog {
     QString folder;
     QStringList names;
     ImageOpenRequest last;
+    int opened = 0;
     bool ShowOpen(QWidget*, const ImageOpenRequest& r) override
     {
+        ++opened;
         last = r;
         return ok;
     }
@@ -403,7 +406,82 @@ TEST_F(Workspace, EachQuickClickOfUpMovesOnePlace)
     SetUi(&sui.ui);
     EXPECT_EQ(Row(), 2);
     EXPECT_EQ(lv->currentItem()->text(1), QStringLiteral("q12.jpg"));
-    EXPECT_EQ(lv->currentItem()->text(1), QStringLiteral("q12.jpg"));
+    // The preview follows the moved image, not the one that took its place.
+    EXPECT_TRUE(editor.ImageIsLoaded(ProjectImageSettings(*host.project->clsImages()->Item(2))));
+    ExpectInStep();
+}
+
+// A quick second click on a list button, as the window system delivers it (a double click
+// and its release), comes while the first is still handled: while the delete lets pending
+// messages run, while Del All's question waits for its answer, while Add Images adds. On
+// Del and Del All it is dropped: one image goes, none for a Del All answered No, and the
+// question is asked once; on Add Images the file dialog opens once. On Down it is taken
+// after the first: two places.
+TEST_F(Workspace, AQuickSecondClickOnDelDelAllOrAddIsDroppedOnDownTaken)
+{
+    struct PumpingUi : ScriptedUiServices {
+        void DoEvents() override
+        {
+            ScriptedUiServices::DoEvents();
+            QCoreApplication::processEvents();
+        }
+        // The question's own event loop: what the window system sent meanwhile is delivered.
+        int32_t MsgBox(const QString& prompt, int32_t style, const QString& title, const QString& helpFile,
+                       int32_t helpContext) override
+        {
+            QCoreApplication::processEvents();
+            return ScriptedUiServices::MsgBox(prompt, style, title, helpFile, helpContext);
+        }
+    };
+    const auto doubleClick = [](QPushButton* b) {
+        const QPointF at = b->rect().center();
+        const QPointF global = b->mapToGlobal(at);
+        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            b, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QCoreApplication::sendPostedEvents(b);
+    };
+    const QStringList names{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+    Photos(names);
+    Add(names);
+    PumpingUi pumping;
+    SetUi(&pumping);
+    const auto restore = qScopeGuard([this] { SetUi(&sui.ui); });
+
+    // Del with Ctrl held: no question, one image gone.
+    desktop.keys = 2;
+    Select(3);
+    doubleClick(ws->cmdListButtons[3]);
+    desktop.keys = 0;
+    EXPECT_EQ(Keys(), (QStringList{"a", "b", "d", "e"}));
+    EXPECT_TRUE(pumping.shown.empty());
+    ExpectInStep();
+
+    // Del All answered No: nothing gone, and no second question that a Yes would answer.
+    pumping.answers = {vbNo, vbYes};
+    doubleClick(ws->cmdListButtons[4]);
+    EXPECT_EQ(Keys().size(), 4);
+    EXPECT_EQ(pumping.shown.size(), 1u);
+    pumping.answers.clear();
+
+    // Add Images: the dialog opens once.
+    Photos({"f.jpg"});
+    dlg->folder = dir.path() + QLatin1Char('/');
+    dlg->names = QStringList{"f.jpg"};
+    dlg->opened = 0;
+    pumping.answers = {vbNo, vbNo};
+    doubleClick(ws->cmdListButtons[0]);
+    EXPECT_EQ(dlg->opened, 1);
+    EXPECT_EQ(Keys(), (QStringList{"a", "b", "d", "e", "f"}));
+    pumping.answers.clear();
+
+    // Down 1: both clicks count.
+    Select(1);
+    doubleClick(ws->cmdListButtons[2]);
+    EXPECT_EQ(Row(), 3);
+    EXPECT_EQ(Keys(), (QStringList{"b", "d", "a", "e", "f"}));
     ExpectInStep();
 }
 
