@@ -4,7 +4,9 @@
 #include "app/imaging/clsImageEditor.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "common/modExecLog.h"
+#include "dialogs/frmPreview.h"
 #include "fixture_workspace.h"
+#include "modal_window.h"
 #include "model/clsCatalog.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
@@ -734,6 +736,34 @@ QByteArray PhotoBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace
+
+// The zoom window opens on the photo's own pixels with the image's settings, not on the
+// panel's picture, which is made at the panel's scale; its zoom text is the scale the photo
+// is drawn at.
+TEST_F(Workspace, TheZoomWindowShowsThePhotosOwnPixels)
+{
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(QColor(30, 90, 160));
+    ASSERT_TRUE(photo.save(dir.filePath("camera.jpg"), "JPG", 92));
+    Add({"camera.jpg"});
+    Select(1);
+    ASSERT_LT(view->Pic().Width(), 6000) << "the panel holds it at its own scale";
+    host.project->clsImages()->Item(1)->setRotate(true);
+    host.project->clsImages()->Item(1)->setRotateSelAngle(1);
+    QSize held;
+    QString zoomText;
+    double drawnScale = 0;
+    modaltest::OnNextModal("frmPreview", [&](QWidget* w) {
+        auto* form = static_cast<frmPreview*>(w);
+        held = QSize(form->viewer()->Pic().Width(), form->viewer()->Pic().Height());
+        zoomText = form->panel(3)->text();
+        drawnScale = form->viewer()->ZoomFactor() * held.width() / 4000.0;
+        form->close();
+    });
+    QTest::mouseClick(ws->imgTNZoom, Qt::LeftButton);
+    EXPECT_EQ(held, QSize(4000, 6000)) << "turned a quarter, as the image's setting has it";
+    EXPECT_EQ(zoomText, "Zoom=" + ZoomPercentText(drawnScale));
+}
 
 TEST_F(Workspace, AFileWhoseNameIsNotValidTextIsRefusedWhenAddedNamingIt)
 {
