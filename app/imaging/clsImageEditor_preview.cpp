@@ -96,9 +96,10 @@ void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
             RaiseError(91);
         imaging::Picture& p = c->Pic();
         p.ReleaseImage();
-        // The preview is decoded at the scale its panel needs (a JPEG in the DCT domain).
-        // The crop window (8) works on the photo's own pixels.
-        p.SetLoadBound(lMode == 8 ? QSize() : PreviewBound(img));
+        // The preview is decoded at the scale its panel needs (a JPEG in the DCT domain, at
+        // the smallest scale that still leaves the panel's pixels). The crop window (8) works
+        // on the photo's own pixels.
+        p.SetLoadBound(lMode == 8 ? QSize() : PreviewBound(img), 1);
         p.SetFileName(img.InFullPath());
         p.SetLoadBound(QSize());
         if (const int32_t code = p.ResultCode())

@@ -334,7 +334,6 @@ TEST_F(PreviewTest, AReducedPhotoOpensInBestFitAndTellsItsZoomAgainstItsOwnSize)
         EXPECT_EQ(shown.panel(3)->text(), "Zoom=" + ZoomPercentText(scale));
         EXPECT_TRUE(shown.windowTitle().contains("Best Fit  -  Zoom=" + ZoomPercentText(scale)));
         shown.zoomButton(2)->trigger();
-        EXPECT_EQ(shown.panel(3)->text(),
-                  "Zoom=" + ZoomPercentText(shown.viewer()->ZoomFactor() * 1600 / 64000.0));
+        EXPECT_EQ(shown.panel(3)->text(), "Zoom=" + ZoomPercentText(shown.viewer()->ZoomFactor() * 1600 / 64000.0));
     }
 }

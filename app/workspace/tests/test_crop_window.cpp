@@ -655,7 +655,8 @@ TEST_F(CropWindow, CtrlASelectsTheWholePictureAtEveryFittingZoom)
         EXPECT_EQ(Text(Selection(*f)), Text({0, 0, size.width(), size.height()}))
             << "zoom " << f->imxPrimaryImage->ZoomFactor();
         // The caption tells the same size.
-        EXPECT_TRUE(f->windowTitle().contains(QStringLiteral("Size: %1w x %2h pixels").arg(size.width()).arg(size.height())))
+        EXPECT_TRUE(
+            f->windowTitle().contains(QStringLiteral("Size: %1w x %2h pixels").arg(size.width()).arg(size.height())))
             << f->windowTitle().toStdString();
         f->close();
     }

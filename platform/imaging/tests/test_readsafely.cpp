@@ -21,7 +21,6 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 using namespace imaging;
 
@@ -384,7 +383,6 @@ TEST(ReadSafely, AJpegWithAnEmptyApp1IsAJpegOnEveryPath)
         EXPECT_EQ(v.ImageFormat(), kitFmtJpeg) << "the thumbnail's format";
     }
 }
-
 
 TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
 {
