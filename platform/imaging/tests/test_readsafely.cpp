@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -447,6 +448,21 @@ TEST(ReadSafely, ABoundedLoadOfAJpegGivesTheResizedPhoto)
     ASSERT_EQ(got.ResultCode(), kitOK);
     EXPECT_EQ(got.PhotoSize(), QSize(640, 480));
     EXPECT_EQ(got.Handle(), want.Handle());
+    // With a headroom of one, at the smallest scale that still gives the fitted size: 1/4
+    // for 160 x 120 (and 1/2 for 200 x 150, which 1/4 would leave short).
+    for (const auto& [box, scale] : {std::pair{QSize(160, 160), 4}, std::pair{QSize(200, 200), 2}}) {
+        Picture atScale;
+        atScale.SetLoadOption(scale);
+        atScale.SetDeferredLoad(true);
+        atScale.SetFileName(path);
+        atScale.Resize(box.width(), box.width() * 3 / 4);
+        Picture::ClearDecodeCache();
+        Picture quick;
+        quick.SetLoadBound(box, 1);
+        quick.SetFileName(path);
+        ASSERT_EQ(quick.ResultCode(), kitOK);
+        EXPECT_EQ(quick.Handle(), atScale.Handle()) << box.width();
+    }
     // Within the bound it is loaded as it is.
     Picture whole, within;
     whole.SetFileName(path);
