@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,9 @@ public:
 
 signals:
     void ImageSizeChange(int32_t lWidth, int32_t lHeight);
+    // The preview area grew past the one the shown picture was decoded reduced for: the
+    // image is to be shown again.
+    void PreviewAreaGrew();
 
 private:
     void ReleaseObjects();
@@ -109,4 +113,7 @@ private:
     bool OpPrepared[9] = {};
     QString msImageKey;
     int32_t mlInputWidth = 0, mlInputHeight = 0;
+    // The preview area (pixels) the cached picture was decoded reduced for; empty when it
+    // holds the photo's own pixels.
+    QSize mLoadedForArea;
 };

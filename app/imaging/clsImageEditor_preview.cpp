@@ -106,6 +106,9 @@ void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
             RaiseImagingError(code, QString(), GetLoadErrorText(code, img.InFullPath()));
         msImageKey = img.Key();
         const QSize photo = p.PhotoSize().isEmpty() ? QSize(p.Width(), p.Height()) : p.PhotoSize();
+        mLoadedForArea = lMode != 8 && photo.width() > p.Width()
+                             ? QSize(PreviewWidth / kTwipsPerPixel, PreviewHeight / kTwipsPerPixel)
+                             : QSize();
         mlInputWidth = photo.width();
         mlInputHeight = photo.height();
         ApplyEdits(c, lMode, img);

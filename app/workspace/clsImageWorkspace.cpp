@@ -102,6 +102,15 @@ clsImageWorkspace::clsImageWorkspace(abiWorkspaceWindow& host, const Widgets& wi
         ShowCropFrame();
         ShowPreviewSize(w, h);
     });
+    // A panel made larger (the window maximised, a splitter moved) gets its picture at its
+    // new scale, once the resizing stops.
+    mReshowPreview.setSingleShot(true);
+    mReshowPreview.setInterval(200);
+    connect(&m_editor, &clsImageEditor::PreviewAreaGrew, &mReshowPreview, qOverload<>(&QTimer::start));
+    connect(&mReshowPreview, &QTimer::timeout, this, [this] {
+        if (QTreeWidgetItem* row = m_w.ListView1->currentItem())
+            ShowImageSettings(row, true);
+    });
     UpdateMoveButtons.setInterval(115);
     connect(&UpdateMoveButtons, &QTimer::timeout, this, &clsImageWorkspace::UpdateMoveButtons_Timer);
     UpdateMoveButtons.start();

@@ -199,6 +199,8 @@ public:
     QLabel* lblWarningMsg = nullptr;
     QMenu* mnuHiddenCopy = nullptr;
     QTimer UpdateMoveButtons;
+    // Shows the selected image again once the preview area has stopped growing.
+    QTimer mReshowPreview;
 
 signals:
     // The crop window is asked for (the manual-crop button).

@@ -765,6 +765,24 @@ TEST_F(Workspace, TheZoomWindowShowsThePhotosOwnPixels)
     EXPECT_EQ(zoomText, "Zoom=" + ZoomPercentText(drawnScale));
 }
 
+// The panel's picture is decoded at the panel's scale; a panel made larger (the window
+// maximised) gets it again at its new scale once the resizing stops.
+TEST_F(Workspace, APanelMadeLargerGetsItsPictureAtItsNewScale)
+{
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(QColor(160, 90, 30));
+    ASSERT_TRUE(photo.save(dir.filePath("camera.jpg"), "JPG", 92));
+    Add({"camera.jpg"});
+    Select(1);
+    const int small = view->Pic().Width();
+    ASSERT_LE(small, 5900 / 15);
+    int32_t l = 0, t = 0, w = 900 * 15, h = 600 * 15;
+    editor.SetPreviewArea(l, t, w, h);
+    for (int waited = 0; view->Pic().Width() == small && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(QSize(view->Pic().Width(), view->Pic().Height()), QSize(900, 600));
+}
+
 TEST_F(Workspace, AFileWhoseNameIsNotValidTextIsRefusedWhenAddedNamingIt)
 {
     Photos({"good.jpg"});
