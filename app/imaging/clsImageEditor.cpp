@@ -45,7 +45,8 @@ void clsImageEditor::SetPreviewArea(int32_t& lLeft, int32_t& lTop, int32_t& lWid
     FitPreviewImage();
     // A picture decoded at the scale of a smaller panel is made again for this one.
     const QSize area(PreviewWidth / kTwipsPerPixel, PreviewHeight / kTwipsPerPixel);
-    if (!mLoadedForArea.isEmpty() && (area.width() > mLoadedForArea.width() || area.height() > mLoadedForArea.height())) {
+    if (!mLoadedForArea.isEmpty() &&
+        (area.width() > mLoadedForArea.width() || area.height() > mLoadedForArea.height())) {
         mLoadedForArea = QSize();
         emit PreviewAreaGrew();
     }
