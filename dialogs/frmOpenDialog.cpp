@@ -482,7 +482,8 @@ void frmOpenDialog::onItemSelected(const QString& sFolder, const QString& sFile,
             ShowImageWarning(1, 0);
         } else {
             ClearImageInfo();
-            m_viewer->LoadFile(sFolder + sFile);
+            // The thumbnail shows no more of a photo than its screen.
+            m_viewer->LoadFile(sFolder + sFile, m_viewer->ScreenBound());
             if (m_viewer->LoadResult() != 0) {
                 ShowImageWarning(2, 0);
             } else {
@@ -628,8 +629,21 @@ void frmOpenDialog::EnlargeThumbNail()
         preview.setImageFormat(p.FExt);
         preview.setHelpContextId2(m_previewHelpId);
         preview.setHelpFile(m_helpFile);
-        preview.sethDib(m_viewer->CopyDib());
-        preview.setImageSize(m_viewer->Pic().PhotoSize());
+        // The preview shows the photo's own pixels, turned and mirrored as the thumbnail is.
+        imaging::PictureView full;
+        full.LoadFile(m_lastItem);
+        if (full.LoadResult() == 0 && full.HasDib()) {
+            if (m_mirror)
+                full.Pic().Mirror();
+            if (m_quarterTurns > 0)
+                full.Pic().Rotate(90.0 * m_quarterTurns);
+        }
+        const imaging::PictureView& shown = full.HasDib() ? full : *m_viewer;
+        QSize photo = shown.Pic().PhotoSize();
+        if (m_quarterTurns % 2)
+            photo.transpose();
+        preview.sethDib(shown.CopyDib());
+        preview.setImageSize(photo);
         preview.Load();
         if (onPreview)
             onPreview(preview);

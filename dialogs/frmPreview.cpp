@@ -273,8 +273,17 @@ void frmPreview::Load()
         bytes = m_viewer->FileSize();
         photo = m_viewer->Pic().PhotoSize();
     }
+    const QSize picture(m_viewer->Pic().Width(), m_viewer->Pic().Height());
     if (photo.isEmpty())
-        photo = QSize(m_viewer->Pic().Width(), m_viewer->Pic().Height());
+        photo = picture;
+    // A photo too large to hold whole is shown reduced: its zoom is told against its own
+    // size, it opens in Best Fit, and Actual Size, which it cannot show, is off.
+    m_photoScale = photo.width() > 0 && !picture.isEmpty() ? double(picture.width()) / photo.width() : 1.0;
+    m_reduced = picture.width() < photo.width() || picture.height() < photo.height();
+    m_zoomButtons[0]->setEnabled(!m_reduced);
+    m_zoomButtons[0]->setToolTip(m_reduced ? QStringLiteral("Actual Size (not available: the photo is too large to "
+                                                            "hold whole, a reduced picture is shown)")
+                                           : QStringLiteral("Actual Size"));
     const int32_t opt = PreviewZoomFromText(platform::GetSetting(kApp, kSection, kKey, QStringLiteral("3")));
     m_zoomOpt[opt]->setChecked(true);
     m_panels[0]->setText(' ' + m_imageFormat.toUpper());
@@ -319,7 +328,7 @@ void frmPreview::ZoomImage(int32_t ZoomOpt)
     in.innerH = height() * kTpp;
     in.toolbarH = m_toolbarH;
     in.barH = m_barH;
-    in.zoomOpt = ZoomOpt;
+    in.zoomOpt = m_reduced && (ZoomOpt == 0 || ZoomOpt == 3) ? 1 : ZoomOpt;
     in.first = m_first;
     in.currentMode = m_currentMode;
     in.viewOffset = ViewOffset();
@@ -341,7 +350,7 @@ void frmPreview::ZoomImage(int32_t ZoomOpt)
         m_viewer->SetZoom(r.factor);
         SetViewOffset(r.offset);
         m_viewer->show();
-        const QString percent = ZoomPercentText(m_viewer->ZoomFactor());
+        const QString percent = ZoomPercentText(m_viewer->ZoomFactor() * m_photoScale);
         setWindowTitle(m_captionText + (m_captionText.isEmpty() ? QString() : QStringLiteral("  -  ")) + r.modeName +
                        QStringLiteral("  -  Zoom=") + percent);
         m_panels[3]->setText(QStringLiteral("Zoom=") + percent);
@@ -425,6 +434,7 @@ void clsImagePreview::ImagePreview()
     form.setHelpFile(m_helpFile);
     form.setFilename(m_picFileName);
     form.sethDib(m_dib);
+    form.setImageSize(m_imageSize);
     form.Load();
     form.exec();
     Ui().DoEvents();

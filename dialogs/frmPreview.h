@@ -60,7 +60,8 @@ public:
     void setCaptionText(const QString& s) { m_captionText = s; }
     // A picture the caller keeps owning; the window lets go of it when it closes.
     void sethDib(const QImage& image) { m_dib = image; }
-    // The size of the photo a picture shows, when the picture holds it reduced.
+    // The size of the photo a picture shows, when the picture holds it reduced (turned as
+    // the picture is).
     void setImageSize(const QSize& size) { m_imageSize = size; }
     void setImageFormat(const QString& s) { m_imageFormat = s; }
     void setHelpFile(const QString& s) { m_helpFile = s; }
@@ -119,6 +120,9 @@ private:
     QPoint m_actualOffset, m_fullOffset;
     int32_t m_currentMode = 0;
     bool m_first = true;
+    // The picture's width over the photo's own (below 1 for a photo shown reduced).
+    double m_photoScale = 1.0;
+    bool m_reduced = false;
 };
 
 // The public face of the preview.
@@ -129,6 +133,8 @@ public:
     void setHelpContextId(int32_t id) { m_helpId = id; }
     void setHelpFile(const QString& s) { m_helpFile = s; }
     void sethDib(const QImage& image) { m_dib = image; }
+    // The size of the photo the picture shows, when the picture holds it reduced.
+    void setImageSize(const QSize& size) { m_imageSize = size; }
     void setCaption(const QString& s) { m_caption = s; }
     void setImageFormat(const QString& s) { m_imageFormat = s; }
 
@@ -137,6 +143,7 @@ private:
     int32_t m_helpId = 0;
     QString m_helpFile;
     QImage m_dib;
+    QSize m_imageSize;
     QString m_caption;
     QString m_imageFormat;
 };

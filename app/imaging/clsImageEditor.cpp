@@ -43,6 +43,13 @@ void clsImageEditor::SetPreviewArea(int32_t& lLeft, int32_t& lTop, int32_t& lWid
     PreviewWidth = lWidth;
     PreviewHeight = lHeight;
     FitPreviewImage();
+    // A picture decoded at the scale of a smaller panel is made again for this one.
+    const QSize area(PreviewWidth / kTwipsPerPixel, PreviewHeight / kTwipsPerPixel);
+    if (!mLoadedForArea.isEmpty() &&
+        (area.width() > mLoadedForArea.width() || area.height() > mLoadedForArea.height())) {
+        mLoadedForArea = QSize();
+        emit PreviewAreaGrew();
+    }
 }
 
 void clsImageEditor::InitImageEditor(QWidget* frmOwner, Control* imxInput, Control* imxCache, Control* imxBGround)

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,10 @@ public:
     int32_t GammaPreview(const EditorImage& cImage);
     int32_t SharpenPreview(const EditorImage& cImage);
     void PeekWithOutColorAdj(const EditorImage& cImage, bool bPeek);
+    // The image at its photo's own pixels with all its settings applied, for the zoom
+    // window; photoSize is the size of the photo the picture shows (larger than the
+    // picture for a photo too large to hold whole). A null image when it cannot be loaded.
+    QImage FullSizePicture(const EditorImage& cImage, QSize& photoSize);
     int32_t InputImageWidth() const { return mlInputWidth; }
     int32_t InputImageHeight() const { return mlInputHeight; }
 
@@ -63,6 +68,9 @@ public:
 
 signals:
     void ImageSizeChange(int32_t lWidth, int32_t lHeight);
+    // The preview area grew past the one the shown picture was decoded reduced for: the
+    // image is to be shown again.
+    void PreviewAreaGrew();
 
 private:
     void ReleaseObjects();
@@ -72,6 +80,11 @@ private:
     int16_t GetCropOffset(int32_t lAlignment, int32_t lLength, int32_t lCut) const;
     bool FitToContainer(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, double dLimit) const;
     void PrepareImageCache(int32_t lMode, const EditorImage& cImage);
+    // The box the preview loads the image's photo into: the photo at the scale the panel
+    // shows it, cropped and turned as the image is.
+    QSize PreviewBound(const EditorImage& cImage) const;
+    // The image's settings on a loaded picture, those the mode leaves to its own step left out.
+    void ApplyEdits(Control* ctl, int32_t lMode, const EditorImage& cImage);
     void Rotate2(Control* ctl, const EditorImage& cImage);
     void Crop2(Control* ctl, const EditorImage& cImage);
     void Mirror2(Control* ctl, const EditorImage& cImage);
@@ -100,4 +113,7 @@ private:
     bool OpPrepared[9] = {};
     QString msImageKey;
     int32_t mlInputWidth = 0, mlInputHeight = 0;
+    // The preview area (pixels) the cached picture was decoded reduced for; empty when it
+    // holds the photo's own pixels.
+    QSize mLoadedForArea;
 };

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 using imaging::kTwipsPerPixel;
 
@@ -22,6 +23,11 @@ QSize screenBound(const QWidget* w)
     const QSize area = s ? s->availableSize() : QSize();
     const int side = std::max(area.width(), area.height());
     return side > 0 ? QSize(side, side) : QSize();
+}
+
+bool quarterTurned(const EditorImage& img)
+{
+    return img.Rotate() && (img.RotateSelAngle() == 1 || img.RotateSelAngle() == 3);
 }
 } // namespace
 
@@ -55,6 +61,31 @@ void clsImageEditor::SetOpFlag(int32_t lMode)
         OpPrepared[lMode] = true;
 }
 
+QSize clsImageEditor::PreviewBound(const EditorImage& img) const
+{
+    const QSize screen = screenBound(mimxInputImageCtl ? mimxInputImageCtl : mimxImageCache);
+    const QSize area(PreviewWidth / kTwipsPerPixel, PreviewHeight / kTwipsPerPixel);
+    imaging::Picture probe;
+    const imaging::KitFileInfo info = probe.FileInformation(img.InFullPath());
+    if (probe.ResultCode() != 0 || info.width < 1 || info.height < 1 || area.isEmpty())
+        return screen;
+    // The part the panel shows, turned as it is shown, fitted into the panel: the photo is
+    // needed at that scale, no larger.
+    double w = info.width, h = info.height;
+    if (img.Crop() && img.CropW() >= 1 && img.CropH() > 0) {
+        w = img.CropW();
+        h = img.CropH();
+    }
+    if (quarterTurned(img))
+        std::swap(w, h);
+    const double s = std::min({1.0, area.width() / w, area.height() / h});
+    const QSize needed(int(std::ceil(info.width * s)), int(std::ceil(info.height * s)));
+    // A photo too large to hold whole is never loaded larger than its screen.
+    if (!imaging::WholePictureFits(info) && !screen.isEmpty())
+        return needed.boundedTo(screen);
+    return needed;
+}
+
 void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
 {
     mbBusy = true;
@@ -65,39 +96,22 @@ void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
             RaiseError(91);
         imaging::Picture& p = c->Pic();
         p.ReleaseImage();
-        // The preview shows the photo within the screen at most: a larger one is loaded
-        // reduced to that. The crop window (8) works on the photo's own pixels.
-        p.SetLoadBound(lMode == 8 ? QSize() : screenBound(mimxInputImageCtl ? mimxInputImageCtl : c));
+        // The preview is decoded at the scale its panel needs (a JPEG in the DCT domain, at
+        // the smallest scale that still leaves the panel's pixels). The crop window (8) works
+        // on the photo's own pixels.
+        p.SetLoadBound(lMode == 8 ? QSize() : PreviewBound(img), 1);
         p.SetFileName(img.InFullPath());
         p.SetLoadBound(QSize());
         if (const int32_t code = p.ResultCode())
             RaiseImagingError(code, QString(), GetLoadErrorText(code, img.InFullPath()));
         msImageKey = img.Key();
         const QSize photo = p.PhotoSize().isEmpty() ? QSize(p.Width(), p.Height()) : p.PhotoSize();
+        mLoadedForArea = lMode != 8 && photo.width() > p.Width()
+                             ? QSize(PreviewWidth / kTwipsPerPixel, PreviewHeight / kTwipsPerPixel)
+                             : QSize();
         mlInputWidth = photo.width();
         mlInputHeight = photo.height();
-        if (img.Crop() && lMode != 8)
-            Crop2(c, img);
-        if (img.Negative()) {
-            p.Negate();
-            Check(c, QStringLiteral("PrepareImageCache"), QStringLiteral(" Negate"));
-        }
-        if (img.BlackAndWhite()) {
-            p.ColorAdjust(0, -100, 0);
-            Check(c, QStringLiteral("PrepareImageCache"));
-        }
-        if (img.Rotate() && lMode != 1)
-            Rotate2(c, img);
-        if (img.MirrorHoriz() && lMode != 1)
-            Mirror2(c, img);
-        if (img.FlipVert() && lMode != 1)
-            Flip2(c, img);
-        if ((img.Brightness() || img.Contrast() || img.Color()) && lMode != 2 && lMode != 7)
-            AdjBrightnessContrastAndColor2(c, img);
-        if (img.Sharpen() && lMode != 5 && lMode != 7)
-            Sharpen2(c, img);
-        if (img.Gamma() && lMode != 6 && lMode != 7)
-            Gamma2(c, img);
+        ApplyEdits(c, lMode, img);
         mbBusy = false;
     } catch (const NumberedError& e) {
         mbBusy = false;
@@ -106,6 +120,57 @@ void clsImageEditor::PrepareImageCache(int32_t lMode, const EditorImage& img)
             e.Number(),
             modErrors::FullSource(e.Source(), QStringLiteral("ImageEditor"), QStringLiteral("PrepareImageCache")),
             e.Description());
+    }
+}
+
+void clsImageEditor::ApplyEdits(Control* c, int32_t lMode, const EditorImage& img)
+{
+    imaging::Picture& p = c->Pic();
+    if (img.Crop() && lMode != 8)
+        Crop2(c, img);
+    if (img.Negative()) {
+        p.Negate();
+        Check(c, QStringLiteral("PrepareImageCache"), QStringLiteral(" Negate"));
+    }
+    if (img.BlackAndWhite()) {
+        p.ColorAdjust(0, -100, 0);
+        Check(c, QStringLiteral("PrepareImageCache"));
+    }
+    if (img.Rotate() && lMode != 1)
+        Rotate2(c, img);
+    if (img.MirrorHoriz() && lMode != 1)
+        Mirror2(c, img);
+    if (img.FlipVert() && lMode != 1)
+        Flip2(c, img);
+    if ((img.Brightness() || img.Contrast() || img.Color()) && lMode != 2 && lMode != 7)
+        AdjBrightnessContrastAndColor2(c, img);
+    if (img.Sharpen() && lMode != 5 && lMode != 7)
+        Sharpen2(c, img);
+    if (img.Gamma() && lMode != 6 && lMode != 7)
+        Gamma2(c, img);
+}
+
+QImage clsImageEditor::FullSizePicture(const EditorImage& img, QSize& photoSize)
+{
+    photoSize = QSize();
+    try {
+        // The photo's own pixels (or, for one too large to hold whole, a picture reduced to
+        // the screen) with every setting of the image applied, as the preview shows it.
+        Control full;
+        full.LoadFile(img.InFullPath());
+        if (full.LoadResult() != 0 || !full.HasDib())
+            return QImage();
+        // The photo's pixels to one of the picture's (1 unless it is held reduced).
+        const double f = double(full.Pic().PhotoSize().width()) / std::max(1, full.Pic().Width());
+        ApplyEdits(&full, 0, img);
+        // The photo's size as the picture shows it: cropped and turned as it is.
+        const imaging::Picture& p = full.Pic();
+        photoSize = f > 1 ? QSize(int(std::lround(p.Width() * f)), int(std::lround(p.Height() * f)))
+                          : QSize(p.Width(), p.Height());
+        return full.CopyDib();
+    } catch (const NumberedError&) {
+        photoSize = QSize();
+        return QImage();
     }
 }
 
@@ -138,13 +203,6 @@ void clsImageEditor::Rotate2(Control* c, const EditorImage& img)
         Check(c, QStringLiteral("Rotate2"), QStringLiteral(" RotateSelAngle * 90=") + QString::number(angle));
     }
 }
-
-namespace {
-bool quarterTurned(const EditorImage& img)
-{
-    return img.Rotate() && (img.RotateSelAngle() == 1 || img.RotateSelAngle() == 3);
-}
-} // namespace
 
 void clsImageEditor::Mirror2(Control* c, const EditorImage& img)
 {

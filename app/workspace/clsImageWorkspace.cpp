@@ -102,6 +102,15 @@ clsImageWorkspace::clsImageWorkspace(abiWorkspaceWindow& host, const Widgets& wi
         ShowCropFrame();
         ShowPreviewSize(w, h);
     });
+    // A panel made larger (the window maximised, a splitter moved) gets its picture at its
+    // new scale, once the resizing stops.
+    mReshowPreview.setSingleShot(true);
+    mReshowPreview.setInterval(200);
+    connect(&m_editor, &clsImageEditor::PreviewAreaGrew, &mReshowPreview, qOverload<>(&QTimer::start));
+    connect(&mReshowPreview, &QTimer::timeout, this, [this] {
+        if (QTreeWidgetItem* row = m_w.ListView1->currentItem())
+            ShowImageSettings(row, true);
+    });
     UpdateMoveButtons.setInterval(115);
     connect(&UpdateMoveButtons, &QTimer::timeout, this, &clsImageWorkspace::UpdateMoveButtons_Timer);
     UpdateMoveButtons.start();
@@ -309,10 +318,13 @@ void clsImageWorkspace::UpdateMoveButtons_Timer()
 
 void clsImageWorkspace::cmdListButtons_Click(int iIndex)
 {
-    // A click that comes while another is handled (a quick second click on Up 1 while the
-    // photo loads) is taken once that one is done: each click counts.
+    // A click that comes while another is handled: one on Up or Down (a quick second click
+    // on Up 1 while the photo loads) is taken once that one is done, so each moves one more
+    // place; one on Add Images, Del or Del All is dropped, so a quick second Del never
+    // deletes a second image nor a second Del All asks again.
     if (mbListButtonsBusy) {
-        m_pendingListClicks.push_back(iIndex);
+        if (iIndex == 1 || iIndex == 2)
+            m_pendingListClicks.push_back(iIndex);
         return;
     }
     mbListButtonsBusy = true;

@@ -199,6 +199,8 @@ public:
     QLabel* lblWarningMsg = nullptr;
     QMenu* mnuHiddenCopy = nullptr;
     QTimer UpdateMoveButtons;
+    // Shows the selected image again once the preview area has stopped growing.
+    QTimer mReshowPreview;
 
 signals:
     // The crop window is asked for (the manual-crop button).
@@ -224,7 +226,7 @@ private:
     std::unique_ptr<abiImageFileDialog> m_fileDialog;
     std::function<bool(QStringList&, QString&)> m_checkSource;
     bool mbListButtonsBusy = false;
-    // List-button clicks that came while another was handled, in their order.
+    // Clicks on Up and Down that came while another list button was handled, in their order.
     std::deque<int> m_pendingListClicks;
     bool mbNavBusy = false;
     bool mbDeleteBusy = false;

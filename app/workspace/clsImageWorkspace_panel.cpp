@@ -658,15 +658,25 @@ OneWindowAtATime::~OneWindowAtATime()
 
 void clsImageWorkspace::ShowZoomPreview()
 {
-    const QImage picture = m_w.ImagXpress1->Pic().CopyHandle();
-    if (picture.isNull())
+    if (!m_w.ImagXpress1->Pic().HasImage())
         return;
     const OneWindowAtATime one(m_zoomPreviewOpen);
     if (!one.Granted())
         return;
     try {
+        // The zoom window shows the photo's own pixels with the image's settings; the panel's
+        // picture, made at the panel's scale, only when the photo cannot be loaded again.
+        const auto img = SelectedImage();
+        QSize photo;
+        QImage picture = img ? m_editor.FullSizePicture(ProjectImageSettings(*img), photo) : QImage();
+        if (picture.isNull()) {
+            picture = m_w.ImagXpress1->Pic().CopyHandle();
+            photo = QSize(m_editor.InputImageWidth(), m_editor.InputImageHeight());
+            if (photo.isEmpty() || picture.width() >= photo.width())
+                photo = picture.size();
+        }
         clsImagePreview preview;
-        if (const auto img = SelectedImage()) {
+        if (img) {
             preview.setCaption(img->InFilename());
             QString ext = img->FileExt();
             if (ext.startsWith(QLatin1Char('.')))
@@ -676,6 +686,7 @@ void clsImageWorkspace::ShowZoomPreview()
         preview.setHelpContextId(2014);
         preview.setHelpFile(m_host.HelpFile());
         preview.sethDib(picture);
+        preview.setImageSize(photo);
         preview.ImagePreview();
     } catch (const std::exception&) {}
     Ui().SetMousePointer(vbDefault);

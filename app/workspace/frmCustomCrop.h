@@ -178,6 +178,9 @@ private:
     void SelectionRect1_Draw(const AreaRect& prev, const AreaRect& curr, int32_t mode);
     void SelectionRect1_DrawBorder(const AreaRect& r, int32_t c1, int32_t c2);
     void SelectionRect1_SelectedArea(const AreaRect& r, bool bIsSelected);
+    // The caption's report of a selection at x, y of w x h in the unit from (twips of the
+    // picture at its actual size, or pixels), its aspect ratio given.
+    void ShowSelectionSummary(double x, double y, double w, double h, double ratio, int32_t from);
     void SelectionRect1_SetCursor(int32_t direction);
     void ShowContextMenu(const QPoint& global);
     // The "Position" panel: the pointer at (x, y), twips of the picture area, in picture pixels.

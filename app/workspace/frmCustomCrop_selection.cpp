@@ -173,12 +173,18 @@ void frmCustomCrop::SelectArea(const clsCoordinates& rect, bool bCenter, bool bS
         else
             m_placed = rect;
         mbPlacedValid = true;
+        // The rectangle on the screen is held to the screen's pixels; the selection is the
+        // very pixels asked for, and the caption tells them.
+        if (m_placed.Width >= 1 && m_placed.Height >= 1)
+            ShowSelectionSummary(m_placed.Left, m_placed.Top, m_placed.Width, m_placed.Height,
+                                 double(m_placed.Width) / m_placed.Height, vbPixels);
     } catch (const NumberedError& e) {
         mbPlacing = false;
         const int32_t n = e.Number() - kObjErrorBase;
         if (n == enuSelectionIsTooLarge) {
             m_placed = {0, 0, picW, picH};
             mbPlacedValid = true;
+            ShowSelectionSummary(0, 0, picW, picH, double(picW) / std::max(1, picH), vbPixels);
         }
         if (!bShowMessages)
             return;
@@ -296,21 +302,26 @@ void frmCustomCrop::SelectionRect1_SelectedArea(const AreaRect& r, bool)
 {
     if (!mbPlacing)
         mbPlacedValid = false;
-    QString summary;
     const double z = imxPrimaryImage->ZoomFactor();
-    if (r.Width >= 1 && r.Height >= 1 && z > 0) {
-        const double w = platform::BankersRound(r.Width / z), h = platform::BankersRound(r.Height / z);
-        const double x = platform::BankersRound(r.Left / z), y = platform::BankersRound(r.Top / z);
-        const double p = GetPercentSize(w, h, vbTwips, vbPixels);
-        summary = QStringLiteral("     Selection -> [Size: ") + ImageSizeStr(w, h, vbTwips, vbPixels, true) +
-                  QStringLiteral(",  AspectRatio: ") + QString::number(double(r.Width) / r.Height, 'f', 4) +
-                  QStringLiteral(",  PercentSize: ") + QString::number(p * 100, 'f', 1) +
-                  QStringLiteral("%,  PseudoZoom: ") + (p > 0 ? QString::number(100 / p, 'f', 1) : QString()) +
-                  QStringLiteral("%,  Left,Top: ") + ImagePointStr(x, y, vbTwips, vbPixels) + QStringLiteral("]");
-    }
-    setWindowTitle(msDesignedCaption + summary);
+    if (r.Width >= 1 && r.Height >= 1 && z > 0)
+        ShowSelectionSummary(platform::BankersRound(r.Left / z), platform::BankersRound(r.Top / z),
+                             platform::BankersRound(r.Width / z), platform::BankersRound(r.Height / z),
+                             double(r.Width) / r.Height, vbTwips);
+    else
+        setWindowTitle(msDesignedCaption);
     mbCropIsDirty = true;
     RepaintOverlay();
+}
+
+void frmCustomCrop::ShowSelectionSummary(double x, double y, double w, double h, double ratio, int32_t from)
+{
+    const double p = GetPercentSize(w, h, from, vbPixels);
+    setWindowTitle(msDesignedCaption + QStringLiteral("     Selection -> [Size: ") +
+                   ImageSizeStr(w, h, from, vbPixels, true) + QStringLiteral(",  AspectRatio: ") +
+                   QString::number(ratio, 'f', 4) + QStringLiteral(",  PercentSize: ") +
+                   QString::number(p * 100, 'f', 1) + QStringLiteral("%,  PseudoZoom: ") +
+                   (p > 0 ? QString::number(100 / p, 'f', 1) : QString()) + QStringLiteral("%,  Left,Top: ") +
+                   ImagePointStr(x, y, from, vbPixels) + QStringLiteral("]"));
 }
 
 void frmCustomCrop::SelectionRect1_SetCursor(int32_t direction)

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quorrintest;
 
 namespace {
@@ -478,6 +480,42 @@ TEST_F(ThumbnailTest, EnlargeOpensThePreview)
     QTest::mouseDClick(form.thumbnailFrame(), Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(previews, 3) << "nothing to enlarge";
     EXPECT_EQ(form.thumbnail()->MousePointer(), 20);
+}
+
+// A photo larger than the screen is enlarged with its own pixels, turned as the thumbnail
+// is, not the thumbnail's copy reduced to the screen.
+TEST_F(ThumbnailTest, EnlargeShowsThePhotosOwnPixelsTurnedAsTheThumbnail)
+{
+    picture(5120, 2880).save(root + "huge.png");
+    openPictures();
+    click("huge.png");
+    ASSERT_LT(form.thumbnail()->Pic().Width(), 5120) << "the thumbnail holds it reduced";
+    form.Orientation(2);
+    // The corners of a picture, the marked one red.
+    const auto redCorners = [](const QImage& img) {
+        std::vector<bool> red;
+        for (const QPoint c : {QPoint(0, 0), QPoint(img.width() - 1, 0), QPoint(0, img.height() - 1),
+                               QPoint(img.width() - 1, img.height() - 1)})
+            red.push_back(qRed(img.pixel(c)) > 200 && qGreen(img.pixel(c)) < 60);
+        return red;
+    };
+    imaging::Picture expected;
+    expected.SetFileName(root + "huge.png");
+    expected.Rotate(90);
+    const std::vector<bool> turned = redCorners(expected.Handle());
+    ASSERT_EQ(std::count(turned.begin(), turned.end(), true), 1);
+    QSize held;
+    QString sizeText;
+    std::vector<bool> shown;
+    form.onPreview = [&](frmPreview& p) {
+        held = QSize(p.viewer()->Pic().Width(), p.viewer()->Pic().Height());
+        sizeText = p.panel(2)->text();
+        shown = redCorners(p.viewer()->Pic().Handle());
+    };
+    form.imgTNZoom()->click();
+    EXPECT_EQ(held, QSize(2880, 5120));
+    EXPECT_EQ(sizeText, "Image Size: 2880w x 5120h pixels ");
+    EXPECT_EQ(shown, turned) << "the marked corner where the thumbnail has it";
 }
 
 TEST_F(OpenDialogTest, OrientationComesBackFromShowOpen)

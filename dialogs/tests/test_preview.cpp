@@ -274,3 +274,66 @@ TEST_F(PreviewTest, NegativeHelpTopicHidesHelp)
 }
 
 } // namespace
+
+// A photo larger than the screen shows its own pixels at Actual Size, drawn one for one, and
+// at every zoom the zoom text tells the scale the photo is drawn at.
+TEST_F(PreviewTest, APhotoShowsItsOwnPixelsAndTheZoomTextTellsItsScale)
+{
+    QTemporaryDir tmp;
+    QImage photo(5120, 2880, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            row[x] = qRgb(x & 255, y & 255, ((x >> 8) * 13 + (y >> 8) * 7) & 255);
+    }
+    ASSERT_TRUE(photo.save(tmp.path() + "/big.png"));
+    platform::SaveSetting("Quorrin", "TNPreviewDialog", "PreviewZoom", "0");
+    frmPreview shown;
+    shown.setCaptionText("big.png");
+    shown.setFilename(tmp.path() + "/big.png");
+    shown.setImageFormat("png");
+    shown.Load();
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    imaging::PictureView* v = shown.viewer();
+    EXPECT_EQ(QSize(v->Pic().Width(), v->Pic().Height()), QSize(5120, 2880));
+    EXPECT_TRUE(shown.windowTitle().startsWith("big.png  -  Actual Size  -  Zoom=100% "))
+        << shown.windowTitle().toStdString();
+    EXPECT_EQ(shown.panel(2)->text(), "Image Size: 5120w x 2880h pixels ");
+    EXPECT_TRUE(shown.zoomButton(0)->isEnabled());
+    const QImage drawn = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = shown.ViewOffset();
+    for (const QPoint p : {QPoint(0, 0), QPoint(17, 5), QPoint(drawn.width() - 1, drawn.height() - 1)})
+        EXPECT_EQ(drawn.pixel(p), photo.pixel(at + p)) << p.x() << "," << p.y();
+    for (int mode : {1, 2, 0}) {
+        shown.zoomButton(mode)->trigger();
+        const double scale = v->ZoomFactor() * v->Pic().Width() / 5120.0;
+        EXPECT_EQ(shown.panel(3)->text(), "Zoom=" + ZoomPercentText(scale)) << mode;
+    }
+    shown.close();
+}
+
+// A photo held reduced (too large to hold whole) opens in Best Fit whatever the default, its
+// Actual Size is off and says why, and the zoom text is the scale against the photo's own size.
+TEST_F(PreviewTest, AReducedPhotoOpensInBestFitAndTellsItsZoomAgainstItsOwnSize)
+{
+    for (const char* stored : {"0", "3"}) {
+        platform::SaveSetting("Quorrin", "TNPreviewDialog", "PreviewZoom", stored);
+        frmPreview shown;
+        QImage img(QSize(1600, 900), QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        shown.sethDib(img);
+        shown.setImageSize(QSize(64000, 36000));
+        shown.setCaptionText("hostile.png");
+        shown.Load();
+        EXPECT_EQ(shown.CurrentMode(), 1) << stored;
+        EXPECT_FALSE(shown.zoomButton(0)->isEnabled());
+        EXPECT_TRUE(shown.zoomButton(0)->toolTip().contains("reduced"));
+        EXPECT_EQ(shown.panel(2)->text(), "Image Size: 64000w x 36000h pixels ");
+        const double scale = shown.viewer()->ZoomFactor() * 1600 / 64000.0;
+        EXPECT_EQ(shown.panel(3)->text(), "Zoom=" + ZoomPercentText(scale));
+        EXPECT_TRUE(shown.windowTitle().contains("Best Fit  -  Zoom=" + ZoomPercentText(scale)));
+        shown.zoomButton(2)->trigger();
+        EXPECT_EQ(shown.panel(3)->text(), "Zoom=" + ZoomPercentText(shown.viewer()->ZoomFactor() * 1600 / 64000.0));
+    }
+}

@@ -959,12 +959,12 @@ void Picture::SetFileName(const QString& path)
         QByteArray& icc = headerIcc;
         const bool jpeg = kind == codec::Kind::Jpeg;
         // Only a JPEG decodes at a reduced scale: for a fitted one, the smallest that still
-        // leaves at least twice the fitted size each way.
+        // leaves at least the headroom (twice, unless set) times the fitted size each way.
         int scale = jpeg ? denom : 1;
         if (jpeg && fitted.isValid())
             for (int d = 8; d > scale; d /= 2)
-                if ((int64_t(full.width) + d - 1) / d >= 2 * int64_t(fitted.width()) &&
-                    (int64_t(full.height) + d - 1) / d >= 2 * int64_t(fitted.height())) {
+                if ((int64_t(full.width) + d - 1) / d >= m_boundHeadroom * int64_t(fitted.width()) &&
+                    (int64_t(full.height) + d - 1) / d >= m_boundHeadroom * int64_t(fitted.height())) {
                     scale = d;
                     break;
                 }

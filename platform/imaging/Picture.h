@@ -51,6 +51,8 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -170,8 +172,14 @@ public:
     // at the smallest scale that leaves at least twice that size) and resampled as Resize
     // does, so that the whole photo is never held; other types, which the platform's
     // readers decode whole, are then resampled to it. What shows a photo loads it so,
-    // bounded by what it can show.
-    void SetLoadBound(QSize box) { m_bound = box; }
+    // bounded by what it can show. A smaller headroom lets a JPEG decode at a smaller scale:
+    // 1 takes the smallest that still leaves the fitted size (a preview, which needs its
+    // pixels at once more than the last of their sharpness).
+    void SetLoadBound(QSize box, int headroom = 2)
+    {
+        m_bound = box;
+        m_boundHeadroom = std::max(1, headroom);
+    }
     QSize LoadBound() const { return m_bound; }
     // The size of the photo the last load read, as its header gives it (the picture's own
     // but after a load reduced by its scale or bound); empty while none is loaded.
@@ -311,6 +319,7 @@ private:
     mutable int32_t m_loadError = 0;
     bool m_deferLoad = false;
     QSize m_bound;
+    int m_boundHeadroom = 2;
     QSize m_photoSize;
     QRectF m_content;
     QByteArray m_icc;

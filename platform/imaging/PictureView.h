@@ -15,6 +15,10 @@ namespace imaging {
 
 using platform::kTwipsPerPixel;
 
+// Whether a view may hold the whole picture of the photo whose header gave info: its pixels
+// within what a whole decode may hold. A larger one is shown reduced.
+bool WholePictureFits(const KitFileInfo& info);
+
 class PictureView : public QWidget {
     Q_OBJECT
 public:
@@ -62,10 +66,18 @@ public:
     void MoveTw(int32_t left, int32_t top);
 
     // --- the viewer's members as the dialogs use them ----------------------
-    // Loads a file (regular files only) and reads its facts from its header. A photo
-    // larger than the view's screen is loaded reduced to fit it (Pic().PhotoSize() is its
-    // own size).
-    void LoadFile(const QString& path);
+    // Loads a file (regular files only) and reads its facts from its header. The photo's
+    // own pixels are loaded, unless bound is given (a thumbnail: a larger photo is loaded
+    // reduced to fit it) or the photo's whole picture would not fit (WholePictureFits): such
+    // a photo is loaded reduced to the view's screen. Pic().PhotoSize() is its own size.
+    void LoadFile(const QString& path, QSize bound = QSize());
+    // The most of a photo the view's screen shows, whichever way the photo is turned.
+    QSize ScreenBound() const;
+    // Whether the picture holds the photo reduced (its PhotoSize larger than the picture).
+    bool Reduced() const
+    {
+        return !m_pic.PhotoSize().isEmpty() && m_pic.PhotoSize() != QSize(m_pic.Width(), m_pic.Height());
+    }
     // 0 after a good load, else the toolkit's failure code.
     int32_t LoadResult() const { return m_pic.ResultCode(); }
     // The facts of the loaded file: format code (0 to 29), colour depth in bits per

@@ -3,6 +3,8 @@
 // and the mouse events in twips.
 #include "platform/imaging/PictureView.h"
 
+#include "platform/imaging/Codecs.h"
+
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -11,16 +13,25 @@
 
 namespace imaging {
 
-void PictureView::LoadFile(const QString& path)
+bool WholePictureFits(const KitFileInfo& info)
+{
+    return int64_t(info.width) * info.height * 4 <= codec::kMaxWholeDecodeBytes;
+}
+
+void PictureView::LoadFile(const QString& path, QSize bound)
 {
     m_facts = ImageFileFacts{};
     m_pan = QPoint();
-    // The most a view shows of a photo is its screen, whichever way the photo is turned:
-    // a larger one is loaded reduced to that.
-    const QScreen* s = screen();
-    const QSize area = s ? s->availableSize() : QSize();
-    const int side = std::max(area.width(), area.height());
-    m_pic.SetLoadBound(side > 0 ? QSize(side, side) : QSize());
+    if (bound.isEmpty()) {
+        // The photo's own pixels, unless its whole picture would take more than a whole decode
+        // may hold (a file made to take the machine's memory): that one is loaded reduced to
+        // the view's screen, whichever way it is turned.
+        Picture probe;
+        const KitFileInfo info = probe.FileInformation(path);
+        if (probe.ResultCode() == kitOK && !WholePictureFits(info))
+            bound = ScreenBound();
+    }
+    m_pic.SetLoadBound(bound);
     m_pic.SetFileName(path);
     m_pic.SetLoadBound(QSize());
     if (m_pic.ResultCode() != kitOK || !m_pic.HasImage())
@@ -37,6 +48,14 @@ void PictureView::LoadFile(const QString& path)
             m_facts.colorDepth = info.bitsPerPixel;
         }
     }
+}
+
+QSize PictureView::ScreenBound() const
+{
+    const QScreen* s = screen();
+    const QSize area = s ? s->availableSize() : QSize();
+    const int side = std::max(area.width(), area.height());
+    return side > 0 ? QSize(side, side) : QSize();
 }
 
 void PictureView::SetDib(const QImage& image)

@@ -254,39 +254,52 @@ TEST_F(PreviewTest, ResetEmptiesThePreview)
     EXPECT_FALSE(ed.ImageIsLoaded(v));
 }
 
-// The preview of a photo far larger than the screen: loaded reduced to the screen, its
-// crop (in the photo's pixels) mapped onto the reduced picture, the photo's own size kept
-// for the crop window; the crop window itself has the photo's pixels.
-TEST_F(PreviewTest, ALargePhotoIsPreviewedReducedToTheScreenWithinBoundedMemory)
+// The preview of a photo far larger than its panel: loaded at the scale the panel shows
+// it, decoded in rows, its crop (in the photo's pixels) mapped onto the reduced picture,
+// the photo's own size kept for the crop window. The photo's halves differ: a crop of
+// either half shows that half.
+TEST_F(PreviewTest, ALargePhotoIsPreviewedAtItsPanelsScaleWithinBoundedMemory)
 {
-    const QString path = dir.filePath(QStringLiteral("tall.gif"));
+    const QString path = dir.filePath(QStringLiteral("tall.png"));
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(fixture::gifScreen(4096, 40000)); // 655 MiB whole
+        f.write(fixture::greyPng(4096, 40000, 40, 200)); // 655 MiB whole
     }
     setArea(0, 0, 600, 500);
     EditorImageValues v = image(path);
-    const QSize screen = owner.screen()->availableSize();
-    const int side = std::max(screen.width(), screen.height());
     {
         const fixture::DataCap cap(384);
         ASSERT_EQ(ed.ShowImage(v), 0);
     }
     EXPECT_EQ(ed.InputImageWidth(), 4096);
     EXPECT_EQ(ed.InputImageHeight(), 40000);
-    EXPECT_LE(std::max(cache.Pic().Width(), cache.Pic().Height()), side);
-    // Its lower half, cropped in the photo's pixels.
-    v.sKey = QStringLiteral("K2");
-    v.bCrop = true;
-    v.lCropL = 0;
-    v.lCropT = 20000;
-    v.lCropW = 4096;
-    v.lCropH = 20000;
-    {
-        const fixture::DataCap cap(384);
-        ASSERT_EQ(ed.ShowImage(v), 0);
+    EXPECT_LE(cache.Pic().Width(), 600);
+    EXPECT_LE(cache.Pic().Height(), 500);
+    EXPECT_TRUE(cache.Pic().Width() == 600 || cache.Pic().Height() == 500) << "as large as the panel shows it";
+    struct Half {
+        const char* name;
+        int top;
+        int shade;
+    };
+    for (const Half h : {Half{"upper", 0, 40}, Half{"lower", 20000, 200}}) {
+        SCOPED_TRACE(h.name);
+        v.sKey = QStringLiteral("K-%1").arg(QLatin1String(h.name));
+        v.bCrop = true;
+        v.lCropL = 0;
+        v.lCropT = h.top;
+        v.lCropW = 4096;
+        v.lCropH = 20000;
+        {
+            const fixture::DataCap cap(384);
+            ASSERT_EQ(ed.ShowImage(v), 0);
+        }
+        const QImage shown = cache.Pic().Handle();
+        EXPECT_NEAR(double(shown.width()) / shown.height(), 4096.0 / 20000, 0.02);
+        EXPECT_EQ(shown.height(), 500) << "the half fills the panel's height";
+        // Its middle and its far edge (the edge at the other half is blended with it).
+        const int farEdge = h.top == 0 ? 0 : shown.height() - 1;
+        for (const QPoint at : {QPoint(shown.width() / 2, shown.height() / 2), QPoint(shown.width() / 2, farEdge)})
+            EXPECT_NEAR(qGray(shown.pixel(at)), h.shade, 2) << at.y();
     }
-    EXPECT_NEAR(double(cache.Pic().Width()) / cache.Pic().Height(), 4096.0 / 20000, 0.02);
-    EXPECT_LE(cache.Pic().Height(), side / 2 + 1);
 }

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -634,4 +635,29 @@ TEST_F(CropWindow, APictureThatCannotBeLoadedIsReportedAndNothingOpens)
     ASSERT_EQ(scripted().shown.size(), 1u);
     EXPECT_EQ(scripted().shown[0].title, QStringLiteral("Error Loading Crop Dialog"));
     EXPECT_FALSE(scripted().shown[0].prompt.isEmpty());
+}
+
+// Ctrl+A selects the whole picture, to its last column and row, whatever zoom fits a
+// large photo into the window.
+TEST_F(CropWindow, CtrlASelectsTheWholePictureAtEveryFittingZoom)
+{
+    for (const QSize size : {QSize(5120, 2880), QSize(6000, 4000), QSize(2880, 5120), QSize(1001, 999)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(QColor(90, 140, 60));
+        const QString name = path(QStringLiteral("big%1.png").arg(size.width()));
+        ASSERT_TRUE(img.save(name));
+        image = project->clsImages()->Add(QFileInfo(name).fileName(), name, QString(), QString(),
+                                          QFileInfo(name).completeBaseName());
+        auto f = Open();
+        ASSERT_EQ(f->imxPrimaryImage->IWidth(), size.width());
+        Key(*f, Qt::Key_A, true, desktop);
+        EXPECT_EQ(Text(Selection(*f)), Text({0, 0, size.width(), size.height()}))
+            << "zoom " << f->imxPrimaryImage->ZoomFactor();
+        // The caption tells the same size.
+        EXPECT_TRUE(
+            f->windowTitle().contains(QStringLiteral("Size: %1w x %2h pixels").arg(size.width()).arg(size.height())))
+            << f->windowTitle().toStdString();
+        f->close();
+    }
 }

@@ -1,9 +1,12 @@
 // The image workspace over a small window of its own: adding, moving, deleting,
 // merge sorting, the settings panel and the preview texts.
+#include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
 #include "app/workspace/clsImageWorkspace.h"
 #include "common/modExecLog.h"
+#include "dialogs/frmPreview.h"
 #include "fixture_workspace.h"
+#include "modal_window.h"
 #include "model/clsCatalog.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
@@ -46,8 +49,10 @@ struct FakeDialog : abiImageFileDialog {
     QString folder;
     QStringList names;
     ImageOpenRequest last;
+    int opened = 0;
     bool ShowOpen(QWidget*, const ImageOpenRequest& r) override
     {
+        ++opened;
         last = r;
         return ok;
     }
@@ -403,7 +408,82 @@ TEST_F(Workspace, EachQuickClickOfUpMovesOnePlace)
     SetUi(&sui.ui);
     EXPECT_EQ(Row(), 2);
     EXPECT_EQ(lv->currentItem()->text(1), QStringLiteral("q12.jpg"));
-    EXPECT_EQ(lv->currentItem()->text(1), QStringLiteral("q12.jpg"));
+    // The preview follows the moved image, not the one that took its place.
+    EXPECT_TRUE(editor.ImageIsLoaded(ProjectImageSettings(*host.project->clsImages()->Item(2))));
+    ExpectInStep();
+}
+
+// A quick second click on a list button, as the window system delivers it (a double click
+// and its release), comes while the first is still handled: while the delete lets pending
+// messages run, while Del All's question waits for its answer, while Add Images adds. On
+// Del and Del All it is dropped: one image goes, none for a Del All answered No, and the
+// question is asked once; on Add Images the file dialog opens once. On Down it is taken
+// after the first: two places.
+TEST_F(Workspace, AQuickSecondClickOnDelDelAllOrAddIsDroppedOnDownTaken)
+{
+    struct PumpingUi : ScriptedUiServices {
+        void DoEvents() override
+        {
+            ScriptedUiServices::DoEvents();
+            QCoreApplication::processEvents();
+        }
+        // The question's own event loop: what the window system sent meanwhile is delivered.
+        int32_t MsgBox(const QString& prompt, int32_t style, const QString& title, const QString& helpFile,
+                       int32_t helpContext) override
+        {
+            QCoreApplication::processEvents();
+            return ScriptedUiServices::MsgBox(prompt, style, title, helpFile, helpContext);
+        }
+    };
+    const auto doubleClick = [](QPushButton* b) {
+        const QPointF at = b->rect().center();
+        const QPointF global = b->mapToGlobal(at);
+        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            b, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QCoreApplication::sendPostedEvents(b);
+    };
+    const QStringList names{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+    Photos(names);
+    Add(names);
+    PumpingUi pumping;
+    SetUi(&pumping);
+    const auto restore = qScopeGuard([this] { SetUi(&sui.ui); });
+
+    // Del with Ctrl held: no question, one image gone.
+    desktop.keys = 2;
+    Select(3);
+    doubleClick(ws->cmdListButtons[3]);
+    desktop.keys = 0;
+    EXPECT_EQ(Keys(), (QStringList{"a", "b", "d", "e"}));
+    EXPECT_TRUE(pumping.shown.empty());
+    ExpectInStep();
+
+    // Del All answered No: nothing gone, and no second question that a Yes would answer.
+    pumping.answers = {vbNo, vbYes};
+    doubleClick(ws->cmdListButtons[4]);
+    EXPECT_EQ(Keys().size(), 4);
+    EXPECT_EQ(pumping.shown.size(), 1u);
+    pumping.answers.clear();
+
+    // Add Images: the dialog opens once.
+    Photos({"f.jpg"});
+    dlg->folder = dir.path() + QLatin1Char('/');
+    dlg->names = QStringList{"f.jpg"};
+    dlg->opened = 0;
+    pumping.answers = {vbNo, vbNo};
+    doubleClick(ws->cmdListButtons[0]);
+    EXPECT_EQ(dlg->opened, 1);
+    EXPECT_EQ(Keys(), (QStringList{"a", "b", "d", "e", "f"}));
+    pumping.answers.clear();
+
+    // Down 1: both clicks count.
+    Select(1);
+    doubleClick(ws->cmdListButtons[2]);
+    EXPECT_EQ(Row(), 3);
+    EXPECT_EQ(Keys(), (QStringList{"b", "d", "a", "e", "f"}));
     ExpectInStep();
 }
 
@@ -656,6 +736,52 @@ QByteArray PhotoBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace
+
+// The zoom window opens on the photo's own pixels with the image's settings, not on the
+// panel's picture, which is made at the panel's scale; its zoom text is the scale the photo
+// is drawn at.
+TEST_F(Workspace, TheZoomWindowShowsThePhotosOwnPixels)
+{
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(QColor(30, 90, 160));
+    ASSERT_TRUE(photo.save(dir.filePath("camera.jpg"), "JPG", 92));
+    Add({"camera.jpg"});
+    Select(1);
+    ASSERT_LT(view->Pic().Width(), 6000) << "the panel holds it at its own scale";
+    host.project->clsImages()->Item(1)->setRotate(true);
+    host.project->clsImages()->Item(1)->setRotateSelAngle(1);
+    QSize held;
+    QString zoomText;
+    double drawnScale = 0;
+    modaltest::OnNextModal("frmPreview", [&](QWidget* w) {
+        auto* form = static_cast<frmPreview*>(w);
+        held = QSize(form->viewer()->Pic().Width(), form->viewer()->Pic().Height());
+        zoomText = form->panel(3)->text();
+        drawnScale = form->viewer()->ZoomFactor() * held.width() / 4000.0;
+        form->close();
+    });
+    QTest::mouseClick(ws->imgTNZoom, Qt::LeftButton);
+    EXPECT_EQ(held, QSize(4000, 6000)) << "turned a quarter, as the image's setting has it";
+    EXPECT_EQ(zoomText, "Zoom=" + ZoomPercentText(drawnScale));
+}
+
+// The panel's picture is decoded at the panel's scale; a panel made larger (the window
+// maximised) gets it again at its new scale once the resizing stops.
+TEST_F(Workspace, APanelMadeLargerGetsItsPictureAtItsNewScale)
+{
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(QColor(160, 90, 30));
+    ASSERT_TRUE(photo.save(dir.filePath("camera.jpg"), "JPG", 92));
+    Add({"camera.jpg"});
+    Select(1);
+    const int small = view->Pic().Width();
+    ASSERT_LE(small, 5900 / 15);
+    int32_t l = 0, t = 0, w = 900 * 15, h = 600 * 15;
+    editor.SetPreviewArea(l, t, w, h);
+    for (int waited = 0; view->Pic().Width() == small && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(QSize(view->Pic().Width(), view->Pic().Height()), QSize(900, 600));
+}
 
 TEST_F(Workspace, AFileWhoseNameIsNotValidTextIsRefusedWhenAddedNamingIt)
 {

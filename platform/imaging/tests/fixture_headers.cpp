@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 extern "C" {
 #include <zlib.h>
@@ -115,6 +116,53 @@ QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced, uint32_t gamma)
             d.remove(srgb - 4, 4 + 4 + 1 + 4);
     }
     return d;
+}
+
+namespace {
+void appendBe32(QByteArray& d, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        d += char(v >> (8 * i));
+}
+
+void pngChunk(QByteArray& png, const char* kind, const QByteArray& data)
+{
+    appendBe32(png, uint32_t(data.size()));
+    const QByteArray body = QByteArray(kind, 4) + data;
+    png += body;
+    appendBe32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+}
+} // namespace
+
+QByteArray greyPng(uint32_t w, uint32_t h, uint8_t upper, uint8_t lower)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8), ihdr;
+    appendBe32(ihdr, w);
+    appendBe32(ihdr, h);
+    ihdr += QByteArray("\x08\x00\x00\x00\x00", 5);
+    pngChunk(png, "IHDR", ihdr);
+    z_stream z{};
+    deflateInit(&z, 1);
+    std::vector<Bytef> row(size_t(w) + 1, upper);
+    row[0] = 0; // no filter
+    std::vector<Bytef> out(1 << 20);
+    QByteArray idat;
+    for (uint32_t y = 0; y <= h; ++y) {
+        if (y == h / 2)
+            std::fill(row.begin() + 1, row.end(), lower);
+        z.next_in = row.data();
+        z.avail_in = y < h ? uInt(row.size()) : 0;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+            idat.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    pngChunk(png, "IDAT", idat);
+    pngChunk(png, "IEND", {});
+    return png;
 }
 
 QByteArray gifScreen(uint16_t w, uint16_t h)

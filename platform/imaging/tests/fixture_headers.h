@@ -23,6 +23,9 @@ QByteArray jpegSaying(int w, int h, bool progressive);
 // with a gamma (in libpng's fixed point, 100000 for 1.0), a gAMA chunk of it after that
 // in place of its sRGB chunk.
 QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced = false, uint32_t gamma = 0);
+// A grey PNG of w x h pixels, its upper half (h / 2 rows) of one shade and the rest of
+// another, its rows compressed as they come.
+QByteArray greyPng(uint32_t w, uint32_t h, uint8_t upper = 0, uint8_t lower = 0);
 // A GIF whose screen is w x h, holding one frame of a single pixel.
 QByteArray gifScreen(uint16_t w, uint16_t h);
 

@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 using namespace imaging;
 
@@ -348,51 +348,6 @@ TEST(ReadSafely, AJpegWithAnEmptyApp1IsAJpegOnEveryPath)
     }
 }
 
-namespace {
-void putBe32(QByteArray& d, uint32_t v)
-{
-    for (int i = 3; i >= 0; --i)
-        d += char(v >> (8 * i));
-}
-
-void pngChunk(QByteArray& png, const char* kind, const QByteArray& data)
-{
-    putBe32(png, uint32_t(data.size()));
-    const QByteArray body = QByteArray(kind, 4) + data;
-    png += body;
-    putBe32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
-}
-
-// A grey PNG of w x h pixels of one shade, its rows compressed as they come.
-QByteArray greyPng(uint32_t w, uint32_t h)
-{
-    QByteArray png("\x89PNG\r\n\x1a\n", 8), ihdr;
-    putBe32(ihdr, w);
-    putBe32(ihdr, h);
-    ihdr += QByteArray("\x08\x00\x00\x00\x00", 5);
-    pngChunk(png, "IHDR", ihdr);
-    z_stream z{};
-    deflateInit(&z, 1);
-    const std::vector<Bytef> row(size_t(w) + 1, 0);
-    std::vector<Bytef> out(1 << 20);
-    QByteArray idat;
-    for (uint32_t y = 0; y <= h; ++y) {
-        z.next_in = const_cast<Bytef*>(row.data());
-        z.avail_in = y < h ? uInt(row.size()) : 0;
-        do {
-            z.next_out = out.data();
-            z.avail_out = uInt(out.size());
-            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
-            idat.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
-    pngChunk(png, "IDAT", idat);
-    pngChunk(png, "IEND", {});
-    return png;
-}
-} // namespace
-
 TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
 {
     QTemporaryDir dir;
@@ -401,11 +356,11 @@ TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
         QByteArray bytes;
         int w, h;
     };
-    // Each takes 576 to 655 MiB whole, more than the cap below lets a decode have.
+    // Each takes 983 MiB to 1 GiB whole, more than a view holds whole and than the cap
+    // below lets a decode have.
     const Case cases[] = {
-        {"12000x12000-grey.png", greyPng(12000, 12000), 12000, 12000},
-        {"4096x40000-screen.gif", fixture::gifScreen(4096, 40000), 4096, 40000},
-        {"6000x6000.bmp", bmpSaying(6000, 6000), 6000, 6000},
+        {"16000x16000-grey.png", fixture::greyPng(16000, 16000), 16000, 16000},
+        {"4096x60000-screen.gif", fixture::gifScreen(4096, 60000), 4096, 60000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,6 +383,14 @@ TEST(ReadSafely, AViewLoadsALargePhotoReducedToItsScreenWithinBoundedMemory)
         EXPECT_LE(bounded.Height(), 200);
         EXPECT_TRUE(bounded.Width() == 300 || bounded.Height() == 200);
     }
+    // A photo larger than the screen whose whole picture fits (144 MiB) is held whole: the
+    // preview shows its own pixels.
+    const QString bmp = written(dir, QStringLiteral("6000x6000.bmp"), bmpSaying(6000, 6000));
+    PictureView v;
+    v.LoadFile(bmp);
+    ASSERT_EQ(v.LoadResult(), kitOK);
+    EXPECT_EQ(QSize(v.IWidth(), v.IHeight()), QSize(6000, 6000));
+    EXPECT_FALSE(v.Reduced());
 }
 
 TEST(ReadSafely, ABoundedLoadOfAJpegGivesTheResizedPhoto)
@@ -448,6 +411,21 @@ TEST(ReadSafely, ABoundedLoadOfAJpegGivesTheResizedPhoto)
     ASSERT_EQ(got.ResultCode(), kitOK);
     EXPECT_EQ(got.PhotoSize(), QSize(640, 480));
     EXPECT_EQ(got.Handle(), want.Handle());
+    // With a headroom of one, at the smallest scale that still gives the fitted size: 1/4
+    // for 160 x 120 (and 1/2 for 200 x 150, which 1/4 would leave short).
+    for (const auto& [box, scale] : {std::pair{QSize(160, 160), 4}, std::pair{QSize(200, 200), 2}}) {
+        Picture atScale;
+        atScale.SetLoadOption(scale);
+        atScale.SetDeferredLoad(true);
+        atScale.SetFileName(path);
+        atScale.Resize(box.width(), box.width() * 3 / 4);
+        Picture::ClearDecodeCache();
+        Picture quick;
+        quick.SetLoadBound(box, 1);
+        quick.SetFileName(path);
+        ASSERT_EQ(quick.ResultCode(), kitOK);
+        EXPECT_EQ(quick.Handle(), atScale.Handle()) << box.width();
+    }
     // Within the bound it is loaded as it is.
     Picture whole, within;
     whole.SetFileName(path);
