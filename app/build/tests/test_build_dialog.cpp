@@ -538,6 +538,59 @@ TEST(BuildDialogSize, TheSizeIsFixedOnEveryPageAndFollowsTheFont)
     ForgetBuildDialogSettings();
 }
 
+// Nothing is drawn or laid out again while the open dialog stands idle: on the "Build"
+// page and on a settings view, once it has settled, three seconds pass without a paint
+// or a layout request of the dialog or of a control in it (a caret's blink aside).
+TEST(BuildDialogIdle, AnIdleDialogDrawsNothing)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(2);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    struct Counter : QObject {
+        QWidget* dlg = nullptr;
+        std::map<QString, int> paints, layouts;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || (w != dlg && !dlg->isAncestorOf(w)) || qobject_cast<QLineEdit*>(w->parentWidget()) ||
+                qobject_cast<QLineEdit*>(w))
+                return false;
+            if (e->type() == QEvent::Paint)
+                ++paints[windowcheck::Describe(w)];
+            else if (e->type() == QEvent::LayoutRequest)
+                ++layouts[windowcheck::Describe(w)];
+            return false;
+        }
+        QString Seen() const
+        {
+            QStringList out;
+            for (const auto& [name, n] : paints)
+                out << QStringLiteral("%1 painted %2 times").arg(name).arg(n);
+            for (const auto& [name, n] : layouts)
+                out << QStringLiteral("%1 laid out %2 times").arg(name).arg(n);
+            return out.join(QLatin1Char('\n'));
+        }
+    } counter;
+    d.show([&](frmGenerate* dlg) {
+        counter.dlg = dlg;
+        qApp->installEventFilter(&counter);
+        for (int tab : {0, 1}) {
+            SCOPED_TRACE(tab);
+            QTest::mouseClick(dlg->TabStrip1, Qt::LeftButton, {}, dlg->TabStrip1->tabRect(tab).center());
+            windowcheck::Settle(dlg);
+            QTest::qWait(200); // what the click and its settling left to draw
+            counter.paints.clear();
+            counter.layouts.clear();
+            QTest::qWait(3000);
+            EXPECT_TRUE(counter.paints.empty() && counter.layouts.empty()) << counter.Seen().toStdString();
+        }
+        qApp->removeEventFilter(&counter);
+        dlg->close();
+    });
+    ForgetBuildDialogSettings();
+}
+
 // Each opening shows the dialog where the last one left it: the first centred over the main
 // window, a later one where the user moved it (not centred again, which on a desktop with
 // window frames put it a title bar lower the second time).
