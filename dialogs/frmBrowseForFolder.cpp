@@ -287,22 +287,26 @@ void frmBrowseForFolder::fitToScreen(bool reshape)
         std::max(m_folderRowsWidth, rows + 2 * m_dir1->frameWidth() +
                                         m_dir1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dir1));
     m_dir1->setMinimumWidth(std::max(least, m_folderRowsWidth));
+    // The filter box asks for its longest entry, filled while it may have been hidden.
+    m_filter1->updateGeometry();
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     // The window manager's frame is known once the form is shown; before, allow for one.
     const QSize frame(std::max(frameGeometry().width() - geometry().width(), kWindowFramePixels),
                       std::max(frameGeometry().height() - geometry().height(), 0));
-    if (s) {
-        const int over = sizeHint().width() + frame.width() - s->availableGeometry().width();
-        if (over > 0)
-            m_dir1->setMinimumWidth(std::max(least, m_dir1->minimumWidth() - over));
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    // The other controls' widths count too: what the list gives up once may not all come back.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int over = sizeHint().width() + frame.width() - area.width();
+        if (over <= 0 || m_dir1->minimumWidth() <= least)
+            break;
+        m_dir1->setMinimumWidth(std::max(least, m_dir1->minimumWidth() - over));
     }
     if (layout())
         layout()->activate();
     if (reshape)
-        adjustSize();
-    if (!s)
-        return;
-    const QRect area = s->availableGeometry();
+        resize(sizeHint().boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
     const QSize outer = size() + frame;
     QPoint place = reshape ? QPoint(area.x() + (area.width() - outer.width()) / 2,
                                     area.y() + (area.height() - outer.height()) / 2)
