@@ -158,6 +158,47 @@ void FitFrameOnceShown(QWidget* form)
         new FrameFitter(form);
 }
 
+QSize FixFormSize(QWidget* form, const QSize& want)
+{
+    if (!form)
+        return want;
+    // No maximise button: a fixed size cannot grow. The hint also keeps the size where the
+    // window manager reads it.
+    Qt::WindowFlags flags = form->windowFlags();
+    flags &= ~Qt::WindowMaximizeButtonHint;
+    flags |= Qt::MSWindowsFixedSizeDialogHint;
+    if (flags != form->windowFlags()) {
+        const bool shown = form->isVisible();
+        form->setWindowFlags(flags);
+        if (shown)
+            form->show();
+    }
+    const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    QSize size = want;
+    if (s) {
+        const QSize room = s->availableGeometry().size().shrunkBy(FrameMargins(form));
+        size = want.boundedTo(room.expandedTo(QSize(1, 1)));
+    }
+    if (size != form->minimumSize() || size != form->maximumSize())
+        form->setFixedSize(size);
+    KeepFrameInWorkArea(form);
+    return size;
+}
+
+void KeepFrameInWorkArea(QWidget* form)
+{
+    if (!form || !form->isVisible() || (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QMargins margins = FrameMargins(form);
+    const QRect frame(form->pos(), form->size().grownBy(margins));
+    const QRect fitted = FitFrameInArea(frame, s->availableGeometry());
+    if (fitted.topLeft() != frame.topLeft())
+        form->move(fitted.topLeft());
+}
+
 void CenterFormOnScreen(QWidget* form)
 {
     if (!form)

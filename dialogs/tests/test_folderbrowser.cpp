@@ -187,17 +187,7 @@ TEST_F(FolderBrowserTest, TheFrameStaysOnTheScreenWhateverTheContentAsks)
     ASSERT_GT(form.frameGeometry().width(), area.width() * 3 / 4) << "the rows ask for most of the screen";
     const auto faults = [&](const char* step) {
         windowcheck::Settle(&form);
-        QStringList out = windowcheck::FitFaults(&form);
-        if (!area.contains(form.frameGeometry()))
-            out << QStringLiteral("the frame %1,%2 %3x%4 passes the screen's %5,%6 %7x%8")
-                       .arg(form.frameGeometry().x())
-                       .arg(form.frameGeometry().y())
-                       .arg(form.frameGeometry().width())
-                       .arg(form.frameGeometry().height())
-                       .arg(area.x())
-                       .arg(area.y())
-                       .arg(area.width())
-                       .arg(area.height());
+        QStringList out = windowcheck::FitFaults(&form) + windowcheck::ScreenFaults(&form);
         for (QWidget* w : {static_cast<QWidget*>(form.cmdOK()), static_cast<QWidget*>(form.cmdCancel()),
                            static_cast<QWidget*>(form.showFilesBox())})
             if (!form.rect().contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())))

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -608,8 +609,13 @@ TEST(BuildDialogPlace, EachOpeningIsWhereTheLastOneLeftIt)
     OnModal<frmGenerate>([&](frmGenerate* dlg) {
         windowcheck::Settle(dlg);
         first = dlg->pos();
-        // The user drags it by its title bar: the window system moves it.
-        moved = first + QPoint(40, 30);
+        // The user drags it by its title bar, within the screen: the window system moves it.
+        const QRect area = dlg->screen()->availableGeometry();
+        const QRect frame = dlg->frameGeometry();
+        const auto step = [](int before, int after, int by) { return after >= by ? by : before >= by ? -by : 0; };
+        moved = first + QPoint(step(frame.left() - area.left(), area.right() - frame.right(), 40),
+                               step(frame.top() - area.top(), area.bottom() - frame.bottom(), 30));
+        ASSERT_NE(moved, first) << "a screen with room beside the dialog";
         dlg->windowHandle()->setFramePosition(moved);
         windowcheck::Settle(dlg);
         EXPECT_EQ(dlg->pos(), moved);
