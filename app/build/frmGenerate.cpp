@@ -9,7 +9,6 @@
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modSlideShow.h"
-#include "app/shellforms/modFormPlacement.h"
 #include "app/views/ctlLinkViews.h"
 #include "app/views/ctlSettingViews.h"
 #include "common/modExecLog.h"
@@ -30,6 +29,7 @@
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -326,12 +326,12 @@ void frmGenerate::FixSize(bool bGrowOnly)
     const QSize least = minimumSizeHint();
     const QSize design(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight));
     const QSize want = bGrowOnly ? size().expandedTo(least) : sizeHint().expandedTo(least).expandedTo(design);
-    const QSize held = FixFormSize(this, want);
+    const QSize held = formmetrics::FixFormSize(this, want);
     if (held != want) {
         // The screen is too small: the page area takes what the tabs and the button strip
         // leave and scrolls, its scroll bars beside the pages where the screen has room.
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const QSize given = FixFormSize(
+        const QSize given = formmetrics::FixFormSize(
             this, want + QSize(held.height() < want.height() ? bar : 0, held.width() < want.width() ? bar : 0));
         scrPages->setMinimumSize((given - (least - pages)).expandedTo(QSize(0, 0)));
     }
@@ -389,7 +389,7 @@ void frmGenerate::showEvent(QShowEvent* e)
     FixSize(true);
     QDialog::showEvent(e);
     // Centred over a window that reaches past the screen's edge, the frame is brought back.
-    KeepFrameInWorkArea(this);
+    formmetrics::KeepFrameInWorkArea(this);
 }
 
 void frmGenerate::FormLoad()

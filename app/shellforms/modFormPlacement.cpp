@@ -31,9 +31,6 @@ bool isResizable(const QWidget* form)
     return form->minimumSize() != form->maximumSize() && !(form->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
 }
 
-// The frame the last shown window had: the best guess for a window not shown yet.
-QMargins g_lastFrame;
-
 // Fits the frame of its form into the work area the first time the shown form has
 // one (then it goes); a maximised or full-screen form is left to the desktop.
 class FrameFitter : public QObject {
@@ -91,15 +88,7 @@ QRect WorkAreaRect()
 
 QMargins FrameMargins(const QWidget* form)
 {
-    if (form && form->isWindow() && form->testAttribute(Qt::WA_WState_Created) && form->isVisible()) {
-        const QRect frame = form->frameGeometry(), client = form->geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                               frame.bottom() - client.bottom());
-        if (!margins.isNull())
-            g_lastFrame = margins;
-        return margins;
-    }
-    return g_lastFrame;
+    return formmetrics::FrameMargins(form);
 }
 
 QRect FrameInArea(const QSize& client, const QMargins& frame, const QRect& area, bool bTopLeft, bool bFit)
@@ -156,47 +145,6 @@ void FitFrameOnceShown(QWidget* form)
 {
     if (form && isResizable(form))
         new FrameFitter(form);
-}
-
-QSize FixFormSize(QWidget* form, const QSize& want)
-{
-    if (!form)
-        return want;
-    // No maximise button: a fixed size cannot grow. The hint also keeps the size where the
-    // window manager reads it.
-    Qt::WindowFlags flags = form->windowFlags();
-    flags &= ~Qt::WindowMaximizeButtonHint;
-    flags |= Qt::MSWindowsFixedSizeDialogHint;
-    if (flags != form->windowFlags()) {
-        const bool shown = form->isVisible();
-        form->setWindowFlags(flags);
-        if (shown)
-            form->show();
-    }
-    const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    QSize size = want;
-    if (s) {
-        const QSize room = s->availableGeometry().size().shrunkBy(FrameMargins(form));
-        size = want.boundedTo(room.expandedTo(QSize(1, 1)));
-    }
-    if (size != form->minimumSize() || size != form->maximumSize())
-        form->setFixedSize(size);
-    KeepFrameInWorkArea(form);
-    return size;
-}
-
-void KeepFrameInWorkArea(QWidget* form)
-{
-    if (!form || !form->isVisible() || (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    const QMargins margins = FrameMargins(form);
-    const QRect frame(form->pos(), form->size().grownBy(margins));
-    const QRect fitted = FitFrameInArea(frame, s->availableGeometry());
-    if (fitted.topLeft() != frame.topLeft())
-        form->move(fitted.topLeft());
 }
 
 void CenterFormOnScreen(QWidget* form)

@@ -36,12 +36,6 @@ void PlaceFormInWorkArea(QWidget* form, bool bTopLeft, bool bFit, int32_t lWindo
 // given the form its frame (a place is set before that, without it): the first time
 // the shown form has one, a frame that reaches out of the area is fitted into it.
 void FitFrameOnceShown(QWidget* form);
-// Fixes the size of a window the user does not resize: want, held to what the work area
-// leaves beside the window's frame (its content then scrolls, which the form arranges), and
-// asks the window manager for no maximise button. Returns the size given.
-QSize FixFormSize(QWidget* form, const QSize& want);
-// Moves a shown window whose frame reaches out of the work area back into it.
-void KeepFrameInWorkArea(QWidget* form);
 // Centres the form on the whole screen; it keeps its size.
 void CenterFormOnScreen(QWidget* form);
 // Opens an existing folder in the file manager (a missing one: nothing); with
