@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -307,6 +308,8 @@ void frmBrowseForFolder::fitToScreen(bool reshape)
         layout()->activate();
     if (reshape)
         resize(sizeHint().boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
+    else if (width() + frame.width() > area.width())
+        resize(QSize(area.width() - frame.width(), height()).expandedTo(minimumSizeHint()));
     const QSize outer = size() + frame;
     QPoint place = reshape ? QPoint(area.x() + (area.width() - outer.width()) / 2,
                                     area.y() + (area.height() - outer.height()) / 2)
@@ -315,6 +318,14 @@ void frmBrowseForFolder::fitToScreen(bool reshape)
     place.setY(std::max(area.top(), std::min(place.y(), area.top() + area.height() - outer.height())));
     if (place != pos())
         move(place);
+}
+
+void frmBrowseForFolder::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The controls' sizes as the style gives them once shown.
+    if (!e->spontaneous())
+        fitToScreen(true);
 }
 
 void frmBrowseForFolder::changeEvent(QEvent* e)
