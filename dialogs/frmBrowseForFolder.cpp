@@ -311,9 +311,9 @@ void frmBrowseForFolder::fitToScreen(bool reshape)
     else if (width() + frame.width() > area.width())
         resize(QSize(area.width() - frame.width(), height()).expandedTo(minimumSizeHint()));
     const QSize outer = size() + frame;
-    QPoint place = reshape ? QPoint(area.x() + (area.width() - outer.width()) / 2,
-                                    area.y() + (area.height() - outer.height()) / 2)
-                           : pos();
+    QPoint place =
+        reshape ? QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2)
+                : pos();
     place.setX(std::max(area.left(), std::min(place.x(), area.left() + area.width() - outer.width())));
     place.setY(std::max(area.top(), std::min(place.y(), area.top() + area.height() - outer.height())));
     if (place != pos())
@@ -333,7 +333,8 @@ void frmBrowseForFolder::changeEvent(QEvent* e)
     QDialog::changeEvent(e);
     // Every control has its new font once the form's own change comes.
     if (e->type() == QEvent::FontChange && layout())
-        QMetaObject::invokeMethod(this, [this] { fitToScreen(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { fitToScreen(false); }, Qt::QueuedConnection);
 }
 
 void frmBrowseForFolder::ClickFolder(int row)

@@ -79,8 +79,9 @@ void KeepFrameInWorkArea(QWidget* form)
         return;
     const QRect area = s->availableGeometry();
     const QSize outer = form->size().grownBy(FrameMargins(form));
-    const QPoint place(std::clamp(form->x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width())),
-                       std::clamp(form->y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height())));
+    const QPoint place(
+        std::clamp(form->x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width())),
+        std::clamp(form->y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height())));
     if (place != form->pos())
         form->move(place);
 }

@@ -38,7 +38,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHideEvent>
-#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -47,6 +46,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <algorithm>
@@ -379,7 +379,8 @@ bool frmGenerate::eventFilter(QObject* watched, QEvent* e)
 {
     // A page that now needs more room than the fixed size gives: the size grows to it.
     if (watched == picPages && e->type() == QEvent::LayoutRequest && layout())
-        QMetaObject::invokeMethod(this, [this] { FixSize(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FixSize(true); }, Qt::QueuedConnection);
     return QDialog::eventFilter(watched, e);
 }
 

@@ -214,7 +214,7 @@ TEST_F(SpellingDialogTest, AWordIsCorrectedWithTheKeyboardAlone)
         Qt::Key key;
         int32_t returnValue;
         const char* replacement;
-    } closing[] = {{Qt::Key_I, 1, ""}, {Qt::Key_G, 2, ""}, {Qt::Key_R, 3, "Ten"},
+    } closing[] = {{Qt::Key_I, 1, ""},    {Qt::Key_G, 2, ""}, {Qt::Key_R, 3, "Ten"},
                    {Qt::Key_A, 4, "Ten"}, {Qt::Key_N, 5, ""}, {Qt::Key_C, 6, ""}};
     for (const auto& c : closing) {
         SCOPED_TRACE(c.returnValue);
