@@ -42,6 +42,24 @@ function(tessaly_add_dpi_tests binary dpi)
   endforeach()
 endfunction()
 
+# tessaly_add_screen_tests(<binary> <dpi> <width> <height> <test names...>)
+# Runs the binary's named tests once more on a screen of <width>x<height> pixels and <dpi>
+# dots per inch that Qt does not scale. Each is registered as "<name>@<dpi>dpi-<w>x<h>".
+function(tessaly_add_screen_tests binary dpi width height)
+  if(NOT TESSALY_BUILD_TESTS OR NOT TARGET ${binary})
+    return()
+  endif()
+  set(screen ${CMAKE_BINARY_DIR}/tests/screen-${width}x${height}.json)
+  file(WRITE ${screen} "{\"screens\":[{\"name\":\"Screen\",\"x\":0,\"y\":0,\"width\":${width},\"height\":${height},\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}\n")
+  foreach(name ${ARGN})
+    set(test ${name}@${dpi}dpi-${width}x${height})
+    add_test(NAME ${test} COMMAND ${binary} --gtest_filter=${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen};QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=${dpi};TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 300)
+  endforeach()
+endfunction()
+
 # A globbed target's Qt code generation does not notice files added by a re-glob
 # (it keeps its old list of headers and links fail on missing vtables). When the
 # folder's file list changes, drop the generator's timestamp so it runs again.

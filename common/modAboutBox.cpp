@@ -1,6 +1,7 @@
 #include "common/modAboutBox.h"
 
 #include "TessalyVersion.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +70,6 @@ QRect StackAboutButtons(const std::vector<QPushButton*>& buttons, int left, int 
 
 void FitAboutBox(QWidget* box, QSize design, const QRect& used, int margin)
 {
-    box->setFixedSize(std::max(design.width(), used.right() + 1 + margin),
-                      std::max(design.height(), used.bottom() + 1 + margin));
+    formmetrics::FixFormSize(box, QSize(std::max(design.width(), used.right() + 1 + margin),
+                                        std::max(design.height(), used.bottom() + 1 + margin)));
 }

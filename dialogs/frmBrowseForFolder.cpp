@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -173,7 +174,7 @@ void frmBrowseForFolder::Load()
     m_patterns = m_filter1->VBFilter();
     fillDrives();
     ChangeFolder(m_initialFolder);
-    fitFolderList();
+    fitToScreen(true);
 }
 
 void frmBrowseForFolder::fillDrives()
@@ -191,6 +192,7 @@ void frmBrowseForFolder::setFolderListPath(const QString& path)
 {
     m_path = FT().PreparePath(path);
     fillFolderList();
+    fitToScreen(false);
     // The volume box shows the volume of the folder.
     const QString drive = FT().PreparePath(filetool::DriveOf(m_path).root);
     m_busy = true;
@@ -269,32 +271,70 @@ void frmBrowseForFolder::ArrangeFileList(bool show)
     for (QWidget* w : {static_cast<QWidget*>(m_file1), static_cast<QWidget*>(m_lblFiles),
                        static_cast<QWidget*>(m_lblFilters), static_cast<QWidget*>(m_filter1)})
         w->setVisible(show);
-    adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->geometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-    }
+    fitToScreen(true);
 }
 
-// The folder list is made as wide as its rows when the form opens, so the names of a folder
-// deep in the tree show whole; it grows no wider than the screen leaves room for.
-void frmBrowseForFolder::fitFolderList()
+// The folder list is as wide as the widest rows it has shown (the names of a folder deep in
+// the tree show whole), and no wider than the screen leaves room for beside the rest of the
+// form. Run whenever the content's width may change: the form's loading, Show Files, another
+// folder, another font. The frame stays inside the screen's available area: with reshape the
+// form takes the size its content asks and is centred there, else it keeps its place as far
+// as the area allows.
+void frmBrowseForFolder::fitToScreen(bool reshape)
 {
     const int least = ctl::TwipsToPixelsRounded(kFolderListTwips);
     const int rows = m_dir1->sizeHintForColumn(0) + 2 * m_dir1->spacing();
-    const int need =
-        rows + 2 * m_dir1->frameWidth() + m_dir1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dir1);
-    if (need <= m_dir1->minimumWidth())
+    m_folderRowsWidth =
+        std::max(m_folderRowsWidth, rows + 2 * m_dir1->frameWidth() +
+                                        m_dir1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dir1));
+    m_dir1->setMinimumWidth(std::max(least, m_folderRowsWidth));
+    // The filter box asks for its longest entry, filled while it may have been hidden.
+    m_filter1->updateGeometry();
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    // The window manager's frame is known once the form is shown; before, allow for one.
+    const QSize frame(std::max(frameGeometry().width() - geometry().width(), kWindowFramePixels),
+                      std::max(frameGeometry().height() - geometry().height(), 0));
+    if (!s)
         return;
-    m_dir1->setMinimumWidth(need);
-    if (QScreen* s = screen()) {
-        // The window manager's frame is known once the form is shown; before, allow for one.
-        const int frame = std::max(frameGeometry().width() - geometry().width(), kWindowFramePixels);
-        const int over = sizeHint().width() + frame - s->availableGeometry().width();
-        if (over > 0)
-            m_dir1->setMinimumWidth(std::max(least, need - over));
+    const QRect area = s->availableGeometry();
+    // The other controls' widths count too: what the list gives up once may not all come back.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int over = sizeHint().width() + frame.width() - area.width();
+        if (over <= 0 || m_dir1->minimumWidth() <= least)
+            break;
+        m_dir1->setMinimumWidth(std::max(least, m_dir1->minimumWidth() - over));
     }
-    ArrangeFileList(!m_file1->isHidden());
+    if (layout())
+        layout()->activate();
+    if (reshape)
+        resize(sizeHint().boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
+    else if (width() + frame.width() > area.width())
+        resize(QSize(area.width() - frame.width(), height()).expandedTo(minimumSizeHint()));
+    const QSize outer = size() + frame;
+    QPoint place =
+        reshape ? QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2)
+                : pos();
+    place.setX(std::max(area.left(), std::min(place.x(), area.left() + area.width() - outer.width())));
+    place.setY(std::max(area.top(), std::min(place.y(), area.top() + area.height() - outer.height())));
+    if (place != pos())
+        move(place);
+}
+
+void frmBrowseForFolder::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The controls' sizes as the style gives them once shown.
+    if (!e->spontaneous())
+        fitToScreen(true);
+}
+
+void frmBrowseForFolder::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    // Every control has its new font once the form's own change comes.
+    if (e->type() == QEvent::FontChange && layout())
+        QMetaObject::invokeMethod(
+            this, [this] { fitToScreen(false); }, Qt::QueuedConnection);
 }
 
 void frmBrowseForFolder::ClickFolder(int row)

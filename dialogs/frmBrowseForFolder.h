@@ -65,6 +65,8 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
@@ -72,7 +74,7 @@ private:
     void ChangeFolder(const QString& folder);
     void ShowFreeSpace(const QString& path);
     void ArrangeFileList(bool show);
-    void fitFolderList();
+    void fitToScreen(bool reshape);
     void fillFolderList();
     void fillDrives();
     void fillFileList();
@@ -119,6 +121,8 @@ private:
     int32_t m_helpId = 0;
     QString m_special[3];
     bool m_busy = false;
+    // The width the widest rows shown so far ask of the folder list.
+    int m_folderRowsWidth = 0;
     bool m_cancelled = false;
     bool m_closingByCode = false;
     QString m_returnFolder;

@@ -132,7 +132,8 @@ QList<FolderRow> ReadFolderRows(const QString& folder, const QString& upperFilte
                                 bool includeZeroLength)
 {
     const QString dirPath = clsFileTool::instance().PreparePath(folder);
-    DIR* dir = ::opendir(QFile::encodeName(dirPath).constData());
+    const QByteArray nativeDir = QFile::encodeName(dirPath);
+    DIR* dir = ::opendir(nativeDir.constData());
     if (!dir)
         modErrors::RaiseErrno(errno, dirPath);
     QList<FolderRow> rows;
@@ -141,7 +142,9 @@ QList<FolderRow> ReadFolderRows(const QString& folder, const QString& upperFilte
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
         const QString path = dirPath + name;
-        const QByteArray native = QFile::encodeName(path);
+        // Looked at by its own bytes: a name that is not valid text reads with stand-ins,
+        // which name no file, and is listed all the same (choosing it says why it is refused).
+        const QByteArray native = nativeDir + de->d_name;
         struct stat st;
         bool followed = ::stat(native.constData(), &st) == 0;
         if (!followed && ::lstat(native.constData(), &st) != 0)

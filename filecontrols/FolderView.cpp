@@ -959,7 +959,10 @@ void FolderView::UpdateSelectedItem()
     m_selectedFile = file;
     m_selectedFolder = folder;
     bool dirError = false;
-    if (FT().FileOrDirExists(m_selectedFolder + m_selectedFile, isFile)) {
+    // A name that is not valid text was listed by its own bytes: its stand-ins name no file,
+    // and the caller it is handed to says why it cannot take it.
+    if (FT().FileOrDirExists(m_selectedFolder + m_selectedFile, isFile) ||
+        (isFile && m_selectedFile.contains(QChar::ReplacementCharacter))) {
         m_itemOutOfDate = false;
     } else {
         dirError = true;

@@ -398,6 +398,28 @@ inline QStringList DisabledIconFaults(QWidget* window)
     return faults;
 }
 
+// A window that passes its screen's available area (the work area without the desktop's
+// panels): its frame reaching past an edge, and the parts of it out of sight.
+inline QStringList ScreenFaults(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame))
+        return {};
+    return {QStringLiteral("the frame %1,%2 %3x%4 passes the screen's available %5,%6 %7x%8")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.x())
+                .arg(area.y())
+                .arg(area.width())
+                .arg(area.height())};
+}
+
 // What the user sees cut or missing in a shown window: a control outside its parent, a
 // read-only box narrower than its value, a list short of rows, a blank disabled picture.
 inline QStringList SeenFaults(QWidget* window)

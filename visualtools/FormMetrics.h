@@ -5,6 +5,8 @@
 #include "platform/core/Rounding.h"
 #include "platform/core/Twips.h"
 
+#include <QMargins>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -37,6 +39,17 @@ void PlaceTwips(QWidget* w, double left, double top, double width, double height
 // Width and height of a control in twips.
 double WidthTwips(const QWidget* w);
 double HeightTwips(const QWidget* w);
+
+// What a window's frame (its title bar and borders) adds around its client area: the
+// frame the desktop gave it once shown, before that the one the last shown window had
+// (none before the first).
+QMargins FrameMargins(const QWidget* form);
+// Fixes the size of a window the user does not resize: want, held to what the screen's
+// available area leaves beside the window's frame (the form lets its content scroll where
+// it may be held), and asks the window manager for no maximise button. Returns the size given.
+QSize FixFormSize(QWidget* form, const QSize& want);
+// Moves a shown window whose frame reaches out of the screen's available area back into it.
+void KeepFrameInWorkArea(QWidget* form);
 
 // Makes a dialog a fixed-size modal message form and gives it its prompt label
 // (without a frame, on the button-face colour) at a place in twips.

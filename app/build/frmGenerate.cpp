@@ -29,6 +29,7 @@
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -42,8 +43,10 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <algorithm>
@@ -52,6 +55,17 @@
 #include <vector>
 
 namespace {
+
+// The pages' area asks for all the pages ask, however large: the dialog's size decides how
+// much of it shows.
+class PageArea : public QScrollArea {
+public:
+    PageArea(QWidget* parent, std::function<QSize()> need) : QScrollArea(parent), m_need(std::move(need)) {}
+    QSize sizeHint() const override { return m_need() + QSize(2 * frameWidth(), 2 * frameWidth()); }
+
+private:
+    std::function<QSize()> m_need;
+};
 
 const QString kCaption = QStringLiteral("Build Dialog");
 const QString kSection = QStringLiteral("BuildDialog");
@@ -115,10 +129,14 @@ frmGenerate::frmGenerate(std::function<bool()> saveCallBack, QWidget* parent)
     UpdateCaption(false);
 
     TabStrip1 = new QTabBar(this);
+    scrPages = new PageArea(this, [this] { return PagesNeed(true); });
+    scrPages->setObjectName(QStringLiteral("scrPages"));
+    picPages = new QWidget(scrPages);
+    picPages->setObjectName(QStringLiteral("picPages"));
     TabStrip1->addTab(QStringLiteral("Build"));
     TabStrip1->addTab(QStringLiteral("Optional Settings"));
     for (auto& page : picTabs) {
-        page = new QWidget(this);
+        page = new QWidget(picPages);
         page->hide();
     }
     ctlGenerate1 = new ctlGenerate(picTabs[0]);
@@ -246,9 +264,11 @@ void frmGenerate::LayOut()
     // in the area, the hidden one keeping its room: the dialog is as large as its largest
     // page needs whichever shows, and keeps that size from tab to tab; the user does not
     // resize it.
+    // On a screen too small for the pages at the font, the page area scrolls between the
+    // tabs and the button strip, which stay in sight.
     auto* dialog = new QVBoxLayout(this);
     dialog->addWidget(TabStrip1);
-    auto* area = new QGridLayout;
+    auto* area = new QGridLayout(picPages);
     area->setContentsMargins(0, 0, 0, 0);
     for (QWidget* page : picTabs) {
         QSizePolicy policy = page->sizePolicy();
@@ -256,7 +276,12 @@ void frmGenerate::LayOut()
         page->setSizePolicy(policy);
         area->addWidget(page, 0, 0);
     }
-    dialog->addLayout(area, 1);
+    scrPages->setFrameShape(QFrame::NoFrame);
+    scrPages->setFocusPolicy(Qt::NoFocus);
+    scrPages->setWidgetResizable(true);
+    scrPages->setWidget(picPages);
+    picPages->installEventFilter(this);
+    dialog->addWidget(scrPages, 1);
     dialog->addWidget(fraButtonStrip);
 
     // Page 0: the Build page at the left, the Build Options frame beside it, each as large
@@ -291,12 +316,35 @@ void frmGenerate::LayOut()
 void frmGenerate::FixSize(bool bGrowOnly)
 {
     // A fixed size, which every window manager honours, rather than only no maximise button.
-    // A settings view taller than the room scrolls in its host.
+    // A settings view taller than the room scrolls in its host; pages larger than the screen
+    // leaves scroll in the page area.
+    const QSize pages = PagesNeed(false);
+    if (bGrowOnly && pages == m_pagesNeed)
+        return; // a layout request of the size's own making, or of nothing that changed
+    m_pagesNeed = pages;
+    scrPages->setMinimumSize(pages);
     const QSize least = minimumSizeHint();
     const QSize design(ctl::TwipsToPixelsRounded(kDesignWidth), ctl::TwipsToPixelsRounded(kDesignHeight));
-    const QSize size = bGrowOnly ? maximumSize().expandedTo(least) : sizeHint().expandedTo(least).expandedTo(design);
-    if (size != minimumSize() || size != maximumSize())
-        setFixedSize(size);
+    const QSize want = bGrowOnly ? size().expandedTo(least) : sizeHint().expandedTo(least).expandedTo(design);
+    const QSize held = formmetrics::FixFormSize(this, want);
+    if (held != want) {
+        // The screen is too small: the page area takes what the tabs and the button strip
+        // leave and scrolls, its scroll bars beside the pages where the screen has room.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QSize given = formmetrics::FixFormSize(
+            this, want + QSize(held.height() < want.height() ? bar : 0, held.width() < want.width() ? bar : 0));
+        scrPages->setMinimumSize((given - (least - pages)).expandedTo(QSize(0, 0)));
+    }
+}
+
+QSize frmGenerate::PagesNeed(bool bHint) const
+{
+    // The pages share one place, each keeping its room while hidden: the place is as large as
+    // the largest asks, whichever shows.
+    QSize need(0, 0);
+    for (const QWidget* page : picTabs)
+        need = need.expandedTo(bHint ? page->sizeHint().expandedTo(page->minimumSizeHint()) : page->minimumSizeHint());
+    return need;
 }
 
 void frmGenerate::FitToFont()
@@ -327,13 +375,22 @@ void frmGenerate::changeEvent(QEvent* e)
     }
 }
 
-bool frmGenerate::event(QEvent* e)
+bool frmGenerate::eventFilter(QObject* watched, QEvent* e)
 {
-    const bool done = QDialog::event(e);
     // A page that now needs more room than the fixed size gives: the size grows to it.
-    if (e->type() == QEvent::LayoutRequest && layout())
-        FixSize(true);
-    return done;
+    if (watched == picPages && e->type() == QEvent::LayoutRequest && layout())
+        QMetaObject::invokeMethod(
+            this, [this] { FixSize(true); }, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmGenerate::showEvent(QShowEvent* e)
+{
+    // What the pages were given before the dialog showed counts now.
+    FixSize(true);
+    QDialog::showEvent(e);
+    // Centred over a window that reaches past the screen's edge, the frame is brought back.
+    formmetrics::KeepFrameInWorkArea(this);
 }
 
 void frmGenerate::FormLoad()

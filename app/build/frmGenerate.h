@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QScrollArea;
 
 class QAction;
 class QFrame;
@@ -70,6 +73,9 @@ public:
 
     QTabBar* TabStrip1 = nullptr;
     std::array<QWidget*, 2> picTabs{};
+    // The area the pages share, scrolling where the screen is too small for them.
+    QScrollArea* scrPages = nullptr;
+    QWidget* picPages = nullptr;
     ctlGenerate* ctlGenerate1 = nullptr;
     QGroupBox* fraGenOptions = nullptr;
     ctlGenerateOptions* ctlGenerateOptions1 = nullptr;
@@ -138,10 +144,15 @@ private:
     // Fixes the dialog's size at what its largest page needs, and never below the design's;
     // bGrowOnly keeps the size unless the pages no longer fit in it.
     void FixSize(bool bGrowOnly);
+    // What the largest page asks for: its size hint, or its least size.
+    QSize PagesNeed(bool bHint) const;
     // Where the dialog was when last hidden (its frame's place), once it has been shown.
     std::optional<QPoint> m_lastPlace;
     void changeEvent(QEvent* e) override;
-    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    // What the pages asked for when the size was last fixed.
+    QSize m_pagesNeed;
     // The dialog's design size in twips: its size when it first opens, unless the font
     // needs more.
     static constexpr int32_t kDesignWidth = 8400;

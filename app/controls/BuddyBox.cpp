@@ -811,8 +811,8 @@ void BuddyBox::Paint(QPainter& p)
         }
         }
     });
-    if (m_style == 0)
-        m_text1->update();
+    // The text box is drawn over this after it, in the same pass: asking it to draw again from
+    // here would draw this once more, without end.
 }
 
 int32_t BuddyBox::HitTest(int x, int y) const

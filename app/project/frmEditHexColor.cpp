@@ -5,6 +5,7 @@
 #include "app/shell/modProgramFolders.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -57,7 +58,7 @@ frmEditHexColor::frmEditHexColor(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdHelp);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint());
+    formmetrics::FixFormSize(this, sizeHint());
 
     connect(txtHexColorCode, &QLineEdit::textChanged, this,
             [this](const QString& t) { UpdateColorSample(t.trimmed()); });

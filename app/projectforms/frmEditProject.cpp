@@ -1,10 +1,10 @@
 #include "app/projectforms/frmEditProject.h"
 
 #include "app/project/clsOptions.h"
-#include "app/shellforms/modControlHelpers.h"
-#include "app/shellforms/modTextHelpers.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmDictionaryEdit.h"
 #include "app/spelling/modSpellingTools.h"
@@ -17,6 +17,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsUtilityTool.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -333,7 +334,7 @@ void frmEditProject::BuildForm()
 
     tmrClipBoard.setInterval(250);
     connect(&tmrClipBoard, &QTimer::timeout, this, &frmEditProject::tmrClipBoard_Timer);
-    setFixedSize(sizeHint().expandedTo(QSize(560, 330)));
+    formmetrics::FixFormSize(this, sizeHint().expandedTo(QSize(560, 330)));
 }
 
 void frmEditProject::setDataChanged(bool b)

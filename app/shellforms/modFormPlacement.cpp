@@ -31,9 +31,6 @@ bool isResizable(const QWidget* form)
     return form->minimumSize() != form->maximumSize() && !(form->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
 }
 
-// The frame the last shown window had: the best guess for a window not shown yet.
-QMargins g_lastFrame;
-
 // Fits the frame of its form into the work area the first time the shown form has
 // one (then it goes); a maximised or full-screen form is left to the desktop.
 class FrameFitter : public QObject {
@@ -91,15 +88,7 @@ QRect WorkAreaRect()
 
 QMargins FrameMargins(const QWidget* form)
 {
-    if (form && form->isWindow() && form->testAttribute(Qt::WA_WState_Created) && form->isVisible()) {
-        const QRect frame = form->frameGeometry(), client = form->geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                               frame.bottom() - client.bottom());
-        if (!margins.isNull())
-            g_lastFrame = margins;
-        return margins;
-    }
-    return g_lastFrame;
+    return formmetrics::FrameMargins(form);
 }
 
 QRect FrameInArea(const QSize& client, const QMargins& frame, const QRect& area, bool bTopLeft, bool bFit)

@@ -73,18 +73,18 @@ frmSpellingDialog::frmSpellingDialog(QWidget* parent) : QDialog(parent)
         b->setDefault(false);
         return b;
     };
-    cmdIgnore = button("cmdIgnore", "Ignore");
-    cmdIgnoreAll = button("cmdIgnoreAll", "Ignore All");
-    cmdChange = button("cmdChange", "Replace");
-    cmdChangeAll = button("cmdChangeAll", "Replace All");
-    cmdNextImage = button("cmdNextImage", "Next");
+    cmdIgnore = button("cmdIgnore", "&Ignore");
+    cmdIgnoreAll = button("cmdIgnoreAll", "I&gnore All");
+    cmdChange = button("cmdChange", "&Replace");
+    cmdChangeAll = button("cmdChangeAll", "Replace &All");
+    cmdNextImage = button("cmdNextImage", "&Next");
     cmdNextImage->setToolTip(QStringLiteral("Skip to Next Title or Description"));
-    cmdCancel = button("cmdCancel", "Cancel");
-    cmdSuggest = button("cmdSuggest", "Suggest");
+    cmdCancel = button("cmdCancel", "&Cancel");
+    cmdSuggest = button("cmdSuggest", "&Suggest");
     cmdSuggest->setToolTip(QStringLiteral("Spell check your Replacement Word"));
-    cmdAdd = button("cmdAdd", "Add");
-    cmdOptions = button("cmdOptions", "Options");
-    cmdHelp = button("cmdHelp", "Help");
+    cmdAdd = button("cmdAdd", "A&dd");
+    cmdOptions = button("cmdOptions", "&Options");
+    cmdHelp = button("cmdHelp", "&Help");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label1, 0, 0, 1, 3);
@@ -144,7 +144,8 @@ frmSpellingDialog::frmSpellingDialog(QWidget* parent) : QDialog(parent)
     connect(cmdChange, &QPushButton::clicked, this, [this] { ChangeWord(clsSpell::rvReplace); });
     connect(cmdChangeAll, &QPushButton::clicked, this, [this] { ChangeWord(clsSpell::rvReplaceAll); });
     // A suggestion clicked in the list is the replacement at once (see eventFilter); one reached
-    // with the arrow keys leaves what the user typed in the replacement box.
+    // with the arrow keys leaves what the user typed in the replacement box until Enter takes it.
+    connect(lstSuggestions, &QListWidget::itemActivated, this, [this] { CopySuggestion(); });
     connect(lstSuggestions, &QListWidget::itemDoubleClicked, this, [this] {
         CopySuggestion();
         ChangeWord(clsSpell::rvReplace);

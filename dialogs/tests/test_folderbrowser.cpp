@@ -170,6 +170,53 @@ TEST_F(FolderBrowserTest, TheFolderListOpensWideEnoughForADeepFoldersNames)
     EXPECT_TRUE(past.folderList()->horizontalScrollBar()->isVisible());
 }
 
+// The browser on a deep folder of long names is fitted again whenever its content changes
+// width: Show Files ticked, a folder deeper still opened, a larger font, Show Files
+// cleared. At every step its frame stays inside the screen's available area, every row of
+// the folder list in sight and every control whole.
+TEST_F(FolderBrowserTest, TheFrameStaysOnTheScreenWhateverTheContentAsks)
+{
+    QString deep = root;
+    for (int i = 0; i < 12; ++i)
+        deep += QStringLiteral("Weekend walks along the coast WMW %1/").arg(i);
+    QDir().mkpath(deep + QStringLiteral("Deeper still, the last long walk of the summer WMW/Sub"));
+    QFile(deep + "a.jpg").open(QIODevice::WriteOnly);
+    load(deep);
+    windowcheck::Settle(&form);
+    const QRect area = form.screen()->availableGeometry();
+    ASSERT_GT(form.frameGeometry().width(), area.width() * 3 / 4) << "the rows ask for most of the screen";
+    const auto faults = [&](const char* step) {
+        windowcheck::Settle(&form);
+        QStringList out = windowcheck::FitFaults(&form) + windowcheck::ScreenFaults(&form);
+        for (QWidget* w : {static_cast<QWidget*>(form.cmdOK()), static_cast<QWidget*>(form.cmdCancel()),
+                           static_cast<QWidget*>(form.showFilesBox())})
+            if (!form.rect().contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())))
+                out << windowcheck::Describe(w) + QStringLiteral(" is outside the form");
+        for (QString& f : out)
+            f = QString::fromLatin1(step) + QStringLiteral(": ") + f;
+        return out;
+    };
+    QStringList seen = faults("opened");
+    QTest::mouseClick(form.showFilesBox(), Qt::LeftButton, {}, QPoint(6, form.showFilesBox()->height() / 2));
+    ASSERT_TRUE(form.fileList()->isVisible());
+    EXPECT_EQ(files(), QStringList{"a.jpg"});
+    seen << faults("Show Files");
+    const int deeper = row(deep + QStringLiteral("Deeper still, the last long walk of the summer WMW/"));
+    ASSERT_GE(deeper, 0);
+    QTest::mouseClick(form.folderList()->viewport(), Qt::LeftButton, {},
+                      form.folderList()->visualItemRect(form.folderList()->item(deeper)).center());
+    ASSERT_TRUE(form.FolderPath().endsWith(QStringLiteral("summer WMW/")));
+    seen << faults("a deeper folder");
+    {
+        windowcheck::ScopedFontScale larger(1.5);
+        seen << faults("a larger font");
+    }
+    seen << faults("the font back");
+    QTest::mouseClick(form.showFilesBox(), Qt::LeftButton, {}, QPoint(6, form.showFilesBox()->height() / 2));
+    seen << faults("Show Files cleared");
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("\n").toStdString();
+}
+
 TEST_F(FolderBrowserTest, NewFolderIsNamedCreatedAndOpened)
 {
     QDir(root).mkdir("New Folder");

@@ -21,10 +21,12 @@
 #include <QListView>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +137,31 @@ TEST_F(OpenDialogTest, NameHoldingABar)
     form.cmdOpen()->click();
     EXPECT_EQ(form.ReturnFileName(), "x|y.jpg");
     EXPECT_EQ(form.ReturnFileNames(), QStringList{"x|y.jpg"});
+}
+
+// A photo whose name is not valid text (another character set's bytes) is listed with a
+// stand-in for what cannot be read, and Open hands that name on, for the adding to refuse
+// with its reason rather than the photo staying unseen.
+TEST_F(OpenDialogTest, ANameThatIsNotValidTextIsListedAndOpened)
+{
+    const QByteArray raw = QFile::encodeName(root) + "caf\xe9.jpg";
+    const auto remove = qScopeGuard([&] { std::remove(raw.constData()); });
+    {
+        FILE* out = std::fopen(raw.constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("x", out);
+        std::fclose(out);
+    }
+    const QString listed = QFile::decodeName(QByteArray("caf\xe9.jpg"));
+    ASSERT_TRUE(listed.contains(QChar::ReplacementCharacter));
+    open();
+    ASSERT_GE(row(listed), 0);
+    click(listed);
+    form.cmdOpen()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.ReturnFileNames(), QStringList{listed});
+    EXPECT_EQ(form.ReturnFolder(), root);
+    EXPECT_TRUE(ui.ui.shown.empty()) << ui.ui.shown.front().prompt.toStdString();
 }
 
 TEST_F(OpenDialogTest, SelectedFolderOpensIt)

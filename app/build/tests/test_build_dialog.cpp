@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -538,6 +539,59 @@ TEST(BuildDialogSize, TheSizeIsFixedOnEveryPageAndFollowsTheFont)
     ForgetBuildDialogSettings();
 }
 
+// Nothing is drawn or laid out again while the open dialog stands idle: on the "Build"
+// page and on a settings view, once it has settled, three seconds pass without a paint
+// or a layout request of the dialog or of a control in it (a caret's blink aside).
+TEST(BuildDialogIdle, AnIdleDialogDrawsNothing)
+{
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(2);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    struct Counter : QObject {
+        QWidget* dlg = nullptr;
+        std::map<QString, int> paints, layouts;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || (w != dlg && !dlg->isAncestorOf(w)) || qobject_cast<QLineEdit*>(w->parentWidget()) ||
+                qobject_cast<QLineEdit*>(w))
+                return false;
+            if (e->type() == QEvent::Paint)
+                ++paints[windowcheck::Describe(w)];
+            else if (e->type() == QEvent::LayoutRequest)
+                ++layouts[windowcheck::Describe(w)];
+            return false;
+        }
+        QString Seen() const
+        {
+            QStringList out;
+            for (const auto& [name, n] : paints)
+                out << QStringLiteral("%1 painted %2 times").arg(name).arg(n);
+            for (const auto& [name, n] : layouts)
+                out << QStringLiteral("%1 laid out %2 times").arg(name).arg(n);
+            return out.join(QLatin1Char('\n'));
+        }
+    } counter;
+    d.show([&](frmGenerate* dlg) {
+        counter.dlg = dlg;
+        qApp->installEventFilter(&counter);
+        for (int tab : {0, 1}) {
+            SCOPED_TRACE(tab);
+            QTest::mouseClick(dlg->TabStrip1, Qt::LeftButton, {}, dlg->TabStrip1->tabRect(tab).center());
+            windowcheck::Settle(dlg);
+            QTest::qWait(200); // what the click and its settling left to draw
+            counter.paints.clear();
+            counter.layouts.clear();
+            QTest::qWait(3000);
+            EXPECT_TRUE(counter.paints.empty() && counter.layouts.empty()) << counter.Seen().toStdString();
+        }
+        qApp->removeEventFilter(&counter);
+        dlg->close();
+    });
+    ForgetBuildDialogSettings();
+}
+
 // Each opening shows the dialog where the last one left it: the first centred over the main
 // window, a later one where the user moved it (not centred again, which on a desktop with
 // window frames put it a title bar lower the second time).
@@ -555,8 +609,13 @@ TEST(BuildDialogPlace, EachOpeningIsWhereTheLastOneLeftIt)
     OnModal<frmGenerate>([&](frmGenerate* dlg) {
         windowcheck::Settle(dlg);
         first = dlg->pos();
-        // The user drags it by its title bar: the window system moves it.
-        moved = first + QPoint(40, 30);
+        // The user drags it by its title bar, within the screen: the window system moves it.
+        const QRect area = dlg->screen()->availableGeometry();
+        const QRect frame = dlg->frameGeometry();
+        const auto step = [](int before, int after, int by) { return after >= by ? by : before >= by ? -by : 0; };
+        moved = first + QPoint(step(frame.left() - area.left(), area.right() - frame.right(), 40),
+                               step(frame.top() - area.top(), area.bottom() - frame.bottom(), 30));
+        ASSERT_NE(moved, first) << "a screen with room beside the dialog";
         dlg->windowHandle()->setFramePosition(moved);
         windowcheck::Settle(dlg);
         EXPECT_EQ(dlg->pos(), moved);

@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -242,22 +244,37 @@ TEST(BuildDialogSize, MakesRoomForWhatTheShownViewAsks)
     const int before = dlg.width();
     auto* wide = view->findChild<QCheckBox*>();
     ASSERT_TRUE(wide);
-    wide->setMinimumWidth(before + 200);
+    // As far as the screen has room.
+    const QRect area = dlg.screen()->availableGeometry();
+    const int extra = std::min(200, (area.width() - before) / 2);
+    ASSERT_GT(extra, 10) << "a screen with room beside the dialog";
+    wide->setMinimumWidth(before + extra);
     // The layouts settle through the event loop.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.width() > before + 200; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.width() > before + extra; }, 2000));
     EXPECT_GE(view->width(), view->minimumSizeHint().width());
-    EXPECT_GE(wide->width(), before + 200);
+    EXPECT_GE(wide->width(), before + extra);
     // Another view and the "Build" tab need less themselves: the dialog stays as wide.
     const int widened = dlg.width();
     QTest::mouseClick(dlg.ctlLinkViews1->Links[1], Qt::LeftButton);
     EXPECT_EQ(dlg.ctlSettingViews1->GetCurrentViewIdx(), 1);
     windowcheck::Settle(&dlg);
     EXPECT_EQ(dlg.width(), widened);
-    EXPECT_GE(dlg.minimumSizeHint().width(), before + 200);
+    EXPECT_GE(dlg.minimumSizeHint().width(), before + extra);
     QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(0).center());
     windowcheck::Settle(&dlg);
     EXPECT_EQ(dlg.width(), widened);
-    EXPECT_GE(dlg.minimumSizeHint().width(), before + 200);
+    EXPECT_GE(dlg.minimumSizeHint().width(), before + extra);
+    // A view wider than the screen: the dialog is held to the screen, the pages scroll
+    // and the button strip stays whole in sight.
+    QTest::mouseClick(dlg.TabStrip1, Qt::LeftButton, Qt::NoModifier, dlg.TabStrip1->tabRect(1).center());
+    QTest::mouseClick(dlg.ctlLinkViews1->Links[4], Qt::LeftButton);
+    wide->setMinimumWidth(area.width() + 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.scrPages->horizontalScrollBar()->isVisible(); }, 2000));
+    windowcheck::Settle(&dlg);
+    EXPECT_LE(dlg.frameGeometry().width(), area.width());
+    EXPECT_TRUE(area.contains(dlg.frameGeometry()));
+    EXPECT_GE(wide->width(), area.width() + 100);
+    EXPECT_TRUE(dlg.rect().contains(QRect(dlg.cmdOk->mapTo(&dlg, QPoint(0, 0)), dlg.cmdOk->size())));
     dlg.close();
 }
 

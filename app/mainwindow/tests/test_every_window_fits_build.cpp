@@ -105,9 +105,10 @@ TEST(EveryWindowFits, BuildDialog)
             }
             windowcheck::SavePicture(dlg, QStringLiteral("Tessaly-build-settings") + at);
             EXPECT_TRUE(faults.isEmpty()) << "Optional Settings:\n" << faults.join("\n").toStdString();
-            // Back to "Build": its page and the Build Options, every control whole.
+            // Back to "Build": its page and the Build Options, every control whole, and the
+            // dialog within the screen, the pages scrolling where it is too small for them.
             clickTab(dlg, 0);
-            faults = windowcheck::Faults(dlg, QStringLiteral("Tessaly-build") + at);
+            faults = windowcheck::Faults(dlg, QStringLiteral("Tessaly-build") + at) + windowcheck::ScreenFaults(dlg);
             EXPECT_TRUE(faults.isEmpty()) << "Build:\n" << faults.join("\n").toStdString();
             EXPECT_GE(dlg->width(), dlg->minimumSizeHint().width());
             EXPECT_GE(dlg->height(), dlg->minimumSizeHint().height());
@@ -128,7 +129,8 @@ TEST(EveryWindowFits, BuildDialog)
                 EXPECT_EQ(dlg->width(), width);
                 const QString picture = QStringLiteral("Tessaly-build-reopened%1").arg(stored) + at;
                 windowcheck::SavePicture(dlg, picture);
-                QStringList faults = windowcheck::FitFaults(dlg) + windowcheck::SeenFaults(dlg);
+                QStringList faults =
+                    windowcheck::FitFaults(dlg) + windowcheck::SeenFaults(dlg) + windowcheck::ScreenFaults(dlg);
                 clickTab(dlg, 1);
                 windowcheck::Settle(dlg);
                 windowcheck::SavePicture(dlg, picture + QStringLiteral("-settings"));

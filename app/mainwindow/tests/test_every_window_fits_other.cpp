@@ -30,11 +30,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -202,6 +205,48 @@ TEST(EveryWindowFits, OtherWindows)
                                                                 {"frmBrowseForFolder", browse},
                                                                 {"", newFolder}},
                                                                QStringLiteral("Tessaly-frmEditName") + at));
+        // The browser on a folder deep in a tree of long names, Show Files ticked there: it is
+        // fitted again, whole and on the screen.
+        {
+            QString deep = folder;
+            for (int i = 0; i < 12; ++i)
+                deep += QStringLiteral("Weekend walks along the coast WMW %1/").arg(i);
+            ASSERT_TRUE(QDir().mkpath(deep));
+            QFile::copy(folder + QStringLiteral("p1.jpg"), deep + QStringLiteral("p1.jpg"));
+            QStringList faults;
+            bool seen = false;
+            modaltest::OnNextModal("frmOpenDialog", [&](QWidget* open) {
+                modaltest::OnNextModal("frmCustomFolderButton", [&](QWidget* custom) {
+                    modaltest::OnNextModal("frmBrowseForFolder", [&](QWidget* b) {
+                        seen = true;
+                        auto* browser = static_cast<frmBrowseForFolder*>(b);
+                        QCheckBox* show = browser->showFilesBox();
+                        QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(6, show->height() / 2));
+                        faults = windowcheck::Faults(browser, QStringLiteral("Tessaly-frmBrowseForFolder-deep") + at);
+                        // On a screen with room for the form's least (its labels and buttons
+                        // whole, the folder list at its least), the frame stays inside it.
+                        if (browser->minimumSizeHint().width() <= browser->screen()->availableGeometry().width())
+                            faults << windowcheck::ScreenFaults(browser);
+                        // Rows wider than the screen leaves the list scroll sideways, as it is made to.
+                        faults.removeIf([](const QString& f) { return f.startsWith(QStringLiteral("Dir1 is ")); });
+                        if (!browser->fileList()->isVisible())
+                            faults << QStringLiteral("no file list shown");
+                        QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(6, show->height() / 2));
+                        modaltest::CloseModal(b);
+                    });
+                    static_cast<frmCustomFolderButton*>(custom)->txtCustomFolderPath()->setText(deep);
+                    browse(custom);
+                    modaltest::CloseModal(custom);
+                });
+                customFolder(open);
+                modaltest::CloseModal(open);
+            });
+            addImages(nullptr);
+            QApplication::processEvents();
+            if (!seen)
+                faults << QStringLiteral("no folder browser opened");
+            expectFits(QStringLiteral("frmBrowseForFolder on a deep folder, Show Files ticked"), faults);
+        }
         // The build dialog's colour editor (a colour box's edit button on a settings page).
         expectFits(QStringLiteral("frmEditHexColor"),
                    CheckThrough({{"frmGenerate",

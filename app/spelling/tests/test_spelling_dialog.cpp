@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -159,6 +161,73 @@ TEST_F(SpellingDialogTest, ActivationMarksTheWordAndChoosesTheFirstSuggestion)
         focusInBox = dlg.focusWidget() == dlg.txtReplace;
     });
     EXPECT_TRUE(focusInBox);
+}
+
+// A correction made with the keyboard alone: the arrow keys reach the suggestion, Enter
+// takes it into the replacement box (the dialog stays open) and Replace's access key
+// replaces with it. Every command button has an access key of its own, and the closing
+// ones do what their clicks do.
+TEST_F(SpellingDialogTest, AWordIsCorrectedWithTheKeyboardAlone)
+{
+    Prepare(QStringLiteral("Teh park"), 0, 3, {QStringLiteral("Ten"), QStringLiteral("The"), QStringLiteral("Tea")});
+    QString afterEnter;
+    bool openAfterEnter = false;
+    Run([&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        ASSERT_EQ(dlg.focusWidget(), dlg.lstSuggestions);
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(dlg.txtReplace->text(), QStringLiteral("Ten")); // moving alone takes nothing
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+        afterEnter = dlg.txtReplace->text();
+        openAfterEnter = dlg.isVisible();
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTest::qWaitFor([&] { return !dlg.isVisible(); }); // an access key clicks as a click shows
+    });
+    EXPECT_EQ(afterEnter, QStringLiteral("The"));
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(dlg.ReturnValue(), 3);
+    EXPECT_EQ(dlg.ReplacementWord(), QStringLiteral("The"));
+
+    // Enter on the keypad takes the suggestion as well.
+    Prepare(QStringLiteral("Teh park"), 0, 3, {QStringLiteral("Ten"), QStringLiteral("The")});
+    Run([&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_End);
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        afterEnter = dlg.txtReplace->text();
+    });
+    EXPECT_EQ(afterEnter, QStringLiteral("The"));
+
+    QSet<QChar> keys;
+    for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(mnemonic.isEmpty()) << b->objectName().toStdString();
+        const int at = b->text().indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= b->text().size())
+            continue;
+        const QChar key = b->text().at(at + 1).toLower();
+        EXPECT_FALSE(keys.contains(key)) << b->objectName().toStdString() << " shares its access key";
+        keys.insert(key);
+    }
+    const struct {
+        Qt::Key key;
+        int32_t returnValue;
+        const char* replacement;
+    } closing[] = {{Qt::Key_I, 1, ""},    {Qt::Key_G, 2, ""}, {Qt::Key_R, 3, "Ten"},
+                   {Qt::Key_A, 4, "Ten"}, {Qt::Key_N, 5, ""}, {Qt::Key_C, 6, ""}};
+    for (const auto& c : closing) {
+        SCOPED_TRACE(c.returnValue);
+        Prepare(QStringLiteral("Teh park"), 0, 3, {QStringLiteral("Ten"), QStringLiteral("The")});
+        Run([&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            QTest::keyClick(dlg.focusWidget(), c.key, Qt::AltModifier);
+            QTest::qWaitFor([&] { return !dlg.isVisible(); });
+        });
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_EQ(dlg.ReturnValue(), c.returnValue);
+        EXPECT_EQ(dlg.ReplacementWord(), QString::fromLatin1(c.replacement));
+    }
 }
 
 // From one word to the next only the word in question is marked and the buttons stay
