@@ -14,7 +14,7 @@ esac
 build_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools
-  libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev libtiff-dev
   libhunspell-dev libburn-dev libisofs-dev
   gcc-mingw-w64-i686-win32
 )
@@ -25,7 +25,7 @@ test_packages=(
   libqt6svg6 qt6-image-formats-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hunspell-en-us hunspell-de-de hunspell-fr hunspell-ru hunspell-el
-  genisoimage
+  genisoimage libtiff-tools
   fonts-liberation2 fonts-comic-neue xvfb xdg-utils adwaita-icon-theme
   desktop-file-utils appstream file
   chromium nodejs

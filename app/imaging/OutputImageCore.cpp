@@ -129,14 +129,16 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     // A photo whose decode cannot fit is refused at its header: it holds nothing.
     if (info.fileType != 0 && !imaging::codec::DecodeFits(info, d))
         return n;
-    n.banded = (type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif) &&
+    n.banded = (type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif ||
+                type == imaging::kitFileTiff) &&
                (e.ResizeToContainer() || decorate);
     // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
     // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
     // indexes, the whole of a PNG it cannot read row by row (an interlaced one, or one
-    // with a gamma of its own).
+    // with a gamma of its own), a TIFF's band.
     const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.ownGamma);
     n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0                        ? info.coefficientBytes
+                                           : info.bandBytes > 0                             ? info.bandBytes
                                            : wholePng                                       ? 8 * w * h
                                            : type == imaging::kitFileGif && info.interlaced ? w * h
                                                                                             : 64 * 4 * w);

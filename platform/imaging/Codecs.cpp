@@ -2,6 +2,7 @@
 
 #include "platform/imaging/ImageFormat.h"
 #include "platform/imaging/PixelMemory.h"
+#include "platform/imaging/TiffRows.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -1283,6 +1284,9 @@ Kind Sniff(const uchar* d, size_t n)
         return Kind::Png;
     if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
         return Kind::Gif;
+    // A TIFF is its reader's when the sniffer lists it as one.
+    if (TiffMagic(d, n) && listedReader(SniffImageHeader(d, n, int64_t(n))) == "tiff")
+        return Kind::Tiff;
     return n > 0 ? Kind::Other : Kind::Unknown;
 }
 
@@ -1303,6 +1307,13 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
         // The row decode holds no more of a frame than the screen shows.
         ImageSink sink(out);
         const int32_t rc = gifRows(data, len, sink);
+        if (rc != kitOK)
+            out = QImage();
+        return rc;
+    }
+    case Kind::Tiff: {
+        ImageSink sink(out);
+        const int32_t rc = TiffRows(data, len, sink);
         if (rc != kitOK)
             out = QImage();
         return rc;
@@ -1659,6 +1670,7 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int 
         return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
     case Kind::Png: return pngRows(data, len, sink);
     case Kind::Gif: return gifRows(data, len, sink);
+    case Kind::Tiff: return TiffRows(data, len, sink);
     case Kind::Other:
     case Kind::Unknown: break;
     }
@@ -2844,7 +2856,7 @@ bool DecodeFits(const KitFileInfo& info, int denom)
     const int64_t d = info.fileType == kitFileJpeg ? std::max(denom, 1) : 1;
     const bool whole = info.fileType == kitFilePng && (info.interlaced || info.ownGamma);
     return sizeAllowed((int64_t(info.width) + d - 1) / d, (int64_t(info.height) + d - 1) / d) &&
-           info.coefficientBytes <= kMaxCoefficientBytes &&
+           info.coefficientBytes <= kMaxCoefficientBytes && info.bandBytes <= kMaxWholeDecodeBytes &&
            (!whole || int64_t(info.width) * info.height * 4 <= kMaxWholeDecodeBytes);
 }
 
@@ -2876,6 +2888,7 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
         return kitOK;
     }
     case Kind::Gif: return gifInfo(data, len, info);
+    case Kind::Tiff: return TiffInfo(data, len, info);
     case Kind::Other: {
         QImage none;
         return otherDecode(data, len, none, &info);

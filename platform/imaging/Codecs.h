@@ -1,6 +1,6 @@
 #pragma once
-// Decoders and encoders behind the picture: libjpeg-turbo, libpng, giflib and the
-// platform's image readers for the other types. Each returns a kit result code.
+// Decoders and encoders behind the picture: libjpeg-turbo, libpng, giflib, libtiff and
+// the platform's image readers for the other types. Each returns a kit result code.
 #include "platform/imaging/Picture.h"
 
 #include <QByteArray>
@@ -15,7 +15,7 @@
 
 namespace imaging::codec {
 
-enum class Kind { Unknown, Jpeg, Png, Gif, Other };
+enum class Kind { Unknown, Jpeg, Png, Gif, Tiff, Other };
 
 // The kind of an image from its first bytes.
 Kind Sniff(const uchar* data, size_t len);
@@ -41,12 +41,13 @@ public:
     virtual QRect Wanted() const { return {}; }
 };
 
-// Decodes a JPEG (at 1/denom), PNG or GIF held in memory row by row, giving the pixels
+// Decodes a JPEG (at 1/denom), PNG, GIF or TIFF held in memory row by row, giving the pixels
 // Decode gives; the rows a decode gave before it failed are not to be used. For a part
 // of the picture a JPEG decodes only its columns and the rows up to its bottom and skips
 // the others; every row is read all the same, so that damage anywhere fails the decode.
 // An interlaced GIF is held as colour indexes (a byte a pixel) until its last pass; an
-// interlaced PNG, or one with a gamma of its own, is decoded whole first. Other types:
+// interlaced PNG, or one with a gamma of its own, is decoded whole first; a TIFF is read
+// a strip or a row of tiles at a time, its first directory alone. Other types:
 // kitUnknownFileType. With threads above 1, a copy in one scan made by JpegInOneScan in
 // bands is decoded in bands on up to that many cores, its rows still given in order.
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads = 1);
@@ -111,8 +112,8 @@ constexpr int64_t kMaxCoefficientBytes = int64_t(768) << 20;
 // refused as out of memory, at its header, before anything is allocated.
 constexpr int64_t kMaxWholeDecodeBytes = kMaxCoefficientBytes;
 // Whether the picture whose header ReadInfo gave can be decoded (a JPEG at 1/denom):
-// its pixels within the largest picture, its coefficients and any whole decode within
-// the above.
+// its pixels within the largest picture, its coefficients, a TIFF's band and any whole
+// decode within the above.
 bool DecodeFits(const KitFileInfo& info, int denom);
 
 struct JpegOptions {

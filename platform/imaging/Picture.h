@@ -77,9 +77,10 @@ enum EKitResult : int32_t {
     kitUnableToCrop = -40,
 };
 
-// Save file types (SaveFileType()).
+// Save file types (SaveFileType()), and the types a file's information gives.
 enum EKitFileType : int32_t {
     kitFileGif = 3,
+    kitFileTiff = 4,
     kitFileJpeg = 8,
     kitFilePng = 10,
 };
@@ -93,7 +94,7 @@ enum EKitDisplayMode : int32_t {
 
 // What the file-information call reads from a file's header without decoding it.
 struct KitFileInfo {
-    int32_t fileType = 0; // kitFileJpeg, kitFileGif, kitFilePng or 0 for another type
+    int32_t fileType = 0; // kitFileJpeg, kitFileGif, kitFilePng, kitFileTiff or 0 for another type
     int32_t width = 0;
     int32_t height = 0;
     int32_t bitsPerPixel = 0;
@@ -103,6 +104,9 @@ struct KitFileInfo {
     // The coefficients of the whole photo, which a decode of a JPEG of several scans
     // holds until its last scan is read (bytes; 0 for a JPEG of one scan).
     int64_t coefficientBytes = 0;
+    // What a decode of a TIFF holds at once besides its output: a strip or a row of
+    // tiles, decoded, and its pixels (bytes).
+    int64_t bandBytes = 0;
 };
 
 // While one lives, every load of a JPEG of several scans reads, in its place, a copy
