@@ -662,6 +662,16 @@ bool OutputImageCore::SaveJpeg(Control* ctl, const QString& sFile, int16_t iComp
             chrom = m_compFactors.ChromFactor(iCompIdx);
         }
         imaging::Picture& p = ctl->Pic();
+        // A picture wider or taller than a JPEG holds cannot be written as one, whatever
+        // the disk: said as that, of the photo it was made from.
+        if (p.Width() > imaging::codec::kMaxJpegSide || p.Height() > imaging::codec::kMaxJpegSide)
+            imagingcore::RaiseImagingError(
+                imaging::kitInvalidFormat, QStringLiteral("SaveJpeg"),
+                QStringLiteral("The picture is %1 x %2 pixels; a JPEG holds at most %3 a side. InFullPath=%4")
+                    .arg(p.Width())
+                    .arg(p.Height())
+                    .arg(imaging::codec::kMaxJpegSide)
+                    .arg(m_in));
         p.SetSaveMultiPage(false);
         p.SetSaveJpegProgressive(bFlag);
         p.SetSaveFileType(imaging::kitFileJpeg);

@@ -46,6 +46,8 @@ extern "C" {
 
 namespace imaging::codec {
 
+static_assert(kMaxJpegSide == JPEG_MAX_DIMENSION, "the widest JPEG is libjpeg's");
+
 namespace {
 // Pictures larger than this many pixels are refused as out of memory.
 constexpr int64_t kMaxPixels = int64_t(1) << 29;

@@ -116,6 +116,9 @@ constexpr int64_t kMaxWholeDecodeBytes = kMaxCoefficientBytes;
 // decode within the above.
 bool DecodeFits(const KitFileInfo& info, int denom);
 
+// The widest and tallest picture a JPEG holds.
+constexpr int kMaxJpegSide = 65500;
+
 struct JpegOptions {
     int lumFactor = 14;
     int chromFactor = 16;
