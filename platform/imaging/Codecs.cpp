@@ -500,56 +500,6 @@ size_t jpegOutLength(const JpegOut& out)
     return out.data ? out.capacity - out.pub.free_in_buffer : 0;
 }
 
-int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
-                   const QByteArray& icc, JpegOut* out)
-{
-    jpeg_compress_struct cinfo;
-    JpegErr err;
-    cinfo.err = jpegErrors(err);
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        return kitWriteError;
-    }
-    jpeg_create_compress(&cinfo);
-    jpegOutTo(&cinfo, out);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    const int lum = 2 * std::clamp(opt.lumFactor, 0, 255) + 2;
-    const int chrom = 2 * std::clamp(opt.chromFactor, 0, 255) + 2;
-    jpeg_add_quant_table(&cinfo, 0, kStdLum, lum, TRUE);
-    jpeg_add_quant_table(&cinfo, 1, kStdChrom, chrom, TRUE);
-    const int h = opt.subsampling == 0 ? 1 : 2;
-    const int v = opt.subsampling == 2 ? 2 : 1;
-    cinfo.comp_info[0].h_samp_factor = h;
-    cinfo.comp_info[0].v_samp_factor = v;
-    for (int c = 1; c < 3; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    if (opt.progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    if (!icc.isEmpty())
-        jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const uint32_t* row = rows(static_cast<int>(cinfo.next_scanline));
-        if (!row) {
-            jpeg_destroy_compress(&cinfo);
-            return kitReadError;
-        }
-        encodeFaultAt(&cinfo, static_cast<int>(cinfo.next_scanline));
-        JSAMPROW r = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row));
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    encodeFaultAt(&cinfo, height);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return kitOK;
-}
-
 // ---- PNG --------------------------------------------------------------------
 // Pixels of straight (not premultiplied) alpha put on white.
 void rowOnWhite(uint32_t* p, int w)
@@ -2910,12 +2860,102 @@ int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, c
 int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
                        QByteArray& out, const QByteArray& icc)
 {
+    JpegRowWriter w;
+    int32_t rc = w.Start(width, height, opt, icc);
+    for (int y = 0; y < height && rc == kitOK; ++y) {
+        const uint32_t* row = rows(y);
+        if (!row)
+            return kitReadError;
+        rc = w.Write(row);
+    }
+    return rc == kitOK ? w.Finish(out) : rc;
+}
+
+struct JpegRowWriter::State {
+    jpeg_compress_struct cinfo{};
+    JpegErr err{};
     JpegOut dest{};
-    const int32_t rc = jpegEncode(width, height, rows, opt, icc, &dest);
-    if (rc == kitOK)
-        out = QByteArray(reinterpret_cast<const char*>(dest.data), static_cast<qsizetype>(jpegOutLength(dest)));
-    std::free(dest.data);
-    return rc;
+    bool created = false, failed = false;
+};
+
+JpegRowWriter::JpegRowWriter() : m(std::make_unique<State>()) {}
+
+JpegRowWriter::~JpegRowWriter()
+{
+    if (m->created)
+        jpeg_destroy_compress(&m->cinfo);
+    std::free(m->dest.data);
+}
+
+// No C++ object with a destructor lives in the frames below, which a failure of the
+// encoder leaves by longjmp.
+int32_t JpegRowWriter::Start(int width, int height, const JpegOptions& opt, const QByteArray& icc)
+{
+    State& s = *m;
+    if (s.created)
+        return kitInvalidOption;
+    s.cinfo.err = jpegErrors(s.err);
+    s.created = true;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return kitWriteError;
+    }
+    jpeg_create_compress(&s.cinfo);
+    jpegOutTo(&s.cinfo, &s.dest);
+    s.cinfo.image_width = static_cast<JDIMENSION>(width);
+    s.cinfo.image_height = static_cast<JDIMENSION>(height);
+    s.cinfo.input_components = 4;
+    s.cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&s.cinfo);
+    const int lum = 2 * std::clamp(opt.lumFactor, 0, 255) + 2;
+    const int chrom = 2 * std::clamp(opt.chromFactor, 0, 255) + 2;
+    jpeg_add_quant_table(&s.cinfo, 0, kStdLum, lum, TRUE);
+    jpeg_add_quant_table(&s.cinfo, 1, kStdChrom, chrom, TRUE);
+    const int h = opt.subsampling == 0 ? 1 : 2;
+    const int v = opt.subsampling == 2 ? 2 : 1;
+    s.cinfo.comp_info[0].h_samp_factor = h;
+    s.cinfo.comp_info[0].v_samp_factor = v;
+    for (int c = 1; c < 3; ++c) {
+        s.cinfo.comp_info[c].h_samp_factor = 1;
+        s.cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    if (opt.progressive)
+        jpeg_simple_progression(&s.cinfo);
+    jpeg_start_compress(&s.cinfo, TRUE);
+    if (!icc.isEmpty())
+        jpeg_write_icc_profile(&s.cinfo, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
+    return kitOK;
+}
+
+int32_t JpegRowWriter::Write(const uint32_t* row)
+{
+    State& s = *m;
+    if (!s.created || s.failed || s.cinfo.next_scanline >= s.cinfo.image_height)
+        return kitWriteError;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return kitWriteError;
+    }
+    encodeFaultAt(&s.cinfo, static_cast<int>(s.cinfo.next_scanline));
+    JSAMPROW r = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row));
+    jpeg_write_scanlines(&s.cinfo, &r, 1);
+    return kitOK;
+}
+
+int32_t JpegRowWriter::Finish(QByteArray& out)
+{
+    State& s = *m;
+    if (!s.created || s.failed || s.cinfo.next_scanline < s.cinfo.image_height)
+        return kitWriteError;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return kitWriteError;
+    }
+    encodeFaultAt(&s.cinfo, static_cast<int>(s.cinfo.image_height));
+    jpeg_finish_compress(&s.cinfo);
+    s.failed = true; // finished: nothing more is written
+    out = QByteArray(reinterpret_cast<const char*>(s.dest.data), static_cast<qsizetype>(jpegOutLength(s.dest)));
+    return kitOK;
 }
 
 void SetJpegEncodeFaultHook(JpegEncodeFaultHook hook)

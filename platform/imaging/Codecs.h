@@ -131,6 +131,22 @@ int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, c
 // with kitReadError, and no row after it is asked for.
 int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
                        QByteArray& out, const QByteArray& icc = {});
+// The same from rows handed over in order (Format_RGB32): Start, a Write a row, then
+// Finish for the encoded file. A failure (kitWriteError) ends the encode.
+class JpegRowWriter {
+public:
+    JpegRowWriter();
+    ~JpegRowWriter();
+    JpegRowWriter(const JpegRowWriter&) = delete;
+    JpegRowWriter& operator=(const JpegRowWriter&) = delete;
+    int32_t Start(int width, int height, const JpegOptions& opt, const QByteArray& icc = {});
+    int32_t Write(const uint32_t* row);
+    int32_t Finish(QByteArray& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 // A seam for tests: asked with each row before the encoder gets it, and with the
 // height before the encode is finished; true fails the encode there as an error of
 // the encoder would. Null ends it.

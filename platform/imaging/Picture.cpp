@@ -1718,10 +1718,10 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
 
 void Picture::Save()
 {
-    // A waiting JPEG saved as a JPEG goes through row by row, never whole, when it
+    // A waiting photo saved as a JPEG goes through row by row, never whole, when it
     // lies as decoded and only its colours change.
     std::shared_ptr<const Deferred> waiting = m_saveFileType == kitFileJpeg ? m_deferred : nullptr;
-    if (waiting && (!waiting->jpeg || !waiting->orient.IsIdentity() ||
+    if (waiting && (!waiting->orient.IsIdentity() ||
                     std::any_of(waiting->steps.begin(), waiting->steps.end(),
                                 [](const Deferred::Step& st) { return st.kind != Deferred::Step::Pixels; })))
         waiting.reset();
@@ -1752,11 +1752,36 @@ void Picture::Save()
         FileBytes f;
         codec::JpegRowReader reader;
         int32_t readRc = f.Open(d.path);
-        if (readRc == kitOK)
-            readRc = reader.Open(f.data, size_t(f.size), d.denom, d.crop);
-        if (readRc == kitOK && QSize(reader.Width(), reader.Height()) != d.size)
-            readRc = kitReadError;
-        if (readRc == kitOK) {
+        if (!d.jpeg) {
+            // Another kind's rows go to the encoder as its decode gives them.
+            codec::JpegRowWriter writer;
+            if (readRc == kitOK)
+                rc = writer.Start(d.crop.width(), d.crop.height(), o, m_icc);
+            if (readRc == kitOK && rc == kitOK) {
+                std::vector<uint32_t> row(size_t(d.crop.width()));
+                int written = 0;
+                StepSink sink(d.size, d.crop, [&](int, const uint32_t* p) {
+                    if (rc != kitOK)
+                        return;
+                    std::copy(p, p + row.size(), row.data());
+                    for (const Deferred::Step& st : d.steps)
+                        st.pixels.Apply(row.data(), d.crop.width());
+                    rc = writer.Write(row.data());
+                    ++written;
+                });
+                readRc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), d.denom, sink, f.threads));
+                if (readRc == kitOK && rc == kitOK && written != d.crop.height())
+                    readRc = kitReadError;
+                if (readRc == kitOK && rc == kitOK)
+                    rc = writer.Finish(data);
+            }
+        } else {
+            if (readRc == kitOK)
+                readRc = reader.Open(f.data, size_t(f.size), d.denom, d.crop);
+            if (readRc == kitOK && QSize(reader.Width(), reader.Height()) != d.size)
+                readRc = kitReadError;
+        }
+        if (d.jpeg && readRc == kitOK) {
             std::vector<uint32_t> row(size_t(d.crop.width()));
             rc = codec::EncodeJpegRows(
                 d.crop.width(), d.crop.height(),

@@ -123,7 +123,7 @@ bool writeTiff(const QString& path, const Kind& k)
             m.assign(size_t(1) << bits, 0);
         for (int i = 0; i < (1 << bits); ++i) {
             map[0][size_t(i)] = uint16_t((i * 5 & 255) * 257);
-            map[1][size_t(i)] = uint16_t((255 - i & 255) * 257);
+            map[1][size_t(i)] = uint16_t(((255 - i) & 255) * 257);
             map[2][size_t(i)] = uint16_t((i * 3 & 255) * 257);
         }
         TIFFSetField(t, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
