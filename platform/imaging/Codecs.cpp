@@ -2878,7 +2878,8 @@ struct JpegRowWriter::State {
     bool created = false, failed = false;
 };
 
-JpegRowWriter::JpegRowWriter() : m(std::make_unique<State>()) {}
+JpegRowWriter::JpegRowWriter() : m(std::make_unique<State>())
+{}
 
 JpegRowWriter::~JpegRowWriter()
 {

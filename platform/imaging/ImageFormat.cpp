@@ -104,7 +104,8 @@ ImageFileFacts tiff(const Bytes& b)
         const uint64_t n = big ? u64(e + 4) : u32(e + 4);
         // A short or long value sits in the entry itself; several shorts may lie elsewhere.
         auto value = [&]() -> uint32_t {
-            const size_t elsewhere = n > (big ? 4u : 2u) ? size_t(std::min<uint64_t>(big ? u64(e + at) : u32(e + at), b.n)) : 0;
+            const size_t elsewhere =
+                n > (big ? 4u : 2u) ? size_t(std::min<uint64_t>(big ? u64(e + at) : u32(e + at), b.n)) : 0;
             if (type == 3)
                 return elsewhere ? u16(elsewhere) : u16(e + at);
             if (type == 16) // an 8-byte long, of a BigTIFF
@@ -291,7 +292,7 @@ ImageFileFacts SniffImageFile(const QString& path)
         if (b.starts("II*\0", 4) || b.starts("MM\0*", 4) || big) {
             const bool le = head.startsWith('I');
             const uint64_t ifd64 = !big ? (le ? b.le32(4) : b.be32(4))
-                                  : le  ? uint64_t(b.le32(12)) << 32 | b.le32(8)
+                                   : le ? uint64_t(b.le32(12)) << 32 | b.le32(8)
                                         : uint64_t(b.be32(8)) << 32 | b.be32(12);
             const qint64 ifd = qint64(std::min<uint64_t>(ifd64, uint64_t(size)));
             const qint64 want = std::min<qint64>(size, ifd + (1 << 16));

@@ -945,8 +945,8 @@ void Picture::SetFileName(const QString& path)
     const uchar* data = f.data;
     const size_t len = size_t(f.size);
     const codec::Kind kind = codec::Sniff(data, len);
-    const bool rows = kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif ||
-                      kind == codec::Kind::Tiff;
+    const bool rows =
+        kind == codec::Kind::Jpeg || kind == codec::Kind::Png || kind == codec::Kind::Gif || kind == codec::Kind::Tiff;
     KitFileInfo header;
     QByteArray headerIcc;
     const bool known =

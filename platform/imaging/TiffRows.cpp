@@ -73,7 +73,8 @@ int memMap(thandle_t h, void** base, toff_t* size)
     return 1;
 }
 
-void memUnmap(thandle_t, void*, toff_t) {}
+void memUnmap(thandle_t, void*, toff_t)
+{}
 
 // Warnings and errors are the handle's own, and said nowhere: the result code tells.
 int quiet(TIFF*, void*, const char*, const char*, va_list)
@@ -104,8 +105,8 @@ bool open(Tiff& t)
     // No single allocation of libtiff's (a strip, a tile, a directory's arrays) beyond
     // what a decode may hold at all.
     TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(kMaxWholeDecodeBytes));
-    t.tif = TIFFClientOpenExt("photo", "r", &t.file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap,
-                              o);
+    t.tif =
+        TIFFClientOpenExt("photo", "r", &t.file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, o);
     TIFFOpenOptionsFree(o);
     return t.tif != nullptr;
 }
@@ -125,8 +126,8 @@ int32_t readLayout(TIFF* tif, Layout& l, KitFileInfo& info)
 {
     uint32_t w = 0, h = 0;
     uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || w == 0 ||
-        h == 0 || w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX))
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || w == 0 || h == 0 ||
+        w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX))
         return kitReadError;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);

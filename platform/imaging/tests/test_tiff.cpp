@@ -150,7 +150,8 @@ bool writeTiff(const QString& path, const Kind& k)
             if (k.pix == Pix::Rgb16) {
                 for (const uint8_t v : s) {
                     const uint16_t w = uint16_t(v * 257);
-                    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&w), reinterpret_cast<const uint8_t*>(&w) + 2);
+                    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&w),
+                               reinterpret_cast<const uint8_t*>(&w) + 2);
                 }
             } else {
                 out.insert(out.end(), s.begin(), s.end());
@@ -242,8 +243,8 @@ int difference(const QImage& a, const QImage& b, QRect rect)
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
+            most = std::max(
+                {most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return most;
 }
