@@ -1150,6 +1150,17 @@ int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
     return rc;
 }
 
+// The whole picture a row decode gives, or none when it fails.
+template <class RowDecode>
+int32_t wholeOf(QImage& out, const RowDecode& decode)
+{
+    ImageSink sink(out);
+    const int32_t rc = decode(sink);
+    if (rc != kitOK)
+        out = QImage();
+    return rc;
+}
+
 // ---- other types ------------------------------------------------------------
 // The platform's reader of the listed type the content is, by the content alone and
 // whatever the file's name: BMP (and its run-length kind), TIFF, Targa and the portable
@@ -1247,29 +1258,11 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
     if (icc)
         icc->clear();
     switch (Sniff(data, len)) {
-    case Kind::Jpeg: {
-        ImageSink sink(out);
-        const int32_t rc = jpegDecode(data, len, denom, &sink, nullptr, icc);
-        if (rc != kitOK)
-            out = QImage();
-        return rc;
-    }
+    case Kind::Jpeg: return wholeOf(out, [&](ImageSink& sink) { return jpegDecode(data, len, denom, &sink, nullptr, icc); });
     case Kind::Png: return pngDecode(data, len, out, icc);
-    case Kind::Gif: {
-        // The row decode holds no more of a frame than the screen shows.
-        ImageSink sink(out);
-        const int32_t rc = gifRows(data, len, sink);
-        if (rc != kitOK)
-            out = QImage();
-        return rc;
-    }
-    case Kind::Tiff: {
-        ImageSink sink(out);
-        const int32_t rc = TiffRows(data, len, sink);
-        if (rc != kitOK)
-            out = QImage();
-        return rc;
-    }
+    // The row decode holds no more of a frame than the screen shows.
+    case Kind::Gif: return wholeOf(out, [&](ImageSink& sink) { return gifRows(data, len, sink); });
+    case Kind::Tiff: return wholeOf(out, [&](ImageSink& sink) { return TiffRows(data, len, sink); });
     case Kind::Other: return otherDecode(data, len, out, nullptr);
     case Kind::Unknown: break;
     }

@@ -198,31 +198,35 @@ bool TiffMagic(const uchar* d, size_t n)
                       std::memcmp(d, "II+\0", 4) == 0 || std::memcmp(d, "MM\0+", 4) == 0);
 }
 
+namespace {
+// Opens the TIFF in data and reads how its first directory's picture is read.
+int32_t openLayout(Tiff& t, Layout& l, KitFileInfo& info)
+{
+    if (!TiffMagic(t.file.data, size_t(t.file.len)))
+        return kitUnknownFileType;
+    if (!open(t))
+        return kitReadError;
+    return readLayout(t.tif, l, info);
+}
+} // namespace
+
 int32_t TiffInfo(const uchar* data, size_t len, KitFileInfo& info)
 {
     info = KitFileInfo{};
-    if (!TiffMagic(data, len))
-        return kitUnknownFileType;
     Tiff t(data, len);
-    if (!open(t))
-        return kitReadError;
     Layout l;
-    const int32_t rc = readLayout(t.tif, l, info);
-    if (rc == kitReadError)
+    const int32_t rc = openLayout(t, l, info);
+    if (rc == kitReadError || rc == kitUnknownFileType)
         info = KitFileInfo{};
     return rc;
 }
 
 int32_t TiffRows(const uchar* data, size_t len, RowSink& sink)
 {
-    if (!TiffMagic(data, len))
-        return kitUnknownFileType;
     Tiff t(data, len);
-    if (!open(t))
-        return kitReadError;
     Layout l;
     KitFileInfo info;
-    if (const int32_t rc = readLayout(t.tif, l, info))
+    if (const int32_t rc = openLayout(t, l, info))
         return rc;
     if (!DecodeFits(info, 1))
         return kitOutOfMemory;

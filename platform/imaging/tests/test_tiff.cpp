@@ -81,12 +81,24 @@ uint32_t expected(Pix pix, int x, int y)
     }
 }
 
+// A TIFF opened for writing at path with the picture's header fields set.
+TIFF* started(const QString& path, uint32_t w, uint32_t h, uint16_t samples, uint16_t bits, uint16_t photometric,
+              const char* mode = "w")
+{
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), mode);
+    if (!t)
+        return nullptr;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+    return t;
+}
+
 // Writes a kW x kH picture of the kind to path through libtiff.
 bool writeTiff(const QString& path, const Kind& k)
 {
-    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), k.mode);
-    if (!t)
-        return false;
     uint16_t samples = 3, bits = 8, photometric = PHOTOMETRIC_RGB;
     switch (k.pix) {
     case Pix::Rgb16: bits = 16; break;
@@ -101,11 +113,9 @@ bool writeTiff(const QString& path, const Kind& k)
     case Pix::YCbCrJpeg: photometric = PHOTOMETRIC_YCBCR; break;
     default: break;
     }
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(kW));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(kH));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFF* t = started(path, kW, kH, samples, bits, photometric, k.mode);
+    if (!t)
+        return false;
     TIFFSetField(t, TIFFTAG_COMPRESSION, k.compression);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, k.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     if (k.pix == Pix::Rgba || k.pix == Pix::RgbaPremultiplied || k.pix == Pix::GreyAlpha) {
@@ -336,13 +346,8 @@ TEST_F(Tiff, ABandBeyondTheLimitIsRefusedAtItsHeaderOnEveryRoad)
 {
     const QString big = dir.filePath(QStringLiteral("one-strip.tif"));
     {
-        TIFF* t = TIFFOpen(QFile::encodeName(big).constData(), "w");
+        TIFF* t = started(big, 20000, 20000, 3, 8, PHOTOMETRIC_RGB);
         ASSERT_NE(t, nullptr);
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(20000));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(20000));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(20000));
         std::vector<uint8_t> zeros(60000, 0);
@@ -398,14 +403,9 @@ TEST_F(Tiff, ABandBeyondTheLimitIsRefusedAtItsHeaderOnEveryRoad)
 TEST_F(Tiff, SamplesOfAKindNotConvertedAreRefused)
 {
     const QString path = dir.filePath(QStringLiteral("float.tif"));
-    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFF* t = started(path, 4, 2, 1, 32, PHOTOMETRIC_MINISBLACK);
     ASSERT_NE(t, nullptr);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(4));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(2));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(32));
     TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     const float row[4] = {0.f, 0.25f, 0.5f, 1.f};
     ASSERT_GE(TIFFWriteScanline(t, const_cast<float*>(row), 0, 0), 0);
     ASSERT_GE(TIFFWriteScanline(t, const_cast<float*>(row), 1, 0), 0);
