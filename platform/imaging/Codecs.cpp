@@ -1258,7 +1258,8 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
     if (icc)
         icc->clear();
     switch (Sniff(data, len)) {
-    case Kind::Jpeg: return wholeOf(out, [&](ImageSink& sink) { return jpegDecode(data, len, denom, &sink, nullptr, icc); });
+    case Kind::Jpeg:
+        return wholeOf(out, [&](ImageSink& sink) { return jpegDecode(data, len, denom, &sink, nullptr, icc); });
     case Kind::Png: return pngDecode(data, len, out, icc);
     // The row decode holds no more of a frame than the screen shows.
     case Kind::Gif: return wholeOf(out, [&](ImageSink& sink) { return gifRows(data, len, sink); });
