@@ -417,3 +417,44 @@ TEST_F(Tiff, SamplesOfAKindNotConvertedAreRefused)
     pic.SetFileName(path);
     EXPECT_EQ(pic.ResultCode(), kitFormatNotSupported);
 }
+
+// A waiting TIFF (or PNG) saved as a JPEG goes to the encoder row by row as it is
+// decoded, never whole: the same file as the whole picture saved, its colour steps
+// applied; a failure of the encoder fails the save.
+TEST_F(Tiff, AWaitingPhotoSavedAsAJpegIsTheWholePicturesJpeg)
+{
+    const QString tif = dir.filePath(QStringLiteral("waiting.tif"));
+    ASSERT_TRUE(writeTiff(tif, {"waiting", Pix::Rgb, COMPRESSION_LZW}));
+    const QString png = dir.filePath(QStringLiteral("waiting.png"));
+    QImage decoded;
+    const QByteArray tiffBytes = readAll(tif);
+    ASSERT_EQ(codec::Decode(bytes(tiffBytes), size_t(tiffBytes.size()), 1, decoded), kitOK);
+    ASSERT_TRUE(decoded.save(png, "PNG"));
+    for (const QString& path : {tif, png}) {
+        SCOPED_TRACE(path.toStdString());
+        auto saved = [&](bool waiting, const QString& out) {
+            Picture::ClearDecodeCache(); // a kept whole decode would serve the waiting load
+            Picture p;
+            p.SetDeferredLoad(waiting);
+            p.SetFileName(path);
+            EXPECT_EQ(p.IsDeferred(), waiting);
+            if (!waiting)
+                (void)p.Handle();
+            p.Negate();
+            EXPECT_EQ(p.IsDeferred(), waiting);
+            p.SetSaveFileName(out);
+            p.SetSaveFileType(kitFileJpeg);
+            p.Save();
+            EXPECT_EQ(p.IsDeferred(), waiting) << "a waiting photo is not decoded whole to be saved";
+            return p.ResultCode();
+        };
+        const QString rows = dir.filePath(QStringLiteral("rows.jpg")), whole = dir.filePath(QStringLiteral("whole.jpg"));
+        ASSERT_EQ(saved(true, rows), kitOK);
+        ASSERT_EQ(saved(false, whole), kitOK);
+        EXPECT_EQ(readAll(rows), readAll(whole));
+        codec::SetJpegEncodeFaultHook([](int row) { return row == 3; });
+        EXPECT_EQ(saved(true, dir.filePath(QStringLiteral("failed.jpg"))), kitWriteError);
+        codec::SetJpegEncodeFaultHook(nullptr);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("failed.jpg"))));
+    }
+}
