@@ -448,7 +448,8 @@ TEST_F(Tiff, AWaitingPhotoSavedAsAJpegIsTheWholePicturesJpeg)
             EXPECT_EQ(p.IsDeferred(), waiting) << "a waiting photo is not decoded whole to be saved";
             return p.ResultCode();
         };
-        const QString rows = dir.filePath(QStringLiteral("rows.jpg")), whole = dir.filePath(QStringLiteral("whole.jpg"));
+        const QString rows = dir.filePath(QStringLiteral("rows.jpg")),
+                      whole = dir.filePath(QStringLiteral("whole.jpg"));
         ASSERT_EQ(saved(true, rows), kitOK);
         ASSERT_EQ(saved(false, whole), kitOK);
         EXPECT_EQ(readAll(rows), readAll(whole));
