@@ -293,6 +293,130 @@ def gif(screen_w, screen_h, frames):
 
 
 # ---- TIFF, BMP and others ---------------------------------------------------------
+def tiff_file(w, h, pieces, samples=3, bits=8, compression=8, rows=None, tile=None, big=False, photometric=None):
+    """A little-endian TIFF (a BigTIFF with big) of w x h whose strips (of rows rows each)
+    or tiles (tile: (width, height)) are the compressed pieces, in order; a piece that
+    repeats is written once, every strip or tile that has it pointing there."""
+    data, where = bytearray(), {}
+    offsets = []
+    for piece in pieces:
+        if piece not in where:
+            where[piece] = (16 if big else 8) + len(data)
+            data += piece
+        offsets.append(where[piece])
+    counts = [len(piece) for piece in pieces]
+    at = (16 if big else 8) + len(data)
+    extra = bytearray()
+    word, long_type = ("Q", 16) if big else ("I", 4)
+
+    def put(values, fmt, size):
+        """The entry's value: in the entry when it fits, else after the data."""
+        nonlocal extra
+        packed = struct.pack("<%d%s" % (len(values), fmt), *values)
+        if len(packed) <= (8 if big else 4):
+            return packed.ljust(8 if big else 4, b"\x00")
+        if len(extra) % 2:
+            extra += b"\x00"
+        offset = at + len(extra)
+        extra += packed
+        return struct.pack("<" + word, offset)
+
+    entries = [
+        (256, 4, [w]), (257, 4, [h]), (258, 3, [bits] * samples), (259, 3, [compression]),
+        (262, 3, [photometric if photometric is not None else (2 if samples >= 3 else 1)]),
+        (273 if tile is None else 324, long_type, offsets), (277, 3, [samples]),
+        (279 if tile is None else 325, long_type, counts), (284, 3, [1]),
+    ]
+    if tile is None:
+        entries.append((278, 4, [rows or h]))
+    else:
+        entries += [(322, 4, [tile[0]]), (323, 4, [tile[1]])]
+    fmts = {3: ("H", 2), 4: ("I", 4), 16: ("Q", 8)}
+    packed_entries = []
+    for tag, kind, values in sorted(entries):
+        fmt, size = fmts[kind]
+        value = put(values, fmt, size)
+        if big:
+            packed_entries.append(struct.pack("<HHQ", tag, kind, len(values)) + value)
+        else:
+            packed_entries.append(struct.pack("<HHI", tag, kind, len(values)) + value)
+    if len(extra) % 2:
+        extra += b"\x00"
+    ifd_at = at + len(extra)
+    if big:
+        ifd = struct.pack("<Q", len(packed_entries)) + b"".join(packed_entries) + b"\x00" * 8
+        head = b"II+\x00" + struct.pack("<HHQ", 8, 0, ifd_at)
+    else:
+        ifd = struct.pack("<H", len(packed_entries)) + b"".join(packed_entries) + b"\x00" * 4
+        head = b"II*\x00" + struct.pack("<I", ifd_at)
+    return head + bytes(data) + bytes(extra) + ifd
+
+
+def lzw_zeros(n):
+    """TIFF's LZW of n zero bytes, as libtiff writes it: after each clear the codes of
+    runs of 1, 2, 3, ... zeros (each run the string before it and one more zero)."""
+    out, acc, nacc = bytearray(), 0, 0
+
+    def emit(code, width):
+        nonlocal acc, nacc
+        acc = acc << width | code
+        nacc += width
+        while nacc >= 8:
+            nacc -= 8
+            out.append(acc >> nacc & 255)
+        acc &= (1 << nacc) - 1
+
+    width, free, k, left = 9, 258, 1, n
+    emit(256, width)
+    while left > 0:
+        run = min(k, left)
+        emit(0 if run == 1 else 258 + run - 2, width)
+        left -= run
+        k += 1
+        free += 1
+        if free == 4094:
+            emit(256, width)
+            width, free, k = 9, 258, 1
+        elif free > (1 << width) - 1:
+            width += 1
+    emit(257, width)
+    if nacc:
+        out.append(acc << (8 - nacc) & 255)
+    return bytes(out)
+
+
+def packbits_zeros(n):
+    """PackBits of n zero bytes: runs of 128."""
+    return b"\x81\x00" * (n // 128) + (bytes([257 - n % 128, 0]) if n % 128 > 1 else b"\x00\x00" if n % 128 else b"")
+
+
+def tiff_zeros(w, h, samples=3, bits=8, compression=8, rows=None, tile=None, big=False, claimed=None):
+    """A TIFF of w x h of zeros, in strips of rows rows (about a megabyte each unless
+    given) or in tiles; claimed: the size its header says instead."""
+    row_bytes = w * samples * bits // 8
+    if tile is not None:
+        tw, th = tile
+        piece = zlib.compress(b"\x00" * (tw * th * samples * bits // 8), 9)
+        pieces = [piece] * (((w + tw - 1) // tw) * ((h + th - 1) // th))
+        compression = 8
+    else:
+        rows = rows or max(1, (1 << 20) // row_bytes)
+        pack = {
+            8: lambda n: zlib.compress(b"\x00" * n * row_bytes, 9),
+            5: lambda n: lzw_zeros(n * row_bytes),
+            32773: lambda n: packbits_zeros(row_bytes) * n,  # each row coded on its own
+        }[compression]
+        made = {}
+        pieces = []
+        for y in range(0, h, rows):
+            n = min(rows, h - y)
+            if n not in made:
+                made[n] = pack(n)
+            pieces.append(made[n])
+    cw, ch = claimed or (w, h)
+    return tiff_file(cw, ch, pieces, samples, bits, compression, rows, tile, big)
+
+
 def tiff(w, h, bits, claimed=None):
     """A little-endian RGB TIFF of one shade, w x h, its strips deflated; claimed: the
     size its header says instead."""
@@ -303,28 +427,8 @@ def tiff(w, h, bits, claimed=None):
         n = min(per, left)
         strips.append(zlib.compress(row * n, 6))
         left -= n
-    data = b"".join(strips)
-    at = 8 + len(data)
-    bits_at = at
-    extra = struct.pack("<HHH", bits, bits, bits) + b"\x00\x00"
-    offsets_at = at + len(extra)
-    offsets, o = [], 8
-    for st in strips:
-        offsets.append(o)
-        o += len(st)
-    extra += struct.pack("<%dI" % len(strips), *offsets)
-    counts_at = at + len(extra)
-    extra += struct.pack("<%dI" % len(strips), *[len(st) for st in strips])
-    ifd_at = at + len(extra)
     cw, ch = claimed or (w, h)
-    one = len(strips) == 1
-    entries = [
-        (256, 4, 1, cw), (257, 4, 1, ch), (258, 3, 3, bits_at), (259, 3, 1, 8), (262, 3, 1, 2),
-        (273, 4, len(strips), offsets[0] if one else offsets_at), (277, 3, 1, 3), (278, 4, 1, per),
-        (279, 4, len(strips), len(strips[0]) if one else counts_at), (284, 3, 1, 1),
-    ]
-    ifd = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e in entries) + b"\x00" * 4
-    return b"II*\x00" + struct.pack("<I", ifd_at) + data + extra + ifd
+    return tiff_file(cw, ch, strips, 3, bits, 8, per)
 
 
 def bmp(w, h, claimed=None):
@@ -551,6 +655,20 @@ def hostile_set(photo, folder):
     s["pgm-samples-over-maxval.pgm"] = b"P5 64 64 100\n" + b"\xfa" * (64 * 64)
     s["ppm-1-mb-of-comments.ppm"] = b"P6\n#" + b"c" * (1 << 20) + b"\n" + small[3:]
     s["bmp-height-0x80000000.bmp"] = bmp(4, 4, (4, -(1 << 31)))
+    # TIFFs of zeros that decode to gigabytes: in strips of every compression, strips
+    # of a row, tiles of 16 x 16; one strip larger than a decode may hold; BigTIFFs; a
+    # panorama wider than a JPEG holds.
+    s["tiff-lzw-23000x23000-grey.tif"] = tiff_zeros(23000, 23000, 1, compression=5)
+    s["tiff-deflate-23000x23000-rgb.tif"] = tiff_zeros(23000, 23000)
+    s["tiff-lzw-20000x20000-16-bit-rgb.tif"] = tiff_zeros(20000, 20000, 3, 16, compression=5)
+    s["tiff-20000-one-row-strips.tif"] = tiff_zeros(20000, 20000, rows=1)
+    s["tiff-tiled-16x16-20000x20000.tif"] = tiff_zeros(20000, 20000, tile=(16, 16))
+    s["tiff-packbits-16384x16384.tif"] = tiff_zeros(16384, 16384, compression=32773)
+    s["tiff-one-strip-20000x20000.tif"] = tiff_zeros(20000, 20000, rows=20000)
+    s["bigtiff-4000x3000.tif"] = tiff_zeros(4000, 3000, big=True)
+    s["bigtiff-tiled-256-23000x23000.tif"] = tiff_zeros(23000, 23000, tile=(256, 256), big=True)
+    s["bigtiff-header-40000x40000.tif"] = tiff_zeros(16, 16, big=True, claimed=(40000, 40000))
+    s["pano-66000x1000.tif"] = tiff_zeros(66000, 1000, 1)
     # Other kinds under a photo's name: a drawing that pulls in a picture from elsewhere
     # on the disc, an icon, a pixmap.
     private = os.path.join(folder, "private", "secret.png")

@@ -15,7 +15,7 @@ esac
 build_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools
-  libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev libexif-dev libtiff-dev
   libhunspell-dev libburn-dev libisofs-dev
   gcc-mingw-w64-i686-win32
 )
@@ -31,7 +31,7 @@ test_packages=(
   clang libclang-rt-dev python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hunspell-de-de hunspell-fr hunspell-ru hunspell-el
-  genisoimage
+  genisoimage libtiff-tools
   xvfb
   desktop-file-utils appstream file
   chromium nodejs

@@ -129,15 +129,16 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     // A photo whose decode cannot fit is refused at its header: it holds nothing.
     if (info.fileType != 0 && !imaging::codec::DecodeFits(info, d))
         return n;
-    // Every type but those the platform's readers decode (type 0) is read in rows.
+    // Every listed type is read in rows.
     n.banded = type != 0 && (e.ResizeToContainer() || decorate);
     // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
     // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
     // indexes, the whole of a PNG it cannot read row by row (an interlaced one, or one
-    // with a gamma of its own), or else a few rows and where each row of a run-length BMP
-    // or Targa starts.
+    // with a gamma of its own), a TIFF's band, or else a few rows and where each row of a
+    // run-length BMP or Targa starts.
     const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.ownGamma);
     n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0                        ? info.coefficientBytes
+                                           : info.bandBytes > 0                             ? info.bandBytes
                                            : wholePng                                       ? 8 * w * h
                                            : type == imaging::kitFileGif && info.interlaced ? w * h
                                                                                             : 64 * 4 * w + 16 * h);
@@ -661,6 +662,16 @@ bool OutputImageCore::SaveJpeg(Control* ctl, const QString& sFile, int16_t iComp
             chrom = m_compFactors.ChromFactor(iCompIdx);
         }
         imaging::Picture& p = ctl->Pic();
+        // A picture wider or taller than a JPEG holds cannot be written as one, whatever
+        // the disk: said as that, of the photo it was made from.
+        if (p.Width() > imaging::codec::kMaxJpegSide || p.Height() > imaging::codec::kMaxJpegSide)
+            imagingcore::RaiseImagingError(
+                imaging::kitInvalidFormat, QStringLiteral("SaveJpeg"),
+                QStringLiteral("The picture is %1 x %2 pixels; a JPEG holds at most %3 a side. InFullPath=%4")
+                    .arg(p.Width())
+                    .arg(p.Height())
+                    .arg(imaging::codec::kMaxJpegSide)
+                    .arg(m_in));
         p.SetSaveMultiPage(false);
         p.SetSaveJpegProgressive(bFlag);
         p.SetSaveFileType(imaging::kitFileJpeg);

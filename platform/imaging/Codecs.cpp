@@ -3,10 +3,8 @@
 #include "platform/imaging/ImageFormat.h"
 #include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/PixelMemory.h"
+#include "platform/imaging/TiffRows.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QPainter>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -45,6 +43,8 @@ extern "C" {
 }
 
 namespace imaging::codec {
+
+static_assert(kMaxJpegSide == JPEG_MAX_DIMENSION, "the widest JPEG is libjpeg's");
 
 namespace {
 // Pictures larger than this many pixels are refused as out of memory.
@@ -496,56 +496,6 @@ void jpegOutTo(j_compress_ptr c, JpegOut* out)
 size_t jpegOutLength(const JpegOut& out)
 {
     return out.data ? out.capacity - out.pub.free_in_buffer : 0;
-}
-
-int32_t jpegEncode(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
-                   const QByteArray& icc, JpegOut* out)
-{
-    jpeg_compress_struct cinfo;
-    JpegErr err;
-    cinfo.err = jpegErrors(err);
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        return kitWriteError;
-    }
-    jpeg_create_compress(&cinfo);
-    jpegOutTo(&cinfo, out);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    const int lum = 2 * std::clamp(opt.lumFactor, 0, 255) + 2;
-    const int chrom = 2 * std::clamp(opt.chromFactor, 0, 255) + 2;
-    jpeg_add_quant_table(&cinfo, 0, kStdLum, lum, TRUE);
-    jpeg_add_quant_table(&cinfo, 1, kStdChrom, chrom, TRUE);
-    const int h = opt.subsampling == 0 ? 1 : 2;
-    const int v = opt.subsampling == 2 ? 2 : 1;
-    cinfo.comp_info[0].h_samp_factor = h;
-    cinfo.comp_info[0].v_samp_factor = v;
-    for (int c = 1; c < 3; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    if (opt.progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    if (!icc.isEmpty())
-        jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const uint32_t* row = rows(static_cast<int>(cinfo.next_scanline));
-        if (!row) {
-            jpeg_destroy_compress(&cinfo);
-            return kitReadError;
-        }
-        encodeFaultAt(&cinfo, static_cast<int>(cinfo.next_scanline));
-        JSAMPROW r = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row));
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    encodeFaultAt(&cinfo, height);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return kitOK;
 }
 
 // ---- PNG --------------------------------------------------------------------
@@ -1198,10 +1148,21 @@ int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
     return rc;
 }
 
-// ---- other types ------------------------------------------------------------
+// The whole picture a row decode gives, or none when it fails.
+template <class RowDecode>
+int32_t wholeOf(QImage& out, const RowDecode& decode)
+{
+    ImageSink sink(out);
+    const int32_t rc = decode(sink);
+    if (rc != kitOK)
+        out = QImage();
+    return rc;
+}
+
+// ---- the listed kinds -------------------------------------------------------
 // The reader of the listed type the content is, by the content alone and whatever the
-// file's name: BMP (and its run-length kind), Targa and the portable any-maps by readers
-// of our own, TIFF by the platform's. Any other content (a drawing that may pull in other
+// file's name: TIFF by libtiff, BMP (and its run-length kind), Targa and the portable
+// any-maps by readers of our own. Any other content (a drawing that may pull in other
 // files, an icon, ...) has no reader here: Unknown.
 Kind listedReader(const ImageFileFacts& facts)
 {
@@ -1216,62 +1177,13 @@ Kind listedReader(const ImageFileFacts& facts)
     case kitFmtTifPackBits:
     case kitFmtTifJpeg:
     case kitFmtTifDeflate:
-    case kitFmtTifG3TwoDim: return Kind::Other;
+    case kitFmtTifG3TwoDim: return Kind::Tiff;
     case kitFmtTga: return Kind::Targa;
     case kitFmtPpm:
     case kitFmtPgm:
     case kitFmtPbm: return Kind::Pnm;
     default: return Kind::Unknown;
     }
-}
-
-int32_t otherDecode(const uchar* data, size_t len, QImage& out, KitFileInfo* info)
-{
-    // The platform's readers are held to the largest picture (at up to 8 bytes a pixel
-    // while they read it), not to their own smaller default.
-    static const bool limited = [] {
-        QImageReader::setAllocationLimit(int((kMaxPixels * 8) >> 20));
-        return true;
-    }();
-    (void)limited;
-    const ImageFileFacts facts = SniffImageHeader(data, len, int64_t(len));
-    if (listedReader(facts) != Kind::Other)
-        return kitUnknownFileType;
-    const QByteArray format = QByteArrayLiteral("tiff");
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf, format);
-    reader.setAutoDetectImageFormat(false);
-    if (!reader.canRead())
-        return kitUnknownFileType;
-    // The size the header gives, as far as the reader or its own fields tell it: one
-    // larger than the largest picture is refused before its reader allocates anything.
-    const QSize s = reader.size();
-    const int w = s.width() > 0 ? s.width() : facts.width, h = s.height() > 0 ? s.height() : facts.height;
-    if (info) {
-        info->fileType = 0;
-        info->width = std::max(w, 0);
-        info->height = std::max(h, 0);
-        info->bitsPerPixel = 24;
-        return kitOK;
-    }
-    if ((w > 0 && h > 0 && !sizeAllowed(w, h)) || !sizeAllowed(std::max(facts.width, 1), std::max(facts.height, 1)))
-        return kitOutOfMemory;
-    QImage img = reader.read();
-    if (img.isNull())
-        return kitReadError;
-    if (img.hasAlphaChannel()) {
-        QImage flat(img.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, img);
-        p.end();
-        out = flat;
-    } else {
-        out = img.convertToFormat(QImage::Format_RGB32);
-    }
-    return out.isNull() ? kitOutOfMemory : kitOK;
 }
 
 } // namespace
@@ -1293,32 +1205,15 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
         icc->clear();
     const Kind kind = Sniff(data, len);
     switch (kind) {
-    case Kind::Jpeg: {
-        ImageSink sink(out);
-        const int32_t rc = jpegDecode(data, len, denom, &sink, nullptr, icc);
-        if (rc != kitOK)
-            out = QImage();
-        return rc;
-    }
+    case Kind::Jpeg:
+        return wholeOf(out, [&](ImageSink& sink) { return jpegDecode(data, len, denom, &sink, nullptr, icc); });
     case Kind::Png: return pngDecode(data, len, out, icc);
-    case Kind::Gif: {
-        // The row decode holds no more of a frame than the screen shows.
-        ImageSink sink(out);
-        const int32_t rc = gifRows(data, len, sink);
-        if (rc != kitOK)
-            out = QImage();
-        return rc;
-    }
+    // The row decode holds no more of a frame than the screen shows.
+    case Kind::Gif: return wholeOf(out, [&](ImageSink& sink) { return gifRows(data, len, sink); });
+    case Kind::Tiff: return wholeOf(out, [&](ImageSink& sink) { return TiffRows(data, len, sink); });
     case Kind::Bmp:
     case Kind::Targa:
-    case Kind::Pnm: {
-        ImageSink sink(out);
-        const int32_t rc = OwnRows(kind, data, len, sink);
-        if (rc != kitOK)
-            out = QImage();
-        return rc;
-    }
-    case Kind::Other: return otherDecode(data, len, out, nullptr);
+    case Kind::Pnm: return wholeOf(out, [&](ImageSink& sink) { return OwnRows(kind, data, len, sink); });
     case Kind::Unknown: break;
     }
     return kitUnknownFileType;
@@ -1671,10 +1566,10 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int 
         return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
     case Kind::Png: return pngRows(data, len, sink);
     case Kind::Gif: return gifRows(data, len, sink);
+    case Kind::Tiff: return TiffRows(data, len, sink);
     case Kind::Bmp:
     case Kind::Targa:
     case Kind::Pnm: return OwnRows(kind, data, len, sink);
-    case Kind::Other:
     case Kind::Unknown: break;
     }
     return kitUnknownFileType;
@@ -2859,7 +2754,7 @@ bool DecodeFits(const KitFileInfo& info, int denom)
     const int64_t d = info.fileType == kitFileJpeg ? std::max(denom, 1) : 1;
     const bool whole = info.fileType == kitFilePng && (info.interlaced || info.ownGamma);
     return sizeAllowed((int64_t(info.width) + d - 1) / d, (int64_t(info.height) + d - 1) / d) &&
-           info.coefficientBytes <= kMaxCoefficientBytes &&
+           info.coefficientBytes <= kMaxCoefficientBytes && info.bandBytes <= kMaxWholeDecodeBytes &&
            (!whole || int64_t(info.width) * info.height * 4 <= kMaxWholeDecodeBytes);
 }
 
@@ -2892,13 +2787,10 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
         return kitOK;
     }
     case Kind::Gif: return gifInfo(data, len, info);
+    case Kind::Tiff: return TiffInfo(data, len, info);
     case Kind::Bmp:
     case Kind::Targa:
     case Kind::Pnm: return OwnInfo(kind, data, len, info);
-    case Kind::Other: {
-        QImage none;
-        return otherDecode(data, len, none, &info);
-    }
     case Kind::Unknown: break;
     }
     return kitUnknownFileType;
@@ -2914,12 +2806,103 @@ int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, c
 int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
                        QByteArray& out, const QByteArray& icc)
 {
+    JpegRowWriter w;
+    int32_t rc = w.Start(width, height, opt, icc);
+    for (int y = 0; y < height && rc == kitOK; ++y) {
+        const uint32_t* row = rows(y);
+        if (!row)
+            return kitReadError;
+        rc = w.Write(row);
+    }
+    return rc == kitOK ? w.Finish(out) : rc;
+}
+
+struct JpegRowWriter::State {
+    jpeg_compress_struct cinfo{};
+    JpegErr err{};
     JpegOut dest{};
-    const int32_t rc = jpegEncode(width, height, rows, opt, icc, &dest);
-    if (rc == kitOK)
-        out = QByteArray(reinterpret_cast<const char*>(dest.data), static_cast<qsizetype>(jpegOutLength(dest)));
-    std::free(dest.data);
-    return rc;
+    bool created = false, failed = false;
+};
+
+JpegRowWriter::JpegRowWriter() : m(std::make_unique<State>())
+{}
+
+JpegRowWriter::~JpegRowWriter()
+{
+    if (m->created)
+        jpeg_destroy_compress(&m->cinfo);
+    std::free(m->dest.data);
+}
+
+// No C++ object with a destructor lives in the frames below, which a failure of the
+// encoder leaves by longjmp.
+int32_t JpegRowWriter::Start(int width, int height, const JpegOptions& opt, const QByteArray& icc)
+{
+    State& s = *m;
+    if (s.created)
+        return kitInvalidOption;
+    s.cinfo.err = jpegErrors(s.err);
+    s.created = true;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return kitWriteError;
+    }
+    jpeg_create_compress(&s.cinfo);
+    jpegOutTo(&s.cinfo, &s.dest);
+    s.cinfo.image_width = static_cast<JDIMENSION>(width);
+    s.cinfo.image_height = static_cast<JDIMENSION>(height);
+    s.cinfo.input_components = 4;
+    s.cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&s.cinfo);
+    const int lum = 2 * std::clamp(opt.lumFactor, 0, 255) + 2;
+    const int chrom = 2 * std::clamp(opt.chromFactor, 0, 255) + 2;
+    jpeg_add_quant_table(&s.cinfo, 0, kStdLum, lum, TRUE);
+    jpeg_add_quant_table(&s.cinfo, 1, kStdChrom, chrom, TRUE);
+    const int h = opt.subsampling == 0 ? 1 : 2;
+    const int v = opt.subsampling == 2 ? 2 : 1;
+    s.cinfo.comp_info[0].h_samp_factor = h;
+    s.cinfo.comp_info[0].v_samp_factor = v;
+    for (int c = 1; c < 3; ++c) {
+        s.cinfo.comp_info[c].h_samp_factor = 1;
+        s.cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    if (opt.progressive)
+        jpeg_simple_progression(&s.cinfo);
+    jpeg_start_compress(&s.cinfo, TRUE);
+    if (!icc.isEmpty())
+        jpeg_write_icc_profile(&s.cinfo, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
+    return kitOK;
+}
+
+int32_t JpegRowWriter::Write(const uint32_t* row)
+{
+    State& s = *m;
+    if (!s.created || s.failed || s.cinfo.next_scanline >= s.cinfo.image_height)
+        return kitWriteError;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return kitWriteError;
+    }
+    encodeFaultAt(&s.cinfo, static_cast<int>(s.cinfo.next_scanline));
+    JSAMPROW r = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row));
+    jpeg_write_scanlines(&s.cinfo, &r, 1);
+    return kitOK;
+}
+
+int32_t JpegRowWriter::Finish(QByteArray& out)
+{
+    State& s = *m;
+    if (!s.created || s.failed || s.cinfo.next_scanline < s.cinfo.image_height)
+        return kitWriteError;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return kitWriteError;
+    }
+    encodeFaultAt(&s.cinfo, static_cast<int>(s.cinfo.image_height));
+    jpeg_finish_compress(&s.cinfo);
+    s.failed = true; // finished: nothing more is written
+    out = QByteArray(reinterpret_cast<const char*>(s.dest.data), static_cast<qsizetype>(jpegOutLength(s.dest)));
+    return kitOK;
 }
 
 void SetJpegEncodeFaultHook(JpegEncodeFaultHook hook)

@@ -1,7 +1,6 @@
 #pragma once
-// Decoders and encoders behind the picture: libjpeg-turbo, libpng, giflib, readers of
-// our own for BMP, Targa and the portable any-maps, and the platform's image reader for
-// TIFF. Each returns a kit result code.
+// Decoders and encoders behind the picture: libjpeg-turbo, libpng, giflib, libtiff, and
+// readers of our own for BMP, Targa and the portable any-maps. Each returns a kit result code.
 #include "platform/imaging/Picture.h"
 
 #include <QByteArray>
@@ -16,8 +15,8 @@
 
 namespace imaging::codec {
 
-// The kinds of picture read: Other for TIFF, which the platform's reader decodes.
-enum class Kind { Unknown, Jpeg, Png, Gif, Bmp, Targa, Pnm, Other };
+// The kinds of picture read.
+enum class Kind { Unknown, Jpeg, Png, Gif, Tiff, Bmp, Targa, Pnm };
 
 // The kind of an image from its first bytes (a Targa, which has no signature, by the
 // fields of its header).
@@ -44,15 +43,16 @@ public:
     virtual QRect Wanted() const { return {}; }
 };
 
-// Decodes a JPEG (at 1/denom), PNG, GIF, BMP, Targa or any-map held in memory row by
-// row, giving the pixels Decode gives; the rows a decode gave before it failed are not to be used. For a part
-// of the picture a JPEG decodes only its columns and the rows up to its bottom and skips
-// the others; every row is read all the same, so that damage anywhere fails the decode.
-// An interlaced GIF is held as colour indexes (a byte a pixel) until its last pass; an
-// interlaced PNG, or one with a gamma of its own, is decoded whole first. A run-length
-// BMP or Targa holds where each of its rows starts. Other types: kitUnknownFileType.
-// With threads above 1, a copy in one scan made by JpegInOneScan in bands is decoded in
-// bands on up to that many cores, its rows still given in order.
+// Decodes a JPEG (at 1/denom), PNG, GIF, TIFF, BMP, Targa or any-map held in memory row
+// by row, giving the pixels Decode gives; the rows a decode gave before it failed are not
+// to be used. For a part of the picture a JPEG decodes only its columns and the rows up to
+// its bottom and skips the others; every row is read all the same, so that damage anywhere
+// fails the decode. An interlaced GIF is held as colour indexes (a byte a pixel) until its
+// last pass; an interlaced PNG, or one with a gamma of its own, is decoded whole first; a
+// TIFF is read a strip or a row of tiles at a time, its first directory alone; a
+// run-length BMP or Targa holds where each of its rows starts. Other types:
+// kitUnknownFileType. With threads above 1, a copy in one scan made by JpegInOneScan in
+// bands is decoded in bands on up to that many cores, its rows still given in order.
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads = 1);
 
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.
@@ -115,9 +115,12 @@ constexpr int64_t kMaxCoefficientBytes = int64_t(768) << 20;
 // refused as out of memory, at its header, before anything is allocated.
 constexpr int64_t kMaxWholeDecodeBytes = kMaxCoefficientBytes;
 // Whether the picture whose header ReadInfo gave can be decoded (a JPEG at 1/denom):
-// its pixels within the largest picture, its coefficients and any whole decode within
-// the above.
+// its pixels within the largest picture, its coefficients, a TIFF's band and any whole
+// decode within the above.
 bool DecodeFits(const KitFileInfo& info, int denom);
+
+// The widest and tallest picture a JPEG holds.
+constexpr int kMaxJpegSide = 65500;
 
 struct JpegOptions {
     int lumFactor = 14;
@@ -131,6 +134,22 @@ int32_t EncodeJpeg(const QImage& img, const JpegOptions& opt, QByteArray& out, c
 // with kitReadError, and no row after it is asked for.
 int32_t EncodeJpegRows(int width, int height, const std::function<const uint32_t*(int)>& rows, const JpegOptions& opt,
                        QByteArray& out, const QByteArray& icc = {});
+// The same from rows handed over in order (Format_RGB32): Start, a Write a row, then
+// Finish for the encoded file. A failure (kitWriteError) ends the encode.
+class JpegRowWriter {
+public:
+    JpegRowWriter();
+    ~JpegRowWriter();
+    JpegRowWriter(const JpegRowWriter&) = delete;
+    JpegRowWriter& operator=(const JpegRowWriter&) = delete;
+    int32_t Start(int width, int height, const JpegOptions& opt, const QByteArray& icc = {});
+    int32_t Write(const uint32_t* row);
+    int32_t Finish(QByteArray& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 // A seam for tests: asked with each row before the encoder gets it, and with the
 // height before the encode is finished; true fails the encode there as an error of
 // the encoder would. Null ends it.

@@ -82,25 +82,38 @@ ImageFileFacts jpeg(const Bytes& b)
     return f;
 }
 
+// A TIFF's first directory; in a BigTIFF its offsets and counts take 8 bytes, its
+// entries 20.
 ImageFileFacts tiff(const Bytes& b)
 {
     ImageFileFacts f;
     const bool le = b.u8(0) == 'I';
+    const bool big = b.u8(2) == '+' || b.u8(3) == '+';
     auto u16 = [&](size_t o) { return le ? b.le16(o) : b.be16(o); };
     auto u32 = [&](size_t o) { return le ? b.le32(o) : b.be32(o); };
-    const size_t ifd = u32(4);
-    const uint32_t count = u16(ifd);
-    if (!b.has(ifd + 2, size_t(count) * 12))
+    auto u64 = [&](size_t o) {
+        const uint64_t lo = u32(o), hi = u32(o + 4);
+        return le ? hi << 32 | lo : lo << 32 | hi;
+    };
+    const uint64_t ifd = big ? u64(8) : u32(4);
+    const uint64_t count = big ? u64(ifd) : u16(ifd);
+    const size_t head = big ? 8 : 2, entry = big ? 20 : 12, at = big ? 12 : 8;
+    if (ifd > b.n || count > b.n / entry || !b.has(size_t(ifd) + head, size_t(count) * entry))
         return f;
     uint32_t bits = 1, samples = 1, compression = 1, t4 = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t e = ifd + 2 + size_t(i) * 12;
-        const uint32_t tag = u16(e), type = u16(e + 2), n = u32(e + 4);
+    for (uint64_t i = 0; i < count; ++i) {
+        const size_t e = size_t(ifd) + head + size_t(i) * entry;
+        const uint32_t tag = u16(e), type = u16(e + 2);
+        const uint64_t n = big ? u64(e + 4) : u32(e + 4);
         // A short or long value sits in the entry itself; several shorts may lie elsewhere.
         auto value = [&]() -> uint32_t {
+            const size_t elsewhere =
+                n > (big ? 4u : 2u) ? size_t(std::min<uint64_t>(big ? u64(e + at) : u32(e + at), b.n)) : 0;
             if (type == 3)
-                return (n > 2) ? u16(u32(e + 8)) : u16(e + 8);
-            return u32(e + 8);
+                return elsewhere ? u16(elsewhere) : u16(e + at);
+            if (type == 16) // an 8-byte long, of a BigTIFF
+                return uint32_t(std::min<uint64_t>(u64(e + at), UINT32_MAX));
+            return u32(e + at);
         };
         switch (tag) {
         case 256: f.width = int32_t(value()); break;
@@ -211,7 +224,8 @@ ImageFileFacts SniffImageHeader(const uint8_t* data, size_t len, int64_t fileSiz
             const uint32_t compression = b.le32(30);
             f.format = (compression == 1 || compression == 2) ? kitFmtRle : kitFmtBmp;
         }
-    } else if (b.starts("II*\0", 4) || b.starts("MM\0*", 4)) {
+    } else if (b.starts("II*\0", 4) || b.starts("MM\0*", 4) || b.starts("II+\0\x08\0\0\0", 8) ||
+               b.starts("MM\0+\0\x08\0\0", 8)) {
         f = tiff(b);
     } else if (startsPnm(b)) {
         codec::PnmHeaderParse parse;
@@ -266,9 +280,10 @@ ImageFileFacts SniffImageFile(const QString& path)
     QByteArray head;
     try {
         head = file.read(std::min<qint64>(size, 1 << 20));
+        const Bytes b{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())};
         // An any-map's comments may run on past it: its header is read on to its end, a
         // piece at a time, as its reader reads it.
-        if (startsPnm(Bytes{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())})) {
+        if (startsPnm(b)) {
             codec::PnmHeaderParse parse;
             bool more = true;
             for (QByteArray piece = head; more && !piece.isEmpty(); piece = file.read(1 << 16))
@@ -278,9 +293,13 @@ ImageFileFacts SniffImageFile(const QString& path)
             f.fileSize = size;
             return f;
         }
-        if (head.startsWith(QByteArrayLiteral("II*\0")) || head.startsWith(QByteArrayLiteral("MM\0*"))) {
-            const Bytes b{reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())};
-            const qint64 ifd = head.startsWith('I') ? b.le32(4) : b.be32(4);
+        const bool big = b.starts("II+\0", 4) || b.starts("MM\0+", 4);
+        if (b.starts("II*\0", 4) || b.starts("MM\0*", 4) || big) {
+            const bool le = head.startsWith('I');
+            const uint64_t ifd64 = !big ? (le ? b.le32(4) : b.be32(4))
+                                   : le ? uint64_t(b.le32(12)) << 32 | b.le32(8)
+                                        : uint64_t(b.be32(8)) << 32 | b.be32(12);
+            const qint64 ifd = qint64(std::min<uint64_t>(ifd64, uint64_t(size)));
             const qint64 want = std::min<qint64>(size, ifd + (1 << 16));
             if (want > head.size())
                 head += file.read(want - head.size());

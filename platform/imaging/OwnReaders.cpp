@@ -727,37 +727,4 @@ int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink)
     return handRows(r.w, r.h, sink, r.row);
 }
 
-struct OwnRowReader::State {
-    Reading reading;
-    int64_t next = 0;
-};
-
-OwnRowReader::OwnRowReader() : m(std::make_unique<State>())
-{}
-
-OwnRowReader::~OwnRowReader() = default;
-
-int32_t OwnRowReader::Open(Kind kind, const uchar* data, size_t len)
-{
-    m = std::make_unique<State>();
-    return openReading(kind, data, len, m->reading);
-}
-
-int OwnRowReader::Width() const
-{
-    return int(m->reading.w);
-}
-
-int OwnRowReader::Height() const
-{
-    return int(m->reading.h);
-}
-
-int32_t OwnRowReader::Next(uint32_t* row, bool wanted)
-{
-    if (!m->reading.row || m->next >= m->reading.h)
-        return kitReadError;
-    return m->reading.row(m->next++, row, wanted);
-}
-
 } // namespace imaging::codec

@@ -49,25 +49,4 @@ int32_t OwnInfo(Kind kind, const uchar* data, size_t len, KitFileInfo& info);
 // first row.
 int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink);
 
-// The same rows asked for one at a time, top to bottom, as OwnRows gives them.
-class OwnRowReader {
-public:
-    OwnRowReader();
-    ~OwnRowReader();
-    OwnRowReader(const OwnRowReader&) = delete;
-    OwnRowReader& operator=(const OwnRowReader&) = delete;
-    // Reads the header, refusing what OwnRows refuses before its first row. The data
-    // must outlive the reader.
-    int32_t Open(Kind kind, const uchar* data, size_t len);
-    int Width() const;
-    int Height() const;
-    // Makes the next row (Width() pixels) when wanted; one not wanted is passed over,
-    // read all the same where the file must be read in order (a plain any-map).
-    int32_t Next(uint32_t* row, bool wanted = true);
-
-private:
-    struct State;
-    std::unique_ptr<State> m;
-};
-
 } // namespace imaging::codec

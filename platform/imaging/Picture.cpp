@@ -465,7 +465,6 @@ struct Picture::Deferred {
 
     QString path;
     bool jpeg = true;
-    bool own = false; // a BMP, Targa or any-map, whose reader gives its rows on request too
     int denom = 1;
     QSize size;         // of the decoded picture
     QRect crop;         // the part of it kept
@@ -947,7 +946,7 @@ void Picture::SetFileName(const QString& path)
     const uchar* data = f.data;
     const size_t len = size_t(f.size);
     const codec::Kind kind = codec::Sniff(data, len);
-    const bool rows = kind != codec::Kind::Unknown && kind != codec::Kind::Other;
+    const bool rows = kind != codec::Kind::Unknown;
     KitFileInfo header;
     QByteArray headerIcc;
     const bool known =
@@ -981,7 +980,6 @@ void Picture::SetFileName(const QString& path)
             auto d = std::make_shared<Deferred>();
             d->path = path;
             d->jpeg = jpeg;
-            d->own = kind == codec::Kind::Bmp || kind == codec::Kind::Targa || kind == codec::Kind::Pnm;
             d->denom = scale;
             d->size = decoded;
             d->crop = QRect(QPoint(0, 0), decoded);
@@ -1085,7 +1083,7 @@ KitFileInfo Picture::FileInformation(const QString& path)
         if (m_result != kitOK)
             return info;
         const codec::Kind kind = codec::Sniff(head.data, size_t(head.size));
-        if (head.whole || (kind != codec::Kind::Unknown && kind != codec::Kind::Gif && kind != codec::Kind::Other)) {
+        if (head.whole || (kind != codec::Kind::Unknown && kind != codec::Kind::Gif)) {
             m_result = codec::ReadInfo(head.data, size_t(head.size), info);
             if (m_result == kitOK || head.whole) {
                 if (m_result != kitOK)
@@ -1721,10 +1719,10 @@ void Picture::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
 
 void Picture::Save()
 {
-    // A waiting JPEG, BMP, Targa or any-map saved as a JPEG goes through row by row,
-    // never whole, when it lies as decoded and only its colours change.
+    // A waiting photo saved as a JPEG goes through row by row, never whole, when it
+    // lies as decoded and only its colours change.
     std::shared_ptr<const Deferred> waiting = m_saveFileType == kitFileJpeg ? m_deferred : nullptr;
-    if (waiting && ((!waiting->jpeg && !waiting->own) || !waiting->orient.IsIdentity() ||
+    if (waiting && (!waiting->orient.IsIdentity() ||
                     std::any_of(waiting->steps.begin(), waiting->steps.end(),
                                 [](const Deferred::Step& st) { return st.kind != Deferred::Step::Pixels; })))
         waiting.reset();
@@ -1754,37 +1752,52 @@ void Picture::Save()
         const Deferred& d = *waiting;
         FileBytes f;
         codec::JpegRowReader reader;
-        codec::OwnRowReader own; // gives whole rows from the top
         int32_t readRc = f.Open(d.path);
-        if (readRc == kitOK)
-            readRc = d.jpeg ? reader.Open(f.data, size_t(f.size), d.denom, d.crop)
-                            : own.Open(codec::Sniff(f.data, size_t(f.size)), f.data, size_t(f.size));
-        if (readRc == kitOK &&
-            (d.jpeg ? QSize(reader.Width(), reader.Height()) : QSize(own.Width(), own.Height())) != d.size)
-            readRc = kitReadError;
-        std::vector<uint32_t> row;
-        if (readRc == kitOK) {
-            row.resize(size_t(d.jpeg ? d.crop.width() : d.size.width()));
-            for (int y = 0; !d.jpeg && readRc == kitOK && y < d.crop.top(); ++y)
-                readRc = own.Next(row.data(), false);
+        if (!d.jpeg) {
+            // Another kind's rows go to the encoder as its decode gives them.
+            codec::JpegRowWriter writer;
+            if (readRc == kitOK)
+                rc = writer.Start(d.crop.width(), d.crop.height(), o, m_icc);
+            if (readRc == kitOK && rc == kitOK) {
+                std::vector<uint32_t> row(size_t(d.crop.width()));
+                int written = 0;
+                StepSink sink(d.size, d.crop, [&](int, const uint32_t* p) {
+                    if (rc != kitOK)
+                        return;
+                    std::copy(p, p + row.size(), row.data());
+                    for (const Deferred::Step& st : d.steps)
+                        st.pixels.Apply(row.data(), d.crop.width());
+                    rc = writer.Write(row.data());
+                    ++written;
+                });
+                readRc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), d.denom, sink, f.threads));
+                if (readRc == kitOK && rc == kitOK && written != d.crop.height())
+                    readRc = kitReadError;
+                if (readRc == kitOK && rc == kitOK)
+                    rc = writer.Finish(data);
+            }
+        } else {
+            if (readRc == kitOK)
+                readRc = reader.Open(f.data, size_t(f.size), d.denom, d.crop);
+            if (readRc == kitOK && QSize(reader.Width(), reader.Height()) != d.size)
+                readRc = kitReadError;
         }
-        if (readRc == kitOK) {
+        if (d.jpeg && readRc == kitOK) {
+            std::vector<uint32_t> row(size_t(d.crop.width()));
             rc = codec::EncodeJpegRows(
                 d.crop.width(), d.crop.height(),
                 [&](int) -> const uint32_t* {
-                    if ((readRc = d.jpeg ? reader.Next(row.data()) : own.Next(row.data())) != kitOK)
+                    if ((readRc = reader.Next(row.data())) != kitOK)
                         return nullptr;
-                    uint32_t* p = row.data() + (d.jpeg ? 0 : d.crop.left());
+                    uint32_t* p = row.data();
                     for (const Deferred::Step& st : d.steps)
                         st.pixels.Apply(p, d.crop.width());
                     return p;
                 },
                 o, data, m_icc);
             // The rest of the photo is read too: damage anywhere fails as a load would.
-            if (readRc == kitOK && rc == kitOK && d.jpeg)
+            if (readRc == kitOK && rc == kitOK)
                 readRc = reader.Finish();
-            for (int y = d.crop.bottom() + 1; !d.jpeg && readRc == kitOK && rc == kitOK && y < d.size.height(); ++y)
-                readRc = own.Next(row.data(), false);
         }
         if (readRc != kitOK) {
             m_deferred.reset();

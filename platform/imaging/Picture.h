@@ -79,9 +79,10 @@ enum EKitResult : int32_t {
     kitUnableToCrop = -40,
 };
 
-// Save file types (SaveFileType()).
+// Save file types (SaveFileType()), and the types a file's information gives.
 enum EKitFileType : int32_t {
     kitFileGif = 3,
+    kitFileTiff = 4,
     kitFileJpeg = 8,
     kitFilePng = 10,
 };
@@ -95,8 +96,8 @@ enum EKitDisplayMode : int32_t {
 
 // What the file-information call reads from a file's header without decoding it.
 struct KitFileInfo {
-    // kitFileJpeg, kitFileGif, kitFilePng, or the format code of a BMP, Targa or any-map
-    // (ImageFormat.h); 0 for another type.
+    // kitFileJpeg, kitFileGif, kitFilePng, kitFileTiff, or the format code of a BMP, Targa
+    // or any-map (ImageFormat.h); 0 for another type.
     int32_t fileType = 0;
     int32_t width = 0;
     int32_t height = 0;
@@ -107,6 +108,9 @@ struct KitFileInfo {
     // The coefficients of the whole photo, which a decode of a JPEG of several scans
     // holds until its last scan is read (bytes; 0 for a JPEG of one scan).
     int64_t coefficientBytes = 0;
+    // What a decode of a TIFF holds at once besides its output: a strip or a row of
+    // tiles, decoded, and its pixels (bytes).
+    int64_t bandBytes = 0;
 };
 
 // While one lives, every load of a JPEG of several scans reads, in its place, a copy

@@ -704,8 +704,10 @@ TEST_F(CodecTest, AColourProfileLargerThanADisplaysIsLeftOff)
         bool kept;
     } cases[] = {
         {"a display's", p3, true},
-        {"just the largest kept", padded(codec::kMaxColorProfileBytes), true},
-        {"a byte larger", padded(codec::kMaxColorProfileBytes + 1), false},
+        // A megabyte, the largest the build log says it keeps: not the constant itself,
+        // so that a changed one fails here.
+        {"just the largest kept", padded(1 << 20), true},
+        {"a byte larger", padded((1 << 20) + 1), false},
         {"16 MB", padded(16000000), false},
     };
     for (const auto& c : cases) {

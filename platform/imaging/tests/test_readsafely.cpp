@@ -27,14 +27,20 @@ using namespace imaging;
 
 namespace {
 
+// The longest a child's work may take: one that hangs (a read that never ends) is ended
+// then, and fails its test at once rather than at the test run's own limit.
+constexpr unsigned kChildSeconds = 10;
+
 // How a child that ran work ended: its exit code (work's result), or 128 + the signal
-// that ended it.
+// that ended it (SIGALRM: it ran past kChildSeconds).
 int inChild(const std::function<int()>& work)
 {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid == 0)
+    if (pid == 0) {
+        ::alarm(kChildSeconds);
         ::_exit(work());
+    }
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
         return -1;
@@ -114,6 +120,45 @@ TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenIsCopiedAsItWas)
         << "a child that ended by a signal gives 128 and more";
     EXPECT_EQ(QFile(path).size(), 0) << "the photo was cut";
     EXPECT_EQ(contents(cut), contents(whole));
+}
+
+namespace {
+QString gNewPhoto, gRenamedOver;
+int gSeenWidth = 0;
+// Renames the new photo over the one being saved as the encoder asks for its second
+// row, while the save's decode holds the old one's bytes, and loads it again then.
+bool renameOverAtSecondRow(int row)
+{
+    if (row == 1 && gSeenWidth == 0) {
+        ::rename(QFile::encodeName(gNewPhoto).constData(), QFile::encodeName(gRenamedOver).constData());
+        Picture again;
+        again.SetFileName(gRenamedOver);
+        gSeenWidth = again.ResultCode() == kitOK ? again.Width() : -1;
+    }
+    return false;
+}
+} // namespace
+
+// The bytes a decode holds serve another load of the same photo only while it is the
+// same file: one renamed over it meanwhile is read as itself.
+TEST(ReadSafely, APhotoRenamedOverDuringAnotherDecodeIsReadAsTheNewOne)
+{
+    QTemporaryDir dir;
+    Picture::ClearDecodeCache();
+    gRenamedOver = written(dir, QStringLiteral("photo.jpg"), detailedJpeg(320, 240));
+    gNewPhoto = written(dir, QStringLiteral("new.jpg"), detailedJpeg(160, 120));
+    gSeenWidth = 0;
+    Picture p;
+    p.SetDeferredLoad(true);
+    p.SetFileName(gRenamedOver);
+    ASSERT_TRUE(p.IsDeferred());
+    p.SetSaveFileName(dir.filePath(QStringLiteral("saved.jpg")));
+    p.SetSaveFileType(kitFileJpeg);
+    codec::SetJpegEncodeFaultHook(&renameOverAtSecondRow);
+    p.Save();
+    codec::SetJpegEncodeFaultHook(nullptr);
+    EXPECT_EQ(p.ResultCode(), kitOK);
+    EXPECT_EQ(gSeenWidth, 160) << "-1: the new photo was not loaded";
 }
 
 namespace {

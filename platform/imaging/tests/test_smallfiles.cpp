@@ -253,4 +253,24 @@ TEST(SmallFiles, AGifsLaterFramesAreReadNotDecoded)
     // Cut short in a later frame's data, it is damaged all the same.
     const QByteArray cut = file.left(file.size() - 10);
     EXPECT_EQ(decoded(cut).whole, kitReadError);
+    // A later frame as real ones are, its data in many sub-blocks: every one is read.
+    QByteArray other;
+    ASSERT_EQ(codec::EncodeGif(detail(64, 64), false, other), kitOK);
+    const uchar packed = uchar(other.at(10));
+    int at = 13 + ((packed & 0x80) ? 3 << ((packed & 7) + 1) : 0);
+    while (at + 1 < other.size() && other.at(at) == '\x21') { // extensions before the frame
+        at += 2;
+        while (at < other.size() && other.at(at) != 0)
+            at += 1 + uchar(other.at(at));
+        ++at;
+    }
+    ASSERT_EQ(other.at(at), '\x2c');
+    const QByteArray later = other.mid(at, other.size() - 1 - at);
+    ASSERT_GT(later.size(), 3 * 256) << "the frame's data spans several sub-blocks";
+    const QByteArray animated = gif.left(gif.size() - 1) + later + later + ';';
+    const Outcome a = decoded(animated);
+    EXPECT_EQ(a.whole, kitOK);
+    EXPECT_EQ(a.one, kitOK);
+    EXPECT_EQ(a.four, kitOK);
+    EXPECT_TRUE(a.img == plain.img);
 }

@@ -44,7 +44,7 @@ void require(bool ok, const char* what)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const codec::Kind kind = codec::Sniff(data, size);
-    if (kind == codec::Kind::Unknown || kind == codec::Kind::Other)
+    if (kind == codec::Kind::Unknown)
         return 0;
     KitFileInfo info;
     QByteArray icc;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the image decoders' seed corpus: tiny JPEGs (one scan, several scans, cut
-short, with restarts, grey, arithmetic-coded), PNGs, GIFs, BMPs (header versions, depths,
-bit masks, run-length), Targas (each type, either origin) and PBM, PGM and PPM files of
-each kind, each a few hundred bytes.
+short, with restarts, grey, arithmetic-coded), PNGs, GIFs, TIFFs (strips of each
+compression, tiles, BigTIFF), BMPs (header versions, depths, bit masks, run-length),
+Targas (each type, either origin) and PBM, PGM and PPM files of each kind, each a few
+hundred bytes.
 Needs cjpeg from libjpeg-turbo-progs. Usage: make_corpus.py [FOLDER]
 
 Beside them the corpus keeps, as they are, inputs the fuzzer found that once failed a
@@ -14,7 +15,7 @@ import subprocess
 import sys
 import zlib
 
-# The GIF image data the hostile photos of the benchmarks are made with.
+# The GIF image data and TIFFs the hostile photos of the benchmarks are made with.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "bench"))
 import hostile_photos  # noqa: E402
 
@@ -115,6 +116,29 @@ def pnm(kind, maxval=255):
     return head + b"".join(struct.pack(">H", v) if maxval > 255 else bytes((v,)) for v in values)
 
 
+def tiff(compression, tile=None, big=False, samples=3):
+    """The pattern as a TIFF of strips of 5 rows (or tiles) of the compression."""
+    rows = [bytes(c for x in range(W) for c in pixel(x, y)[:samples]) for y in range(H)]
+    pack = {
+        1: lambda b: b,
+        8: lambda b: zlib.compress(b, 9),
+        32773: lambda b: b"".join(b"\x7f" + b[i : i + 128] if len(b[i : i + 128]) == 128 else bytes([len(b[i:]) - 1]) + b[i:] for i in range(0, len(b), 128)),
+    }[compression]
+    if tile:
+        tw, th = tile
+        pieces = []
+        for ty in range(0, H, th):
+            for tx in range(0, W, tw):
+                block = b"".join(
+                    (rows[y][tx * samples : (tx + tw) * samples] if y < H else b"").ljust(tw * samples, b"\x00")
+                    for y in range(ty, ty + th)
+                )
+                pieces.append(pack(block))
+    else:
+        pieces = [pack(b"".join(rows[y : y + 5])) for y in range(0, H, 5)]
+    return hostile_photos.tiff_file(W, H, pieces, samples, 8, compression, 5, tile, big)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
     os.makedirs(folder, exist_ok=True)
@@ -163,6 +187,12 @@ def main():
         "p4.pbm": pnm(4),
         "p5-16-bit.pgm": pnm(5, 65535),
         "p6.ppm": pnm(6, 200),
+        "strips.tif": tiff(1),
+        "deflate.tif": tiff(8),
+        "packbits-grey.tif": tiff(32773, samples=1),
+        "tiled.tif": tiff(8, tile=(16, 16)),
+        "bigtiff.tif": tiff(8, big=True),
+        "lzw-zeros.tif": hostile_photos.tiff_zeros(W, H, 1, compression=5, rows=7),
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:

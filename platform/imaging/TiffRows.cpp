@@ -1,0 +1,276 @@
+#include "platform/imaging/TiffRows.h"
+
+#include "platform/imaging/Codecs.h"
+
+#include <QRect>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include <tiffio.h>
+
+namespace imaging::codec {
+
+namespace {
+
+// ---- the bytes in memory, as libtiff reads a file --------------------------------
+struct MemFile {
+    const uchar* data;
+    uint64_t len, pos;
+};
+
+tmsize_t memRead(thandle_t h, void* buf, tmsize_t n)
+{
+    auto* f = static_cast<MemFile*>(h);
+    if (n <= 0 || f->pos >= f->len)
+        return 0;
+    const uint64_t take = std::min<uint64_t>(uint64_t(n), f->len - f->pos);
+    std::memcpy(buf, f->data + f->pos, size_t(take));
+    f->pos += take;
+    return tmsize_t(take);
+}
+
+tmsize_t memWrite(thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
+
+toff_t memSeek(thandle_t h, toff_t off, int whence)
+{
+    auto* f = static_cast<MemFile*>(h);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = f->pos;
+    else if (whence == SEEK_END)
+        base = f->len;
+    if (off > UINT64_MAX - base)
+        return toff_t(-1);
+    f->pos = base + off;
+    return f->pos;
+}
+
+int memClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t memSize(thandle_t h)
+{
+    return static_cast<MemFile*>(h)->len;
+}
+
+// The bytes serve as the file's map: strips are decoded from them where they lie.
+int memMap(thandle_t h, void** base, toff_t* size)
+{
+    auto* f = static_cast<MemFile*>(h);
+    *base = const_cast<uchar*>(f->data);
+    *size = f->len;
+    return 1;
+}
+
+void memUnmap(thandle_t, void*, toff_t)
+{}
+
+// Warnings and errors are the handle's own, and said nowhere: the result code tells.
+int quiet(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+struct Tiff {
+    MemFile file;
+    TIFF* tif = nullptr;
+    Tiff(const uchar* data, size_t len) : file{data, len, 0} {}
+    ~Tiff()
+    {
+        if (tif)
+            TIFFClose(tif);
+    }
+    Tiff(const Tiff&) = delete;
+    Tiff& operator=(const Tiff&) = delete;
+};
+
+bool open(Tiff& t)
+{
+    TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
+    if (!o)
+        return false;
+    TIFFOpenOptionsSetErrorHandlerExtR(o, quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(o, quiet, nullptr);
+    // No single allocation of libtiff's (a strip, a tile, a directory's arrays) beyond
+    // what a decode may hold at all.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(kMaxWholeDecodeBytes));
+    t.tif =
+        TIFFClientOpenExt("photo", "r", &t.file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, o);
+    TIFFOpenOptionsFree(o);
+    return t.tif != nullptr;
+}
+
+// How the first directory's picture is read: a band of rows at a time, each a strip
+// (several, for strips of few rows) or a row of tiles.
+struct Layout {
+    uint32_t width = 0, height = 0;
+    uint32_t bandRows = 0;
+};
+
+// The smallest band worth a read of its own: strips of a row or a few are read
+// together up to this many pixels.
+constexpr int64_t kBandPixels = int64_t(1) << 18;
+
+int32_t readLayout(TIFF* tif, Layout& l, KitFileInfo& info)
+{
+    uint32_t w = 0, h = 0;
+    uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || w == 0 || h == 0 ||
+        w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX))
+        return kitReadError;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    info.fileType = kitFileTiff;
+    info.width = int32_t(w);
+    info.height = int32_t(h);
+    info.bitsPerPixel = int32_t(bits) * samples;
+    l.width = w;
+    l.height = h;
+    // What libtiff holds to decode a band: a strip or a tile, of every plane when
+    // they lie apart; and the band's pixels.
+    const int64_t planes = planar == PLANARCONFIG_SEPARATE ? std::max<int64_t>(samples, 1) : 1;
+    int64_t piece = 0;
+    if (TIFFIsTiled(tif)) {
+        uint32_t tw = 0, th = 0;
+        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0 ||
+            th == 0)
+            return kitReadError;
+        l.bandRows = std::min(th, h);
+        piece = int64_t(std::min<uint64_t>(TIFFTileSize64(tif), uint64_t(INT64_MAX / 256)));
+    } else {
+        uint32_t rows = h;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+        rows = std::clamp<uint32_t>(rows, 1, h);
+        const int64_t few = std::max<int64_t>(1, kBandPixels / w);
+        if (rows < few)
+            rows = uint32_t(std::min<int64_t>(h, (few + rows - 1) / rows * rows));
+        l.bandRows = rows;
+        piece = int64_t(std::min<uint64_t>(TIFFStripSize64(tif), uint64_t(INT64_MAX / 256)));
+    }
+    info.bandBytes = piece * planes + int64_t(w) * l.bandRows * 4;
+    char why[1024];
+    if (!TIFFRGBAImageOK(tif, why))
+        return kitFormatNotSupported;
+    return kitOK;
+}
+
+// Pixels of libtiff's packed ABGR put on white, as Format_RGB32: its colour samples
+// come premultiplied by their alpha but for grey ones.
+void toRgb32(const uint32_t* in, uint32_t* out, int n, bool alpha, bool straight)
+{
+    for (int x = 0; x < n; ++x) {
+        const uint32_t v = in[x];
+        uint32_t r = TIFFGetR(v), g = TIFFGetG(v), b = TIFFGetB(v);
+        const uint32_t a = TIFFGetA(v);
+        if (alpha && a != 255) {
+            const uint32_t ia = 255 - a;
+            if (straight) {
+                r = (r * a + 255 * ia + 127) / 255;
+                g = (g * a + 255 * ia + 127) / 255;
+                b = (b * a + 255 * ia + 127) / 255;
+            } else {
+                r = std::min<uint32_t>(r + ia, 255);
+                g = std::min<uint32_t>(g + ia, 255);
+                b = std::min<uint32_t>(b + ia, 255);
+            }
+        }
+        out[x] = 0xff000000u | r << 16 | g << 8 | b;
+    }
+}
+
+} // namespace
+
+bool TiffMagic(const uchar* d, size_t n)
+{
+    return n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0 ||
+                      std::memcmp(d, "II+\0", 4) == 0 || std::memcmp(d, "MM\0+", 4) == 0);
+}
+
+namespace {
+// Opens the TIFF in data and reads how its first directory's picture is read.
+int32_t openLayout(Tiff& t, Layout& l, KitFileInfo& info)
+{
+    if (!TiffMagic(t.file.data, size_t(t.file.len)))
+        return kitUnknownFileType;
+    if (!open(t))
+        return kitReadError;
+    return readLayout(t.tif, l, info);
+}
+} // namespace
+
+int32_t TiffInfo(const uchar* data, size_t len, KitFileInfo& info)
+{
+    info = KitFileInfo{};
+    Tiff t(data, len);
+    Layout l;
+    const int32_t rc = openLayout(t, l, info);
+    if (rc == kitReadError || rc == kitUnknownFileType)
+        info = KitFileInfo{};
+    return rc;
+}
+
+int32_t TiffRows(const uchar* data, size_t len, RowSink& sink)
+{
+    Tiff t(data, len);
+    Layout l;
+    KitFileInfo info;
+    if (const int32_t rc = openLayout(t, l, info))
+        return rc;
+    if (!DecodeFits(info, 1))
+        return kitOutOfMemory;
+    char why[1024];
+    TIFFRGBAImage img{};
+    if (!TIFFRGBAImageBegin(&img, t.tif, 1, why))
+        return kitFormatNotSupported;
+    // The rows as they lie in the file, whatever its orientation says (as a JPEG's
+    // are, whatever its metadata says).
+    img.req_orientation = img.orientation;
+    const bool alpha = img.alpha != 0;
+    const bool straight = img.photometric == PHOTOMETRIC_MINISBLACK || img.photometric == PHOTOMETRIC_MINISWHITE;
+    int32_t rc = kitOK;
+    std::vector<uint32_t> band;
+    try {
+        band.resize(size_t(l.width) * l.bandRows);
+    } catch (const std::bad_alloc&) {
+        rc = kitOutOfMemory;
+    }
+    if (rc == kitOK && !sink.Begin(int(l.width), int(l.height)))
+        rc = kitOutOfMemory;
+    if (rc == kitOK) {
+        const QRect all(0, 0, int(l.width), int(l.height));
+        const QRect asked = sink.Wanted();
+        const QRect want = asked.isEmpty() ? all : asked.intersected(all);
+        for (uint32_t top = 0; top < l.height && rc == kitOK; top += l.bandRows) {
+            const uint32_t rows = std::min(l.bandRows, l.height - top);
+            img.row_offset = int(top);
+            img.col_offset = 0;
+            if (!TIFFRGBAImageGet(&img, band.data(), l.width, rows)) {
+                rc = kitReadError;
+                break;
+            }
+            for (uint32_t i = 0; i < rows; ++i) {
+                const int y = int(top + i);
+                if (y < want.top() || y > want.bottom())
+                    continue;
+                toRgb32(band.data() + size_t(i) * l.width + want.left(), sink.Row(y), want.width(), alpha, straight);
+                sink.RowDone(y);
+            }
+        }
+    }
+    TIFFRGBAImageEnd(&img);
+    return rc;
+}
+
+} // namespace imaging::codec
