@@ -164,8 +164,12 @@ TEST(PropertyRecord, TextsOfTheWindowsProgramReadAs1252)
 // this program in UTF-8: each text, one line of the table, reads as written.
 TEST(PropertyRecord, EveryTextOfARecordFileReadsAsItsFileWasWritten)
 {
-    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
-        const auto cases = oldtext::CasesOf(kind);
+    for (const oldtext::File& f : oldtext::Files()) {
+        SCOPED_TRACE(f.what.toStdString());
+        if (!oldtext::Readable(f))
+            continue; // no converter of the code page here
+        const oldtext::LocaleScope locale(f);
+        const auto& cases = f.lines;
         QByteArray file;
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
             const auto counted = [](const QByteArray& bytes) {
