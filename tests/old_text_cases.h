@@ -80,6 +80,9 @@ inline std::vector<Case> Windows1252Lines()
         {"Greek in UTF-8 with an old byte",
          QByteArray("\xCE\x96\xCE\xAC\xCE\xBA\xCF\x85\xCE\xBD\xCE\xB8\xCE\xBF\xCF\x82 caf\xE9"),
          QStringLiteral("Î–Î¬ÎºÏ…Î½Î¸Î¿Ï‚ café")},
+        {"Greek in UTF-8 with a one-letter word and an old byte",
+         QByteArray("\xCE\xBF \xCE\xBB\xCE\xB9\xCE\xBC\xCE\xAC\xCE\xBD\xCE\xB9 \xE0"),
+         QStringLiteral("Î¿ Î»Î¹Î¼Î¬Î½Î¹ à")},
         {"a UTF-8 letter with old quotes", QByteArray("K\xC3\xB6ln \x93x\x94"), QStringLiteral("KÃ¶ln “x”")},
         {"the euro sign both ways", QByteArray("\xE2\x82\xAC and \x80"), QStringLiteral("â‚¬ and €")},
         {"a pictograph and an old letter", QByteArray("\xF0\x9F\x98\x80\xE9"), QStringLiteral("ðŸ˜€é")},
@@ -283,8 +286,7 @@ class LocaleScope {
 public:
     explicit LocaleScope(const char* locale)
         : m_before(platform::SetLegacyCodePageForTests(platform::CodePageOfLocale(locale, "", "")))
-    {
-    }
+    {}
     explicit LocaleScope(const File& file) : LocaleScope(file.locale) {}
     ~LocaleScope() { platform::SetLegacyCodePageForTests(m_before); }
     LocaleScope(const LocaleScope&) = delete;
