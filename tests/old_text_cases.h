@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -301,6 +302,20 @@ private:
 inline bool Readable(const File& file)
 {
     return platform::CodePageOfLocale(file.locale, "", "") == file.codePage;
+}
+
+// Runs `test` on every file, each read under its locale; a file whose code page
+// cannot be read here is passed over.
+template <class Test>
+void ForEachFile(Test&& test)
+{
+    for (const File& f : Files()) {
+        SCOPED_TRACE(f.what.toStdString());
+        if (!Readable(f))
+            continue;
+        const LocaleScope locale(f);
+        test(f);
+    }
 }
 
 } // namespace oldtext

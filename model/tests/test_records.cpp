@@ -164,11 +164,7 @@ TEST(PropertyRecord, TextsOfTheWindowsProgramReadAs1252)
 // this program in UTF-8: each text, one line of the table, reads as written.
 TEST(PropertyRecord, EveryTextOfARecordFileReadsAsItsFileWasWritten)
 {
-    for (const oldtext::File& f : oldtext::Files()) {
-        SCOPED_TRACE(f.what.toStdString());
-        if (!oldtext::Readable(f))
-            continue; // no converter of the code page here
-        const oldtext::LocaleScope locale(f);
+    oldtext::ForEachFile([&](const oldtext::File& f) {
         const auto& cases = f.lines;
         QByteArray file;
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
@@ -184,7 +180,7 @@ TEST(PropertyRecord, EveryTextOfARecordFileReadsAsItsFileWasWritten)
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
             EXPECT_EQ(set->Item(int32_t(i + 1))->Value().ToString().toStdString(), cases[i].text.toStdString())
                 << cases[i].what;
-    }
+    });
 }
 
 class RecordFile : public ModelTest {};

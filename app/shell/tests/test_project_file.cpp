@@ -190,11 +190,7 @@ void replaceText(QByteArray& file, const QByteArray& from, const QByteArray& to)
 // and every other byte as it was.
 TEST_F(ProjectFile, AnOldProjectOpensWithItsTextsAsWrittenAndSavesThemAsUtf8)
 {
-    for (const oldtext::File& f : oldtext::Files()) {
-        SCOPED_TRACE(f.what.toStdString());
-        if (!oldtext::Readable(f))
-            continue; // no converter of the code page here
-        const oldtext::LocaleScope locale(f);
+    oldtext::ForEachFile([&](const oldtext::File& f) {
         const auto& cases = f.lines;
         // The project as this program would write it, each text a placeholder of
         // the length of its old bytes.
@@ -234,7 +230,7 @@ TEST_F(ProjectFile, AnOldProjectOpensWithItsTextsAsWrittenAndSavesThemAsUtf8)
         r.project->clsImages()->Item(1)->setBrightnessLevel(7);
         ASSERT_TRUE(WriteProject(*r.project, file, policy).written);
         EXPECT_EQ(readFile(file).toHex(' ').toStdString(), saved.toHex(' ').toStdString());
-    }
+    });
 }
 
 TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)

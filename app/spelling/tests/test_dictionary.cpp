@@ -149,11 +149,7 @@ TEST_F(DictFixture, AWordMixingUtf8AndAnOldByteReadsInTheCodePageAndIsWrittenBac
 // after a new word writes every line read back byte for byte.
 TEST_F(DictFixture, AnOldDictionaryReadsAsWrittenAndIsSavedBackAsItWas)
 {
-    for (const oldtext::File& f : oldtext::Files()) {
-        SCOPED_TRACE(f.what.toStdString());
-        if (!oldtext::Readable(f))
-            continue; // no converter of the code page here
-        const oldtext::LocaleScope locale(f);
+    oldtext::ForEachFile([&](const oldtext::File& f) {
         QList<QByteArray> lines;
         for (const auto& c : f.lines)
             lines << c.bytes;
@@ -172,7 +168,7 @@ TEST_F(DictFixture, AnOldDictionaryReadsAsWrittenAndIsSavedBackAsItWas)
         std::sort(lines.begin(), lines.end());
         std::sort(saved.begin(), saved.end());
         EXPECT_EQ(saved, lines);
-    }
+    });
 }
 
 // A dictionary kept in a dotfiles folder, its name a symbolic link to it: it is

@@ -71,11 +71,7 @@ TEST(TextCodec, ALineThatIsNoUtf8ReadsInTheCodePageEveryByteOfIt)
 // file and on its own, under a locale of the code page.
 TEST(TextCodec, EveryLineReadsAsItsFileWasWritten)
 {
-    for (const oldtext::File& f : oldtext::Files()) {
-        SCOPED_TRACE(f.what.toStdString());
-        if (!oldtext::Readable(f))
-            continue; // no converter of the code page here
-        const oldtext::LocaleScope locale(f);
+    oldtext::ForEachFile([&](const oldtext::File& f) {
         ASSERT_EQ(platform::LegacyCodePage(), f.codePage);
         QByteArray bytes;
         QString text;
@@ -93,5 +89,5 @@ TEST(TextCodec, EveryLineReadsAsItsFileWasWritten)
         platform::FileTexts texts(platform::EncodingOf(bytes));
         for (const auto& c : f.lines)
             EXPECT_EQ(texts.Decode(c.bytes).toStdString(), c.text.toStdString()) << c.what;
-    }
+    });
 }

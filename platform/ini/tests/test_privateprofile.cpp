@@ -461,11 +461,7 @@ TEST_F(IniTest, OldAndUtf8LinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWri
 // of its own line alone.
 TEST_F(IniTest, AnOldFileReadsAsWrittenAndAWriteChangesOnlyTheLineOfItsKey)
 {
-    for (const oldtext::File& f : oldtext::Files()) {
-        SCOPED_TRACE(f.what.toStdString());
-        if (!oldtext::Readable(f))
-            continue; // no converter of the code page here
-        const oldtext::LocaleScope locale(f);
+    oldtext::ForEachFile([&](const oldtext::File& f) {
         const auto& cases = f.lines;
         QList<QByteArray> lines{"[P]\r\n"};
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
@@ -485,7 +481,7 @@ TEST_F(IniTest, AnOldFileReadsAsWrittenAndAWriteChangesOnlyTheLineOfItsKey)
                           cases[i].text.toStdString())
                     << cases[i].what;
             }
-    }
+    });
 }
 
 TEST_F(IniTest, AWriteKeepsTheLineEndsOfTheLinesItDoesNotChange)
