@@ -49,8 +49,8 @@ int utf8SequenceAt(const unsigned char* p, qsizetype left, char32_t& cp)
 // its code page's own characters (for Windows-1252 é ß “ ” – — … €, typed in
 // UTF-8 into an old line), the byte-order mark, or a pictograph. Read in
 // Windows-1252 their sequences are a capital (mostly "Ã" or "Â") before a sign,
-// as in "Ã©", or "â€", "ï»¿", "ðŸ" before more signs: hardly ever text; in
-// Windows-1251 "Р" or "С" before a sign, as in "Рё" for "и".
+// as in "Ã©", or "â€", "ï»¿", "ðŸ" before more signs: hardly ever text (in
+// Windows-1251 "Р" or "С" before a sign or a rare letter, as "Рё" for "и").
 bool heldBesideOldBytes(char32_t cp, int codePage)
 {
     if (cp == 0xFEFF || (cp >= 0x1F000 && cp <= 0x1FAFF))
@@ -85,7 +85,32 @@ bool holdsTwoUtf8CharactersInARow(const unsigned char* p, qsizetype size)
     return false;
 }
 
-bool validUtf8(QByteArrayView bytes);
+bool validUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    char32_t cp = 0;
+    for (qsizetype i = 0; i < size;) {
+        // ASCII eight bytes at a time.
+        if (size - i >= 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int n = utf8SequenceAt(p + i, size - i, cp);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
 
 // A line of an old file that is valid UTF-8: well-formed UTF-8 is no proof of
 // UTF-8 there, as a line of the code page may be well-formed UTF-8 by chance. In
@@ -153,33 +178,6 @@ QString decodeOldFile(QByteArrayView bytes)
         from = end;
     }
     return out;
-}
-
-bool validUtf8(QByteArrayView bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype size = bytes.size();
-    char32_t cp = 0;
-    for (qsizetype i = 0; i < size;) {
-        // ASCII eight bytes at a time.
-        if (size - i >= 8) {
-            quint64 word;
-            std::memcpy(&word, p + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const int n = utf8SequenceAt(p + i, size - i, cp);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
 }
 
 constexpr QByteArrayView kBom("\xEF\xBB\xBF");
