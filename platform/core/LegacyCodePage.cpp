@@ -1,6 +1,7 @@
 #include "platform/core/LegacyCodePage.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -383,16 +384,16 @@ bool CodePageHolds(int codePage, char32_t character)
     }
     if (text.size() != 1)
         return false;
-    static const auto reverse = [] {
-        QHash<int, QHash<char16_t, char>> all;
+    // The characters of each single-byte code page past ASCII.
+    static const auto held = [] {
+        QHash<int, QSet<char16_t>> all;
         for (const SingleByteTable& t : kSingleByte)
-            for (int i = 0; i < 128; ++i)
-                if (t.high[i])
-                    all[t.codePage].insert(t.high[i], char(0x80 + i));
+            for (const char16_t c : t.high)
+                if (c)
+                    all[t.codePage].insert(c);
         return all;
     }();
-    const auto it = reverse.constFind(singleByteTable(codePage) ? codePage : 1252);
-    return it->contains(text[0].unicode());
+    return held.value(singleByteTable(codePage) ? codePage : 1252).contains(text[0].unicode());
 }
 
 } // namespace platform
