@@ -176,8 +176,8 @@ bool ReadRecord(const QByteArray& data, qsizetype& pos, QString& key, Variant& v
 
 std::shared_ptr<clsPropertiesEx> DecodeRecords(const QByteArray& data)
 {
-    // One reading serves all texts of the file: read again as Windows-1252 once
-    // one of them is no UTF-8.
+    // One reading serves all texts of the file: read again in the old code page
+    // once one of them is no UTF-8.
     const auto decode = [&](platform::FileTexts& texts) {
         auto set = std::make_shared<clsPropertiesEx>();
         qsizetype pos = 0;
@@ -190,8 +190,8 @@ std::shared_ptr<clsPropertiesEx> DecodeRecords(const QByteArray& data)
     };
     platform::FileTexts texts;
     auto set = decode(texts);
-    if (texts.Windows1252Found()) {
-        platform::FileTexts old(platform::FileEncoding::Windows1252);
+    if (texts.LegacyFound()) {
+        platform::FileTexts old(platform::FileEncoding::Legacy);
         set = decode(old);
     }
     return set;

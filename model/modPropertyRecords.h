@@ -6,8 +6,8 @@
 // 5 Double (8), 7 Date (8, the date serial as a double), 8 text (2-byte unsigned
 // byte count, then the bytes), 11 Boolean (2: 0 False, 0xFFFF True).
 // Keys and texts are written as UTF-8; a file's texts are read as UTF-8 when all
-// of them are valid UTF-8, else as the Windows program wrote them, in
-// Windows-1252 (see platform/core/TextCodec.h).
+// of them are valid UTF-8, else as the Windows program wrote them, in its
+// system's code page (see platform/core/TextCodec.h).
 #include "platform/core/TextCodec.h"
 #include "platform/core/Variant.h"
 

@@ -1,5 +1,7 @@
 #include "testenv.h"
 
+#include "platform/core/LegacyCodePage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -61,6 +63,11 @@ void isolateHome()
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     QStandardPaths::setTestModeEnabled(false);
+}
+
+void readOldFilesInWindows1252()
+{
+    platform::SetLegacyCodePageForTests(1252);
 }
 
 QString homeDir()

@@ -6,6 +6,7 @@
 int main(int argc, char** argv)
 {
     testenv::isolateHome();
+    testenv::readOldFilesInWindows1252();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessalyTests"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -6,6 +6,7 @@
 int main(int argc, char** argv)
 {
     testenv::isolateHome();
+    testenv::readOldFilesInWindows1252();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -459,14 +459,14 @@ Decoded decodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
 Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& policy, clsImages* images)
 {
     // One program wrote the file, so one reading serves all its texts: they are
-    // read as UTF-8, and read again as Windows-1252 (the Windows program's files)
-    // once one of them is no UTF-8.
+    // read as UTF-8, and read again in the old code page (the Windows program's
+    // files) once one of them is no UTF-8.
     const bool readImages = images && policy.readImages;
     platform::FileTexts texts;
     std::vector<ImageRecord> records;
     Decoded d = decodeProjectFile(data, policy, readImages, texts, records);
-    if (texts.Windows1252Found()) {
-        texts = platform::FileTexts(platform::FileEncoding::Windows1252);
+    if (texts.LegacyFound()) {
+        texts = platform::FileTexts(platform::FileEncoding::Legacy);
         records.clear();
         d = decodeProjectFile(data, policy, readImages, texts, records);
     }

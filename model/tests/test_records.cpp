@@ -164,8 +164,8 @@ TEST(PropertyRecord, TextsOfTheWindowsProgramReadAs1252)
 // this program in UTF-8: each text, one line of the table, reads as written.
 TEST(PropertyRecord, EveryTextOfARecordFileReadsAsItsFileWasWritten)
 {
-    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
-        const auto cases = oldtext::CasesOf(kind);
+    oldtext::ForEachFile([&](const oldtext::File& f) {
+        const auto& cases = f.lines;
         QByteArray file;
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
             const auto counted = [](const QByteArray& bytes) {
@@ -180,7 +180,7 @@ TEST(PropertyRecord, EveryTextOfARecordFileReadsAsItsFileWasWritten)
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
             EXPECT_EQ(set->Item(int32_t(i + 1))->Value().ToString().toStdString(), cases[i].text.toStdString())
                 << cases[i].what;
-    }
+    });
 }
 
 class RecordFile : public ModelTest {};

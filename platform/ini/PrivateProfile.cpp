@@ -27,7 +27,7 @@ constexpr int32_t kInvalidFileFormat = 321;
 constexpr int32_t kInvalidArgument = 5;
 const QString kSource = QStringLiteral("PrivateProfile");
 
-// The lines of one INI file. A file read in UTF-8 or Windows-1252 also keeps the
+// The lines of one INI file. A file read in UTF-8 or its old code page keeps the
 // bytes each line was read from, its line end included (`raw`, null for a line
 // changed or added since), and its byte-order mark, so that writing a key leaves
 // every other line byte for byte as it was. A line written anew ends as the

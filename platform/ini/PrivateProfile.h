@@ -6,7 +6,7 @@
 // when they are missing and replaces an existing key.
 //
 // A file that is valid UTF-8 is read as UTF-8, any other as the Windows program
-// wrote its INI files, in Windows-1252, save the UTF-8 written into it since
+// wrote its INI files, in its code page, save the UTF-8 written into it since
 // (platform/core/TextCodec.h); a UTF-8 or UTF-16 byte-order mark is honoured. A
 // write changes only the line of its key (and adds the section's line when it is
 // new), in UTF-8 and ending as the file's first line does; every other line keeps

@@ -3,6 +3,7 @@
 #include "app/shell/modIniFiles.h"
 #include "app/shell/modProgramFolders.h"
 #include "fifo_guard.h"
+#include "old_text_cases.h"
 
 #include <QDir>
 #include <sys/stat.h>
@@ -37,12 +38,13 @@ TEST_F(IniFiles, ProjectSettingsGoIntoTheFoldersAttributeWhereItsFileSystemTakes
     EXPECT_EQ(QByteArray(value, int(n)), QByteArray("[Location]\nFolderType=1\n"));
 
     // A line in the old code page reads as written and keeps its bytes when another key is written.
-    const QByteArray old("[Location]\nFolderType=1\nCaption=Caf\xE9 \xCE\x96\xCE\xAC\n");
+    const oldtext::LocaleScope locale("fr_FR.UTF-8");
+    const QByteArray old("[Location]\nFolderType=1\nCaption=Caf\xE9 \x96 K\xF6ln\n");
     ASSERT_EQ(::setxattr(QFile::encodeName(folder).constData(), "user.tessalyproject.ini", old.constData(),
                          size_t(old.size()), 0),
               0);
     EXPECT_EQ(ReadIniValue(QStringLiteral("Location"), QStringLiteral("Caption"), stream, QString()),
-              QStringLiteral("Café Ζά"));
+              QStringLiteral("Café – Köln"));
     WriteProjectIniValue(QStringLiteral("Location"), QStringLiteral("Kind"), QStringLiteral("2"), folder);
     const ssize_t m = ::getxattr(QFile::encodeName(folder).constData(), "user.tessalyproject.ini", value, sizeof value);
     EXPECT_EQ(QByteArray(value, int(m)), old + "Kind=2\n");

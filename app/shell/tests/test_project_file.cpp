@@ -142,23 +142,29 @@ TEST_F(ProjectFile, SmallProjectMatchesItsFixtureByteForByteAndReadsBackEqual)
     EXPECT_EQ(ImagesText(back), ImagesText(images));
 }
 
-TEST_F(ProjectFile, OldCodePageBytesInACaptionLeaveItsUtf8TextAsWritten)
+// A caption no writer makes, UTF-8 with an old byte in it (on a line of its own
+// or beside UTF-8), reads in the code page, every byte of it.
+TEST_F(ProjectFile, ACaptionThatIsNoUtf8ReadsInTheCodePageEveryByteOfIt)
 {
-    // A line of its own in the old code page, and the old byte beside UTF-8 on one line.
-    for (const QString& caption : {QStringLiteral("Ζάκυνθος\r\nCafé!"), QStringLiteral("Ζάκυνθος café!")}) {
+    const oldtext::LocaleScope locale("fr_FR.UTF-8");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Ζάκυνθος\r\nCafé!"), QStringLiteral("Î–Î¬ÎºÏ…Î½Î¸Î¿Ï‚\r\nCafé!!")},
+        {QStringLiteral("Ζάκυνθος café!"), QStringLiteral("Î–Î¬ÎºÏ…Î½Î¸Î¿Ï‚ café!!")},
+    };
+    for (const auto& [caption, read] : cases) {
         SCOPED_TRACE(caption.toStdString());
         clsImages images;
         addImages(images);
         images.Item(1)->setDescription(caption);
         QByteArray bytes = EncodeProjectFile(clsPropertiesEx(), images, TessalyProjectFilePolicy().appVersionText);
-        // As the Windows program wrote it: "é" in one byte (another "!" keeps the length).
+        // "é" in one byte, as the Windows program wrote it (another "!" keeps the length).
         const QByteArray utf8 = QStringLiteral("afé!").toUtf8();
         ASSERT_TRUE(bytes.contains(utf8));
         bytes.replace(utf8, "af\xE9!!");
         clsImages back;
         const Decoded d = DecodeProjectFile(bytes, TessalyProjectFilePolicy(), &back);
         EXPECT_EQ(d.errNumber, 0);
-        EXPECT_EQ(back.Item(1)->Description(), caption + QLatin1Char('!'));
+        EXPECT_EQ(back.Item(1)->Description().toStdString(), read.toStdString());
     }
 }
 
@@ -184,9 +190,8 @@ void replaceText(QByteArray& file, const QByteArray& from, const QByteArray& to)
 // and every other byte as it was.
 TEST_F(ProjectFile, AnOldProjectOpensWithItsTextsAsWrittenAndSavesThemAsUtf8)
 {
-    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
-        SCOPED_TRACE(kind == oldtext::File::Utf8 ? "UTF-8" : "Windows-1252");
-        const auto cases = oldtext::CasesOf(kind);
+    oldtext::ForEachFile([&](const oldtext::File& f) {
+        const auto& cases = f.lines;
         // The project as this program would write it, each text a placeholder of
         // the length of its old bytes.
         QList<QByteArray> placeholders;
@@ -225,7 +230,7 @@ TEST_F(ProjectFile, AnOldProjectOpensWithItsTextsAsWrittenAndSavesThemAsUtf8)
         r.project->clsImages()->Item(1)->setBrightnessLevel(7);
         ASSERT_TRUE(WriteProject(*r.project, file, policy).written);
         EXPECT_EQ(readFile(file).toHex(' ').toStdString(), saved.toHex(' ').toStdString());
-    }
+    });
 }
 
 TEST_F(ProjectFile, EveryRecordAndEveryPictureSettingComeBackThroughTheFile)

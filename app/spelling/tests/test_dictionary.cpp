@@ -106,6 +106,7 @@ TEST_F(DictFixture, LoadsSavesAndKeepsOrder)
 
 TEST_F(DictFixture, ReadsWindows1252AndCreatesAMissingFile)
 {
+    const oldtext::LocaleScope locale("fr_FR.UTF-8");
     ASSERT_TRUE(file.LoadDictionary(true));
     EXPECT_TRUE(file.IsLoaded());
     EXPECT_EQ(ReadAll(path), QByteArray());
@@ -117,6 +118,7 @@ TEST_F(DictFixture, ReadsWindows1252AndCreatesAMissingFile)
 
 TEST_F(DictFixture, OneLineInTheOldCodePageLeavesTheOtherWordsAsWritten)
 {
+    const oldtext::LocaleScope locale("fr_FR.UTF-8");
     const QByteArray greek = QStringLiteral("Ζάκυνθος").toUtf8();
     const QByteArray koeln = QStringLiteral("Köln").toUtf8();
     Write(path, greek + "\r\n" + koeln + "\r\nZo\xEBtermeer\r\n");
@@ -129,13 +131,15 @@ TEST_F(DictFixture, OneLineInTheOldCodePageLeavesTheOtherWordsAsWritten)
               greek + "\r\n" + QStringLiteral("привет").toUtf8() + "\r\n" + koeln + "\r\nZo\xEBtermeer\r\n");
 }
 
-TEST_F(DictFixture, AWordMixingUtf8AndAnOldByteReadsWholeAndIsWrittenBackAsItWas)
+TEST_F(DictFixture, AWordMixingUtf8AndAnOldByteReadsInTheCodePageAndIsWrittenBackAsItWas)
 {
-    // "Cafétéria": the first "é" in UTF-8, the second in Windows-1252.
+    const oldtext::LocaleScope locale("fr_FR.UTF-8");
+    // "Cafétéria": the first "é" in UTF-8, the second in Windows-1252, as no
+    // writer makes it: the line is no UTF-8, so every byte of it is the code page's.
     const QByteArray mixed("Caf\xC3\xA9t\xE9ria");
     Write(path, mixed + "\r\n");
     ASSERT_TRUE(file.LoadDictionary(true));
-    EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("Cafétéria")));
+    EXPECT_TRUE(file.Dictionary()->Exists(QStringLiteral("CafÃ©téria")));
     ASSERT_TRUE(file.AddWord(QStringLiteral("Zoë"), true));
     EXPECT_EQ(ReadAll(path), mixed + "\r\n" + QStringLiteral("Zoë").toUtf8() + "\r\n");
 }
@@ -145,14 +149,13 @@ TEST_F(DictFixture, AWordMixingUtf8AndAnOldByteReadsWholeAndIsWrittenBackAsItWas
 // after a new word writes every line read back byte for byte.
 TEST_F(DictFixture, AnOldDictionaryReadsAsWrittenAndIsSavedBackAsItWas)
 {
-    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
-        SCOPED_TRACE(kind == oldtext::File::Utf8 ? "UTF-8" : "Windows-1252");
+    oldtext::ForEachFile([&](const oldtext::File& f) {
         QList<QByteArray> lines;
-        for (const auto& c : oldtext::CasesOf(kind))
+        for (const auto& c : f.lines)
             lines << c.bytes;
         Write(path, lines.join("\r\n") + "\r\n");
         ASSERT_TRUE(file.LoadDictionary(true));
-        for (const auto& c : oldtext::CasesOf(kind))
+        for (const auto& c : f.lines)
             EXPECT_TRUE(file.Dictionary()->Exists(c.text)) << c.what;
         ASSERT_TRUE(file.AddWord(QStringLiteral("Zoë"), true));
         QList<QByteArray> saved = ReadAll(path).split('\n');
@@ -165,7 +168,7 @@ TEST_F(DictFixture, AnOldDictionaryReadsAsWrittenAndIsSavedBackAsItWas)
         std::sort(lines.begin(), lines.end());
         std::sort(saved.begin(), saved.end());
         EXPECT_EQ(saved, lines);
-    }
+    });
 }
 
 // A dictionary kept in a dotfiles folder, its name a symbolic link to it: it is

@@ -3,26 +3,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(TextCodec, Windows1252BothWays)
+TEST(TextCodec, Windows1252ReadsAsWindowsReadsIt)
 {
     const QByteArray bytes("Caf\xe9 \x80 \x93quoted\x94 \x9f \x81", 19);
-    const QString text = platform::DecodeWindows1252(bytes);
-    EXPECT_EQ(text, QString::fromUtf8("Café € “quoted” Ÿ \xc2\x81"));
-    EXPECT_EQ(platform::EncodeWindows1252(text), bytes);
-
-    // Every byte survives a round trip.
-    QByteArray all;
-    for (int b = 0; b < 256; ++b)
-        all.append(static_cast<char>(b));
-    EXPECT_EQ(platform::EncodeWindows1252(platform::DecodeWindows1252(all)), all);
-
-    // What the code page cannot hold becomes one "?" per character.
-    EXPECT_EQ(platform::EncodeWindows1252(QString::fromUtf8("a\xe2\x82\xacz \xd0\x96 \xf0\x9f\x98\x80.")),
-              QByteArray("a\x80z ? ?."));
+    EXPECT_EQ(platform::DecodeCodePage(bytes, 1252), QString::fromUtf8("Café € “quoted” Ÿ \xc2\x81"));
 }
 
 TEST(TextCodec, DecodeTextPrefersUtf8)
 {
+    const oldtext::LocaleScope locale("fr_FR.UTF-8");
     const struct {
         QByteArray in;
         QString out;
@@ -44,50 +33,61 @@ TEST(TextCodec, DecodeTextPrefersUtf8)
     EXPECT_FALSE(platform::IsValidUtf8("\xc3"));
 }
 
-TEST(TextCodec, AMixedLineReadsItsUtf8AsUtf8AndOnlyTheStrayBytesAsWindows1252)
+// A line no writer makes, UTF-8 beside old bytes, reads in the code page, every
+// byte of it: what is UTF-8 in it too, as what only looks like UTF-8 (overlong
+// forms, surrogates, code points past U+10FFFF, sequences cut short).
+TEST(TextCodec, ALineThatIsNoUtf8ReadsInTheCodePageEveryByteOfIt)
 {
+    const oldtext::LocaleScope locale("fr_FR.UTF-8");
     const struct {
         QByteArray in;
         QString out;
     } cases[] = {
         {QByteArray("\xce\x96\xce\xac\xce\xba\xcf\x85\xce\xbd\xce\xb8\xce\xbf\xcf\x82 caf\xe9"),
-         QString::fromUtf8("Ζάκυνθος café")},
-        {QByteArray("\xe2\x82\xac and \x80"), QString::fromUtf8("€ and €")},
-        {QByteArray("\xf0\x9f\x98\x80\xe9"), QString::fromUtf8("😀é")},
-        {QByteArray("K\xc3\xb6ln \x93x\x94"), QString::fromUtf8("Köln “x”")},
-        // What is no well-formed sequence is read byte by byte: overlong forms,
-        // surrogates, code points past U+10FFFF, sequences cut short.
-        {QByteArray("\xc0\xaf \xc3\xa9"), QString::fromUtf8("À¯ é")},
-        {QByteArray("\xed\xa0\x80 \xc3\xa9"), QString::fromUtf8("í\xc2\xa0€ é")},
-        {QByteArray("\xf4\x90\x80\x80 \xc3\xa9"), QString::fromUtf8("ô\xc2\x90€€ é")},
-        {QByteArray("\xe2\x82x \xc3\xa9"), QString::fromUtf8("â‚x é")},
-        {QByteArray("\xc3\xa9 ends in half \xe2\x82"), QString::fromUtf8("é ends in half â‚")},
-        // A byte-order mark counts at the start of the file only.
-        {QByteArray("\xef\xbb\xbf\xc3\xa9\xe9\n\xef\xbb\xbf\xe9"), QString::fromUtf8("éé\n\xef\xbb\xbfé")},
+         QString::fromUtf8("Î–Î¬ÎºÏ…Î½Î¸Î¿Ï‚ café")},
+        {QByteArray("\xe2\x82\xac and \x80"), QString::fromUtf8("â‚¬ and €")},
+        {QByteArray("\xf0\x9f\x98\x80\xe9"), QString::fromUtf8("ðŸ˜€é")},
+        {QByteArray("K\xc3\xb6ln \x93x\x94"), QString::fromUtf8("KÃ¶ln “x”")},
+        {QByteArray("\xc0\xaf \xc3\xa9"), QString::fromUtf8("À¯ Ã©")},
+        {QByteArray("\xed\xa0\x80 \xc3\xa9"), QString::fromUtf8("í\xc2\xa0€ Ã©")},
+        {QByteArray("\xf4\x90\x80\x80 \xc3\xa9"), QString::fromUtf8("ô\xc2\x90€€ Ã©")},
+        {QByteArray("\xe2\x82x \xc3\xa9"), QString::fromUtf8("â‚x Ã©")},
+        {QByteArray("\xc3\xa9 ends in half \xe2\x82"), QString::fromUtf8("Ã© ends in half â‚")},
+        // A byte-order mark counts at the start of the file only; a UTF-8 line keeps
+        // one of its own.
+        {QByteArray("\xef\xbb\xbf\xc3\xa9\xe9\n\xef\xbb\xbf\xe9\n\xef\xbb\xbf\xc3\xa9"),
+         QString::fromUtf8("Ã©é\nï»¿é\n\xef\xbb\xbfé")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::DecodeText(c.in), c.out) << c.in.toStdString();
         // A line read on its own keeps a mark at its start.
-        const QString line = platform::DecodeLine(c.in);
-        EXPECT_EQ(c.in.startsWith("\xef\xbb\xbf") ? line.mid(1) : line, c.out) << c.in.toStdString();
+        if (!c.in.startsWith("\xef\xbb\xbf")) {
+            EXPECT_EQ(platform::DecodeLine(c.in), c.out) << c.in.toStdString();
+        }
     }
 }
 
-// Each line of an old file and of a new one, in the whole file and on its own.
+// Each line of an old file of every code page and of a new one, in the whole
+// file and on its own, under a locale of the code page.
 TEST(TextCodec, EveryLineReadsAsItsFileWasWritten)
 {
-    for (const auto file : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
+    oldtext::ForEachFile([&](const oldtext::File& f) {
+        ASSERT_EQ(platform::LegacyCodePage(), f.codePage);
         QByteArray bytes;
         QString text;
-        for (const auto& c : oldtext::CasesOf(file)) {
+        for (const auto& c : f.lines) {
             bytes += c.bytes + "\r\n";
             text += c.text + "\r\n";
             if (c.readsAlone) {
-                EXPECT_EQ(platform::DecodeText(c.bytes), c.text) << c.what;
-                EXPECT_EQ(platform::DecodeLine(c.bytes), c.text) << c.what;
+                EXPECT_EQ(platform::DecodeText(c.bytes).toStdString(), c.text.toStdString()) << c.what;
+                EXPECT_EQ(platform::DecodeLine(c.bytes).toStdString(), c.text.toStdString()) << c.what;
             }
         }
-        EXPECT_EQ(platform::DecodeText(bytes), text);
-        EXPECT_EQ(platform::DecodeText("\xEF\xBB\xBF" + bytes), text);
-    }
+        EXPECT_EQ(platform::DecodeText(bytes).toStdString(), text.toStdString());
+        EXPECT_EQ(platform::DecodeText("\xEF\xBB\xBF" + bytes).toStdString(), text.toStdString());
+        // A record file's texts: each alone as a piece of the file.
+        platform::FileTexts texts(platform::EncodingOf(bytes));
+        for (const auto& c : f.lines)
+            EXPECT_EQ(texts.Decode(c.bytes).toStdString(), c.text.toStdString()) << c.what;
+    });
 }

@@ -128,6 +128,7 @@ TEST_F(IniTest, WriteKeepsTheRestOfTheFile)
 
 TEST_F(IniTest, TextIsUtf8AndOlderFilesAre1252)
 {
+    const oldtext::LocaleScope locale("de_DE.UTF-8");
     const QString title = QStringLiteral("Ålesund – 東京");
     WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("T"), title, file());
     EXPECT_EQ(contents(), QByteArray("[P]\nT=") + title.toUtf8() + "\n");
@@ -431,22 +432,26 @@ TEST_F(IniTest, OnlyARegularFileIsReadOrWrittenAndNothingIsLeftBesideWhatIsNot)
     EXPECT_EQ(QFileInfo(file()).size(), qint64(17) << 20);
 }
 
-TEST_F(IniTest, OldAndMixedLinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWritten)
+TEST_F(IniTest, OldAndUtf8LinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWritten)
 {
-    // "Café" in Windows-1252; a UTF-8 caption with one Windows-1252 byte in it.
-    const QByteArray lines(
-        "[P]\r\nT=Caf\xE9\r\nU=\xCE\x96\xCE\xAC\xCE\xBA\xCF\x85\xCE\xBD\xCE\xB8\xCE\xBF\xCF\x82 caf\xE9\r\n");
+    const oldtext::LocaleScope locale("fr_FR.UTF-8");
+    // "Café" in Windows-1252; a UTF-8 caption written since; a line no writer
+    // makes, UTF-8 with one Windows-1252 byte in it, which reads in the code page.
+    const QByteArray lines("[P]\r\nT=Caf\xE9\r\nU=\xCE\x96\xCE\xAC\xCE\xBA\xCF\x85\xCE\xBD\xCE\xB8\xCE\xBF\xCF\x82 "
+                           "caf\xC3\xA9\r\nW=\xCE\x96\xCE\xAC caf\xE9\r\n");
     for (const QByteArray& bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
         SCOPED_TRACE(bom.isEmpty() ? "without a byte-order mark" : "with a byte-order mark");
         put(bom + lines);
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), QStringLiteral("Café"));
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("U")), QStringLiteral("Ζάκυνθος café"));
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("W")), QStringLiteral("Î–Î¬ café"));
         WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("V"), QStringLiteral("é"), file());
         EXPECT_EQ(contents(), bom + lines + "V=\xC3\xA9\r\n");
         // The line of a key written anew is UTF-8; the others stay.
         WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("Café"), file());
         EXPECT_EQ(contents(), bom + "[P]\r\nT=Caf\xC3\xA9\r\n" + lines.mid(13) + "V=\xC3\xA9\r\n");
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("U")), QStringLiteral("Ζάκυνθος café"));
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("W")), QStringLiteral("Î–Î¬ café"));
     }
 }
 
@@ -456,9 +461,8 @@ TEST_F(IniTest, OldAndMixedLinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWr
 // of its own line alone.
 TEST_F(IniTest, AnOldFileReadsAsWrittenAndAWriteChangesOnlyTheLineOfItsKey)
 {
-    for (const auto kind : {oldtext::File::Windows1252, oldtext::File::Utf8}) {
-        SCOPED_TRACE(kind == oldtext::File::Utf8 ? "UTF-8" : "Windows-1252");
-        const auto cases = oldtext::CasesOf(kind);
+    oldtext::ForEachFile([&](const oldtext::File& f) {
+        const auto& cases = f.lines;
         QList<QByteArray> lines{"[P]\r\n"};
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i)
             lines << "K" + QByteArray::number(i) + "=" + cases[i].bytes + (i % 3 == 1 ? "\n" : "\r\n");
@@ -477,7 +481,7 @@ TEST_F(IniTest, AnOldFileReadsAsWrittenAndAWriteChangesOnlyTheLineOfItsKey)
                           cases[i].text.toStdString())
                     << cases[i].what;
             }
-    }
+    });
 }
 
 TEST_F(IniTest, AWriteKeepsTheLineEndsOfTheLinesItDoesNotChange)
