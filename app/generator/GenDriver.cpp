@@ -1,4 +1,5 @@
 // The build driver: one build of the whole site in its fixed order.
+#include "app/generator/GenImageJobs.h"
 #include "app/generator/GenModelAdapter.h"
 #include "app/generator/clsGenerate.h"
 
@@ -203,15 +204,39 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             // 7: output images of every size
             mbLogAlways = true;
             StartImageJobs();
+            // The outer bar counts the images stage by its outputs, finished in any size:
+            // the workers make every size of a photo together.
+            m_imageUnits = 0;
+            for (const GenImageSize& z : std::as_const(d.ImageSizes))
+                if (z.ImageIsUsed)
+                    m_imageUnits += int32_t(d.Images.size());
+            if (m_jobs)
+                m_imageUnits = m_jobs->Total();
+            m_imagesHandledHere = 0;
+            if (moOuterProgress) {
+                m_outerImageBase = moOuterProgress->value();
+                moOuterProgress->setMaximum(std::max<int32_t>(
+                    std::max<int32_t>(iOuterProcessCnt - int32_t(d.ImageSizes.size()), 0) + m_outerImageBase +
+                        m_imageUnits,
+                    1));
+            } else {
+                m_outerImageBase = 0;
+            }
+            ShowImageProgress();
             for (int32_t i = 0; i < d.ImageSizes.size(); ++i) {
                 GenerateSizeImages(i);
                 if (!yieldAndTest())
                     return false;
                 if (!d.ImageSizes.at(i).Generate)
                     RemoveUnusedImages(d.ImageSizes.at(i));
-                StepOuterProgress();
             }
+            m_imagesHandledHere = m_imageUnits;
+            ShowImageProgress();
+            m_outerImageBase = -1;
             StopImageJobs();
+            // The copies left unflushed reach the disc, off the window's thread, before
+            // the build says it is done.
+            SyncOutput();
             mbLogAlways = false;
 
             const QString tmpResources = modUtilityCode::TemplateResourceFolder();
@@ -277,7 +302,9 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             return true;
         }();
         // A cancelled build stops the workers' queue and waits for the running files.
+        m_outerImageBase = -1;
         StopImageJobs();
+        SyncOutput();
         // What the build wrote into its picture goes back into the model, once: the
         // disc extras save the project with it.
         WriteBackToProject(d, *mclsModel);

@@ -7,6 +7,7 @@
 #include "app/imaging/clsImageEditor.h"
 #include "app/shell/modOutputTree.h"
 #include "common/modProjectStats.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -18,8 +19,14 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <exception>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -66,7 +73,10 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
         if (used)
             CheckOutputFolder(cImageSize.OutFolder);
         if (cImageSize.Generate && used) {
-            SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
+            if (m_jobs)
+                ShowImageProgress();
+            else
+                SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
             WriteOutLog(QString(), 0, true);
             WriteOutLog(kStars5 + QStringLiteral(" Re-Building ") + K + QStringLiteral(" Images... "), 0, true);
             if (m_jobs) {
@@ -80,6 +90,8 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
             for (int32_t i = 0; i < count; ++i) {
                 TakePic(i, iSize);
                 stale = stale || !QFileInfo::exists(d.Images.at(i).InFullPath);
+                ++m_imagesHandledHere;
+                ShowImageProgress();
                 StepInnerProgress();
                 DoEvents();
                 if (mbCancelBuild)
@@ -111,12 +123,16 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                 WriteOutLog(kStars5 + QStringLiteral(" Removing Unused ") + K + QStringLiteral(" Images... "), 0, true);
                 SetProcessLabel(QStringLiteral("Removing Unused ") + K + QStringLiteral(" Images..."));
                 DeleteOldFiles(cImageSize.OutFolder, K + QStringLiteral(" Image"));
+                ShowImageProgress();
             }
             return true;
         }
         WriteOutLog(QString(), 0, true);
         WriteOutLog(kStars5 + QStringLiteral(" Building ") + K + QStringLiteral(" Images... "), 0, true);
-        SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
+        if (m_jobs)
+            ShowImageProgress();
+        else
+            SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
         int32_t built = 0;
         bool stale = false;
         for (int32_t i = 0; i < count; ++i) {
@@ -134,6 +150,8 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                             1, true);
                 stale = true;
             }
+            ++m_imagesHandledHere;
+            ShowImageProgress();
             StepInnerProgress();
             DoEvents();
             if (mbCancelBuild)
@@ -179,8 +197,8 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
             clsImageEdits e = output.Edits;
             mclsImageEditor->ProcessImage(in, out, e, false);
             NoteColorProfileLeftOff(cImage, iSize);
-        } else {
-            GenCopyOver(in, out);
+        } else if (GenCopyOver(in, out)) {
+            m_unsyncedHere = true;
         }
         if (!SyncFileTime(in, out))
             WriteOutLog(QStringLiteral("Could not synchronize the filetime of the '") + K +
@@ -208,6 +226,8 @@ void clsGenerate::StartImageJobs()
     QList<bool> writable;
     for (const GenImageSize& z : d.ImageSizes)
         writable << IsInsideOutputRoot(z.OutFolder);
+    // Each photo's header is read to plan its jobs: off the window's thread.
+    RunOffWindow([&] {
     for (const GenImage& img : d.Images) {
         QList<GenImageJobs::Item> items;
         for (int32_t s = 0; s < d.ImageSizes.size(); ++s) {
@@ -229,13 +249,88 @@ void clsGenerate::StartImageJobs()
         }
         m_jobs->Add(img.InFullPath, items);
     }
+    });
     m_jobs->Start();
+}
+
+void clsGenerate::ShowImageProgress()
+{
+    if (m_outerImageBase < 0)
+        return;
+    const GenProjectData& d = *mclsProject;
+    const int32_t done = std::min(m_jobs ? m_jobs->Finished() : m_imagesHandledHere, m_imageUnits);
+    if (moOuterProgress)
+        moOuterProgress->setValue(std::min(m_outerImageBase + done, moOuterProgress->maximum()));
+    if (!m_jobs || !mlblOuterProcessLabel)
+        return;
+    QString label;
+    for (int32_t s = 0; s < d.ImageSizes.size() && label.isEmpty(); ++s) {
+        if (m_jobs->Finished(s) >= m_jobs->Total(s))
+            continue;
+        const GenImageSize& z = d.ImageSizes.at(s);
+        label = (z.Generate ? QStringLiteral("Re-Building ") : QStringLiteral("Building ")) + z.Key +
+                QStringLiteral(" Images...");
+    }
+    if (label != mlblOuterProcessLabel->text()) {
+        mlblOuterProcessLabel->setText(label);
+        mlblOuterProcessLabel->repaint();
+    }
+}
+
+void clsGenerate::RunOffWindow(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::exception_ptr failed;
+    std::thread t;
+    try {
+        t = std::thread([&] {
+            try {
+                work();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            done = true;
+        });
+    } catch (const std::system_error&) {
+        work(); // no thread to be had: here, then
+        return;
+    }
+    while (!done) {
+        DoEvents();
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    t.join();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+void clsGenerate::SyncOutput()
+{
+    if (!m_unsyncedHere)
+        return;
+    m_unsyncedHere = false;
+    const QString root = CanonicalOutputRoot();
+    int err = 0;
+    RunOffWindow([&] { err = platform::SyncFileSystemOf(root); });
+    if (err != 0) {
+        QString description;
+        try {
+            platform::RaiseErrno(err, root);
+        } catch (const NumberedError& e) {
+            description = e.Description();
+        }
+        LogWriteError(QStringLiteral("Could not Build 'FullSize' images -- ") + description +
+                      QStringLiteral(". (GenerateSizeImages)"));
+    }
 }
 
 void clsGenerate::StopImageJobs()
 {
-    if (m_jobs)
+    if (m_jobs) {
         m_jobs->Cancel();
+        m_unsyncedHere = m_unsyncedHere || m_jobs->LeftUnsynced();
+    }
     m_jobs.reset();
     m_sizeLogs.clear();
 }
@@ -243,7 +338,15 @@ void clsGenerate::StopImageJobs()
 bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
 {
     const GenImage& cImage = mclsProject->Images.at(lImage);
-    const GenImageJobs::Item* it = m_jobs ? m_jobs->Wait(lImage, iSize, [this] { DoEvents(); }) : nullptr;
+    const GenImageJobs::Item* it = m_jobs ? m_jobs->Wait(lImage, iSize,
+                                                         [this] {
+                                                             ShowImageProgress();
+                                                             DoEvents();
+                                                             return !mbCancelBuild;
+                                                         })
+                                          : nullptr;
+    if (!it && mbCancelBuild)
+        return false; // cancelled while it was made: its log, and the rest, are skipped
     // A device that failed is asked about here, and the output made again on a Retry.
     if (!it || (it->Result.DeviceError && UiInstalled()))
         return GeneratePic(cImage, iSize);

@@ -118,7 +118,7 @@ void clsGenerate::InitOuterProgress(int32_t n)
     if (moOuterProgress) {
         moOuterProgress->setVisible(true);
         moOuterProgress->setRange(0, n);
-        moOuterProgress->setValue(1);
+        moOuterProgress->setValue(0);
         moOuterProgress->repaint();
     }
     if (mlblOuterProcessLabel) {

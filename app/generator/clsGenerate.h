@@ -170,6 +170,10 @@ public:
     void InitInnerProgress(int32_t n);
     void StepInnerProgress();
     void HideInnerProgress();
+    // While the images are made: the outer bar at the outputs finished of every size, the
+    // label naming the first size (in order) that still has outputs to make; no label
+    // once none has.
+    void ShowImageProgress();
 
     // ---- templates and markers ---------------------------------------------------
     bool LoadTemplates(const GenTmpFiles& cTmpFiles);
@@ -343,6 +347,16 @@ private:
         bool Indent = false;
     };
     std::unique_ptr<GenImageJobs> m_jobs;
+    // The outer bar during the images: its value before them, and the outputs handled
+    // here when no workers make them.
+    int32_t m_outerImageBase = -1;
+    int32_t m_imagesHandledHere = 0;
+    int32_t m_imageUnits = 0; // the outputs the images stage makes
+    // Runs work off the window's thread, the window's events going on meanwhile.
+    void RunOffWindow(const std::function<void()>& work);
+    // Flushes the copies left to it to the disc, off the window's thread; an error is logged.
+    void SyncOutput();
+    bool m_unsyncedHere = false; // a copy made here was left to SyncOutput
     QList<QList<LogLine>> m_sizeLogs;        // what emptying each size's folder logged
     QList<LogLine>* m_pLogCapture = nullptr; // while set, log lines are kept here
 
