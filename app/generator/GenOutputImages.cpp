@@ -73,9 +73,7 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
         if (used)
             CheckOutputFolder(cImageSize.OutFolder);
         if (cImageSize.Generate && used) {
-            if (m_jobs)
-                ShowImageProgress();
-            else
+            if (!m_jobs)
                 SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
             WriteOutLog(QString(), 0, true);
             WriteOutLog(kStars5 + QStringLiteral(" Re-Building ") + K + QStringLiteral(" Images... "), 0, true);
@@ -91,7 +89,6 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                 TakePic(i, iSize);
                 stale = stale || !QFileInfo::exists(d.Images.at(i).InFullPath);
                 ++m_imagesHandledHere;
-                ShowImageProgress();
                 StepInnerProgress();
                 DoEvents();
                 if (mbCancelBuild)
@@ -121,17 +118,18 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
             if (mbDeleteOutputForDisabledOptions) {
                 WriteOutLog(QString(), 0, true);
                 WriteOutLog(kStars5 + QStringLiteral(" Removing Unused ") + K + QStringLiteral(" Images... "), 0, true);
+                // The label says what is done now, while it is done.
+                m_labelHeld = true;
                 SetProcessLabel(QStringLiteral("Removing Unused ") + K + QStringLiteral(" Images..."));
                 DeleteOldFiles(cImageSize.OutFolder, K + QStringLiteral(" Image"));
+                m_labelHeld = false;
                 ShowImageProgress();
             }
             return true;
         }
         WriteOutLog(QString(), 0, true);
         WriteOutLog(kStars5 + QStringLiteral(" Building ") + K + QStringLiteral(" Images... "), 0, true);
-        if (m_jobs)
-            ShowImageProgress();
-        else
+        if (!m_jobs)
             SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
         int32_t built = 0;
         bool stale = false;
@@ -151,7 +149,6 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                 stale = true;
             }
             ++m_imagesHandledHere;
-            ShowImageProgress();
             StepInnerProgress();
             DoEvents();
             if (mbCancelBuild)
@@ -261,7 +258,7 @@ void clsGenerate::ShowImageProgress()
     const int32_t done = std::min(m_jobs ? m_jobs->Finished() : m_imagesHandledHere, m_imageUnits);
     if (moOuterProgress)
         moOuterProgress->setValue(std::min(m_outerImageBase + done, moOuterProgress->maximum()));
-    if (!m_jobs || !mlblOuterProcessLabel)
+    if (!m_jobs || !mlblOuterProcessLabel || m_labelHeld)
         return;
     QString label;
     for (int32_t s = 0; s < d.ImageSizes.size() && label.isEmpty(); ++s) {
@@ -340,7 +337,6 @@ bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
     const GenImage& cImage = mclsProject->Images.at(lImage);
     const GenImageJobs::Item* it = m_jobs ? m_jobs->Wait(lImage, iSize,
                                                          [this] {
-                                                             ShowImageProgress();
                                                              DoEvents();
                                                              return !mbCancelBuild;
                                                          })

@@ -50,6 +50,8 @@ const GenImageSize* clsGenerate::PresetOf(const GenSelImageSize& sel) const
 
 void clsGenerate::DoEvents()
 {
+    // While the images are made, every yield shows how far they have come.
+    ShowImageProgress();
     if (mHost)
         mHost->DoEvents();
     else

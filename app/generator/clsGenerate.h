@@ -352,6 +352,7 @@ private:
     int32_t m_outerImageBase = -1;
     int32_t m_imagesHandledHere = 0;
     int32_t m_imageUnits = 0; // the outputs the images stage makes
+    bool m_labelHeld = false; // the label tells of other work meanwhile
     // Runs work off the window's thread, the window's events going on meanwhile.
     void RunOffWindow(const std::function<void()>& work);
     // Flushes the copies left to it to the disc, off the window's thread; an error is logged.
