@@ -13,6 +13,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "platform/imaging/PixelMemory.h"
 #include "tools/clsFileTool.h"
 
 #include <QCoreApplication>
@@ -305,6 +306,9 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
         m_outerImageBase = -1;
         StopImageJobs();
         SyncOutput();
+        // What the pictures and decoders kept for the next photo goes back to the system:
+        // the window holds after a build what it held before.
+        imaging::ReleaseKeptMemory();
         // What the build wrote into its picture goes back into the model, once: the
         // disc extras save the project with it.
         WriteBackToProject(d, *mclsModel);

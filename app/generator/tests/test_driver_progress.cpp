@@ -8,6 +8,7 @@
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
 #include "platform/core/AtomicWrite.h"
+#include "platform/imaging/PixelMemory.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -219,5 +220,23 @@ TEST(BuildProgress, AFileThatIsNoPictureIsNeitherCopiedNorLinkedIntoTheSite)
                 << log.toStdString();
             EXPECT_TRUE(QFileInfo::exists(s.root() + QStringLiteral("index.html"))) << "the build went on to its end";
         }
+    }
+}
+
+// What the pictures of a build kept for its next photo goes back to the system when the
+// build ends, on one worker and on several: none of the pools' blocks stays idle.
+TEST(BuildProgress, ABuildLeavesNoIdleBlocksInThePools)
+{
+    for (int workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        Workers w(workers);
+        SiteProject s;
+        // Pictures of more than a megabyte, which come from the pools.
+        for (int i = 1; i <= 3; ++i)
+            s.addPhoto(QStringLiteral("p%1.jpg").arg(i), 1600, 1200, "jpg");
+        for (const auto& z : *s.project.clsImageSizes())
+            z->setGenerate(true);
+        ASSERT_TRUE(s.build());
+        EXPECT_EQ(imaging::IdleBlockBytes(), 0);
     }
 }
