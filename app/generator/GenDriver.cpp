@@ -216,10 +216,9 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             m_imagesHandledHere = 0;
             if (moOuterProgress) {
                 m_outerImageBase = moOuterProgress->value();
-                moOuterProgress->setMaximum(std::max<int32_t>(
-                    std::max<int32_t>(iOuterProcessCnt - int32_t(d.ImageSizes.size()), 0) + m_outerImageBase +
-                        m_imageUnits,
-                    1));
+                // The window's steps count each size once; the bar counts its outputs instead.
+                const int32_t otherSteps = std::max<int32_t>(iOuterProcessCnt - int32_t(d.ImageSizes.size()), 0);
+                moOuterProgress->setMaximum(std::max<int32_t>(otherSteps + m_outerImageBase + m_imageUnits, 1));
             } else {
                 m_outerImageBase = 0;
             }

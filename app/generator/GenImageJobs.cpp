@@ -22,8 +22,8 @@
 #include <filesystem>
 #include <malloc.h>
 #include <new>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {

@@ -225,27 +225,27 @@ void clsGenerate::StartImageJobs()
         writable << IsInsideOutputRoot(z.OutFolder);
     // Each photo's header is read to plan its jobs: off the window's thread.
     RunOffWindow([&] {
-    for (const GenImage& img : d.Images) {
-        QList<GenImageJobs::Item> items;
-        for (int32_t s = 0; s < d.ImageSizes.size(); ++s) {
-            const GenImageSize& z = d.ImageSizes.at(s);
-            if (!z.ImageIsUsed || !writable.at(s))
-                continue;
-            const QString out = clsFileTool::instance().PreparePath(z.OutFolder) + OutputName(img);
-            if (!IsPlainFileName(OutputName(img)))
-                continue; // left to GeneratePic, which logs the error
-            const GenImage::Output output = img.Outputs.value(s);
-            if (!z.Generate && BuiltFrom(img.InFullPath, out, !output.Rendered))
-                continue;
-            GenImageJobs::Item it;
-            it.Size = s;
-            it.Out = out;
-            it.Rendered = output.Rendered;
-            it.Edits = output.Edits;
-            items << it;
+        for (const GenImage& img : d.Images) {
+            QList<GenImageJobs::Item> items;
+            for (int32_t s = 0; s < d.ImageSizes.size(); ++s) {
+                const GenImageSize& z = d.ImageSizes.at(s);
+                if (!z.ImageIsUsed || !writable.at(s))
+                    continue;
+                const QString out = clsFileTool::instance().PreparePath(z.OutFolder) + OutputName(img);
+                if (!IsPlainFileName(OutputName(img)))
+                    continue; // left to GeneratePic, which logs the error
+                const GenImage::Output output = img.Outputs.value(s);
+                if (!z.Generate && BuiltFrom(img.InFullPath, out, !output.Rendered))
+                    continue;
+                GenImageJobs::Item it;
+                it.Size = s;
+                it.Out = out;
+                it.Rendered = output.Rendered;
+                it.Edits = output.Edits;
+                items << it;
+            }
+            m_jobs->Add(img.InFullPath, items);
         }
-        m_jobs->Add(img.InFullPath, items);
-    }
     });
     m_jobs->Start();
 }

@@ -357,7 +357,7 @@ private:
     void RunOffWindow(const std::function<void()>& work);
     // Flushes the copies left to it to the disc, off the window's thread; an error is logged.
     void SyncOutput();
-    bool m_unsyncedHere = false; // a copy made here was left to SyncOutput
+    bool m_unsyncedHere = false;             // a copy made here was left to SyncOutput
     QList<QList<LogLine>> m_sizeLogs;        // what emptying each size's folder logged
     QList<LogLine>* m_pLogCapture = nullptr; // while set, log lines are kept here
 

@@ -278,6 +278,10 @@ int AtomicFileWriter::Commit()
     }
     if (err == 0 && ((durable && ::fsync(m_fd) != 0) || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0))
         err = errno;
+    // Left to the caller's sync, the content starts on its way to the disc now, without
+    // waiting for it: the sync then finds little left to write.
+    if (err == 0 && m_leftUnsynced)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     struct stat old;
     if (err == 0 && (m_keep & (KeepMode | KeepTimes)) && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
         err = TakeOver(m_fd, old, m_keep);

@@ -33,7 +33,8 @@ bool agree(const uchar* data, const ImageFileFacts& facts, size_t len, const Kit
     case codec::Kind::Other: kind = !isJpegFormat(facts.format) && info.fileType == 0; break;
     case codec::Kind::Unknown: break;
     }
-    const bool sized = facts.width <= 0 || facts.height <= 0 || (facts.width == info.width && facts.height == info.height);
+    const bool sized =
+        facts.width <= 0 || facts.height <= 0 || (facts.width == info.width && facts.height == info.height);
     return kind && sized && info.width > 0 && info.height > 0;
 }
 

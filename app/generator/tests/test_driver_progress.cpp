@@ -148,7 +148,9 @@ TEST(BuildProgress, TheOuterBarAndItsLabelFollowTheOutputImagesOfEverySize)
         // The label names the first size not all there; a size whose last image is the
         // held photo's may still be being finished.
         QStringList accepted;
-        auto caption = [&](int k) { return QStringLiteral("Re-Building ") + keys.at(k) + QStringLiteral(" Images..."); };
+        auto caption = [&](int k) {
+            return QStringLiteral("Re-Building ") + keys.at(k) + QStringLiteral(" Images...");
+        };
         int k = 0;
         for (; k < folders.size() && filesIn(folders.at(k)) == kPhotos; ++k)
             if (QFileInfo::exists(folders.at(k) + QLatin1Char('/') + held))
