@@ -234,9 +234,8 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             ShowImageProgress();
             m_outerImageBase = -1;
             StopImageJobs();
-            // The copies left unflushed reach the disc, off the window's thread, before
-            // the build says it is done.
-            SyncOutput();
+            // The copies left unflushed go to the disc while the pages are built.
+            StartSyncOutput();
             mbLogAlways = false;
 
             const QString tmpResources = modUtilityCode::TemplateResourceFolder();
@@ -304,7 +303,8 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
         // A cancelled build stops the workers' queue and waits for the running files.
         m_outerImageBase = -1;
         StopImageJobs();
-        SyncOutput();
+        // Every copy is on the disc before the build says it is done.
+        FinishSyncOutput();
         // What the pictures and decoders kept for the next photo goes back to the system:
         // the window holds after a build what it held before.
         imaging::ReleaseKeptMemory();

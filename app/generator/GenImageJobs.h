@@ -20,7 +20,7 @@
 
 // Copies a photo through the atomic writer when it is a picture of a kind the build
 // reads; raises the file error met, or the photo's unknown type. True when the copy
-// is a new file left to the build's sync of the output (SyncOutput).
+// is a new file left to the build's one sync of its output.
 bool GenCopyOver(const QString& src, const QString& dst);
 
 class GenImageJobs {

@@ -302,18 +302,41 @@ void clsGenerate::RunOffWindow(const std::function<void()>& work)
         std::rethrow_exception(failed);
 }
 
-void clsGenerate::SyncOutput()
+void clsGenerate::StartSyncOutput()
 {
-    if (!m_unsyncedHere)
+    if (!m_unsyncedHere || m_sync.joinable())
         return;
     m_unsyncedHere = false;
-    const QString root = CanonicalOutputRoot();
-    int err = 0;
-    RunOffWindow([&] { err = platform::SyncFileSystemOf(root); });
-    if (err != 0) {
+    m_syncRoot = CanonicalOutputRoot();
+    m_syncDone = false;
+    try {
+        m_sync = std::thread([this] {
+            m_syncError = platform::SyncFileSystemOf(m_syncRoot);
+            m_syncDone = true;
+        });
+    } catch (const std::system_error&) {
+        m_syncError = platform::SyncFileSystemOf(m_syncRoot); // no thread to be had
+        m_syncDone = true;
+    }
+}
+
+void clsGenerate::FinishSyncOutput()
+{
+    StartSyncOutput();
+    if (!m_sync.joinable() && !m_syncDone)
+        return;
+    while (!m_syncDone) {
+        DoEvents();
+        if (!m_syncDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    if (m_sync.joinable())
+        m_sync.join();
+    m_syncDone = false;
+    if (const int err = m_syncError.exchange(0)) {
         QString description;
         try {
-            platform::RaiseErrno(err, root);
+            platform::RaiseErrno(err, m_syncRoot);
         } catch (const NumberedError& e) {
             description = e.Description();
         }

@@ -14,7 +14,11 @@
 
 clsGenerate::clsGenerate() = default;
 
-clsGenerate::~clsGenerate() = default;
+clsGenerate::~clsGenerate()
+{
+    if (m_sync.joinable())
+        m_sync.join();
+}
 
 const GenImage* clsGenerate::ImageAt(int32_t lPos) const
 {

@@ -14,9 +14,11 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class clsImageEditor;
 class GenImageJobs;
@@ -355,9 +357,16 @@ private:
     bool m_labelHeld = false; // the label tells of other work meanwhile
     // Runs work off the window's thread, the window's events going on meanwhile.
     void RunOffWindow(const std::function<void()>& work);
-    // Flushes the copies left to it to the disc, off the window's thread; an error is logged.
-    void SyncOutput();
-    bool m_unsyncedHere = false;             // a copy made here was left to SyncOutput
+    // The copies left to it go to the disc in one sync of the output's file system, off
+    // the window's thread: started once the images are made, waited for (and a failure
+    // logged) before the build ends.
+    void StartSyncOutput();
+    void FinishSyncOutput();
+    bool m_unsyncedHere = false; // a copy was left to the sync
+    std::thread m_sync;
+    QString m_syncRoot;
+    std::atomic<int> m_syncError{0};
+    std::atomic<bool> m_syncDone{false};
     QList<QList<LogLine>> m_sizeLogs;        // what emptying each size's folder logged
     QList<LogLine>* m_pLogCapture = nullptr; // while set, log lines are kept here
 
