@@ -385,12 +385,17 @@ void GenImageJobs::Run(Job& job)
                 }
             }
         }
-        if (!rendered.empty())
+        if (!rendered.empty()) {
             OutputImageCore::MakeTogether(photo.In, rendered);
+            std::call_once(photo.ProfileRead,
+                           [&] { photo.ProfileLeftOff = OutputImageCore::ColorProfileLeftOff(photo.In); });
+        }
         for (int32_t k = 0; k < job.Items.size(); ++k, ++settled) {
             Item& it = photo.Items[job.Items.at(k)];
-            if (slot[size_t(k)] != SIZE_MAX)
+            if (slot[size_t(k)] != SIZE_MAX) {
                 it.Result = rendered[slot[size_t(k)]].Result;
+                it.ProfileLeftOff = photo.ProfileLeftOff;
+            }
             if (it.Result.Ok())
                 it.TimeSynced = SyncFileTime(photo.In, it.Out);
         }

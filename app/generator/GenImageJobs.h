@@ -33,6 +33,7 @@ public:
         clsImageEdits Edits;
         OutputImageResult Result; // set once made
         bool TimeSynced = true;   // the output took the source's times
+        bool ProfileLeftOff = false; // rendered without the photo's colour profile, too large
     };
 
     // At least one worker; only when the system can start none are the outputs made
@@ -90,6 +91,8 @@ private:
         QList<Item> Items;
         QList<bool> Done; // per item (guarded by m_lock)
         std::unique_ptr<ScanCopy> OneScan;
+        std::once_flag ProfileRead;  // by the first of its jobs that renders it
+        bool ProfileLeftOff = false; // its colour profile is too large to be kept
     };
     struct Job {
         Photo* Of = nullptr;

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -381,18 +382,18 @@ bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
                         QStringLiteral("' Rebuilding the '") + K +
                         QStringLiteral("' images is recommended. (GeneratePic)"),
                     1, true);
-    NoteColorProfileLeftOff(cImage, iSize);
+    NoteColorProfileLeftOff(cImage, iSize, it->ProfileLeftOff);
     return true;
 }
 
-void clsGenerate::NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize)
+void clsGenerate::NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize, std::optional<bool> leftOff)
 {
     // A copy is the photo's own file; only the pictures made from its pixels leave the
     // profile off.
     if (!cImage.Outputs.value(iSize).Rendered || m_profilesChecked.contains(cImage.InFullPath))
         return;
     m_profilesChecked.insert(cImage.InFullPath);
-    if (OutputImageCore::ColorProfileLeftOff(cImage.InFullPath))
+    if (leftOff ? *leftOff : OutputImageCore::ColorProfileLeftOff(cImage.InFullPath))
         WriteOutLog(QStringLiteral("The color profile of the input image '") + cImage.InFullPath +
                         QStringLiteral("' is larger than %1 KB, more than a display's; its pictures are built "
                                        "without it. (GeneratePic)")

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class clsImageEditor;
@@ -340,8 +341,9 @@ private:
     // The log of a photo's output in its place: the worker's result, or the output
     // made here when the workers have none.
     bool TakePic(int32_t lImage, int32_t iSize);
-    // Logs, once a build, that a photo's pictures are made without its colour profile.
-    void NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize);
+    // Logs, once a build, that a photo's pictures are made without its colour profile
+    // (as the worker that made them found, or as the photo's file tells when not given).
+    void NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize, std::optional<bool> leftOff = {});
     QSet<QString> m_profilesChecked; // the photos whose profile this build has looked at
     struct LogLine {
         QString Text;
