@@ -385,16 +385,22 @@ void GenImageJobs::Run(Job& job)
                 }
             }
         }
+        bool profileLeftOff = false;
         if (!rendered.empty()) {
             OutputImageCore::MakeTogether(photo.In, rendered);
-            std::call_once(photo.ProfileRead,
-                           [&] { photo.ProfileLeftOff = OutputImageCore::ColorProfileLeftOff(photo.In); });
+            // Only of a photo that was read: what could not be (a FIFO of its name, say)
+            // is never opened again.
+            if (std::any_of(rendered.begin(), rendered.end(), [](const auto& r) { return r.Result.Ok(); })) {
+                std::call_once(photo.ProfileRead,
+                               [&] { photo.ProfileLeftOff = OutputImageCore::ColorProfileLeftOff(photo.In); });
+                profileLeftOff = photo.ProfileLeftOff;
+            }
         }
         for (int32_t k = 0; k < job.Items.size(); ++k, ++settled) {
             Item& it = photo.Items[job.Items.at(k)];
             if (slot[size_t(k)] != SIZE_MAX) {
                 it.Result = rendered[slot[size_t(k)]].Result;
-                it.ProfileLeftOff = photo.ProfileLeftOff;
+                it.ProfileLeftOff = profileLeftOff;
             }
             if (it.Result.Ok())
                 it.TimeSynced = SyncFileTime(photo.In, it.Out);

@@ -1,10 +1,10 @@
 #include "app/projectforms/frmEditProject.h"
 
 #include "app/project/clsOptions.h"
-#include "app/shellforms/modControlHelpers.h"
-#include "app/shellforms/modTextHelpers.h"
 #include "app/shell/modHelpAndKeys.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shellforms/modControlHelpers.h"
+#include "app/shellforms/modTextHelpers.h"
 #include "app/spelling/clsDictionary.h"
 #include "app/spelling/frmDictionaryEdit.h"
 #include "app/spelling/modSpellingTools.h"
