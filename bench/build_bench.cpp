@@ -63,21 +63,20 @@ int main(int argc, char** argv)
     gen.InitializeGenerator(nullptr, &project, &editor, &inner, &outer, &label);
     gen.setDeleteOutputForDisabledOptions(true);
 
-    // The outer bar starts at 1 and moves once per image size: the image work ends
-    // when it has moved past the last size.
+    // The outer bar counts the output images, then one step for each of the six page
+    // outputs and the home page: the image work ends when only those are left.
     const int sizes = project.clsImageSizes()->Count();
+    constexpr int kPageSteps = 7;
     QElapsedTimer clock;
-    qint64 imagesStart = -1, imagesEnd = -1;
+    qint64 imagesStart = 0, imagesEnd = -1;
     QObject::connect(&outer, &QProgressBar::valueChanged, [&](int v) {
-        if (v == 1 && imagesStart < 0)
-            imagesStart = clock.nsecsElapsed();
-        if (v == 1 + sizes && imagesEnd < 0)
+        if (v == outer.maximum() - kPageSteps && outer.maximum() > kPageSteps && imagesEnd < 0)
             imagesEnd = clock.nsecsElapsed();
     });
     clock.start();
-    const bool ok = gen.Generate(int16_t(sizes + 7), false);
+    const bool ok = gen.Generate(int16_t(sizes + kPageSteps), false);
     const double total = double(clock.nsecsElapsed()) / 1e9;
-    const double images = imagesStart >= 0 && imagesEnd >= 0 ? double(imagesEnd - imagesStart) / 1e9 : 0.0;
+    const double images = imagesEnd >= 0 ? double(imagesEnd - imagesStart) / 1e9 : 0.0;
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("whole build: %d photos, %s, %d errors, %d warnings\n", argc - 2, ok ? "finished" : "stopped",

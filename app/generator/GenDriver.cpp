@@ -1,4 +1,5 @@
 // The build driver: one build of the whole site in its fixed order.
+#include "app/generator/GenImageJobs.h"
 #include "app/generator/GenModelAdapter.h"
 #include "app/generator/clsGenerate.h"
 
@@ -12,6 +13,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
+#include "platform/imaging/PixelMemory.h"
 #include "tools/clsFileTool.h"
 
 #include <QCoreApplication>
@@ -203,15 +205,37 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             // 7: output images of every size
             mbLogAlways = true;
             StartImageJobs();
+            // The outer bar counts the images stage by its outputs, finished in any size:
+            // the workers make every size of a photo together.
+            m_imageUnits = 0;
+            for (const GenImageSize& z : std::as_const(d.ImageSizes))
+                if (z.ImageIsUsed)
+                    m_imageUnits += int32_t(d.Images.size());
+            if (m_jobs)
+                m_imageUnits = m_jobs->Total();
+            m_imagesHandledHere = 0;
+            if (moOuterProgress) {
+                m_outerImageBase = moOuterProgress->value();
+                // The window's steps count each size once; the bar counts its outputs instead.
+                const int32_t otherSteps = std::max<int32_t>(iOuterProcessCnt - int32_t(d.ImageSizes.size()), 0);
+                moOuterProgress->setMaximum(std::max<int32_t>(otherSteps + m_outerImageBase + m_imageUnits, 1));
+            } else {
+                m_outerImageBase = 0;
+            }
+            ShowImageProgress();
             for (int32_t i = 0; i < d.ImageSizes.size(); ++i) {
                 GenerateSizeImages(i);
                 if (!yieldAndTest())
                     return false;
                 if (!d.ImageSizes.at(i).Generate)
                     RemoveUnusedImages(d.ImageSizes.at(i));
-                StepOuterProgress();
             }
+            m_imagesHandledHere = m_imageUnits;
+            ShowImageProgress();
+            m_outerImageBase = -1;
             StopImageJobs();
+            // The copies left unflushed go to the disc while the pages are built.
+            StartSyncOutput();
             mbLogAlways = false;
 
             const QString tmpResources = modUtilityCode::TemplateResourceFolder();
@@ -277,7 +301,13 @@ bool clsGenerate::Generate(int16_t iOuterProcessCnt, bool bOkToAutoSave)
             return true;
         }();
         // A cancelled build stops the workers' queue and waits for the running files.
+        m_outerImageBase = -1;
         StopImageJobs();
+        // Every copy is on the disc before the build says it is done.
+        FinishSyncOutput();
+        // What the pictures and decoders kept for the next photo goes back to the system:
+        // the window holds after a build what it held before.
+        imaging::ReleaseKeptMemory();
         // What the build wrote into its picture goes back into the model, once: the
         // disc extras save the project with it.
         WriteBackToProject(d, *mclsModel);

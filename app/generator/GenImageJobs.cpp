@@ -1,10 +1,13 @@
 #include "app/generator/GenImageJobs.h"
 
+#include "app/imaging/ImagingErrorText.h"
+
 #include "common/modProjectStats.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/RegularFile.h"
+#include "platform/imaging/ListedPicture.h"
 #include "platform/imaging/PixelMemory.h"
 #include "tools/gclZqkToolErrors.h"
 
@@ -19,7 +22,9 @@
 #include <filesystem>
 #include <malloc.h>
 #include <new>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 // What the pictures of all running jobs, and the memory kept for reuse, may take
@@ -31,14 +36,32 @@ namespace {
 constexpr int64_t kMemoryBudget = int64_t(320) << 20;
 } // namespace
 
-void GenCopyOver(const QString& src, const QString& dst)
+bool GenCopyOver(const QString& src, const QString& dst)
 {
     // A FIFO, folder or device of a photo's name is named as such, never waited on.
     if (platform::IsNoRegularFile(src))
         platform::RaiseNoRegularFile(src);
-    // Through the atomic writer: a link of the output's name is replaced, never written through.
-    if (const int err = platform::CopyFileAtomic(src, dst))
-        modErrors::RaiseErrno(err, err == ENOENT && !QFileInfo::exists(src) ? src : dst);
+    struct stat st;
+    const int in = platform::OpenRegularFile(src, st);
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    // Only a picture of a kind the build reads goes into the site as it is: a text, or
+    // what a link of a photo's name leads to (the process's environment, say), is none.
+    // Whatever the file holds, no more is read than it held when it was opened.
+    if (!imaging::IsListedPicture(in, int64_t(st.st_size)))
+        imagingcore::RaiseImagingError(imaging::kitUnknownFileType, QStringLiteral("GeneratePic"),
+                                       GetLoadErrorText(imaging::kitUnknownFileType, src));
+    // Through the atomic writer: a link of the output's name is replaced, never written
+    // through. A copy that replaces an earlier one reaches the disc before it does; a new
+    // one is left to the sync at the end of the build's images.
+    platform::AtomicFileWriter w(dst, platform::SyncedByCaller);
+    int err = w.Open();
+    if (err == 0)
+        err = w.CopyFrom(in, qint64(st.st_size));
+    if (err == 0)
+        err = w.Commit();
+    if (err != 0)
+        modErrors::RaiseErrno(err, dst);
+    return w.LeftUnsynced();
 }
 
 GenImageJobs::GenImageJobs(int32_t workers)
@@ -97,7 +120,16 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
         if (it.Rendered)
             job->Cost = decodeCost;
         jobOf[size_t(i)] = job;
+        if (size_t(it.Size) >= m_total.size()) {
+            m_total.resize(size_t(it.Size) + 1, 0);
+            m_finished.resize(size_t(it.Size) + 1, 0);
+        }
+        ++m_total[size_t(it.Size)];
     }
+    // A photo's copies are made beside its decodes, so that all of its outputs are
+    // finished about together.
+    for (const auto& [scale, job] : byScale)
+        job->PhotoCost = decodeCost;
     // The outputs of a job decoding the photo together share the decoder's memory.
     int32_t decodes = 0;
     for (const auto& [scale, job] : byScale) {
@@ -132,14 +164,13 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
 
 void GenImageJobs::Start()
 {
-    if (m_workers < 2)
-        return;
-    // The longest jobs first, so that none is left to run alone at the end; the
-    // copies last (the GUI thread makes those it needs before a worker comes to them).
-    std::stable_sort(m_jobs.begin(), m_jobs.end(), [](const auto& a, const auto& b) { return a->Cost > b->Cost; });
+    // The photos that take longest first, so that none is left to run alone at the end;
+    // each photo's jobs together, in the order of its outputs.
+    std::stable_sort(m_jobs.begin(), m_jobs.end(),
+                     [](const auto& a, const auto& b) { return a->PhotoCost > b->PhotoCost; });
     const size_t n = std::min(size_t(m_workers), m_jobs.size());
     // A worker the system cannot start (no memory for its stack) is not needed: the
-    // others, and the GUI thread, make its jobs.
+    // others make its jobs, and with none at all the calling thread makes them.
     try {
         for (size_t i = 0; i < n; ++i)
             m_threads.emplace_back([this] { Work(); });
@@ -163,7 +194,7 @@ void GenImageJobs::Work()
     }
 }
 
-const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize, const std::function<void()>& whileWaiting)
+const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize, const std::function<bool()>& whileWaiting)
 {
     const int32_t at = IndexOf(lImage, lSize);
     if (at < 0 || m_cancel)
@@ -173,12 +204,12 @@ const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize, cons
     bool runHere = false;
     {
         std::lock_guard<std::mutex> l(m_lock);
-        if (!job.Started) {
+        if (!job.Started && m_threads.empty()) {
             job.Started = true;
             runHere = true;
         }
     }
-    // An output no worker has taken yet is made here (with one worker, every output).
+    // Made here only when no worker could be started.
     if (runHere)
         Run(job);
     std::unique_lock<std::mutex> l(m_lock);
@@ -188,7 +219,8 @@ const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize, cons
     } else {
         while (!m_made.wait_for(l, std::chrono::milliseconds(16), made)) {
             l.unlock();
-            whileWaiting();
+            if (!whileWaiting())
+                return nullptr;
             l.lock();
         }
     }
@@ -209,6 +241,34 @@ int32_t GenImageJobs::IndexOf(int32_t lImage, int32_t lSize) const
 bool GenImageJobs::Has(int32_t lImage, int32_t lSize) const
 {
     return IndexOf(lImage, lSize) >= 0;
+}
+
+int32_t GenImageJobs::Total() const
+{
+    int32_t n = 0;
+    for (int32_t t : m_total)
+        n += t;
+    return n;
+}
+
+int32_t GenImageJobs::Total(int32_t lSize) const
+{
+    return lSize >= 0 && size_t(lSize) < m_total.size() ? m_total[size_t(lSize)] : 0;
+}
+
+int32_t GenImageJobs::Finished() const
+{
+    std::lock_guard<std::mutex> l(m_lock);
+    int32_t n = 0;
+    for (int32_t f : m_finished)
+        n += f;
+    return n;
+}
+
+int32_t GenImageJobs::Finished(int32_t lSize) const
+{
+    std::lock_guard<std::mutex> l(m_lock);
+    return lSize >= 0 && size_t(lSize) < m_finished.size() ? m_finished[size_t(lSize)] : 0;
 }
 
 void GenImageJobs::Cancel()
@@ -318,18 +378,30 @@ void GenImageJobs::Run(Job& job)
                 rendered.push_back({it.Out, it.Edits, {}});
             } else {
                 try {
-                    GenCopyOver(photo.In, it.Out);
+                    if (GenCopyOver(photo.In, it.Out))
+                        m_unsynced = true;
                 } catch (const NumberedError& e) {
                     it.Result = {e.Number(), e.Source(), e.Description()};
                 }
             }
         }
-        if (!rendered.empty())
+        bool profileLeftOff = false;
+        if (!rendered.empty()) {
             OutputImageCore::MakeTogether(photo.In, rendered);
+            // Only of a photo that was read: what could not be (a FIFO of its name, say)
+            // is never opened again.
+            if (std::any_of(rendered.begin(), rendered.end(), [](const auto& r) { return r.Result.Ok(); })) {
+                std::call_once(photo.ProfileRead,
+                               [&] { photo.ProfileLeftOff = OutputImageCore::ColorProfileLeftOff(photo.In); });
+                profileLeftOff = photo.ProfileLeftOff;
+            }
+        }
         for (int32_t k = 0; k < job.Items.size(); ++k, ++settled) {
             Item& it = photo.Items[job.Items.at(k)];
-            if (slot[size_t(k)] != SIZE_MAX)
+            if (slot[size_t(k)] != SIZE_MAX) {
                 it.Result = rendered[slot[size_t(k)]].Result;
+                it.ProfileLeftOff = profileLeftOff;
+            }
             if (it.Result.Ok())
                 it.TimeSynced = SyncFileTime(photo.In, it.Out);
         }
@@ -350,7 +422,9 @@ void GenImageJobs::Run(Job& job)
         }
     }
     std::lock_guard<std::mutex> l(m_lock);
-    for (int32_t i : std::as_const(job.Items))
+    for (int32_t i : std::as_const(job.Items)) {
         photo.Done[i] = true;
+        ++m_finished[size_t(photo.Items.at(i).Size)];
+    }
     m_made.notify_all();
 }

@@ -3,7 +3,7 @@
 // into jobs: the rendered outputs that load it at the same reduced scale make one job,
 // which decodes it once for all of them; each copied output is a job of its own.
 // Workers take the jobs in project order; the GUI thread takes the results in project
-// order.
+// order and makes none itself.
 #include "app/imaging/OutputImageCore.h"
 #include "app/imaging/clsImageEdits.h"
 
@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
-// Copies a file through the atomic writer; raises the file error met.
-void GenCopyOver(const QString& src, const QString& dst);
+// Copies a photo through the atomic writer when it is a picture of a kind the build
+// reads; raises the file error met, or the photo's unknown type. True when the copy
+// is a new file left to the build's one sync of its output.
+bool GenCopyOver(const QString& src, const QString& dst);
 
 class GenImageJobs {
 public:
@@ -31,10 +33,11 @@ public:
         clsImageEdits Edits;
         OutputImageResult Result; // set once made
         bool TimeSynced = true;   // the output took the source's times
+        bool ProfileLeftOff = false; // rendered without the photo's colour profile, too large
     };
 
-    // workers below 2 make each photo on the calling thread when its first output
-    // is asked for.
+    // At least one worker; only when the system can start none are the outputs made
+    // on the calling thread, each when it is asked for.
     explicit GenImageJobs(int32_t workers);
     ~GenImageJobs();
     GenImageJobs(const GenImageJobs&) = delete;
@@ -49,10 +52,19 @@ public:
     void Start();
     // Waits until the output of photo lImage in size lSize is made; nullptr when the
     // build makes none there. While a worker makes it, whileWaiting (when set) is
-    // called about sixty times a second, so that the window stays live.
-    const Item* Wait(int32_t lImage, int32_t lSize, const std::function<void()>& whileWaiting = {});
+    // called about sixty times a second, so that the window stays live; when it returns
+    // false (the build was cancelled), the wait ends at once with nullptr.
+    const Item* Wait(int32_t lImage, int32_t lSize, const std::function<bool()>& whileWaiting = {});
     // Whether the build makes the output of photo lImage in size lSize.
     bool Has(int32_t lImage, int32_t lSize) const;
+    // The outputs the jobs make, in all and of size lSize; those finished (made or
+    // failed), in all and of size lSize.
+    int32_t Total() const;
+    int32_t Total(int32_t lSize) const;
+    int32_t Finished() const;
+    int32_t Finished(int32_t lSize) const;
+    // Whether some copy was left to the build's sync of the output.
+    bool LeftUnsynced() const { return m_unsynced; }
     // Stops the jobs not started yet and waits for the running ones to finish the
     // output they are making.
     void Cancel();
@@ -79,6 +91,8 @@ private:
         QList<Item> Items;
         QList<bool> Done; // per item (guarded by m_lock)
         std::unique_ptr<ScanCopy> OneScan;
+        std::once_flag ProfileRead;  // by the first of its jobs that renders it
+        bool ProfileLeftOff = false; // its colour profile is too large to be kept
     };
     struct Job {
         Photo* Of = nullptr;
@@ -86,6 +100,7 @@ private:
         int64_t Bytes = 0;        // the memory its pictures take at most
         int64_t OneScanBytes = 0; // the same when the photo's copy in one scan is read
         int64_t Cost = 0;         // about how long it takes (0: a copy)
+        int64_t PhotoCost = 0;    // the same of its photo's longest job
         bool Started = false;     // guarded by m_lock
     };
     void Run(Job& job);
@@ -105,6 +120,9 @@ private:
     std::vector<std::vector<Job*>> m_jobOf; // per photo, per item
     int32_t m_workers;
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_unsynced{false};
+    std::vector<int32_t> m_total;    // outputs per size
+    std::vector<int32_t> m_finished; // per size (guarded by m_lock)
     mutable std::mutex m_lock;
     std::condition_variable m_made;
     size_t m_next = 0;      // the first job a worker may take (guarded by m_lock)

@@ -7,6 +7,7 @@
 #include "app/imaging/clsImageEditor.h"
 #include "app/shell/modOutputTree.h"
 #include "common/modProjectStats.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/UiServices.h"
@@ -18,8 +19,15 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <exception>
 #include <filesystem>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -66,7 +74,8 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
         if (used)
             CheckOutputFolder(cImageSize.OutFolder);
         if (cImageSize.Generate && used) {
-            SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
+            if (!m_jobs)
+                SetProcessLabel(QStringLiteral("Re-Building ") + K + QStringLiteral(" Images..."));
             WriteOutLog(QString(), 0, true);
             WriteOutLog(kStars5 + QStringLiteral(" Re-Building ") + K + QStringLiteral(" Images... "), 0, true);
             if (m_jobs) {
@@ -80,6 +89,7 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
             for (int32_t i = 0; i < count; ++i) {
                 TakePic(i, iSize);
                 stale = stale || !QFileInfo::exists(d.Images.at(i).InFullPath);
+                ++m_imagesHandledHere;
                 StepInnerProgress();
                 DoEvents();
                 if (mbCancelBuild)
@@ -109,14 +119,19 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
             if (mbDeleteOutputForDisabledOptions) {
                 WriteOutLog(QString(), 0, true);
                 WriteOutLog(kStars5 + QStringLiteral(" Removing Unused ") + K + QStringLiteral(" Images... "), 0, true);
+                // The label says what is done now, while it is done.
+                m_labelHeld = true;
                 SetProcessLabel(QStringLiteral("Removing Unused ") + K + QStringLiteral(" Images..."));
                 DeleteOldFiles(cImageSize.OutFolder, K + QStringLiteral(" Image"));
+                m_labelHeld = false;
+                ShowImageProgress();
             }
             return true;
         }
         WriteOutLog(QString(), 0, true);
         WriteOutLog(kStars5 + QStringLiteral(" Building ") + K + QStringLiteral(" Images... "), 0, true);
-        SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
+        if (!m_jobs)
+            SetProcessLabel(QStringLiteral("Building ") + K + QStringLiteral(" Images..."));
         int32_t built = 0;
         bool stale = false;
         for (int32_t i = 0; i < count; ++i) {
@@ -134,6 +149,7 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                             1, true);
                 stale = true;
             }
+            ++m_imagesHandledHere;
             StepInnerProgress();
             DoEvents();
             if (mbCancelBuild)
@@ -179,8 +195,8 @@ bool clsGenerate::GeneratePic(const GenImage& cImage, int32_t iSize)
             clsImageEdits e = output.Edits;
             mclsImageEditor->ProcessImage(in, out, e, false);
             NoteColorProfileLeftOff(cImage, iSize);
-        } else {
-            GenCopyOver(in, out);
+        } else if (GenCopyOver(in, out)) {
+            m_unsyncedHere = true;
         }
         if (!SyncFileTime(in, out))
             WriteOutLog(QStringLiteral("Could not synchronize the filetime of the '") + K +
@@ -208,34 +224,134 @@ void clsGenerate::StartImageJobs()
     QList<bool> writable;
     for (const GenImageSize& z : d.ImageSizes)
         writable << IsInsideOutputRoot(z.OutFolder);
-    for (const GenImage& img : d.Images) {
-        QList<GenImageJobs::Item> items;
-        for (int32_t s = 0; s < d.ImageSizes.size(); ++s) {
-            const GenImageSize& z = d.ImageSizes.at(s);
-            if (!z.ImageIsUsed || !writable.at(s))
-                continue;
-            const QString out = clsFileTool::instance().PreparePath(z.OutFolder) + OutputName(img);
-            if (!IsPlainFileName(OutputName(img)))
-                continue; // left to GeneratePic, which logs the error
-            const GenImage::Output output = img.Outputs.value(s);
-            if (!z.Generate && BuiltFrom(img.InFullPath, out, !output.Rendered))
-                continue;
-            GenImageJobs::Item it;
-            it.Size = s;
-            it.Out = out;
-            it.Rendered = output.Rendered;
-            it.Edits = output.Edits;
-            items << it;
+    // Each photo's header is read to plan its jobs: off the window's thread.
+    RunOffWindow([&] {
+        for (const GenImage& img : d.Images) {
+            QList<GenImageJobs::Item> items;
+            for (int32_t s = 0; s < d.ImageSizes.size(); ++s) {
+                const GenImageSize& z = d.ImageSizes.at(s);
+                if (!z.ImageIsUsed || !writable.at(s))
+                    continue;
+                const QString out = clsFileTool::instance().PreparePath(z.OutFolder) + OutputName(img);
+                if (!IsPlainFileName(OutputName(img)))
+                    continue; // left to GeneratePic, which logs the error
+                const GenImage::Output output = img.Outputs.value(s);
+                if (!z.Generate && BuiltFrom(img.InFullPath, out, !output.Rendered))
+                    continue;
+                GenImageJobs::Item it;
+                it.Size = s;
+                it.Out = out;
+                it.Rendered = output.Rendered;
+                it.Edits = output.Edits;
+                items << it;
+            }
+            m_jobs->Add(img.InFullPath, items);
         }
-        m_jobs->Add(img.InFullPath, items);
-    }
+    });
     m_jobs->Start();
+}
+
+void clsGenerate::ShowImageProgress()
+{
+    if (m_outerImageBase < 0)
+        return;
+    const GenProjectData& d = *mclsProject;
+    const int32_t done = std::min(m_jobs ? m_jobs->Finished() : m_imagesHandledHere, m_imageUnits);
+    if (moOuterProgress)
+        moOuterProgress->setValue(std::min(m_outerImageBase + done, moOuterProgress->maximum()));
+    if (!m_jobs || !mlblOuterProcessLabel || m_labelHeld)
+        return;
+    QString label;
+    for (int32_t s = 0; s < d.ImageSizes.size() && label.isEmpty(); ++s) {
+        if (m_jobs->Finished(s) >= m_jobs->Total(s))
+            continue;
+        const GenImageSize& z = d.ImageSizes.at(s);
+        label = (z.Generate ? QStringLiteral("Re-Building ") : QStringLiteral("Building ")) + z.Key +
+                QStringLiteral(" Images...");
+    }
+    if (label != mlblOuterProcessLabel->text()) {
+        mlblOuterProcessLabel->setText(label);
+        mlblOuterProcessLabel->repaint();
+    }
+}
+
+void clsGenerate::RunOffWindow(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::exception_ptr failed;
+    std::thread t;
+    try {
+        t = std::thread([&] {
+            try {
+                work();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            done = true;
+        });
+    } catch (const std::system_error&) {
+        work(); // no thread to be had: here, then
+        return;
+    }
+    while (!done) {
+        DoEvents();
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    t.join();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+void clsGenerate::StartSyncOutput()
+{
+    if (!m_unsyncedHere || m_sync.joinable())
+        return;
+    m_unsyncedHere = false;
+    m_syncRoot = CanonicalOutputRoot();
+    m_syncDone = false;
+    try {
+        m_sync = std::thread([this] {
+            m_syncError = platform::SyncFileSystemOf(m_syncRoot);
+            m_syncDone = true;
+        });
+    } catch (const std::system_error&) {
+        m_syncError = platform::SyncFileSystemOf(m_syncRoot); // no thread to be had
+        m_syncDone = true;
+    }
+}
+
+void clsGenerate::FinishSyncOutput()
+{
+    StartSyncOutput();
+    if (!m_sync.joinable() && !m_syncDone)
+        return;
+    while (!m_syncDone) {
+        DoEvents();
+        if (!m_syncDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    if (m_sync.joinable())
+        m_sync.join();
+    m_syncDone = false;
+    if (const int err = m_syncError.exchange(0)) {
+        QString description;
+        try {
+            platform::RaiseErrno(err, m_syncRoot);
+        } catch (const NumberedError& e) {
+            description = e.Description();
+        }
+        LogWriteError(QStringLiteral("Could not Build 'FullSize' images -- ") + description +
+                      QStringLiteral(". (GenerateSizeImages)"));
+    }
 }
 
 void clsGenerate::StopImageJobs()
 {
-    if (m_jobs)
+    if (m_jobs) {
         m_jobs->Cancel();
+        m_unsyncedHere = m_unsyncedHere || m_jobs->LeftUnsynced();
+    }
     m_jobs.reset();
     m_sizeLogs.clear();
 }
@@ -243,7 +359,14 @@ void clsGenerate::StopImageJobs()
 bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
 {
     const GenImage& cImage = mclsProject->Images.at(lImage);
-    const GenImageJobs::Item* it = m_jobs ? m_jobs->Wait(lImage, iSize, [this] { DoEvents(); }) : nullptr;
+    const GenImageJobs::Item* it = m_jobs ? m_jobs->Wait(lImage, iSize,
+                                                         [this] {
+                                                             DoEvents();
+                                                             return !mbCancelBuild;
+                                                         })
+                                          : nullptr;
+    if (!it && mbCancelBuild)
+        return false; // cancelled while it was made: its log, and the rest, are skipped
     // A device that failed is asked about here, and the output made again on a Retry.
     if (!it || (it->Result.DeviceError && UiInstalled()))
         return GeneratePic(cImage, iSize);
@@ -259,18 +382,18 @@ bool clsGenerate::TakePic(int32_t lImage, int32_t iSize)
                         QStringLiteral("' Rebuilding the '") + K +
                         QStringLiteral("' images is recommended. (GeneratePic)"),
                     1, true);
-    NoteColorProfileLeftOff(cImage, iSize);
+    NoteColorProfileLeftOff(cImage, iSize, it->ProfileLeftOff);
     return true;
 }
 
-void clsGenerate::NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize)
+void clsGenerate::NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize, std::optional<bool> leftOff)
 {
     // A copy is the photo's own file; only the pictures made from its pixels leave the
     // profile off.
     if (!cImage.Outputs.value(iSize).Rendered || m_profilesChecked.contains(cImage.InFullPath))
         return;
     m_profilesChecked.insert(cImage.InFullPath);
-    if (OutputImageCore::ColorProfileLeftOff(cImage.InFullPath))
+    if (leftOff ? *leftOff : OutputImageCore::ColorProfileLeftOff(cImage.InFullPath))
         WriteOutLog(QStringLiteral("The color profile of the input image '") + cImage.InFullPath +
                         QStringLiteral("' is larger than %1 KB, more than a display's; its pictures are built "
                                        "without it. (GeneratePic)")

@@ -14,7 +14,11 @@
 
 clsGenerate::clsGenerate() = default;
 
-clsGenerate::~clsGenerate() = default;
+clsGenerate::~clsGenerate()
+{
+    if (m_sync.joinable())
+        m_sync.join();
+}
 
 const GenImage* clsGenerate::ImageAt(int32_t lPos) const
 {
@@ -50,6 +54,8 @@ const GenImageSize* clsGenerate::PresetOf(const GenSelImageSize& sel) const
 
 void clsGenerate::DoEvents()
 {
+    // While the images are made, every yield shows how far they have come.
+    ShowImageProgress();
     if (mHost)
         mHost->DoEvents();
     else
@@ -118,7 +124,7 @@ void clsGenerate::InitOuterProgress(int32_t n)
     if (moOuterProgress) {
         moOuterProgress->setVisible(true);
         moOuterProgress->setRange(0, n);
-        moOuterProgress->setValue(1);
+        moOuterProgress->setValue(0);
         moOuterProgress->repaint();
     }
     if (mlblOuterProcessLabel) {

@@ -14,9 +14,12 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 class clsImageEditor;
 class GenImageJobs;
@@ -170,6 +173,10 @@ public:
     void InitInnerProgress(int32_t n);
     void StepInnerProgress();
     void HideInnerProgress();
+    // While the images are made: the outer bar at the outputs finished of every size, the
+    // label naming the first size (in order) that still has outputs to make; no label
+    // once none has.
+    void ShowImageProgress();
 
     // ---- templates and markers ---------------------------------------------------
     bool LoadTemplates(const GenTmpFiles& cTmpFiles);
@@ -334,8 +341,9 @@ private:
     // The log of a photo's output in its place: the worker's result, or the output
     // made here when the workers have none.
     bool TakePic(int32_t lImage, int32_t iSize);
-    // Logs, once a build, that a photo's pictures are made without its colour profile.
-    void NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize);
+    // Logs, once a build, that a photo's pictures are made without its colour profile
+    // (as the worker that made them found, or as the photo's file tells when not given).
+    void NoteColorProfileLeftOff(const GenImage& cImage, int32_t iSize, std::optional<bool> leftOff = {});
     QSet<QString> m_profilesChecked; // the photos whose profile this build has looked at
     struct LogLine {
         QString Text;
@@ -343,6 +351,24 @@ private:
         bool Indent = false;
     };
     std::unique_ptr<GenImageJobs> m_jobs;
+    // The outer bar during the images: its value before them, and the outputs handled
+    // here when no workers make them.
+    int32_t m_outerImageBase = -1;
+    int32_t m_imagesHandledHere = 0;
+    int32_t m_imageUnits = 0; // the outputs the images stage makes
+    bool m_labelHeld = false; // the label tells of other work meanwhile
+    // Runs work off the window's thread, the window's events going on meanwhile.
+    void RunOffWindow(const std::function<void()>& work);
+    // The copies left to it go to the disc in one sync of the output's file system, off
+    // the window's thread: started once the images are made, waited for (and a failure
+    // logged) before the build ends.
+    void StartSyncOutput();
+    void FinishSyncOutput();
+    bool m_unsyncedHere = false; // a copy was left to the sync
+    std::thread m_sync;
+    QString m_syncRoot;
+    std::atomic<int> m_syncError{0};
+    std::atomic<bool> m_syncDone{false};
     QList<QList<LogLine>> m_sizeLogs;        // what emptying each size's folder logged
     QList<LogLine>* m_pLogCapture = nullptr; // while set, log lines are kept here
 

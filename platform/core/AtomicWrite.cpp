@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -264,9 +265,22 @@ int AtomicFileWriter::Commit()
     int err = InjectedFault(m_path);
     if (err == 0 && !(m_keep & FromSource) && IsReadOnly(QFile::encodeName(m_path)))
         err = EACCES;
-    const bool durable = !(m_keep & Remakeable);
+    bool durable = !(m_keep & Remakeable);
+    m_leftUnsynced = false;
+    if (durable && (m_keep & SyncedByCaller)) {
+        // Only a file it replaces needs the content on the disc before the rename.
+        struct stat there;
+        if (::lstat(QFile::encodeName(m_path).constData(), &there) != 0 && errno == ENOENT) {
+            durable = false;
+            m_leftUnsynced = true;
+        }
+    }
     if (err == 0 && ((durable && ::fsync(m_fd) != 0) || ::fchmod(m_fd, 0644 & ~CurrentUmask()) != 0))
         err = errno;
+    // Left to the caller's sync, the content starts on its way to the disc now, without
+    // waiting for it: the sync then finds little left to write.
+    if (err == 0 && m_leftUnsynced)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     struct stat old;
     if (err == 0 && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
         err = TakeOver(m_fd, old, m_keep);
@@ -281,7 +295,7 @@ int AtomicFileWriter::Commit()
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0)
-        err = RenameOver(m_temp, m_path, durable);
+        err = RenameOver(m_temp, m_path, durable && !(m_keep & SyncedByCaller));
     if (err != 0) {
         Cancel();
         return err;
@@ -342,27 +356,8 @@ int AtomicFileWriter::CopyFrom(const QString& source)
     }
     struct stat st;
     int err = ::fstat(in, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
-    // A megabyte at a time; where memory is short, what the stack holds: a copy never
-    // fails for want of its buffer.
-    char small[64 << 10];
-    QByteArray buffer;
-    if (err == 0) {
-        try {
-            buffer = QByteArray(1 << 20, Qt::Uninitialized);
-        } catch (const std::bad_alloc&) {}
-    }
-    char* const data = buffer.isEmpty() ? small : buffer.data();
-    const size_t size = buffer.isEmpty() ? sizeof small : size_t(buffer.size());
-    while (err == 0) {
-        const ssize_t n = ::read(in, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            err = errno;
-        if (n <= 0)
-            break;
-        err = Write(data, n);
-    }
+    if (err == 0)
+        err = CopyFrom(in, qint64(st.st_size));
     ::close(in);
     if (err != 0) {
         Cancel();
@@ -379,6 +374,60 @@ int AtomicFileWriter::CopyFrom(const QString& source)
     return 0;
 }
 
+int AtomicFileWriter::CopyFrom(int source, qint64 size)
+{
+    if (m_fd < 0)
+        return EBADF;
+    off_t at = 0;
+    const off_t end = off_t(std::max<qint64>(size, 0));
+    int err = 0;
+    // In the kernel, sharing the blocks where the file system can; where it cannot copy
+    // between these two files at all, through a buffer.
+    bool inKernel = true;
+    while (inKernel && at < end) {
+        off_t from = at;
+        const ssize_t n = ::copy_file_range(source, &from, m_fd, nullptr, size_t(end - at), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            inKernel = false;
+            break;
+        }
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break; // an error, or the file ends sooner than it did
+        at += n;
+    }
+    if (!inKernel && at < end) {
+        // A megabyte at a time; where memory is short, what the stack holds: a copy never
+        // fails for want of its buffer.
+        char small[64 << 10];
+        QByteArray buffer;
+        try {
+            buffer = QByteArray(int(std::min<off_t>(end - at, 1 << 20)), Qt::Uninitialized);
+        } catch (const std::bad_alloc&) {}
+        char* const data = buffer.isEmpty() ? small : buffer.data();
+        const size_t room = buffer.isEmpty() ? sizeof small : size_t(buffer.size());
+        while (err == 0 && at < end) {
+            const ssize_t n = ::pread(source, data, std::min(room, size_t(end - at)), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                err = errno;
+            if (n <= 0)
+                break;
+            at += n;
+            err = Write(data, n);
+            if (err != 0)
+                return err; // Write has abandoned the file
+        }
+    }
+    if (err != 0)
+        Cancel();
+    return err;
+}
+
 int CopyFileAtomic(const QString& source, const QString& target, unsigned keep)
 {
     // The source is checked first: a missing source leaves no trace in the target's folder.
@@ -393,6 +442,16 @@ int CopyFileAtomic(const QString& source, const QString& target, unsigned keep)
         err = w.CopyFrom(source);
     if (err == 0)
         err = w.Commit();
+    return err;
+}
+
+int SyncFileSystemOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int err = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
     return err;
 }
 

@@ -41,6 +41,11 @@ enum AtomicKeep : unsigned {
     // and replaces an earlier copy even when that is read-only, as copying a file
     // onto another does.
     FromSource = 8,
+    // Output whose replacement must not tear the file it replaces, but that needs no
+    // flush of its own when it replaces none: a new file (and the rename of any) is
+    // left to the caller, who syncs the file system once when its work is done.
+    // Replacing a file, its content still reaches the disc before the rename.
+    SyncedByCaller = 16,
 };
 
 class AtomicFileWriter {
@@ -60,6 +65,13 @@ public:
     // takes its permission bits and times); 0 or the errno met, EISDIR when the
     // source is no file (the write is then abandoned).
     int CopyFrom(const QString& source);
+    // The same from a file the caller opened (regular, of `size` bytes when it was
+    // opened): no more than `size` bytes are read, from its start, so a file that
+    // grows, or one whose reads never end, copies what it held. The descriptor stays
+    // the caller's. The blocks are shared with the source where the file system can.
+    int CopyFrom(int source, qint64 size);
+    // Whether the last Commit left the content to the caller's sync (SyncedByCaller, a new file).
+    bool LeftUnsynced() const { return m_leftUnsynced; }
     // Flushes the content to the disc and renames it over the target; 0 or the errno met.
     int Commit();
     // Removes the temporary file; the target stays as it was.
@@ -72,6 +84,7 @@ private:
     int m_fd = -1;
     // What CopyFrom took from its source with FromSource.
     bool m_hasSource = false;
+    bool m_leftUnsynced = false;
     unsigned m_sourceMode = 0;
     long long m_sourceTimes[4] = {}; // access and modification: seconds, nanoseconds
 };
@@ -92,6 +105,9 @@ int CopyFileAtomic(const QString& source, const QString& target, unsigned keep =
 // this user may: another owner only as root, else a group of the user's own. Every
 // replacement of a file goes through it (a store that root saves stays its user's).
 void KeepOwner(int fd, unsigned owner, unsigned group);
+// Flushes everything written to the file system that holds `path` to the disc
+// (syncfs); 0 or the errno met.
+int SyncFileSystemOf(const QString& path);
 
 // Makes (or replaces) the symbolic link `path`, pointing to `linkTarget`, in one
 // rename from a temporary name of the writer. 0 or the errno met.

@@ -249,9 +249,14 @@ bool ReadFully(int fd, void* to, size_t n)
     return true;
 }
 
+int64_t IdleBlockBytes()
+{
+    return int64_t(idleBytes(pool())) + int64_t(idleBytes(readPool()));
+}
+
 int64_t KeptMemory()
 {
-    int64_t kept = int64_t(idleBytes(pool())) + int64_t(idleBytes(readPool()));
+    int64_t kept = IdleBlockBytes();
 #if TESSALY_GLIBC_HEAP
     kept += int64_t(mallinfo2().fordblks);
 #endif

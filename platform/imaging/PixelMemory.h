@@ -29,6 +29,8 @@ bool ReadFully(int fd, void* to, size_t n);
 // The memory kept for reuse that no picture holds: idle blocks and the heap's free
 // memory (bytes, about).
 int64_t KeptMemory();
+// The idle pixel and read blocks alone (bytes).
+int64_t IdleBlockBytes();
 // Hands the memory kept for reuse back to the system.
 void ReleaseKeptMemory();
 // Hands back only the idle pixel and read blocks, not the heap's free memory (which

@@ -180,7 +180,7 @@ TEST(WholeSite, ASecondBuildRebuildsNoImageAndEmptiesASwitchedOffOutput)
 
 TEST(WholeSite, CancelAfterTheFirstImageStopsTheBuild)
 {
-    // One worker: the build makes one photo at a time, as it waits for it.
+    // One worker: it makes one photo at a time, and finishes the one it is making.
     qputenv("TESSALY_BUILD_THREADS", "1");
     const auto restore = qScopeGuard([] { qunsetenv("TESSALY_BUILD_THREADS"); });
     SiteProject s;
@@ -191,7 +191,8 @@ TEST(WholeSite, CancelAfterTheFirstImageStopsTheBuild)
         if (!SiteProject::files(full).isEmpty())
             g.setCancelBuild(true);
     }));
-    EXPECT_EQ(SiteProject::files(full), QStringList{QStringLiteral("p1.jpg")});
+    EXPECT_GE(SiteProject::files(full).size(), 1);
+    EXPECT_LE(SiteProject::files(full).size(), 2) << "the photo made when the cancel came, and the one after it";
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("index.html")));
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("HighRes/index.html")));
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")));

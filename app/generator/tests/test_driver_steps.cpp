@@ -25,21 +25,24 @@ bool built(const SiteProject& s, const char* folder)
 }
 } // namespace
 
-TEST(DriverSteps, OuterBarMovesOncePerSizeBuiltOutputAndHomePage)
+TEST(DriverSteps, OuterBarMovesOncePerOutputImageBuiltOutputAndHomePage)
 {
     SiteProject s;
     s.addPhoto(QStringLiteral("one.jpg"), 160, 120, "jpg");
     s.outerSteps = 100;
     ASSERT_TRUE(s.build());
-    // 1 to start, four image sizes, six page outputs, the home page.
-    EXPECT_EQ(s.outer.value(), 1 + 4 + 6 + 1);
-    EXPECT_EQ(s.outer.maximum(), 100);
+    // The photo's four output images, six page outputs, the home page; the window's
+    // steps count the four sizes, which the bar counts by their outputs.
+    EXPECT_EQ(s.outer.value(), 4 + 6 + 1);
+    EXPECT_EQ(s.outer.maximum(), 100 - 4 + 4);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s.label.isVisible(); }));
 
-    // A bar shorter than the build stays at its maximum.
+    // A bar shorter than the build stays at its maximum (the images are there now:
+    // none is made again).
     s.outerSteps = 3;
     ASSERT_TRUE(s.build());
-    EXPECT_EQ(s.outer.value(), 3);
+    EXPECT_EQ(s.outer.value(), s.outer.maximum());
+    EXPECT_GE(s.outer.maximum(), 1);
 
     // Switched off and removed: the galleries and the trip report lose their files
     // and their steps; the project index, switched on but not marked for building,
@@ -51,19 +54,19 @@ TEST(DriverSteps, OuterBarMovesOncePerSizeBuiltOutputAndHomePage)
     s.project.clsTripReport()->setUseTemplate(false);
     s.project.clsCatalog()->setGenerate(false);
     ASSERT_TRUE(s.build());
-    EXPECT_EQ(s.outer.value(), 1 + 4 + 1 + 1);
+    EXPECT_EQ(s.outer.value(), 1 + 1);
     for (const char* folder : {"HighRes", "MedRes", "LowRes", "TripReports"})
         EXPECT_TRUE(QDir(s.root() + QLatin1String(folder)).isEmpty()) << folder;
     EXPECT_TRUE(built(s, "Index"));
     EXPECT_TRUE(built(s, "Flex"));
     EXPECT_TRUE(QFile::exists(s.root() + QStringLiteral("index.html")));
 
-    // Every page output off: only the sizes and the home page step move the bar,
+    // Every page output off: only the images (none to make) and the home page step move the bar,
     // and the built-in home page, with nothing to link, is not written.
     s.project.clsCatalog()->setUseTemplate(false);
     s.project.clsSlideShow()->setUseTemplate(false);
     ASSERT_TRUE(s.build());
-    EXPECT_EQ(s.outer.value(), 1 + 4 + 1);
+    EXPECT_EQ(s.outer.value(), 1);
     EXPECT_TRUE(QDir(s.root() + QStringLiteral("Index")).isEmpty());
     EXPECT_TRUE(QDir(s.root() + QStringLiteral("Flex")).isEmpty());
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("index.html")));

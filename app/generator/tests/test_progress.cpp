@@ -51,9 +51,9 @@ TEST(Progress, BarsStartStepAndHide)
     EXPECT_FALSE(outer.isHidden());
     EXPECT_FALSE(label.isHidden());
     EXPECT_EQ(label.text(), QString());
-    EXPECT_EQ(outer.value(), 1);
-    gen.StepOuterProgress();
-    gen.StepOuterProgress(); // stays at its maximum
+    EXPECT_EQ(outer.value(), 0) << "nothing is done yet";
+    for (int i = 0; i < 3; ++i)
+        gen.StepOuterProgress(); // stays at its maximum
     EXPECT_EQ(outer.value(), 2);
     gen.SetProcessLabel(QStringLiteral("Building 'HR' Gallery"));
     EXPECT_EQ(label.text(), QStringLiteral("Building 'HR' Gallery"));

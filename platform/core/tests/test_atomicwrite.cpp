@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -349,4 +350,63 @@ TEST(AtomicWrite, ARootReplacementKeepsTheReplacedFilesOwnerAndGroup)
         EXPECT_EQ(st.st_uid, uid_t(0));
     }
     EXPECT_EQ(bytesOf(source), QByteArray("new"));
+}
+
+// A copy from an open file reads no more than the size it was given (what the file held
+// when it was opened), from a file that grows meanwhile and from one whose reads never
+// end alike, and copies that much whole.
+TEST(AtomicWrite, ACopyFromAnOpenFileReadsNoMoreThanItsSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray content;
+    for (int i = 0; i < 300000; ++i)
+        content.append(char('a' + i % 23));
+    const QString grown = dir.filePath(QStringLiteral("grown.jpg"));
+    writeFile(grown, content);
+    struct Case {
+        const char* what;
+        QString source;
+        qint64 size;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"a file that grew since", grown, 200000, content.left(200000)},
+        {"the whole file", grown, content.size(), content},
+        {"a device whose reads never end", QStringLiteral("/dev/zero"), 70000, QByteArray(70000, '\0')},
+        {"nothing of a file of no length", QStringLiteral("/dev/zero"), 0, QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int in = ::open(QFile::encodeName(c.source).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(in, 0);
+        const QString target = dir.filePath(QStringLiteral("copy.jpg"));
+        platform::AtomicFileWriter w(target);
+        ASSERT_EQ(w.Open(), 0);
+        EXPECT_EQ(w.CopyFrom(in, c.size), 0);
+        EXPECT_EQ(w.Commit(), 0);
+        ::close(in);
+        EXPECT_TRUE(bytesOf(target) == c.expected) << bytesOf(target).size() << " bytes";
+    }
+}
+
+// Output whose sync the caller makes: a new file is left to it, a file it replaces is on
+// the disc before its name is (the last good one is never torn).
+TEST(AtomicWrite, ANewFileIsLeftToTheCallersSyncAndAReplacementIsNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("out.jpg"));
+    for (const char* content : {"first", "second"}) {
+        SCOPED_TRACE(content);
+        const bool existed = QFileInfo::exists(target);
+        platform::AtomicFileWriter w(target, platform::SyncedByCaller);
+        ASSERT_EQ(w.Open(), 0);
+        ASSERT_EQ(w.Write(QByteArray(content)), 0);
+        ASSERT_EQ(w.Commit(), 0);
+        EXPECT_EQ(w.LeftUnsynced(), !existed);
+        EXPECT_EQ(bytesOf(target), QByteArray(content));
+    }
+    EXPECT_EQ(platform::SyncFileSystemOf(dir.path()), 0);
+    EXPECT_NE(platform::SyncFileSystemOf(dir.filePath(QStringLiteral("missing"))), 0);
 }
