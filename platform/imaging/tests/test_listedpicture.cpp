@@ -59,6 +59,8 @@ TEST(ListedPicture, OnlyAPictureWhoseHeaderBothReadersTakeIsOne)
         {"a PNG", encoded("PNG"), true, -1},
         {"a GIF", gif(), true, -1},
         {"a BMP", encoded("BMP"), true, -1},
+        {"a TIFF", encoded("TIFF"), true, -1},
+        {"a PPM", encoded("PPM"), true, -1},
         {"a text", QByteArray("This is a note about the trip, not a photograph.\n"), false, -1},
         {"a JPEG's first bytes and then text", QByteArray("\xFF\xD8\xFF\xE0 not really a photograph"), false, -1},
         {"a file of no length", QByteArray(), false, -1},
