@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -136,6 +137,9 @@ int main(int argc, char** argv)
         });
     });
     dlg.ShowForm(nullptr);
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("heap in use MiB %.1f, free in the heap MiB %.1f, mapped by the heap MiB %.1f\n",
+                double(heap.uordblks) / 1048576.0, double(heap.fordblks) / 1048576.0, double(heap.hblkhd) / 1048576.0);
     std::printf("photos %d\nbuild seconds %.2f\nresident before MiB %.1f\npeak memory MiB %.1f\n"
                 "resident after MiB %.1f\nresident idle 2 s after MiB %.1f\n",
                 argc - 2, seconds, before, peakMiB(), after, idle);

@@ -68,6 +68,8 @@ public:
     // Stops the jobs not started yet and waits for the running ones to finish the
     // output they are making.
     void Cancel();
+    // The same without waiting: no worker takes another job.
+    void Stop() { m_cancel = true; }
 
     // What the pictures of all running jobs may take together (bytes): a job waits until
     // its share fits, or until nothing else is running.

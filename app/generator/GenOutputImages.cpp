@@ -253,6 +253,9 @@ void clsGenerate::StartImageJobs()
 
 void clsGenerate::ShowImageProgress()
 {
+    // A cancel asked for stops the workers' queue at the next yield.
+    if (m_jobs && mbCancelBuild)
+        m_jobs->Stop();
     if (m_outerImageBase < 0)
         return;
     const GenProjectData& d = *mclsProject;

@@ -348,7 +348,8 @@ int AtomicFileWriter::CopyFrom(const QString& source)
 {
     if (m_fd < 0)
         return EBADF;
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO put at the name since it was looked at is never waited on.
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) {
         const int err = errno;
         Cancel();
@@ -356,8 +357,22 @@ int AtomicFileWriter::CopyFrom(const QString& source)
     }
     struct stat st;
     int err = ::fstat(in, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
-    if (err == 0)
+    if (err == 0 && st.st_size == 0) {
+        // A file of no length that reads something all the same (what the system makes up
+        // as it is read: a process's memory, its messages) is none whose content can be
+        // copied; one that is truly empty reads nothing.
+        char probe = 0;
+        ssize_t n = 0;
+        do
+            n = ::pread(in, &probe, 1, 0);
+        while (n < 0 && errno == EINTR);
+        if (n != 0)
+            err = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK ? errno : EIO;
+    }
+    if (err == 0) {
+        ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
         err = CopyFrom(in, qint64(st.st_size));
+    }
     ::close(in);
     if (err != 0) {
         Cancel();

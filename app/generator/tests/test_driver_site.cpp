@@ -8,8 +8,11 @@
 #include "model/clsImageSize.h"
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
+#include "platform/core/AtomicWrite.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,7 +21,10 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 const QStringList kOutputNames = {
@@ -187,12 +193,30 @@ TEST(WholeSite, CancelAfterTheFirstImageStopsTheBuild)
     for (int i = 1; i <= 4; ++i)
         s.addPhoto(QStringLiteral("p%1.jpg").arg(i), 200, 150, "jpg");
     const QString full = s.root() + QStringLiteral("Images/FullSize/");
+    // Once the first photo's copy is there, the worker waits at its next output until
+    // the window has asked for the cancel and yielded once more.
+    auto landed = [&] { return !QDir(full).entryList(QDir::Files).isEmpty(); };
+    std::atomic<bool> released{false};
+    platform::SetAtomicWriteFaultHook([&](const QString&) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread() || !landed())
+            return 0;
+        const QDeadlineTimer safety(30000);
+        while (!released && !safety.hasExpired())
+            QThread::msleep(1);
+        return 0;
+    });
+    const auto noHook = qScopeGuard([] { platform::SetAtomicWriteFaultHook({}); });
+    bool asked = false;
     EXPECT_FALSE(s.build([&](clsGenerate& g) {
-        if (!SiteProject::files(full).isEmpty())
+        if (asked) {
+            released = true;
+        } else if (landed()) {
             g.setCancelBuild(true);
+            asked = true;
+        }
     }));
     EXPECT_GE(SiteProject::files(full).size(), 1);
-    EXPECT_LE(SiteProject::files(full).size(), 2) << "the photo made when the cancel came, and the one after it";
+    EXPECT_LE(SiteProject::files(full).size(), 2) << "the first photo's copy, and the output the worker was making";
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("index.html")));
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("HighRes/index.html")));
     EXPECT_FALSE(QFile::exists(s.root() + QStringLiteral("ProjectFiles/ProjectRecovery.dat")));

@@ -410,3 +410,35 @@ TEST(AtomicWrite, ANewFileIsLeftToTheCallersSyncAndAReplacementIsNot)
     EXPECT_EQ(platform::SyncFileSystemOf(dir.path()), 0);
     EXPECT_NE(platform::SyncFileSystemOf(dir.filePath(QStringLiteral("missing"))), 0);
 }
+
+// A file that says it is empty but reads something all the same (the system's own files of
+// a process) is refused, whose reads would never end as well; one truly empty is copied.
+TEST(AtomicWrite, ACopyOfAFileThatIsEmptyOnlyByItsSizeIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("empty.jpg")), QByteArray());
+    struct Case {
+        const char* source;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"empty.jpg", true},
+        {"/proc/self/environ", false},
+        {"/proc/self/mem", false},
+        {"/proc/kmsg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const QString source = QString::fromLatin1(c.source).startsWith(QLatin1Char('/'))
+                                   ? QString::fromLatin1(c.source)
+                                   : dir.filePath(QString::fromLatin1(c.source));
+        if (!QFileInfo::exists(source))
+            continue;
+        const QString target = dir.filePath(QStringLiteral("copy.jpg"));
+        QFile::remove(target);
+        EXPECT_EQ(platform::CopyFileAtomic(source, target) == 0, c.copied);
+        EXPECT_EQ(QFileInfo::exists(target), c.copied);
+        EXPECT_EQ(entries(dir.path()).size(), c.copied ? 2 : 1) << "no temporary file is left";
+    }
+}
