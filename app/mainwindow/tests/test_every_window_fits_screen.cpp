@@ -35,8 +35,7 @@ TEST(EveryWindowFits, MainWindowOnTheScreen)
     AtEveryFontScale(program.project, [&](frmSlideShow& w, const QString& at) {
         QTreeWidgetItem* second = w.ListView1->topLevelItem(1);
         ASSERT_TRUE(second);
-        QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {},
-                          w.ListView1->visualItemRect(second).center());
+        QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, w.ListView1->visualItemRect(second).center());
         QLabel* size = w.findChild<QLabel*>(QStringLiteral("ImageSize"));
         QLabel* clipboard = w.findChild<QLabel*>(QStringLiteral("Progress"));
         ASSERT_TRUE(size && clipboard);
@@ -51,8 +50,8 @@ TEST(EveryWindowFits, MainWindowOnTheScreen)
         QList<const QLabel*> panels;
         for (const QLabel* l : w.statusBar()->findChildren<QLabel*>())
             panels << l;
-        QStringList faults = windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, panels) +
-                             windowcheck::ScreenFaults(&w);
+        QStringList faults =
+            windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, panels) + windowcheck::ScreenFaults(&w);
         EXPECT_TRUE(faults.isEmpty()) << "main window:\n" << faults.join("\n").toStdString();
     });
 }
