@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -46,12 +45,8 @@ TEST(EveryWindowFits, MainWindowOnTheScreen)
         const QSize frame = w.frameGeometry().size() - w.geometry().size();
         EXPECT_LE(w.minimumWidth() + frame.width(), area.width());
         EXPECT_LE(w.minimumHeight() + frame.height(), area.height());
-        // The status panels shorten their texts where the bar is narrower than they are.
-        QList<const QLabel*> panels;
-        for (const QLabel* l : w.statusBar()->findChildren<QLabel*>())
-            panels << l;
         QStringList faults =
-            windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, panels) + windowcheck::ScreenFaults(&w);
+            windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, StatusPanels(w)) + windowcheck::ScreenFaults(&w);
         EXPECT_TRUE(faults.isEmpty()) << "main window:\n" << faults.join("\n").toStdString();
     });
 }
