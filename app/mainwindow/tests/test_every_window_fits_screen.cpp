@@ -45,8 +45,8 @@ TEST(EveryWindowFits, MainWindowOnTheScreen)
         const QSize frame = w.frameGeometry().size() - w.geometry().size();
         EXPECT_LE(w.minimumWidth() + frame.width(), area.width());
         EXPECT_LE(w.minimumHeight() + frame.height(), area.height());
-        QStringList faults =
-            windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, StatusPanels(w)) + windowcheck::ScreenFaults(&w);
+        QStringList faults = windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, StatusPanels(w)) +
+                             windowcheck::ScreenFaults(&w);
         EXPECT_TRUE(faults.isEmpty()) << "main window:\n" << faults.join("\n").toStdString();
     });
 }
