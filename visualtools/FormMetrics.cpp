@@ -46,6 +46,14 @@ QMargins FrameMargins(const QWidget* form)
     return g_lastFrame;
 }
 
+QSize AvailableClientSize(const QWidget* form)
+{
+    const QScreen* s = form && form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return s->availableGeometry().size().shrunkBy(FrameMargins(form)).expandedTo(QSize(1, 1));
+}
+
 QSize FixFormSize(QWidget* form, const QSize& want)
 {
     if (!form)
@@ -61,9 +69,7 @@ QSize FixFormSize(QWidget* form, const QSize& want)
         if (shown)
             form->show();
     }
-    QSize size = want;
-    if (const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen())
-        size = want.boundedTo(s->availableGeometry().size().shrunkBy(FrameMargins(form)).expandedTo(QSize(1, 1)));
+    const QSize size = want.boundedTo(AvailableClientSize(form));
     if (size != form->minimumSize() || size != form->maximumSize())
         form->setFixedSize(size);
     KeepFrameInWorkArea(form);

@@ -44,6 +44,9 @@ double HeightTwips(const QWidget* w);
 // frame the desktop gave it once shown, before that the one the last shown window had
 // (none before the first).
 QMargins FrameMargins(const QWidget* form);
+// The largest client area the window's screen leaves beside the window's frame (as
+// FrameMargins gives it): what a window that fits the available area may be at most.
+QSize AvailableClientSize(const QWidget* form);
 // Fixes the size of a window the user does not resize: want, held to what the screen's
 // available area leaves beside the window's frame (the form lets its content scroll where
 // it may be held), and asks the window manager for no maximise button. Returns the size given.

@@ -38,6 +38,7 @@
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
 #include "tools/clsUtilityTool.h"
+#include "visualtools/FormMetrics.h"
 #include "visualtools/clsSplit.h"
 
 #include <QApplication>
@@ -58,7 +59,9 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -68,6 +71,27 @@
 #include <functional>
 
 namespace {
+
+// A status bar panel: its whole text while the bar has room for it; where a window held
+// to a small screen leaves it less, the text ends in "..." instead of being cut off.
+class StatusPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        if (fontMetrics().horizontalAdvance(text()) <= room.width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        drawFrame(&p);
+        style()->drawItemText(&p, room, int(alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, room.width()), foregroundRole());
+    }
+};
 
 // Hands F1 pressed on an open menu to the window (the window says whether the menu is its own).
 class MenuHelpFilter : public QObject {
@@ -475,7 +499,7 @@ void frmSlideShow::CreateStatusBar()
     } panels[] = {
         {"ImageCount", 800}, {"CropOption", 800}, {"ProjectStats", 1440}, {"ImageSize", 1440}, {"Progress", 1440}};
     for (const auto& p : panels) {
-        auto* label = new QLabel(this);
+        auto* label = new StatusPanel(this);
         const QString key = QString::fromUtf8(p.key);
         label->setObjectName(key);
         label->setMinimumWidth(ctl::TwipsToPixelsRounded(p.minTwips));
@@ -497,22 +521,47 @@ void frmSlideShow::CreateStatusBar()
 void frmSlideShow::FitMinimumSize()
 {
     // The smallest window that shows the status texts, the settings panel and its preview whole.
-    const int panes = 200 + ctl::TwipsToPixelsRounded(60) + fraImageSettings->minimumSizeHint().width();
+    const QSize settings = fraImageSettings->minimumSizeHint();
+    const int bar = ctl::TwipsToPixelsRounded(60);
+    const int panes = 200 + bar + settings.width();
     const int width = std::max({panes, statusBar()->sizeHint().width(), 400});
     const int height = menuBar()->sizeHint().height() + (Toolbar1 ? Toolbar1->sizeHint().height() : 0) +
                        statusBar()->sizeHint().height() + fraImageSettings->sizeHint().height() + 120;
-    setMinimumSize(width, height);
+    // Never more than the screen leaves beside the window's frame. Where that is less, the
+    // status texts are shortened and the workspace scrolls: its page keeps what its controls
+    // need whole (the caption frame's row of text buttons beside the settings panel, the
+    // panel above a smaller preview).
+    const QSize want(width, height);
+    const QSize fitted = want.boundedTo(formmetrics::AvailableClientSize(this));
+    QSize page(0, 0);
+    if (fitted != want) {
+        const int settingsH = std::max(ctl::TwipsToPixelsRounded(2685), fraImageSettings->sizeHint().height());
+        page = QSize(std::max(200, m_captionRowWidth) + bar + settings.width(), settingsH + 1 + 60);
+    }
+    if (fraTabs0->minimumSize() != page)
+        fraTabs0->setMinimumSize(page);
+    if (minimumSize() != fitted) {
+        // A window the new minimum made larger is moved back into the available area.
+        setMinimumSize(fitted);
+        formmetrics::KeepFrameInWorkArea(this);
+    }
 }
 
 void frmSlideShow::CreatePanes()
 {
-    picViewPort = new QFrame(this);
+    // The view port covers its inner area with the workspace page; it scrolls the page only
+    // where the window is held smaller than the page needs (see FitMinimumSize).
+    auto* viewPort = new QScrollArea(this);
+    picViewPort = viewPort;
     picViewPort->setObjectName(QStringLiteral("picViewPort"));
-    static_cast<QFrame*>(picViewPort)->setFrameShape(QFrame::Panel);
-    static_cast<QFrame*>(picViewPort)->setFrameShadow(QFrame::Sunken);
+    viewPort->setFrameShape(QFrame::Panel);
+    viewPort->setFrameShadow(QFrame::Sunken);
+    viewPort->setFocusPolicy(Qt::NoFocus);
+    viewPort->setWidgetResizable(true);
     setCentralWidget(picViewPort);
-    fraTabs0 = new QWidget(picViewPort);
+    fraTabs0 = new QWidget;
     fraTabs0->setObjectName(QStringLiteral("fraTabs0"));
+    viewPort->setWidget(fraTabs0);
     picLeft = new QWidget(fraTabs0);
     picLeft->setObjectName(QStringLiteral("picLeft"));
     picRight = new QWidget(fraTabs0);
@@ -563,6 +612,7 @@ void frmSlideShow::CreatePanes()
         b->setEnabled(false);
         x += width + 2;
     }
+    m_captionRowWidth = x;
     txtImageDesc = new QPlainTextEdit(fraImageTitle);
     txtImageDesc->setObjectName(QStringLiteral("txtImageDesc"));
     txtImageDesc->setGeometry(0, buttonsY + buttonH + 4, 200, 100);
@@ -598,7 +648,6 @@ int32_t frmSlideShow::RightPanelWidth() const
 
 void frmSlideShow::LayoutPanes()
 {
-    fraTabs0->setGeometry(picViewPort->contentsRect());
     const int32_t pageW = ctl::PixelsToTwips(fraTabs0->width());
     const int32_t pageH = ctl::PixelsToTwips(fraTabs0->height());
     const int32_t bar = mclsSplitPanes ? mclsSplitPanes->SplitterSize() : 60;
@@ -668,8 +717,10 @@ bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::LayoutRequest && watched == statusBar() && !mbUnloaded)
         FitMinimumSize();
+    if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::Move) && !mbUnloaded)
+        FitMinimumSize();
     if (event->type() == QEvent::Resize && !mbUnloaded) {
-        if (watched == picViewPort || watched == fraTabs0) {
+        if (watched == fraTabs0) {
             if (!mbFormLoading)
                 LayoutPanes();
         } else if (watched == picLeft) {
@@ -798,6 +849,9 @@ void frmSlideShow::Form_Load()
         }
     }
     FitFrameOnceShown(this);
+    // Before the frame's fitting: once the desktop has given the window its frame, and on
+    // each move (to another screen, too), the minimum size leaves room for the frame.
+    installEventFilter(this);
     if (maximized || clsOptions::instance().MaximizeOnStartUp())
         setWindowState(Qt::WindowMaximized);
     Ui().DoEvents();

@@ -190,6 +190,8 @@ private:
     QString msMRUInputImageFolder;
     int32_t m_rightPanelWidth = 7305;
     int32_t m_captionFrameHeight = 2670;
+    // Where the caption frame's row of text buttons ends (pixels).
+    int m_captionRowWidth = 0;
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
     std::map<QString, QAction*> m_buttons;

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -89,4 +91,12 @@ void AtEveryFontScale(const QString& project, const std::function<void(frmSlideS
         w.OpenProject().CloseProject();
         w.close();
     }
+}
+
+QList<const QLabel*> StatusPanels(const frmSlideShow& w)
+{
+    QList<const QLabel*> panels;
+    for (const QLabel* l : w.statusBar()->findChildren<QLabel*>())
+        panels << l;
+    return panels;
 }

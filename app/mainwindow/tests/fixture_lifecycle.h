@@ -142,5 +142,9 @@ public:
 // and twice its size, and hands each to check with the "@scale" its pictures' names end in.
 class frmSlideShow;
 void AtEveryFontScale(const QString& project, const std::function<void(frmSlideShow& w, const QString& at)>& check);
+// The main window's status panels, which shorten their texts where the window is held to
+// a screen narrower than the texts (the window checks take them as shortening on purpose).
+class QLabel;
+QList<const QLabel*> StatusPanels(const frmSlideShow& w);
 // The files of the backup folder.
 QStringList BackupFiles();

@@ -23,7 +23,7 @@ TEST(EveryWindowFits, Tessaly)
     const char* const dialogs[] = {"mnuToolOpts3", "mnuToolOpts8", "mnuToolOpts9", "mnuEditProjectProperties",
                                    "mnuToolOpts1", "mnuEditGoto",  "mnuHelpAbout"};
     AtEveryFontScale(project, [&](frmSlideShow& w, const QString& at) {
-        const QStringList main = windowcheck::Faults(&w, QStringLiteral("Tessaly-main") + at);
+        const QStringList main = windowcheck::Faults(&w, QStringLiteral("Tessaly-main") + at, StatusPanels(w));
         EXPECT_TRUE(main.isEmpty()) << "main window:\n" << main.join("\n").toStdString();
         for (const char* name : dialogs) {
             QAction* a = w.Action(QString::fromLatin1(name));
