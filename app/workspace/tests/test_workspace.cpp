@@ -735,6 +735,14 @@ QByteArray PhotoBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A camera-sized photo of one colour, saved as a JPEG.
+bool SaveCameraPhoto(const QString& path, const QColor& colour)
+{
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(colour);
+    return photo.save(path, "JPG", 92);
+}
 } // namespace
 
 // The zoom window opens on the photo's own pixels with the image's settings, not on the
@@ -742,9 +750,7 @@ QByteArray PhotoBytes(const QString& path)
 // is drawn at.
 TEST_F(Workspace, TheZoomWindowShowsThePhotosOwnPixels)
 {
-    QImage photo(6000, 4000, QImage::Format_RGB32);
-    photo.fill(QColor(30, 90, 160));
-    ASSERT_TRUE(photo.save(dir.filePath("camera.jpg"), "JPG", 92));
+    ASSERT_TRUE(SaveCameraPhoto(dir.filePath("camera.jpg"), QColor(30, 90, 160)));
     Add({"camera.jpg"});
     Select(1);
     ASSERT_LT(view->Pic().Width(), 6000) << "the panel holds it at its own scale";
@@ -769,9 +775,7 @@ TEST_F(Workspace, TheZoomWindowShowsThePhotosOwnPixels)
 // maximised) gets it again at its new scale once the resizing stops.
 TEST_F(Workspace, APanelMadeLargerGetsItsPictureAtItsNewScale)
 {
-    QImage photo(6000, 4000, QImage::Format_RGB32);
-    photo.fill(QColor(160, 90, 30));
-    ASSERT_TRUE(photo.save(dir.filePath("camera.jpg"), "JPG", 92));
+    ASSERT_TRUE(SaveCameraPhoto(dir.filePath("camera.jpg"), QColor(160, 90, 30)));
     Add({"camera.jpg"});
     Select(1);
     const int small = view->Pic().Width();
