@@ -6,5 +6,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 BUILD_DIR=$build bash "$here/scripts/build.sh" -DTESSALY_BUILD_TESTS=ON "$@"
+# The browser tests' driver, installed once before they start side by side (each then
+# finds it there instead of installing it beside another's running page).
+browser=$here/tests/browser
+if command -v npm >/dev/null && [ ! -d "$browser/node_modules/playwright-core" ]; then
+  (cd "$browser" && flock "$browser/run.sh" npm ci --no-audit --no-fund >/dev/null 2>&1) || true
+fi
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600

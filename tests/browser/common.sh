@@ -13,9 +13,11 @@ if [ -z "${TESSALY_CHROMIUM:-}" ] && ! command -v chromium >/dev/null && ! comma
   skip "chromium not found"
 fi
 command -v node >/dev/null || skip "node not found"
-if [ ! -d "$here/node_modules/playwright-core" ]; then
-  (cd "$here" && flock "$here/run.sh" npm ci --no-audit --no-fund >/dev/null 2>&1) || skip "npm could not install playwright-core"
-fi
+# The browser tests run side by side: the driver is looked for, and installed by the
+# first that finds it missing, under one lock, so that none runs its page while another
+# installs the driver (npm ci takes away what it finds and fills the folder anew).
+(cd "$here" && flock "$here/run.sh" sh -c '[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund' \
+  >/dev/null 2>&1) || skip "npm could not install playwright-core"
 
 out="${TESSALY_E2E_OUT:-}"
 cleanup=""
