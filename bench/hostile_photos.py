@@ -4,7 +4,7 @@ one real photo, and builds each alone through the whole build (build_bench, ever
 on) on every core. Each must be built, or refused with a message, within 30 s and under
 1 GiB of memory, with no crash. Prints a line a photo and the count that fail.
 
-    hostile_photos.py BUILD_BENCH [PHOTO] [--keep FOLDER] [--only SUBSTRING] [--viewer IMAGING_BENCH]
+    hostile_photos.py BUILD_BENCH [PHOTO] [--keep FOLDER] [--only SUBSTRING[,SUBSTRING...]] [--viewer IMAGING_BENCH]
 
 With --viewer, each photo is also loaded as the Open dialog's thumbnail and as the
 workspace's preview load it, under the same limits.
@@ -950,7 +950,8 @@ def main():
     folder = a.keep or tempfile.mkdtemp(prefix="hostile-")
     os.makedirs(folder, exist_ok=True)
     try:
-        paths = [p for p in made_apart(photo, folder) if a.only in os.path.basename(p)]
+        only = a.only.split(",")
+        paths = [p for p in made_apart(photo, folder) if any(o in os.path.basename(p) for o in only)]
         overwritten = os.path.join(folder, "overwritten-while-read.jpg")
         OVERWRITTEN[overwritten] = tuple(
             open(os.path.join(folder, n), "rb").read() for n in ("progressive.jpg", "baseline.jpg")

@@ -318,6 +318,7 @@ TEST_F(Tiff, EveryKindOfSampleCompressionAndLayoutGivesItsPixels)
         {"grey-alpha-16-bit", Pix::GreyAlpha16, COMPRESSION_LZW, false, false, "w", 1},
         {"grey-alpha-16-bit-tiled", Pix::GreyAlpha16, COMPRESSION_ADOBE_DEFLATE, true, false, "w", 1},
         {"grey-alpha-16-bit-big-endian", Pix::GreyAlpha16, COMPRESSION_NONE, false, false, "wb", 1},
+        {"grey-alpha-16-bit-planes-apart", Pix::GreyAlpha16, COMPRESSION_NONE, false, true, "w", 1},
         {"ycbcr-jpeg", Pix::YCbCrJpeg, COMPRESSION_JPEG, false, false, "w", 40},
         {"tiled", Pix::Rgb, COMPRESSION_ADOBE_DEFLATE, true},
         {"tiled-16-bit-planes-apart", Pix::Rgb16, COMPRESSION_LZW, true, true},
