@@ -426,15 +426,21 @@ def g4_white(w, h):
     return tiff_file(w, h, [b"\xff" * (h // 8) + b"\x00\x10\x01"], 1, 1, 4, h, photometric=0)
 
 
-def grey_alpha16(w, h):
-    """A 16-bit grey TIFF with alpha, w x h, deflated: a ramp of grey, half of it see-through."""
-    row = b"".join(struct.pack("<HH", (x * 65535) // max(1, w - 1), 65535 if x < w // 2 else 16384) for x in range(w))
+def deflated_strips(row, h):
+    """(strips, rows a strip) of h copies of the row, deflated about a megabyte a strip."""
     per = max(1, (1 << 20) // len(row))
     strips, left = [], h
     while left > 0:
         n = min(per, left)
         strips.append(zlib.compress(row * n, 6))
         left -= n
+    return strips, per
+
+
+def grey_alpha16(w, h):
+    """A 16-bit grey TIFF with alpha, w x h, deflated: a ramp of grey, half of it see-through."""
+    row = b"".join(struct.pack("<HH", (x * 65535) // max(1, w - 1), 65535 if x < w // 2 else 16384) for x in range(w))
+    strips, per = deflated_strips(row, h)
     return tiff_file(w, h, strips, 2, 16, 8, per, photometric=1, alpha=True)
 
 
@@ -453,13 +459,7 @@ def write_pbm_after_blanks(path, blanks):
 def tiff(w, h, bits, claimed=None):
     """A little-endian RGB TIFF of one shade, w x h, its strips deflated; claimed: the
     size its header says instead."""
-    row = (b"\x40\x00" if bits == 16 else b"\x40") * (3 * w)
-    per = max(1, (1 << 20) // len(row))
-    strips, left = [], h
-    while left > 0:
-        n = min(per, left)
-        strips.append(zlib.compress(row * n, 6))
-        left -= n
+    strips, per = deflated_strips((b"\x40\x00" if bits == 16 else b"\x40") * (3 * w), h)
     cw, ch = claimed or (w, h)
     return tiff_file(cw, ch, strips, 3, bits, 8, per)
 
