@@ -4,7 +4,7 @@ one real photo, and builds each alone through the whole build (build_bench, ever
 on) on every core. Each must be built, or refused with a message, within 30 s and under
 1 GiB of memory, with no crash. Prints a line a photo and the count that fail.
 
-    hostile_photos.py BUILD_BENCH [PHOTO] [--keep FOLDER] [--only SUBSTRING] [--viewer IMAGING_BENCH]
+    hostile_photos.py BUILD_BENCH [PHOTO] [--keep FOLDER] [--only SUBSTRING[,SUBSTRING...]] [--viewer IMAGING_BENCH]
 
 With --viewer, each photo is also loaded as the Open dialog's thumbnail and as the
 workspace's preview load it, under the same limits.
@@ -293,10 +293,11 @@ def gif(screen_w, screen_h, frames):
 
 
 # ---- TIFF, BMP and others ---------------------------------------------------------
-def tiff_file(w, h, pieces, samples=3, bits=8, compression=8, rows=None, tile=None, big=False, photometric=None):
+def tiff_file(w, h, pieces, samples=3, bits=8, compression=8, rows=None, tile=None, big=False, photometric=None, alpha=False):
     """A little-endian TIFF (a BigTIFF with big) of w x h whose strips (of rows rows each)
     or tiles (tile: (width, height)) are the compressed pieces, in order; a piece that
-    repeats is written once, every strip or tile that has it pointing there."""
+    repeats is written once, every strip or tile that has it pointing there. With alpha,
+    its last sample is an (unassociated) alpha."""
     data, where = bytearray(), {}
     offsets = []
     for piece in pieces:
@@ -327,6 +328,8 @@ def tiff_file(w, h, pieces, samples=3, bits=8, compression=8, rows=None, tile=No
         (273 if tile is None else 324, long_type, offsets), (277, 3, [samples]),
         (279 if tile is None else 325, long_type, counts), (284, 3, [1]),
     ]
+    if alpha:
+        entries.append((338, 3, [2]))
     if tile is None:
         entries.append((278, 4, [rows or h]))
     else:
@@ -417,16 +420,46 @@ def tiff_zeros(w, h, samples=3, bits=8, compression=8, rows=None, tile=None, big
     return tiff_file(cw, ch, pieces, samples, bits, compression, rows, tile, big)
 
 
-def tiff(w, h, bits, claimed=None):
-    """A little-endian RGB TIFF of one shade, w x h, its strips deflated; claimed: the
-    size its header says instead."""
-    row = (b"\x40\x00" if bits == 16 else b"\x40") * (3 * w)
+def g4_white(w, h):
+    """A one-strip bilevel TIFF of w x h, all white, in CCITT group 4: each row the same
+    as the one above, a single bit."""
+    return tiff_file(w, h, [b"\xff" * (h // 8) + b"\x00\x10\x01"], 1, 1, 4, h, photometric=0)
+
+
+def deflated_strips(row, h):
+    """(strips, rows a strip) of h copies of the row, deflated about a megabyte a strip."""
     per = max(1, (1 << 20) // len(row))
     strips, left = [], h
     while left > 0:
         n = min(per, left)
         strips.append(zlib.compress(row * n, 6))
         left -= n
+    return strips, per
+
+
+def grey_alpha16(w, h):
+    """A 16-bit grey TIFF with alpha, w x h, deflated: a ramp of grey, half of it see-through."""
+    row = b"".join(struct.pack("<HH", (x * 65535) // max(1, w - 1), 65535 if x < w // 2 else 16384) for x in range(w))
+    strips, per = deflated_strips(row, h)
+    return tiff_file(w, h, strips, 2, 16, 8, per, photometric=1, alpha=True)
+
+
+def write_pbm_after_blanks(path, blanks):
+    """A P1 whose width comes after that many blanks, written a piece at a time."""
+    with open(path, "wb") as f:
+        f.write(b"P1")
+        piece = b" " * (1 << 24)
+        left = blanks
+        while left > 0:
+            f.write(piece[: min(left, len(piece))])
+            left -= min(left, len(piece))
+        f.write(b"\n4 2\n0101\n1010\n")
+
+
+def tiff(w, h, bits, claimed=None):
+    """A little-endian RGB TIFF of one shade, w x h, its strips deflated; claimed: the
+    size its header says instead."""
+    strips, per = deflated_strips((b"\x40\x00" if bits == 16 else b"\x40") * (3 * w), h)
     cw, ch = claimed or (w, h)
     return tiff_file(cw, ch, strips, 3, bits, 8, per)
 
@@ -655,6 +688,15 @@ def hostile_set(photo, folder):
     s["pgm-samples-over-maxval.pgm"] = b"P5 64 64 100\n" + b"\xfa" * (64 * 64)
     s["ppm-1-mb-of-comments.ppm"] = b"P6\n#" + b"c" * (1 << 20) + b"\n" + small[3:]
     s["bmp-height-0x80000000.bmp"] = bmp(4, 4, (4, -(1 << 31)))
+    # A comment touching an any-map's magic number; headers of 2^31 - 1 a side; a
+    # 16-bit grey TIFF with alpha.
+    s["ppm-comment-at-the-magic.ppm"] = b"P6#c\n" + small[3:]
+    s["ppm-header-2147483647x2147483647.ppm"] = b"P6 2147483647 2147483647 255\n" + b"\x80" * 48
+    s["bmp-header-2147483647x2147483647.bmp"] = bmp(4, 4, (2147483647, 2147483647))
+    s["tiff-one-strip-header-2147483647x2147483647.tif"] = tiff_file(
+        2147483647, 2147483647, [zlib.compress(b"\x00" * 48)], 1, 8, 8, 2147483647
+    )
+    s["tiff-grey-alpha-16-bit-2000x1500.tif"] = grey_alpha16(2000, 1500)
     # TIFFs of zeros that decode to gigabytes: in strips of every compression, strips
     # of a row, tiles of 16 x 16; one strip larger than a decode may hold; BigTIFFs; a
     # panorama wider than a JPEG holds.
@@ -665,6 +707,7 @@ def hostile_set(photo, folder):
     s["tiff-tiled-16x16-20000x20000.tif"] = tiff_zeros(20000, 20000, tile=(16, 16))
     s["tiff-packbits-16384x16384.tif"] = tiff_zeros(16384, 16384, compression=32773)
     s["tiff-one-strip-20000x20000.tif"] = tiff_zeros(20000, 20000, rows=20000)
+    s["tiff-one-strip-g4-20000x20000.tif"] = g4_white(20000, 20000)
     s["bigtiff-4000x3000.tif"] = tiff_zeros(4000, 3000, big=True)
     s["bigtiff-tiled-256-23000x23000.tif"] = tiff_zeros(23000, 23000, tile=(256, 256), big=True)
     s["bigtiff-header-40000x40000.tif"] = tiff_zeros(16, 16, big=True, claimed=(40000, 40000))
@@ -713,6 +756,10 @@ def hostile_set(photo, folder):
         with open(path, "wb") as f:
             f.write(data)
         paths.append(path)
+    # A P1 whose width comes after a gigabyte of blanks, written as it is made.
+    path = os.path.join(folder, "pbm-width-after-1-gib-of-blanks.pbm")
+    write_pbm_after_blanks(path, 1 << 30)
+    paths.append(path)
     # No regular file under a photo's name: a FIFO, a folder, a link to a device.
     for name, make in (
         ("fifo-named.jpg", os.mkfifo),
@@ -903,7 +950,8 @@ def main():
     folder = a.keep or tempfile.mkdtemp(prefix="hostile-")
     os.makedirs(folder, exist_ok=True)
     try:
-        paths = [p for p in made_apart(photo, folder) if a.only in os.path.basename(p)]
+        only = a.only.split(",")
+        paths = [p for p in made_apart(photo, folder) if any(o in os.path.basename(p) for o in only)]
         overwritten = os.path.join(folder, "overwritten-while-read.jpg")
         OVERWRITTEN[overwritten] = tuple(
             open(os.path.join(folder, n), "rb").read() for n in ("progressive.jpg", "baseline.jpg")

@@ -953,7 +953,7 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
     png_fixed_point gamma = 0;
     const bool ownGamma = png_get_gAMA_fixed(r->png, r->info, &gamma) != 0 && gammaOfItsOwn(gamma);
     if (ownGamma || png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE) {
-        if (int64_t(w) * h * 4 > kMaxWholeDecodeBytes)
+        if (SizeProduct({w, h, 4}) > kMaxWholeDecodeBytes)
             return kitOutOfMemory;
         r->whole = true;
         return kitOK;
@@ -2755,7 +2755,7 @@ bool DecodeFits(const KitFileInfo& info, int denom)
     const bool whole = info.fileType == kitFilePng && (info.interlaced || info.ownGamma);
     return sizeAllowed((int64_t(info.width) + d - 1) / d, (int64_t(info.height) + d - 1) / d) &&
            info.coefficientBytes <= kMaxCoefficientBytes && info.bandBytes <= kMaxWholeDecodeBytes &&
-           (!whole || int64_t(info.width) * info.height * 4 <= kMaxWholeDecodeBytes);
+           (!whole || SizeProduct({info.width, info.height, 4}) <= kMaxWholeDecodeBytes);
 }
 
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,17 @@ constexpr int64_t kMaxCoefficientBytes = int64_t(768) << 20;
 // first (an interlaced PNG, or one with a gamma of its own): such a larger one is
 // refused as out of memory, at its header, before anything is allocated.
 constexpr int64_t kMaxWholeDecodeBytes = kMaxCoefficientBytes;
+// The product of sizes (a picture's sides and its bytes a pixel, say) in 64 bits, or
+// INT64_MAX when it would be larger or a size is below 0: no header's size wraps round
+// to one that seems small.
+constexpr int64_t SizeProduct(std::initializer_list<int64_t> sizes)
+{
+    int64_t p = 1;
+    for (const int64_t s : sizes)
+        if (s < 0 || __builtin_mul_overflow(p, s, &p))
+            return INT64_MAX;
+    return p;
+}
 // Whether the picture whose header ReadInfo gave can be decoded (a JPEG at 1/denom):
 // its pixels within the largest picture, its coefficients, a TIFF's band and any whole
 // decode within the above.

@@ -166,10 +166,12 @@ ImageFileFacts pnm(const codec::PnmHeaderParse& parse)
     return f;
 }
 
+// "P1" to "P6", then a blank or a comment.
 bool startsPnm(const Bytes& b)
 {
+    const uint32_t c = b.u8(2);
     return b.u8(0) == 'P' && b.u8(1) >= '1' && b.u8(1) <= '6' && b.has(0, 3) &&
-           (b.u8(2) == ' ' || b.u8(2) == '\n' || b.u8(2) == '\r' || b.u8(2) == '\t');
+           (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '#');
 }
 
 // Targa files carry no signature: the header's fields must all make sense.

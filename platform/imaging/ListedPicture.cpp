@@ -2,6 +2,7 @@
 
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/ImageFormat.h"
+#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PixelMemory.h"
 
@@ -54,16 +55,34 @@ QByteArray readStart(int fd, int64_t n)
     return ReadFully(fd, bytes.data(), size_t(n)) ? bytes : QByteArray();
 }
 
+// Whether the bytes start an any-map's header that runs on past them.
+bool anyMapHeaderRunsOn(const QByteArray& bytes)
+{
+    codec::PnmHeaderParse parse;
+    for (const char c : bytes)
+        if (!parse.Take(uint8_t(c)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool IsListedPicture(int fd, int64_t size)
 {
     if (fd < 0 || size <= 0)
         return false;
-    const int64_t headBytes = std::min(size, kHeadBytes);
+    // An any-map's comments may run on past the first bytes: its header is read to its
+    // end, as far as the most it may take.
+    int64_t headBytes = std::min(size, kHeadBytes);
     QByteArray bytes = readStart(fd, headBytes);
     if (bytes.isEmpty())
         return false;
+    if (headBytes < size && anyMapHeaderRunsOn(bytes)) {
+        headBytes = std::min(size, int64_t(codec::kPnmHeaderMost) + kHeadBytes);
+        bytes = readStart(fd, headBytes);
+        if (bytes.isEmpty())
+            return false;
+    }
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const ImageFileFacts facts = SniffImageHeader(data, size_t(bytes.size()), size);
     if (facts.format == kitFmtUnknown || facts.format == 9)

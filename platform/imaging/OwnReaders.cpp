@@ -40,13 +40,18 @@ bool PnmHeaderParse::fieldEnds()
 bool PnmHeaderParse::Take(uint8_t c)
 {
     const size_t at = m_at++;
+    // A header that runs on past the most any writer puts before its samples is none: its
+    // reading stops there, on every road, however long the blanks or comments go on.
+    if (at >= kPnmHeaderMost && m_state != State::Done)
+        m_state = State::Failed;
     switch (m_state) {
     case State::Magic: m_state = c == 'P' ? State::Kind : State::Failed; break;
     case State::Kind:
         m_header.kind = c - '0';
         m_state = c >= '1' && c <= '6' ? State::Blank : State::Failed;
         break;
-    case State::Blank: m_state = blank(c) ? State::Fields : State::Failed; break;
+    // A comment may follow the magic number straight away, as it may any blank.
+    case State::Blank: m_state = blank(c) ? State::Fields : c == '#' ? State::Comment : State::Failed; break;
     case State::Comment:
         if (c == '\n' || c == '\r')
             m_state = State::Fields;

@@ -19,8 +19,13 @@ struct PnmHeader {
     size_t dataAt = 0;  // where the samples start
 };
 
-// Reads the header of a portable any-map a byte at a time, so that one of any length
-// (its comments may run on for megabytes) is read the same from a file as from memory.
+// The most bytes an any-map's header may take, its blanks and comments included: one
+// longer is not read as one.
+constexpr size_t kPnmHeaderMost = size_t(4) << 20;
+
+// Reads the header of a portable any-map a byte at a time, so that one of any length up
+// to the most (its comments may run on for megabytes) is read the same from a file as
+// from memory.
 class PnmHeaderParse {
 public:
     // Takes the next byte; false once the header is read or found to be none.

@@ -15,7 +15,7 @@ namespace imaging {
 
 bool WholePictureFits(const KitFileInfo& info)
 {
-    return int64_t(info.width) * info.height * 4 <= codec::kMaxWholeDecodeBytes;
+    return codec::SizeProduct({info.width, info.height, 4}) <= codec::kMaxWholeDecodeBytes;
 }
 
 void PictureView::LoadFile(const QString& path, QSize bound)

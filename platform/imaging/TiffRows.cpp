@@ -159,7 +159,8 @@ int32_t readLayout(TIFF* tif, Layout& l, KitFileInfo& info)
         l.bandRows = rows;
         piece = int64_t(std::min<uint64_t>(TIFFStripSize64(tif), uint64_t(INT64_MAX / 256)));
     }
-    info.bandBytes = piece * planes + int64_t(w) * l.bandRows * 4;
+    const int64_t strips = SizeProduct({piece, planes}), pixels = SizeProduct({w, l.bandRows, 4});
+    info.bandBytes = strips > INT64_MAX - pixels ? INT64_MAX : strips + pixels;
     char why[1024];
     if (!TIFFRGBAImageOK(tif, why))
         return kitFormatNotSupported;
@@ -167,7 +168,7 @@ int32_t readLayout(TIFF* tif, Layout& l, KitFileInfo& info)
 }
 
 // Pixels of libtiff's packed ABGR put on white, as Format_RGB32: its colour samples
-// come premultiplied by their alpha but for grey ones.
+// premultiplied by their alpha, or straight.
 void toRgb32(const uint32_t* in, uint32_t* out, int n, bool alpha, bool straight)
 {
     for (int x = 0; x < n; ++x) {
@@ -187,6 +188,25 @@ void toRgb32(const uint32_t* in, uint32_t* out, int n, bool alpha, bool straight
             }
         }
         out[x] = 0xff000000u | r << 16 | g << 8 | b;
+    }
+}
+
+// libtiff puts a 16-bit grey pixel as its grey alone, dropping an alpha sample beside
+// it: this puts it as libtiff puts an 8-bit one, the high byte of each sample, the grey
+// as it is and the alpha in the pixel's top byte.
+void putGreyAlpha16(TIFFRGBAImage* img, uint32_t* cp, uint32_t, uint32_t, uint32_t w, uint32_t h, int32_t fromskew,
+                    int32_t toskew, unsigned char* pp)
+{
+    const size_t step = size_t(img->samplesperpixel) * 2;
+    uint32_t** grey = img->BWmap;
+    for (; h > 0; --h) {
+        for (uint32_t x = 0; x < w; ++x, pp += step) {
+            uint16_t v[2];
+            std::memcpy(v, pp, sizeof v);
+            *cp++ = (grey[v[0] >> 8][0] & 0x00ffffffu) | uint32_t(v[1] >> 8) << 24;
+        }
+        cp += toskew;
+        pp += int64_t(fromskew) * int64_t(step);
     }
 }
 
@@ -238,7 +258,12 @@ int32_t TiffRows(const uchar* data, size_t len, RowSink& sink)
     // are, whatever its metadata says).
     img.req_orientation = img.orientation;
     const bool alpha = img.alpha != 0;
-    const bool straight = img.photometric == PHOTOMETRIC_MINISBLACK || img.photometric == PHOTOMETRIC_MINISWHITE;
+    const bool grey = img.photometric == PHOTOMETRIC_MINISBLACK || img.photometric == PHOTOMETRIC_MINISWHITE;
+    if (grey && alpha && img.isContig && img.bitspersample == 16 && img.samplesperpixel >= 2 && img.BWmap)
+        img.put.contig = putGreyAlpha16;
+    // libtiff premultiplies every alpha it puts but that of grey samples lying together,
+    // which it gives as the file holds them.
+    const bool straight = grey && img.isContig && img.alpha == EXTRASAMPLE_UNASSALPHA;
     int32_t rc = kitOK;
     std::vector<uint32_t> band;
     try {

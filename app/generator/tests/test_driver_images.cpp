@@ -347,35 +347,40 @@ TEST(OutputImages, APhotosColourProfileLargerThanADisplaysIsLeftOffAndLoggedOnce
     EXPECT_FALSE(log.contains(QStringLiteral("Display profile.jpg' is larger"))) << log.toStdString();
 }
 
-// A panorama wider than a JPEG holds: the outputs made at its full width fail with a
-// message that names the photo and says why; the smaller sizes are made.
-TEST(OutputImages, APictureWiderThanAJpegHoldsNamesThePhotoAndWhy)
+// A panorama wider, or a strip taller, than a JPEG holds: the outputs made at its full
+// size fail with a message that names the photo and says why; the smaller sizes are made.
+TEST(OutputImages, APictureWiderOrTallerThanAJpegHoldsNamesThePhotoAndWhy)
 {
-    SiteProject s;
-    QImage img(66000, 1000, QImage::Format_Grayscale8);
-    ASSERT_FALSE(img.isNull());
-    img.fill(140);
-    const QString path = s.srcFolder + QStringLiteral("pano.tif");
-    QImageWriter w(path, "tiff");
-    w.setCompression(1);
-    ASSERT_TRUE(w.write(img));
-    addExisting(s, path);
-    s.build();
-    const QString log = SiteProject::readText(GetOutLogPath());
-    EXPECT_TRUE(log.contains(QStringLiteral("The picture is 66000 x 1000 pixels; a JPEG holds at most 65500 a side. "
-                                            "InFullPath=") +
-                             path))
-        << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("Error writing file"))) << log.toStdString();
-    const GenProjectData d = GenDataFromProject(s.project);
-    ASSERT_EQ(d.Images.size(), 1);
-    int made = 0, failed = 0;
-    for (int32_t z = 0; z < d.ImageSizes.size(); ++z) {
-        if (!d.Images.at(0).Outputs.at(z).Rendered)
-            continue;
-        const QString built = d.ImageSizes.at(z).OutFolder + d.Images.at(0).FilenameConvt;
-        QFile::exists(built) ? ++made : ++failed;
+    for (const QSize size : {QSize(66000, 1000), QSize(1000, 66000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        SiteProject s;
+        QImage img(size, QImage::Format_Grayscale8);
+        ASSERT_FALSE(img.isNull());
+        img.fill(140);
+        const QString path = s.srcFolder + QStringLiteral("pano.tif");
+        QImageWriter w(path, "tiff");
+        w.setCompression(1);
+        ASSERT_TRUE(w.write(img));
+        addExisting(s, path);
+        s.build();
+        const QString log = SiteProject::readText(GetOutLogPath());
+        EXPECT_TRUE(log.contains(QStringLiteral("The picture is %1 x %2 pixels; a JPEG holds at most 65500 a side. "
+                                                "InFullPath=%3")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(path)))
+            << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Error writing file"))) << log.toStdString();
+        const GenProjectData d = GenDataFromProject(s.project);
+        ASSERT_EQ(d.Images.size(), 1);
+        int made = 0, failed = 0;
+        for (int32_t z = 0; z < d.ImageSizes.size(); ++z) {
+            if (!d.Images.at(0).Outputs.at(z).Rendered)
+                continue;
+            const QString built = d.ImageSizes.at(z).OutFolder + d.Images.at(0).FilenameConvt;
+            QFile::exists(built) ? ++made : ++failed;
+        }
+        EXPECT_GE(made, 3) << log.toStdString();
+        EXPECT_GE(failed, 1);
     }
-    EXPECT_GE(made, 3) << log.toStdString();
-    EXPECT_GE(failed, 1);
 }

@@ -123,19 +123,29 @@ TEST(OutputLimits, TheMemoryOutputsNeedCountsAPngDecodedWhole)
     }
 }
 
-// A PNG whose header says 2^31 - 1 pixels wide or high holds nothing and is refused,
-// naming it and its size; the memory its outputs need is reckoned without overflow.
-TEST(OutputLimits, APngOfTheLargestSideIsRefusedNamingItAndItsSize)
+// A PNG, BMP, TIFF or any-map whose header says 2^31 - 1 pixels wide or high holds
+// nothing and is refused, naming it and its size; the memory its outputs need is
+// reckoned without overflow.
+TEST(OutputLimits, APictureOfTheLargestSideIsRefusedNamingItAndItsSize)
 {
     QTemporaryDir dir;
     const fixture::DataCap cap;
+    const QByteArray side = QByteArray::number(0x7fffffff);
     const struct {
         uint32_t w, h;
-    } cases[] = {{0x7fffffff, 1}, {1, 0x7fffffff}, {0x7fffffff, 0x7fffffff}};
+        QByteArray bytes;
+    } cases[] = {
+        {0x7fffffff, 1, fixture::pngSaying(0x7fffffff, 1)},
+        {1, 0x7fffffff, fixture::pngSaying(1, 0x7fffffff)},
+        {0x7fffffff, 0x7fffffff, fixture::pngSaying(0x7fffffff, 0x7fffffff)},
+        {0x7fffffff, 0x7fffffff, fixture::bmpSaying(0x7fffffff, 0x7fffffff)},
+        {0x7fffffff, 0x7fffffff, fixture::tiffSaying(0x7fffffff, 0x7fffffff)},
+        {0x7fffffff, 0x7fffffff, "P6 " + side + " " + side + " 255\n"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-        const QByteArray bytes = fixture::pngSaying(c.w, c.h);
-        const QString in = written(dir, "wide.png", bytes);
+        SCOPED_TRACE(testing::Message() << c.bytes.left(2).toStdString() << " " << c.w << " x " << c.h);
+        const QByteArray& bytes = c.bytes;
+        const QString in = written(dir, "largest", bytes);
         const clsImageEdits e = fitted(800, 800, 1);
         EXPECT_LE(OutputImageCore::MemoryNeed(in, {e, fitted(160, 160, 3)}), bytes.size());
         const OutputImageResult r = OutputImageCore().Make(in, dir.filePath(QStringLiteral("out.jpg")), e);

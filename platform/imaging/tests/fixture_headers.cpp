@@ -177,6 +177,48 @@ QByteArray gifScreen(uint16_t w, uint16_t h)
     return g;
 }
 
+QByteArray tiffSaying(uint32_t w, uint32_t h, const std::vector<std::pair<uint16_t, uint32_t>>& more)
+{
+    std::vector<std::pair<uint16_t, uint32_t>> entries = {{256, w}, {257, h}, {258, 8}, {259, 1}, {262, 1},
+                                                          {273, 8}, {277, 1}, {278, h}, {279, 4}};
+    entries.insert(entries.end(), more.begin(), more.end());
+    QByteArray b("II*\0\x0C\0\0\0\x10\x50\x90\xD0", 12);
+    auto le = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b += char(v >> (8 * i));
+    };
+    le(uint32_t(entries.size()), 2);
+    for (const auto& [tag, value] : entries) {
+        const bool small = tag == 258 || tag == 259 || tag == 262 || tag == 277;
+        le(tag, 2);
+        le(small ? 3 : 4, 2); // a short or a long, in the entry either way
+        le(1, 4);
+        le(value, 4);
+    }
+    le(0, 4);
+    return b;
+}
+
+QByteArray bmpSaying(int32_t w, int32_t h)
+{
+    QByteArray b("BM", 2);
+    auto le = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b += char(v >> (8 * i));
+    };
+    le(58, 4);
+    le(0, 4);
+    le(54, 4);
+    for (const uint32_t v : {40u, uint32_t(w), uint32_t(h)})
+        le(v, 4);
+    le(1, 2);
+    le(24, 2);
+    for (const uint32_t v : {0u, 4u, 2835u, 2835u, 0u, 0u})
+        le(v, 4);
+    b += QByteArray("\x40\x80\xC0\0", 4);
+    return b;
+}
+
 imaging::Picture loaded(const QString& path, int option, bool deferred)
 {
     imaging::Picture p;

@@ -28,6 +28,11 @@ QByteArray pngSaying(uint32_t w, uint32_t h, bool interlaced = false, uint32_t g
 QByteArray greyPng(uint32_t w, uint32_t h, uint8_t upper = 0, uint8_t lower = 0);
 // A GIF whose screen is w x h, holding one frame of a single pixel.
 QByteArray gifScreen(uint16_t w, uint16_t h);
+// A grey TIFF of four bytes in one strip, uncompressed, whose header says w x h; its
+// directory holds the entries a TIFF needs, in order, and then the more (tag, value).
+QByteArray tiffSaying(uint32_t w, uint32_t h, const std::vector<std::pair<uint16_t, uint32_t>>& more = {});
+// A 24-bit BMP of one pixel whose header says w x h.
+QByteArray bmpSaying(int32_t w, int32_t h);
 
 // The picture of the file at path, loaded with the option, its pixels waiting or not.
 imaging::Picture loaded(const QString& path, int option, bool deferred);

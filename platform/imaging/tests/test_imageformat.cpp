@@ -118,6 +118,7 @@ TEST(ImageFormat, HeaderSnifferGivesFormatDepthAndSize)
         {"a.ppm", QByteArray("P6\n3 2\n255\n") + QByteArray(18, 'x'), kitFmtPpm, 3, 2, 24},
         {"a.pgm", QByteArray("P5 # made here\n3 2 255\n") + QByteArray(6, 'x'), kitFmtPgm, 3, 2, 8},
         {"a.pbm", QByteArray("P4\n3 2\n") + QByteArray(2, '\0'), kitFmtPbm, 3, 2, 1},
+        {"magic-comment.ppm", QByteArray("P6#c\n3 2\n255\n") + QByteArray(18, 'x'), kitFmtPpm, 3, 2, 24},
         {"text.txt", QByteArray("just words, no picture"), kitFmtUnknown, 0, 0, 0},
         {"empty.bin", QByteArray(), kitFmtUnknown, 0, 0, 0},
     };

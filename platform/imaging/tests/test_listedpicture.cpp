@@ -3,6 +3,8 @@
 #include "platform/imaging/ListedPicture.h"
 
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/OwnReaders.h"
+#include "platform/imaging/tests/fixture_headers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -61,6 +63,13 @@ TEST(ListedPicture, OnlyAPictureWhoseHeaderBothReadersTakeIsOne)
         {"a BMP", encoded("BMP"), true, -1},
         {"a TIFF", encoded("TIFF"), true, -1},
         {"a PPM", encoded("PPM"), true, -1},
+        {"a PPM whose comments run on past the first bytes", "P6\n#" + QByteArray(100000, 'c') + "\n1 1 255\nabc", true,
+         -1},
+        {"a PBM whose header runs on past the most it may take",
+         "P1" + QByteArray(qsizetype(imaging::codec::kPnmHeaderMost), ' ') + "1 1\n1", false, -1},
+        {"a TIFF made here", fixture::tiffSaying(2, 2), true, -1},
+        // The sniffer reads the last width, libtiff the first.
+        {"a TIFF whose last entry is a second width", fixture::tiffSaying(2, 2, {{256, 3}}), false, -1},
         {"a text", QByteArray("This is a note about the trip, not a photograph.\n"), false, -1},
         {"a JPEG's first bytes and then text", QByteArray("\xFF\xD8\xFF\xE0 not really a photograph"), false, -1},
         {"a file of no length", QByteArray(), false, -1},

@@ -3,6 +3,7 @@
 // were made from, whole and in rows; hostile headers are refused before any row.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/ImageFormat.h"
+#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PictureView.h"
 #include "platform/imaging/tests/GatherRows.h"
@@ -70,7 +71,14 @@ struct BmpCase {
     uint32_t header, bits, compression;
     bool topDown;
     std::vector<uint32_t> masks; // red, green, blue (, alpha)
+    bool seeThrough = false;     // the pixels of even colours wholly transparent
 };
+
+// The colour of a see-through picture's pixels, on white.
+uint32_t seenOnWhite(int i)
+{
+    return i & 1 ? colour(i) : 0xffffffffu;
+}
 
 // The pixels of a row as the file stores them.
 QByteArray bmpRowBytes(const BmpCase& c, int y, int levels)
@@ -97,7 +105,8 @@ QByteArray bmpRowBytes(const BmpCase& c, int y, int levels)
                                                 ? (c.bits == 16 ? std::vector<uint32_t>{0x7C00, 0x3E0, 0x1F}
                                                                 : std::vector<uint32_t>{0xFF0000, 0xFF00, 0xFF})
                                                 : c.masks;
-            const uint32_t px = (r ? m[0] : 0) | (g ? m[1] : 0) | (b ? m[2] : 0) | (m.size() > 3 ? m[3] : 0);
+            const bool opaque = m.size() > 3 && !(c.seeThrough && i % 2 == 0);
+            const uint32_t px = (r ? m[0] : 0) | (g ? m[1] : 0) | (b ? m[2] : 0) | (opaque ? m[3] : 0);
             c.bits == 16 ? o.le16(px) : o.le32(px);
         }
     }
@@ -345,10 +354,15 @@ TEST(OwnReaders, EveryBmpHeaderVersionDepthAndCompressionGivesItsPixels)
         {"108, 32 bits bitfields", 108, 32, 3, true, argb},
         {"124, 24 bits", 124, 24, 0, false, {}},
         {"124, 32 bits bitfields", 124, 32, 3, false, argb},
+        // The alpha mask of each header that holds one, and of the alpha bitfields.
+        {"40, alpha bitfields, see-through", 40, 32, 6, false, argb, true},
+        {"56, bitfields, see-through", 56, 32, 3, false, argb, true},
+        {"108, bitfields, see-through", 108, 32, 3, true, argb, true},
+        {"124, bitfields, see-through", 124, 32, 3, false, argb, true},
     };
     for (const BmpCase& c : cases) {
         SCOPED_TRACE(c.name);
-        expectPixels(bmp(c), expected(c.bits == 1 ? 2 : 8), kitFmtBmp);
+        expectPixels(bmp(c), c.seeThrough ? expected(8, seenOnWhite) : expected(c.bits == 1 ? 2 : 8), kitFmtBmp);
     }
     for (const bool four : {false, true})
         for (const bool topDown : {false, true}) {
@@ -424,6 +438,9 @@ TEST(OwnReaders, EveryAnyMapKindAndLargestValueGivesItsPixels)
         {6, 100, " "},
         {6, 65535, "\r\n"},
         {6, 255, " # a comment\n# another\n "},
+        // A comment straight after the magic number, as the netpbm tools read it.
+        {6, 255, "# touching the magic\n"},
+        {1, 1, "#c\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "P" << c.kind << " of largest value " << c.maxval);
@@ -487,6 +504,8 @@ TEST(OwnReaders, HostileHeadersAreRefusedBeforeAnyRow)
         {"P5 of largest value 65536", "P5 1 1 65536\n\x01\x01", kitUnknownFileType},
         {"P5 of width 0", "P5 0 1 255\n", kitUnknownFileType},
         {"P5 of a width past 2^31", "P5 99999999999999999999 1 255\n", kitUnknownFileType},
+        // The one blank after the header is no comment: its text is no sample.
+        {"P6 whose comment follows its largest value", "P6 1 1 255#c\n\x01\x02\x03", kitUnknownFileType},
         {"P4 of 2^31 - 1 square", "P4 2147483647 2147483647\n", kitOutOfMemory},
     };
     for (const Case& c : cases) {
@@ -516,6 +535,8 @@ TEST(OwnReaders, EveryRoadLoadsOrRefusesEachFileAlike)
     // Its header ends a megabyte in, past the first bytes a look at a file reads.
     QByteArray comments("P6\n#");
     comments += QByteArray(1 << 20, 'c') + "\n64 48\n255\n" + QByteArray(64 * 48 * 3, char(0x80));
+    // Its width only after more blanks than a header may take.
+    const QByteArray blanks = "P1" + QByteArray(qsizetype(codec::kPnmHeaderMost), ' ') + pnm(1, 1).mid(2);
     QByteArray tallest = bmp({"", 40, 24, 0, false, {}});
     tallest.replace(22, 4, QByteArray("\0\0\0\x80", 4));
     struct Case {
@@ -532,6 +553,8 @@ TEST(OwnReaders, EveryRoadLoadsOrRefusesEachFileAlike)
         {"run-length-grey.tga", tga({"", 11, 8, 0, true, false, false}), kitOK, W, H, kitFmtTga},
         {"over-its-largest.pgm", over, kitOK, 64, 64, kitFmtPgm},
         {"long-comments.ppm", comments, kitOK, 64, 48, kitFmtPpm},
+        {"header-past-its-most.pbm", blanks, kitUnknownFileType, 0, 0, kitFmtUnknown},
+        {"comment-at-the-magic.ppm", "P6#c\n64 48\n255\n" + comments.right(64 * 48 * 3), kitOK, 64, 48, kitFmtPpm},
         {"height-2^31.bmp", tallest, kitReadError, 0, 0, kitFmtUnknown},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // their pixels and are decoded in rows.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
+#include "platform/imaging/PictureView.h"
 #include "platform/imaging/tests/fixture_headers.h"
 
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace imaging;
@@ -204,6 +207,50 @@ TEST(SizeLimits, ARowDecodeRefusesAPngWithAGammaOfItsOwnThatItCannotHoldWhole)
             NoteSink sink;
             EXPECT_EQ(codec::DecodeRows(data, size_t(c.bytes.size()), 1, sink, threads), c.rc);
             EXPECT_EQ(sink.began, c.began);
+        }
+    }
+}
+
+// Headers of 2^31 - 1 a side, or one way: refused as out of memory at the header on every
+// road but the header's own reading, which tells the size; no product of the sides wraps
+// round to a size that seems to fit, whole or in a TIFF's band.
+TEST(SizeLimits, AHeaderOfTheLargestSideIsRefusedOnEveryRoad)
+{
+    QTemporaryDir dir;
+    const fixture::DataCap cap;
+    constexpr int32_t kSide = INT32_MAX;
+    const QByteArray side = QByteArray::number(kSide);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"square.bmp", fixture::bmpSaying(kSide, kSide), kSide, kSide},
+        {"wide.bmp", fixture::bmpSaying(kSide, 1), kSide, 1},
+        {"tall.bmp", fixture::bmpSaying(1, kSide), 1, kSide},
+        {"square.ppm", "P6 " + side + " " + side + " 255\n", kSide, kSide},
+        {"square.pbm", "P4 " + side + " " + side + "\n", kSide, kSide},
+        {"square.tif", fixture::tiffSaying(uint32_t(kSide), uint32_t(kSide)), kSide, kSide},
+        {"tall.tif", fixture::tiffSaying(1, uint32_t(kSide)), 1, kSide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
+        KitFileInfo info;
+        ASSERT_EQ(codec::ReadInfo(reinterpret_cast<const uchar*>(c.bytes.constData()), size_t(c.bytes.size()), info),
+                  kitOK);
+        EXPECT_EQ(QSize(info.width, info.height), QSize(c.w, c.h));
+        EXPECT_FALSE(WholePictureFits(info));
+        EXPECT_FALSE(codec::DecodeFits(info, 1));
+        EXPECT_GE(info.bandBytes, 0);
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
+            SCOPED_TRACE(way);
+            const bool header = std::string(way) == "the file's information";
+            EXPECT_EQ(got.code, header ? kitOK : kitOutOfMemory);
+            if (header) {
+                EXPECT_EQ(QSize(got.width, got.height), QSize(c.w, c.h));
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/imaging/ImageFormat.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/tests/GatherRows.h"
+#include "platform/imaging/tests/fixture_headers.h"
 
 #include <QFile>
 #include <QImage>
@@ -50,7 +51,21 @@ uint32_t onWhite(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
     return 0xff000000u | c(r) << 16 | c(g) << 8 | c(b);
 }
 
-enum class Pix { Rgb, Rgb16, Grey, Bilevel, Palette4, Palette8, Cmyk, Rgba, RgbaPremultiplied, GreyAlpha, YCbCrJpeg };
+enum class Pix {
+    Rgb,
+    Rgb16,
+    Grey,
+    Bilevel,
+    Palette4,
+    Palette8,
+    Cmyk,
+    Rgba,
+    RgbaPremultiplied,
+    GreyAlpha,
+    GreyAlphaPremultiplied,
+    GreyAlpha16,
+    YCbCrJpeg
+};
 
 struct Kind {
     const char* name;
@@ -76,7 +91,9 @@ uint32_t expected(Pix pix, int x, int y)
     }
     case Pix::Rgba:
     case Pix::RgbaPremultiplied: return onWhite(r, g, b, opacity(x, y));
-    case Pix::GreyAlpha: return onWhite(r, r, r, opacity(x, y));
+    case Pix::GreyAlpha:
+    case Pix::GreyAlphaPremultiplied:
+    case Pix::GreyAlpha16: return onWhite(r, r, r, opacity(x, y));
     default: return 0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
     }
 }
@@ -109,7 +126,9 @@ bool writeTiff(const QString& path, const Kind& k)
     case Pix::Cmyk: samples = 4, photometric = PHOTOMETRIC_SEPARATED; break;
     case Pix::Rgba:
     case Pix::RgbaPremultiplied: samples = 4; break;
-    case Pix::GreyAlpha: samples = 2, photometric = PHOTOMETRIC_MINISBLACK; break;
+    case Pix::GreyAlpha:
+    case Pix::GreyAlphaPremultiplied: samples = 2, photometric = PHOTOMETRIC_MINISBLACK; break;
+    case Pix::GreyAlpha16: samples = 2, bits = 16, photometric = PHOTOMETRIC_MINISBLACK; break;
     case Pix::YCbCrJpeg: photometric = PHOTOMETRIC_YCBCR; break;
     default: break;
     }
@@ -118,8 +137,9 @@ bool writeTiff(const QString& path, const Kind& k)
         return false;
     TIFFSetField(t, TIFFTAG_COMPRESSION, k.compression);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, k.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    if (k.pix == Pix::Rgba || k.pix == Pix::RgbaPremultiplied || k.pix == Pix::GreyAlpha) {
-        const uint16_t extra = k.pix == Pix::RgbaPremultiplied ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+    const bool premultiplied = k.pix == Pix::RgbaPremultiplied || k.pix == Pix::GreyAlphaPremultiplied;
+    if (premultiplied || k.pix == Pix::Rgba || k.pix == Pix::GreyAlpha || k.pix == Pix::GreyAlpha16) {
+        const uint16_t extra = premultiplied ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
     if (k.pix == Pix::YCbCrJpeg) {
@@ -146,7 +166,9 @@ bool writeTiff(const QString& path, const Kind& k)
             std::vector<uint8_t> s;
             switch (k.pix) {
             case Pix::Grey: s = {r}; break;
-            case Pix::GreyAlpha: s = {r, a}; break;
+            case Pix::GreyAlpha:
+            case Pix::GreyAlpha16: s = {r, a}; break;
+            case Pix::GreyAlphaPremultiplied: s = {uint8_t((r * a + 127) / 255), a}; break;
             case Pix::Cmyk: s = {uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b), 0}; break;
             case Pix::Rgba: s = {r, g, b, a}; break;
             case Pix::RgbaPremultiplied:
@@ -157,7 +179,7 @@ bool writeTiff(const QString& path, const Kind& k)
             }
             if (k.separate)
                 s = {s[size_t(plane)]};
-            if (k.pix == Pix::Rgb16) {
+            if (bits == 16) {
                 for (const uint8_t v : s) {
                     const uint16_t w = uint16_t(v * 257);
                     out.insert(out.end(), reinterpret_cast<const uint8_t*>(&w),
@@ -291,6 +313,12 @@ TEST_F(Tiff, EveryKindOfSampleCompressionAndLayoutGivesItsPixels)
         {"rgba", Pix::Rgba, COMPRESSION_ADOBE_DEFLATE, false, false, "w", 1},
         {"rgba-premultiplied", Pix::RgbaPremultiplied, COMPRESSION_LZW, false, false, "w", 2},
         {"grey-alpha", Pix::GreyAlpha, COMPRESSION_NONE, false, false, "w", 1},
+        {"grey-alpha-planes-apart", Pix::GreyAlpha, COMPRESSION_NONE, false, true, "w", 1},
+        {"grey-alpha-premultiplied", Pix::GreyAlphaPremultiplied, COMPRESSION_LZW, false, false, "w", 2},
+        {"grey-alpha-16-bit", Pix::GreyAlpha16, COMPRESSION_LZW, false, false, "w", 1},
+        {"grey-alpha-16-bit-tiled", Pix::GreyAlpha16, COMPRESSION_ADOBE_DEFLATE, true, false, "w", 1},
+        {"grey-alpha-16-bit-big-endian", Pix::GreyAlpha16, COMPRESSION_NONE, false, false, "wb", 1},
+        {"grey-alpha-16-bit-planes-apart", Pix::GreyAlpha16, COMPRESSION_NONE, false, true, "w", 1},
         {"ycbcr-jpeg", Pix::YCbCrJpeg, COMPRESSION_JPEG, false, false, "w", 40},
         {"tiled", Pix::Rgb, COMPRESSION_ADOBE_DEFLATE, true},
         {"tiled-16-bit-planes-apart", Pix::Rgb16, COMPRESSION_LZW, true, true},
@@ -340,47 +368,66 @@ TEST_F(Tiff, EveryKindOfSampleCompressionAndLayoutGivesItsPixels)
 }
 
 // A TIFF whose one strip would take more memory than a decode may hold (a file of a few
-// bytes saying 20000 x 20000): refused as out of memory at its header on every road,
-// its size still told; a damaged strip fails its decode on every road.
+// bytes saying 20000 x 20000, its strip or only the strip's pixels too large):
+// refused as out of memory at its header on every road, its size still told; a damaged
+// strip fails its decode on every road.
 TEST_F(Tiff, ABandBeyondTheLimitIsRefusedAtItsHeaderOnEveryRoad)
 {
-    const QString big = dir.filePath(QStringLiteral("one-strip.tif"));
-    {
-        TIFF* t = started(big, 20000, 20000, 3, 8, PHOTOMETRIC_RGB);
-        ASSERT_NE(t, nullptr);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(20000));
-        std::vector<uint8_t> zeros(60000, 0);
-        uLongf n = compressBound(uLong(zeros.size()));
-        std::vector<uint8_t> z(n);
-        ASSERT_EQ(compress(z.data(), &n, zeros.data(), uLong(zeros.size())), Z_OK);
-        ASSERT_GT(TIFFWriteRawStrip(t, 0, z.data(), tmsize_t(n)), 0);
-        TIFFClose(t);
-    }
-    const QByteArray file = readAll(big);
-    const size_t n = size_t(file.size());
-    KitFileInfo info;
-    ASSERT_EQ(codec::ReadInfo(bytes(file), n, info), kitOK);
-    EXPECT_EQ(info.width, 20000);
-    EXPECT_FALSE(codec::DecodeFits(info, 1));
-    struct NoBegin : fixtures::Gather {
-        bool Begin(int, int) override
+    const fixture::DataCap cap;
+    struct Case {
+        const char* name;
+        uint16_t samples, bits, photometric, compression;
+    };
+    const Case cases[] = {
+        {"one-strip-rgb.tif", 3, 8, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE},
+        // Its strip holds 50 MB, its band of pixels 1.6 GB.
+        {"one-strip-bilevel-group-4.tif", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString big = dir.filePath(QLatin1String(c.name));
         {
-            begun = true;
-            return false;
+            TIFF* t = started(big, 20000, 20000, c.samples, c.bits, c.photometric);
+            ASSERT_NE(t, nullptr);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, c.compression);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(20000));
+            std::vector<uint8_t> zeros(size_t(20000) * c.samples * c.bits / 8, 0);
+            if (c.compression == COMPRESSION_ADOBE_DEFLATE) {
+                uLongf n = compressBound(uLong(zeros.size()));
+                std::vector<uint8_t> z(n);
+                ASSERT_EQ(compress(z.data(), &n, zeros.data(), uLong(zeros.size())), Z_OK);
+                ASSERT_GT(TIFFWriteRawStrip(t, 0, z.data(), tmsize_t(n)), 0);
+            } else {
+                for (uint32_t y = 0; y < 20000; ++y)
+                    ASSERT_GE(TIFFWriteScanline(t, zeros.data(), y, 0), 0);
+            }
+            TIFFClose(t);
         }
-        bool begun = false;
-    } sink;
-    EXPECT_EQ(codec::DecodeRows(bytes(file), n, 1, sink), kitOutOfMemory);
-    EXPECT_FALSE(sink.begun);
-    QImage whole;
-    EXPECT_EQ(codec::Decode(bytes(file), n, 1, whole), kitOutOfMemory);
-    for (const QSize bound : {QSize(), QSize(400, 400)}) {
-        Picture pic;
-        pic.SetLoadBound(bound);
-        pic.SetFileName(big);
-        EXPECT_EQ(pic.ResultCode(), kitOutOfMemory) << bound.width();
-        EXPECT_EQ(pic.FileInformation(big).width, 20000);
+        const QByteArray file = readAll(big);
+        const size_t n = size_t(file.size());
+        KitFileInfo info;
+        ASSERT_EQ(codec::ReadInfo(bytes(file), n, info), kitOK);
+        EXPECT_EQ(info.width, 20000);
+        EXPECT_FALSE(codec::DecodeFits(info, 1));
+        struct NoBegin : fixtures::Gather {
+            bool Begin(int, int) override
+            {
+                begun = true;
+                return false;
+            }
+            bool begun = false;
+        } sink;
+        EXPECT_EQ(codec::DecodeRows(bytes(file), n, 1, sink), kitOutOfMemory);
+        EXPECT_FALSE(sink.begun);
+        QImage whole;
+        EXPECT_EQ(codec::Decode(bytes(file), n, 1, whole), kitOutOfMemory);
+        for (const QSize bound : {QSize(), QSize(400, 400)}) {
+            Picture pic;
+            pic.SetLoadBound(bound);
+            pic.SetFileName(big);
+            EXPECT_EQ(pic.ResultCode(), kitOutOfMemory) << bound.width();
+            EXPECT_EQ(pic.FileInformation(big).width, 20000);
+        }
     }
 
     // Cut in the middle of its strips.
@@ -393,6 +440,7 @@ TEST_F(Tiff, ABandBeyondTheLimitIsRefusedAtItsHeaderOnEveryRoad)
     for (int i = 8 + 200; i < 8 + 900 && i < damaged.size(); ++i)
         damaged[i] = char(0xff);
     const size_t m = size_t(damaged.size());
+    QImage whole;
     EXPECT_EQ(codec::Decode(bytes(damaged), m, 1, whole), kitReadError);
     fixtures::Gather rows;
     EXPECT_EQ(codec::DecodeRows(bytes(damaged), m, 1, rows), kitReadError);

@@ -187,12 +187,14 @@ def main():
         "p4.pbm": pnm(4),
         "p5-16-bit.pgm": pnm(5, 65535),
         "p6.ppm": pnm(6, 200),
+        "p6-comment-at-the-magic.ppm": pnm(6)[:2] + pnm(6)[3:],
         "strips.tif": tiff(1),
         "deflate.tif": tiff(8),
         "packbits-grey.tif": tiff(32773, samples=1),
         "tiled.tif": tiff(8, tile=(16, 16)),
         "bigtiff.tif": tiff(8, big=True),
         "lzw-zeros.tif": hostile_photos.tiff_zeros(W, H, 1, compression=5, rows=7),
+        "grey-alpha-16-bit.tif": hostile_photos.grey_alpha16(W, H),
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
