@@ -7,10 +7,14 @@
 // key, "/" included, is kept as it is. A store whose file (or a file it falls back
 // on) is no regular file (a FIFO, a device), or one of more than 16 MB, is never
 // opened: it reads as empty, and a change to it is refused with error 75 (7 for
-// the large file), leaving nothing beside it.
+// the large file), leaving nothing beside it. A store whose lock file cannot be
+// taken (another user's, one this user may not write, one that is no file) is not
+// written while that file stands: its changes are passed by, and the user is told
+// once which file could not be locked and why.
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,6 +44,8 @@ public:
     SettingPairs GetAll(const QString& section) const;
     // The file that holds the store (found without opening it).
     QString FileName() const;
+    // Whether a change may be written now (its lock can be taken, or a batch holds it).
+    bool Writable() const;
 
 private:
     struct Located {
@@ -105,6 +111,11 @@ private:
     std::unique_ptr<QSettings> m_settings;
     SettingsBatch* m_outer;
 };
+
+// Where the user is told what a store cannot keep (that its lock cannot be taken): by
+// default a warning on the error output; a program's UI services, once installed, show
+// it in a message box. Called on the main thread.
+void SetSettingsNotice(std::function<void(const QString& text)> notice);
 
 // The forms runtime's functions over the store of one application (empty organization).
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
