@@ -495,3 +495,38 @@ TEST(Settings, AStoreLockThatCannotBeTakenHoldsNoWrite)
     if (!nobodyReached)
         GTEST_SKIP() << "the user nobody cannot reach the tests' config folder: root's lock in its folder is not tried";
 }
+
+// A lock that comes to stand in the way while a batch holds the store's values (a FIFO
+// put at its name) holds neither the batch's end nor any later use of the store: the
+// values are not written, the user is told once, and the store reads as empty from then on.
+TEST(Settings, AStoreLockThatComesDuringABatchHoldsNoneOfItsWrites)
+{
+    const QString app = QStringLiteral("SettingsBlockedInBatch");
+    const QString file = SettingsStore({}, app).FileName();
+    const QString lock = file + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile::remove(file);
+    QFile::remove(lock);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10); // far short of a wait without end
+        int told = 0;
+        SetSettingsNotice([&](const QString&) { ++told; });
+        {
+            SettingsBatch batch(app);
+            SaveSetting(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+            if (!testenv::MakeFifo(lock))
+                ::_exit(4);
+        }
+        SaveSetting(app, QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("v2"));
+        const bool empty = GetSetting(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("none")) ==
+                           QStringLiteral("none");
+        ::_exit(empty && told == 1 && !QFileInfo::exists(file) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    QFile::remove(lock);
+    QFile::remove(file);
+}
