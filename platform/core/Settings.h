@@ -35,7 +35,7 @@ public:
     bool Contains(const QString& section, const QString& key) const;
     // Saves a value (creating the section and key); raises 5 for an empty section or
     // key, 75 or 7 for a store that is never opened (above) and 70 when the store
-    // cannot be written.
+    // cannot be written. While its lock cannot be taken (above) the value is passed by.
     void Save(const QString& section, const QString& key, const QString& value) const;
     // Deletes one key, or the whole section when `key` is empty; raises 5 when the
     // section or key is not there.
