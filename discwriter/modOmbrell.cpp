@@ -12,7 +12,6 @@
 #include "tools/clsFileTool.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
@@ -147,18 +146,12 @@ QString ReadPublishedTitle()
 
 QString InstanceLockPath()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir + QStringLiteral("/Ombrell-") + QString::number(::getuid()) + QStringLiteral(".lock");
+    return GetInstanceFolder() + QStringLiteral("Ombrell-") + QString::number(::getuid()) + QStringLiteral(".lock");
 }
 
 QString InstanceServerName()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir + QStringLiteral("/Ombrell-") + QString::number(::getuid()) + QStringLiteral(".socket");
+    return GetInstanceFolder() + QStringLiteral("Ombrell-") + QString::number(::getuid()) + QStringLiteral(".socket");
 }
 
 bool TryInstanceLock()
@@ -166,8 +159,13 @@ bool TryInstanceLock()
     // A copy that is gone (ended, or killed at any point of its start) holds nothing:
     // its file is locked as it stands.
     auto lock = std::make_unique<platform::InstanceLock>(InstanceLockPath());
-    if (!lock->TryLock())
-        return false;
+    if (!lock->TryLock()) {
+        // A lock file that cannot be opened tells nothing of another copy: the start goes on.
+        if (lock->Problem().isEmpty())
+            return false;
+        Ui().MsgBox(lock->ProblemMessage(kOmbrellTitle), vbExclamation, kOmbrellTitle);
+        return true;
+    }
     Lock() = std::move(lock);
     return true;
 }

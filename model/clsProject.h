@@ -5,6 +5,7 @@
 // saves the whole tree through a settings store.
 #include "model/clsSettingsObject.h"
 #include "model/modEvents.h"
+#include "platform/core/TextCodec.h"
 #include "platform/core/Variant.h"
 
 #include <QDateTime>
@@ -63,6 +64,10 @@ public:
     void setDeleteUnusedOutput(bool v) { m_deleteUnusedOutput = v; }
     void setProjectDate(const QDateTime& v) { m_projectDate = v; }
     QDateTime ProjectDate() const { return m_projectDate; }
+    // The bytes of the old texts of the file the project was read from (null when it held
+    // none): a text the user did not change is saved as it stood.
+    const std::shared_ptr<const platform::OldTextBytes>& OldTextBytes() const { return m_oldTextBytes; }
+    void setOldTextBytes(std::shared_ptr<const platform::OldTextBytes> v) { m_oldTextBytes = std::move(v); }
     void setProjectTitle(const QString& v) { m_projectTitle = v; }
     QString ProjectTitle() const { return m_projectTitle; }
     // ProjectName when UseProjectName, otherwise ProjectTitle.
@@ -146,6 +151,7 @@ protected:
     QString FullSection() const override { return QStringLiteral("P"); }
 
 private:
+    std::shared_ptr<const platform::OldTextBytes> m_oldTextBytes;
     // Creates every owned object; the one place where the tree is put together.
     void createChildren();
     // The owned objects that are read and written below the project, with their

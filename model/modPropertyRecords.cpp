@@ -34,9 +34,10 @@ void putDouble(QByteArray& out, double d)
     put<quint64>(out, bits);
 }
 
-QByteArray lengthChecked(const QString& text, const QString& key, const char* what)
+QByteArray lengthChecked(const QString& text, const QString& key, const char* what,
+                         const platform::OldTextBytes* old = nullptr)
 {
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = old ? old->BytesOf(text) : text.toUtf8();
     if (bytes.size() > kMaxLength)
         RaiseError(kInvalidArgument, QStringLiteral("modPropertyRecords"),
                    QStringLiteral("The %1 of \"%2\" is too long to be saved (%3 bytes; a record holds at most 65535).")
@@ -90,7 +91,7 @@ private:
 
 } // namespace
 
-void AppendRecord(QByteArray& out, const QString& key, const Variant& value)
+void AppendRecord(QByteArray& out, const QString& key, const Variant& value, const platform::OldTextBytes* old)
 {
     const QByteArray keyBytes = lengthChecked(key, key, "key");
     QByteArray rec;
@@ -111,7 +112,7 @@ void AppendRecord(QByteArray& out, const QString& key, const Variant& value)
     case vbDouble: putDouble(rec, value.ToDouble()); break;
     case vbDate: putDouble(rec, value.ToDateSerial()); break;
     case vbString: {
-        const QByteArray bytes = lengthChecked(value.ToString(), key, "text");
+        const QByteArray bytes = lengthChecked(value.ToString(), key, "text", old);
         put<quint16>(rec, static_cast<quint16>(bytes.size()));
         rec.append(bytes);
         break;

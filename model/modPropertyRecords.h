@@ -21,8 +21,9 @@ namespace modPropertyRecords {
 
 // Appends one record. A key or text longer than a record can hold (65535 bytes)
 // and a value of a type the record does not carry are refused with error 5; the
-// output is then unchanged.
-void AppendRecord(QByteArray& out, const QString& key, const Variant& value);
+// output is then unchanged. A text read from old bytes (`old`) is written as those bytes.
+void AppendRecord(QByteArray& out, const QString& key, const Variant& value,
+                  const platform::OldTextBytes* old = nullptr);
 // Every record of the set, in order.
 QByteArray EncodeRecords(const clsPropertiesEx& set);
 

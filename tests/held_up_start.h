@@ -1,7 +1,8 @@
 #pragma once
 // A program's start in a child process, held up where its one-instance lock has made (or
 // opened) its file and not yet locked it, until it is let go: two starts at one moment,
-// made to meet there every time.
+// made to meet there every time. Once let go the start goes on unheld (it may open the
+// file again).
 #include "platform/core/InstanceLock.h"
 
 #include <QByteArray>
@@ -27,6 +28,7 @@ public:
                 char c = 'm';
                 if (::write(m_made[1], &c, 1) != 1 || ::read(m_go[0], &c, 1) != 1)
                     ::_exit(3);
+                platform::SetInstanceLockHook({});
             });
             ::_exit(start() ? 0 : 1);
         }

@@ -76,14 +76,16 @@ inline std::vector<Case> Windows1252Lines()
         {"a lone UTF-8 letter of the code page", QByteArray("K\xC3\xB6ln"), QStringLiteral("Köln")},
         {"a lone euro sign in UTF-8", QByteArray("5 \xE2\x82\xAC"), QStringLiteral("5 €")},
         {"a lone pictograph", QByteArray("Strand \xF0\x9F\x8C\x8A"), QStringLiteral("Strand 🌊")},
-        // A line no writer makes, mixing UTF-8 and old bytes: it is no UTF-8, so it
-        // reads in the code page, every byte of it.
+        // An old line typed in part in UTF-8 since: it is no UTF-8, yet a word of a
+        // script the code page lacks reads as UTF-8, as does every character of that
+        // kind in its line; the old bytes read in the code page.
         {"Greek in UTF-8 with an old byte",
          QByteArray("\xCE\x96\xCE\xAC\xCE\xBA\xCF\x85\xCE\xBD\xCE\xB8\xCE\xBF\xCF\x82 caf\xE9"),
-         QStringLiteral("Î–Î¬ÎºÏ…Î½Î¸Î¿Ï‚ café")},
+         QStringLiteral("Ζάκυνθος café")},
         {"Greek in UTF-8 with a one-letter word and an old byte",
-         QByteArray("\xCE\xBF \xCE\xBB\xCE\xB9\xCE\xBC\xCE\xAC\xCE\xBD\xCE\xB9 \xE0"),
-         QStringLiteral("Î¿ Î»Î¹Î¼Î¬Î½Î¹ à")},
+         QByteArray("\xCE\xBF \xCE\xBB\xCE\xB9\xCE\xBC\xCE\xAC\xCE\xBD\xCE\xB9 \xE0"), QStringLiteral("ο λιμάνι à")},
+        {"Cyrillic in UTF-8 with old quotes", QByteArray("\x93\xD0\x9C\xD0\xB8\xD1\x80\x94"), QStringLiteral("“Мир”")},
+        // Without such a word it is read in the code page, every byte of it.
         {"a UTF-8 letter with old quotes", QByteArray("K\xC3\xB6ln \x93x\x94"), QStringLiteral("KÃ¶ln “x”")},
         {"the euro sign both ways", QByteArray("\xE2\x82\xAC and \x80"), QStringLiteral("â‚¬ and €")},
         {"a pictograph and an old letter", QByteArray("\xF0\x9F\x98\x80\xE9"), QStringLiteral("ðŸ˜€é")},

@@ -13,7 +13,6 @@
 #include "tools/clsFileTool.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
 
 QString ImageFilterText()
 {
@@ -48,10 +47,7 @@ std::unique_ptr<frmSlideShow> Main(const abiClock* clock, float fSplashTimeOut)
 
 QString SingleInstanceLockPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = GetUserDataFolder();
-    return folder + QStringLiteral("/Tessaly.lock");
+    return GetInstanceFolder() + QStringLiteral("Tessaly.lock");
 }
 
 bool AcquireSingleInstanceLock(platform::InstanceLock& lock)
@@ -60,6 +56,11 @@ bool AcquireSingleInstanceLock(platform::InstanceLock& lock)
     // point of its start) holds nothing, and its file is locked as it stands.
     if (lock.TryLock())
         return true;
+    // A lock file that cannot be opened tells nothing of another copy: the start goes on.
+    if (!lock.Problem().isEmpty()) {
+        Ui().MsgBox(lock.ProblemMessage(AppTitle()), vbExclamation, AppTitle());
+        return true;
+    }
     Ui().MsgBox(QStringLiteral("Tessaly is already running."), vbExclamation, AppTitle());
     return false;
 }

@@ -82,9 +82,10 @@ void putSingle(QByteArray& out, float f)
     std::memcpy(&bits, &f, sizeof bits);
     put<quint32>(out, bits);
 }
-void putText(QByteArray& out, const QString& text, const clsImage& image, const char* field)
+void putText(QByteArray& out, const QString& text, const clsImage& image, const char* field,
+             const platform::OldTextBytes* old)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = old ? old->BytesOf(text) : text.toUtf8();
     if (bytes.size() > kMaxText)
         RaiseError(kInvalidArgument, QStringLiteral("WriteProjectFile"),
                    QStringLiteral("The %1 of the image '%2' is too long to be saved (%3 bytes; a project file holds "
@@ -95,7 +96,7 @@ void putText(QByteArray& out, const QString& text, const clsImage& image, const 
     out.append(bytes);
 }
 
-void appendImage(QByteArray& out, const clsImage& i)
+void appendImage(QByteArray& out, const clsImage& i, const platform::OldTextBytes* old)
 {
     const int32_t align = i.CropAlignment();
     if (align < std::numeric_limits<int16_t>::min() || align > std::numeric_limits<int16_t>::max())
@@ -112,16 +113,16 @@ void appendImage(QByteArray& out, const clsImage& i)
     putBool(out, i.Contrast());
     put<qint16>(out, i.ContrastLevel());
     put<qint16>(out, static_cast<qint16>(align));
-    putText(out, i.DateTaken(), i, "DateTaken");
-    putText(out, i.Description(), i, "Description");
-    putText(out, i.Filename(), i, "Filename");
+    putText(out, i.DateTaken(), i, "DateTaken", old);
+    putText(out, i.Description(), i, "Description", old);
+    putText(out, i.Filename(), i, "Filename", old);
     putBool(out, i.FlipVert());
-    putText(out, i.InFullPathRaw(), i, "InFullPathRaw");
-    putText(out, i.Key, i, "Key");
+    putText(out, i.InFullPathRaw(), i, "InFullPathRaw", old);
+    putText(out, i.Key, i, "Key", old);
     putBool(out, i.MirrorHoriz());
     putBool(out, i.Rotate());
     put<qint16>(out, i.RotateSelAngle());
-    putText(out, i.Title(), i, "Title");
+    putText(out, i.Title(), i, "Title", old);
     putBool(out, i.Gamma());
     putSingle(out, i.GammaLevel());
     putBool(out, i.Sharpen());
@@ -348,7 +349,8 @@ bool HasProjectExtension(const QString& sPath, const ProjectFilePolicy& policy)
     return false;
 }
 
-QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages& images, const QString& sAppVersionText)
+QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages& images, const QString& sAppVersionText,
+                             const platform::OldTextBytes* old)
 {
     if (properties.Count() > std::numeric_limits<int16_t>::max())
         RaiseError(kOverflow, QStringLiteral("WriteProjectFile"),
@@ -360,10 +362,10 @@ QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages&
     AppendRecord(out, QStringLiteral("AppVersionNo"), Variant(sAppVersionText));
     AppendRecord(out, QStringLiteral("PropertyCnt"), Variant(int32_t(properties.Count())));
     for (const auto& p : properties)
-        AppendRecord(out, p->Key(), p->Value());
+        AppendRecord(out, p->Key(), p->Value(), old);
     AppendRecord(out, QStringLiteral("ImageCnt"), Variant(int32_t(images.Count())));
     for (const auto& i : images)
-        appendImage(out, *i);
+        appendImage(out, *i, old);
     return out;
 }
 
@@ -467,8 +469,12 @@ Decoded DecodeProjectFile(const QByteArray& data, const ProjectFilePolicy& polic
     Decoded d = decodeProjectFile(data, policy, readImages, texts, records);
     if (texts.LegacyFound()) {
         texts = platform::FileTexts(platform::FileEncoding::Legacy);
+        auto kept = std::make_shared<platform::OldTextBytes>();
+        texts.setKeptBytes(kept.get());
         records.clear();
         d = decodeProjectFile(data, policy, readImages, texts, records);
+        if (!kept->IsEmpty())
+            d.oldTexts = std::move(kept);
     }
     for (const ImageRecord& r : records)
         addImage(*images, r, d.version);
@@ -479,7 +485,8 @@ QByteArray EncodeProject(clsProject& project, const ProjectFilePolicy& policy)
 {
     clsPropertyFileIOEx store;
     project.WriteProperties(store);
-    return EncodeProjectFile(*store.clsProperties(), *project.clsImages(), policy.appVersionText);
+    return EncodeProjectFile(*store.clsProperties(), *project.clsImages(), policy.appVersionText,
+                             project.OldTextBytes().get());
 }
 
 void ApplyDecodedSettings(clsProject& project, const Decoded& decoded)
@@ -584,6 +591,7 @@ ReadResult ReadProject(const QString& sPath, const ProjectFilePolicy& policy, bo
             return result;
         }
         ApplyDecodedSettings(*project, d);
+        project->setOldTextBytes(d.oldTexts);
         result.project = project;
     } catch (const NumberedError& e) {
         result.errNumber = e.Number();

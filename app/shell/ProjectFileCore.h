@@ -12,6 +12,7 @@
 // 16-bit Booleans and Integers, Singles and Longs with six texts (16-bit byte count,
 // then the UTF-8 bytes) among them: fields 1 to 24 below version 3 (fixed part 38
 // bytes), 1 to 25 in version 3 (40), 1 to 32 in version 4 (66). All little-endian.
+#include "platform/core/TextCodec.h"
 #include "platform/core/Variant.h"
 
 #include <QByteArray>
@@ -66,9 +67,10 @@ bool HasProjectExtension(const QString& sPath, const ProjectFilePolicy& policy);
 // The file's bytes for a property set and an image list. Raises 5 with a message
 // naming the image and the field for a text over 65535 bytes in UTF-8, and 6
 // (overflow) for a CropAlignment outside 16 bits or more than 32767 properties;
-// nothing is narrowed silently.
-QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages& images,
-                             const QString& sAppVersionText);
+// nothing is narrowed silently. A text read from old bytes (`old`, of the file the
+// project was read from) is written as those bytes, else in UTF-8.
+QByteArray EncodeProjectFile(const clsPropertiesEx& properties, const clsImages& images, const QString& sAppVersionText,
+                             const platform::OldTextBytes* old = nullptr);
 
 struct Decoded {
     // 0, or the number of the error that stopped the reading (kErrInvalidFormat as
@@ -89,6 +91,8 @@ struct Decoded {
     int32_t imagesRead = 0;
     // The property records, in file order (a repeated key keeps the first).
     std::shared_ptr<clsPropertiesEx> properties;
+    // The bytes of the texts read in the old code page, or null when there are none.
+    std::shared_ptr<const platform::OldTextBytes> oldTexts;
 };
 
 // Decodes the bytes. Image records are added to `images` when it is given and the

@@ -91,6 +91,12 @@ QString GetUserDataFolder(int32_t hWnd)
     return folder;
 }
 
+QString GetInstanceFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? GetUserDataFolder() : withSlash(runtime);
+}
+
 QString GetOutLogPath()
 {
     return GetUserDataFolder(0) + QStringLiteral("OutLog.txt");

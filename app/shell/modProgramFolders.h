@@ -27,6 +27,10 @@ QString GetTransitionPreviewTemplatePath();
 QString GetUserDataFolder(int32_t hWnd = 0);
 // "OutLog.txt" in the per-user data folder.
 QString GetOutLogPath();
+// The folder ("<folder>/") of the programs' single-instance locks and sockets: the
+// user's runtime folder, else (none to be had) the user data folder, which no other
+// user can write into.
+QString GetInstanceFolder();
 // Folders below the per-user data folder, created when missing (quietly or with
 // messages); the path is returned also when the creation failed.
 QString GetTransitionsFolder(int32_t hWnd, bool bQuiet);

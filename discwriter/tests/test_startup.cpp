@@ -1,6 +1,8 @@
 // The disc writer's start-up: the command line, the service test, one running copy.
+#include "app/shell/modProgramFolders.h"
 #include "discwriter/frmOmbrell.h"
 #include "discwriter/modOmbrell.h"
+#include "fifo_guard.h"
 #include "held_up_start.h"
 #include "platform/burning/FakeBurning.h"
 #include "platform/core/UiServices.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +112,51 @@ TEST(OmbrellStartUp, AStartHeldUpBeforeItLocksLetsOnlyOneRun)
     EXPECT_TRUE(testenv::LockFileNames(path, made, ::getpid()));
     ReleaseInstance();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// What stands at the lock's name and cannot be opened (here a FIFO another user could
+// plant in a shared folder) tells nothing of another copy: the message names the file and
+// the reason, and the program starts.
+TEST(OmbrellStartUp, ALockFileThatCannotBeOpenedIsNamedAndTheProgramStarts)
+{
+    burning::ScopedFakeBurning burn;
+    ScopedScriptedUi ui;
+    const QString path = InstanceLockPath();
+    QFile::remove(path);
+    ASSERT_TRUE(testenv::MakeFifo(path));
+    EXPECT_TRUE(Main({}));
+    EXPECT_NE(App().MainWindow(), nullptr);
+    ASSERT_EQ(ui.ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QLatin1Char('"') + path + QLatin1Char('"')))
+        << ui.ui.shown[0].prompt.toStdString();
+    EXPECT_TRUE(ui.ui.shown[0].prompt.contains(QStringLiteral("it is a FIFO"))) << ui.ui.shown[0].prompt.toStdString();
+    App().reset();
+    ReleaseInstance();
+    QFile::remove(path);
+}
+
+// With no runtime folder to be had, the lock and the socket go where Tessaly's lock goes:
+// into the user data folder, never into the folder all users share.
+TEST(OmbrellStartUp, WithoutARuntimeFolderTheLockIsInTheUserDataFolder)
+{
+    QTemporaryDir shared;
+    const struct passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    {
+        // Where Qt would make a runtime folder of its own stands a file.
+        QFile f(shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray());
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    const QString lock = InstanceLockPath();
+    const QString socket = InstanceServerName();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", tmp);
+    EXPECT_EQ(QFileInfo(lock).path() + QLatin1Char('/'), GetUserDataFolder()) << lock.toStdString();
+    EXPECT_EQ(QFileInfo(socket).path() + QLatin1Char('/'), GetUserDataFolder()) << socket.toStdString();
 }
 
 TEST(OmbrellStartUp, MainOpensTheWindowWithTheProject)

@@ -460,8 +460,23 @@ int CopyFileAtomic(const QString& source, const QString& target, unsigned keep)
     return err;
 }
 
+namespace {
+std::function<int(const QString&)>& syncFileSystemHook()
+{
+    static std::function<int(const QString&)> hook;
+    return hook;
+}
+} // namespace
+
+void SetSyncFileSystemHookForTests(std::function<int(const QString& path)> hook)
+{
+    syncFileSystemHook() = std::move(hook);
+}
+
 int SyncFileSystemOf(const QString& path)
 {
+    if (const auto& hook = syncFileSystemHook())
+        return hook(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;

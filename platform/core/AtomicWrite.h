@@ -108,6 +108,9 @@ void KeepOwner(int fd, unsigned owner, unsigned group);
 // Flushes everything written to the file system that holds `path` to the disc
 // (syncfs); 0 or the errno met.
 int SyncFileSystemOf(const QString& path);
+// A seam for tests: while set, SyncFileSystemOf gives what `hook` gives for the path
+// (a disc that fails to take what was written); an empty hook ends it.
+void SetSyncFileSystemHookForTests(std::function<int(const QString& path)> hook);
 
 // Makes (or replaces) the symbolic link `path`, pointing to `linkTarget`, in one
 // rename from a temporary name of the writer. 0 or the errno met.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,15 +27,26 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The program a process runs, as its executable's file name (empty when it cannot be told).
+// The program a process runs, as its executable's file name (empty when it cannot be told,
+// as for another user's process). One replaced since it started (an upgrade) keeps its name.
 QString ProgramOf(pid_t pid)
 {
-    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    if (exe.endsWith(QLatin1String(" (deleted)")))
+        exe.chop(10);
     return exe.isEmpty() ? QString() : QFileInfo(exe).fileName();
 }
 
-// Whether the file's record names a living process of this host, other than this one,
-// that runs the program it names.
+// Whether the process runs as this user (its /proc folder is its user's).
+bool RunsAsThisUser(pid_t pid)
+{
+    struct stat st {};
+    return ::stat(QByteArray("/proc/" + QByteArray::number(pid)).constData(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
+// Whether the file's record names a living process of this host and this user, other
+// than this one, that runs the program it names. A process whose program cannot be told
+// is no holder: the number may since have gone to any process of another user.
 bool NamesLivingHolder(int fd)
 {
     char text[512];
@@ -51,10 +63,10 @@ bool NamesLivingHolder(int fd)
     const QString host = QString::fromUtf8(lines[2]);
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
         return false;
-    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+    if (::kill(pid_t(pid), 0) != 0 || !RunsAsThisUser(pid_t(pid)))
         return false;
     const QString program = ProgramOf(pid_t(pid));
-    return program.isEmpty() || program == QFileInfo(QString::fromUtf8(lines[1])).fileName();
+    return !program.isEmpty() && program == QFileInfo(QString::fromUtf8(lines[1])).fileName();
 }
 
 } // namespace
@@ -71,16 +83,21 @@ bool InstanceLock::TryLock()
 {
     if (m_fd >= 0)
         return true;
+    m_problem.clear();
     const QByteArray native = QFile::encodeName(m_path);
     // A holder removes the file as it lets go; one opened just before that is no lock
     // once it is locked, so the name is opened again. A few rounds settle any race.
     for (int round = 0; round < 16; ++round) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-        if (fd < 0)
+        if (fd < 0) {
+            m_problem = LockFileProblem(m_path, errno);
             return false;
+        }
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        const int err = ::fstat(fd, &opened) == 0 ? 0 : errno;
+        if (err || !S_ISREG(opened.st_mode)) {
             ::close(fd);
+            m_problem = LockFileProblem(m_path, err);
             return false;
         }
         std::function<void(const QString&)> hook;
@@ -120,6 +137,46 @@ void InstanceLock::Unlock()
         return;
     ReleaseLockFile(m_fd, m_path);
     m_fd = -1;
+}
+
+QString InstanceLock::ProblemMessage(const QString& program) const
+{
+    return QStringLiteral("The lock file \"%1\" cannot be opened: %2. %3 starts without it, and cannot tell "
+                          "whether another copy of it runs.")
+        .arg(m_path, m_problem, program);
+}
+
+QString LockFileProblem(const QString& path, int err)
+{
+    struct stat named {};
+    const bool exists = ::lstat(QFile::encodeName(path).constData(), &named) == 0;
+    if (exists) {
+        if (S_ISLNK(named.st_mode))
+            return QStringLiteral("it is a symbolic link");
+        if (S_ISFIFO(named.st_mode))
+            return QStringLiteral("it is a FIFO");
+        if (S_ISDIR(named.st_mode))
+            return QStringLiteral("it is a folder");
+        if (!S_ISREG(named.st_mode))
+            return QStringLiteral("it is no regular file");
+    }
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        if (!exists)
+            return QStringLiteral("its folder cannot be written");
+        return named.st_uid != ::geteuid() ? QStringLiteral("it belongs to another user")
+                                           : QStringLiteral("it may not be written");
+    case EROFS: return QStringLiteral("it is on a read-only file system");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("its folder is missing");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("the disk is full");
+    default: {
+        char buffer[256];
+        return QString::fromLocal8Bit(::strerror_r(err, buffer, sizeof buffer));
+    }
+    }
 }
 
 void WriteLockRecord(int fd, const QByteArray& record)

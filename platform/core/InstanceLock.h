@@ -26,16 +26,28 @@ public:
 
     // Takes the lock; false when another copy holds it (or it names a living holder of
     // its own program on this host that holds no flock: an earlier version on a file
-    // system that kept none), or the file cannot be made or opened.
+    // system that kept none), or the file cannot be made or opened (Problem() says why).
+    // A holder is a process of this user that runs the program its record names.
     bool TryLock();
     void Unlock();
     bool IsLocked() const { return m_fd >= 0; }
     const QString& Path() const { return m_path; }
+    // Why the last TryLock could not make or open the lock file (LockFileProblem); empty
+    // when it found the lock held, or took it.
+    const QString& Problem() const { return m_problem; }
+    // The message that tells the user of the problem, `program` starting without the lock.
+    QString ProblemMessage(const QString& program) const;
 
 private:
     QString m_path;
+    QString m_problem;
     int m_fd = -1;
 };
+
+// Why a lock file at `path` cannot be used, in words for a message ("it is a FIFO", "it
+// belongs to another user"): what lstat finds at the name, else the error `err` met
+// making or opening it.
+QString LockFileProblem(const QString& path, int err);
 
 // The steps every lock file of this system shares (the instance locks', the site lock's).
 // Writes `record` as the whole content of the lock file open as `fd`: the flock is the

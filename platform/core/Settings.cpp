@@ -1,10 +1,17 @@
 #include "platform/core/Settings.h"
 
 #include "platform/core/AtomicWrite.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -120,21 +127,21 @@ QStringList storeFiles(const QString& organization, const QString& application, 
 }
 
 // Qt writes a store under a lock file beside it (QLockFile, "<file>.lock"), and
-// waits out a lock that names no holder until it is 30 s old: one left empty by a
-// program killed between making it and writing into it would hold the next start
-// that long. Such a file is removed at once when nobody has it: empty, of one name,
-// no link, locked by no one, and open in no process at all. A holder held up between
-// making the file and locking it, however long, has it open, and keeps it. Whether
-// anyone else has it open the system tells by granting a write lease, which it gives
-// only on a file nobody else has open; it is held for the check and the removal alone.
-// (Should anyone open the file meanwhile, the lease's signal is one that is ignored.)
-// Where no lease can be had (another user's file, a network file system) the file is
-// left to Qt, as is a lock that names a process: Qt takes over one whose process is gone.
-void removeEmptyStoreLock(const QString& storeFile)
+// waits out a lock that names no holder until it is 30 s old: one left by a program
+// killed between making it and writing into it would hold the next start that long.
+// Such a file is removed at once when nobody has it: of one name, no link, locked by no
+// one, and open in no process at all. A holder held up between making the file and
+// locking it, however long, has it open, and keeps it; so does any holder, as long as it
+// holds it. Whether anyone else has it open the system tells by granting a write lease,
+// which it gives only on a file nobody else has open; it is held for the check and the
+// removal alone. (Should anyone open the file meanwhile, the lease's signal is one that
+// is ignored.) Where no lease can be had (another user's file, a network file system)
+// the file is left to Qt (storeLockProblem).
+void removeStaleStoreLock(const QString& storeFile)
 {
     const QByteArray lock = QFile::encodeName(storeFile + QStringLiteral(".lock"));
     struct stat named {};
-    if (::lstat(lock.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_size != 0 || named.st_nlink != 1)
+    if (::lstat(lock.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1)
         return;
     const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
@@ -143,7 +150,8 @@ void removeEmptyStoreLock(const QString& storeFile)
         struct stat held {};
         struct stat now {};
         return ::fstat(fd, &held) == 0 && ::lstat(lock.constData(), &now) == 0 && held.st_dev == now.st_dev &&
-               held.st_ino == now.st_ino && held.st_size == 0 && now.st_size == 0 && held.st_nlink == 1;
+               held.st_ino == now.st_ino && held.st_size == named.st_size && now.st_size == named.st_size &&
+               held.st_nlink == 1;
     };
     if (unchanged() && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && unchanged())
@@ -153,6 +161,132 @@ void removeEmptyStoreLock(const QString& storeFile)
     ::close(fd);
 }
 
+// Why Qt could not take the store's lock, ever: empty when there is none, or Qt can take
+// it over once its holder lets go or is gone. Qt removes a stale lock by opening it for
+// writing and removing its name; a lock it cannot open so (another user's, one this user
+// may not write), one in a folder this user may not write, and one that is no regular
+// file (a link, a FIFO, a folder) it waits for without end.
+QString storeLockProblem(const QString& storeFile)
+{
+    removeStaleStoreLock(storeFile);
+    const QString lockName = storeFile + QStringLiteral(".lock");
+    const QByteArray lock = QFile::encodeName(lockName);
+    struct stat named {};
+    if (::lstat(lock.constData(), &named) != 0)
+        return {};
+    if (!S_ISREG(named.st_mode))
+        return LockFileProblem(lockName, 0);
+    const int fd = ::open(lock.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return LockFileProblem(lockName, errno);
+    ::close(fd);
+    const QByteArray folder = QFile::encodeName(QFileInfo(lockName).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("its folder cannot be written");
+    return {};
+}
+
+// The store locks this process has met that it cannot take, each once told of.
+struct BlockedLocks {
+    QMutex mutex;
+    // The lock file (device, inode) that stood in the way, by store file.
+    QHash<QString, std::pair<dev_t, ino_t>> met;
+    QSet<QString> told;
+    // Stores whose unwritten changes Qt holds: never opened again in this run.
+    QSet<QString> dropped;
+};
+
+BlockedLocks& blockedLocks()
+{
+    static BlockedLocks locks;
+    return locks;
+}
+
+QMutex g_noticeLock;
+std::function<void(const QString&)> g_notice;
+
+// Tells the user, on the program's main thread.
+void tellOfBlockedLock(const QString& storeFile, const QString& problem)
+{
+    const QString text = QStringLiteral("The settings file \"%1\" cannot be locked: its lock file \"%1.lock\" "
+                                        "cannot be taken (%2). The settings are not saved to it.")
+                             .arg(storeFile, problem);
+    std::function<void(const QString&)> notice;
+    {
+        QMutexLocker hold(&g_noticeLock);
+        notice = g_notice;
+    }
+    if (!notice) {
+        qWarning("%s", qPrintable(text));
+        return;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        notice(text);
+    else
+        QMetaObject::invokeMethod(
+            app, [notice, text] { notice(text); }, Qt::QueuedConnection);
+}
+
+// Whether the store may be written now: its lock is none Qt would wait for without end.
+// One that is (storeLockProblem) is given a moment to go, as another user's holder lets
+// go of its own; then the store is not written while that file stands, and the user is
+// told once which file could not be locked and why.
+bool storeLockAllows(const QString& storeFile)
+{
+    BlockedLocks& blocked = blockedLocks();
+    {
+        QMutexLocker hold(&blocked.mutex);
+        if (blocked.dropped.contains(storeFile))
+            return false;
+    }
+    QString problem = storeLockProblem(storeFile);
+    if (problem.isEmpty())
+        return true;
+    const QByteArray lock = QFile::encodeName(storeFile + QStringLiteral(".lock"));
+    const auto identity = [&] {
+        struct stat named {};
+        return ::lstat(lock.constData(), &named) == 0 ? std::pair(named.st_dev, named.st_ino)
+                                                      : std::pair<dev_t, ino_t>();
+    };
+    bool met = false;
+    {
+        QMutexLocker hold(&blocked.mutex);
+        const auto it = blocked.met.constFind(storeFile);
+        met = it != blocked.met.constEnd() && *it == identity();
+    }
+    for (int wait = 0; !met && wait < 20 && !problem.isEmpty(); ++wait) {
+        QThread::msleep(50);
+        problem = storeLockProblem(storeFile);
+    }
+    if (problem.isEmpty())
+        return true;
+    bool tell = false;
+    {
+        QMutexLocker hold(&blocked.mutex);
+        blocked.met.insert(storeFile, identity());
+        if (!blocked.told.contains(storeFile)) {
+            blocked.told.insert(storeFile);
+            tell = true;
+        }
+    }
+    if (tell)
+        tellOfBlockedLock(storeFile, problem);
+    return false;
+}
+
+// Ends settings whose changes cannot be written, as a batch's whose store's lock came to
+// stand in the way: Qt would write them as they end, and keeps them for every later
+// settings of the file, which would write them as they open. They are let go unended,
+// and the store is opened no more in this run.
+void dropUnwritable(std::unique_ptr<QSettings> settings, const QString& storeFile)
+{
+    QCoreApplication::removePostedEvents(settings.get(), QEvent::UpdateRequest);
+    [[maybe_unused]] QSettings* kept = settings.release();
+    QMutexLocker hold(&blockedLocks().mutex);
+    blockedLocks().dropped.insert(storeFile);
+}
+
 std::unique_ptr<QSettings> openStore(const QString& organization, const QString& application, QSettings::Scope scope)
 {
     // QSettings opens its files itself, waiting on a FIFO and reading a device
@@ -160,7 +294,7 @@ std::unique_ptr<QSettings> openStore(const QString& organization, const QString&
     const QStringList files = storeFiles(organization, application, scope);
     for (const QString& file : files)
         CheckRegularFile(file);
-    removeEmptyStoreLock(files.front());
+    removeStaleStoreLock(files.front());
     // Without an organization, the application names the file itself
     // ("<application>.conf" in the config folder).
     if (organization.isEmpty())
@@ -193,12 +327,20 @@ void syncKeepingOwner(QSettings& s)
 thread_local SettingsBatch* t_batch = nullptr;
 } // namespace
 
+void SetSettingsNotice(std::function<void(const QString& text)> notice)
+{
+    QMutexLocker hold(&g_noticeLock);
+    g_notice = std::move(notice);
+}
+
 SettingsBatch::SettingsBatch(QString application, QString organization, QSettings::Scope scope)
     : m_organization(std::move(organization)), m_application(std::move(application)), m_scope(scope), m_outer(t_batch)
 {
     // An outer batch of the same store keeps the values; this one then holds nothing.
     // A store that is never opened holds nothing here: each call then refuses it.
-    if (!Held(m_organization, m_application, m_scope)) {
+    // So does one whose lock cannot be taken: each save then passes it by.
+    if (!Held(m_organization, m_application, m_scope) &&
+        storeLockAllows(storeFiles(m_organization, m_application, m_scope).front())) {
         try {
             m_settings = openStore(m_organization, m_application, m_scope);
         } catch (const NumberedError&) {}
@@ -209,8 +351,13 @@ SettingsBatch::SettingsBatch(QString application, QString organization, QSetting
 SettingsBatch::~SettingsBatch()
 {
     t_batch = m_outer;
-    if (m_settings)
+    if (!m_settings)
+        return;
+    const QString file = storeFiles(m_organization, m_application, m_scope).front();
+    if (storeLockAllows(file))
         syncKeepingOwner(*m_settings);
+    else
+        dropUnwritable(std::move(m_settings), file);
 }
 
 QSettings* SettingsBatch::Held(const QString& organization, const QString& application, QSettings::Scope scope)
@@ -255,8 +402,19 @@ QString SettingsStore::FileName() const
     return Files().front();
 }
 
+bool SettingsStore::Writable() const
+{
+    // A batch of the store writes its file as it ends.
+    return SettingsBatch::Held(m_organization, m_application, m_scope) || storeLockAllows(FileName());
+}
+
 std::unique_ptr<QSettings> SettingsStore::OpenToRead() const
 {
+    {
+        QMutexLocker hold(&blockedLocks().mutex);
+        if (blockedLocks().dropped.contains(FileName()))
+            return nullptr;
+    }
     try {
         return Open();
     } catch (const NumberedError&) {
@@ -329,6 +487,8 @@ void SettingsStore::Save(const QString& section, const QString& key, const QStri
 {
     if (m_application.isEmpty() || sectionParts(section).isEmpty() || key.isEmpty())
         RaiseError(5);
+    if (!Writable())
+        return;
     Access a(*this, Access::ToWrite);
     QSettings& s = a.settings();
     const Located loc = FindSection(s, section);
@@ -342,6 +502,8 @@ void SettingsStore::Save(const QString& section, const QString& key, const QStri
 
 void SettingsStore::Delete(const QString& section, const QString& key) const
 {
+    if (!Writable())
+        return;
     Access a(*this, Access::ToWrite);
     QSettings& s = a.settings();
     const Located loc = FindSection(s, section);

@@ -7,10 +7,14 @@
 // key, "/" included, is kept as it is. A store whose file (or a file it falls back
 // on) is no regular file (a FIFO, a device), or one of more than 16 MB, is never
 // opened: it reads as empty, and a change to it is refused with error 75 (7 for
-// the large file), leaving nothing beside it.
+// the large file), leaving nothing beside it. A store whose lock file cannot be
+// taken (another user's, one this user may not write, one that is no file) is not
+// written while that file stands: its changes are passed by, and the user is told
+// once which file could not be locked and why.
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,7 +35,7 @@ public:
     bool Contains(const QString& section, const QString& key) const;
     // Saves a value (creating the section and key); raises 5 for an empty section or
     // key, 75 or 7 for a store that is never opened (above) and 70 when the store
-    // cannot be written.
+    // cannot be written. While its lock cannot be taken (above) the value is passed by.
     void Save(const QString& section, const QString& key, const QString& value) const;
     // Deletes one key, or the whole section when `key` is empty; raises 5 when the
     // section or key is not there.
@@ -40,6 +44,8 @@ public:
     SettingPairs GetAll(const QString& section) const;
     // The file that holds the store (found without opening it).
     QString FileName() const;
+    // Whether a change may be written now (its lock can be taken, or a batch holds it).
+    bool Writable() const;
 
 private:
     struct Located {
@@ -105,6 +111,11 @@ private:
     std::unique_ptr<QSettings> m_settings;
     SettingsBatch* m_outer;
 };
+
+// Where the user is told what a store cannot keep (that its lock cannot be taken): by
+// default a warning on the error output; a program's UI services, once installed, show
+// it in a message box. Called on the main thread.
+void SetSettingsNotice(std::function<void(const QString& text)> notice);
 
 // The forms runtime's functions over the store of one application (empty organization).
 QString GetSetting(const QString& appName, const QString& section, const QString& key,

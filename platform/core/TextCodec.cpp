@@ -2,6 +2,8 @@
 
 #include "platform/core/LegacyCodePage.h"
 
+#include <QChar>
+
 #include <cstring>
 
 namespace {
@@ -112,6 +114,31 @@ bool validUtf8(QByteArrayView bytes)
     return true;
 }
 
+// Appends the line read in the code page, save the UTF-8 sequences whose character
+// `asUtf8` takes for one written in UTF-8.
+template <class AsUtf8>
+void appendOldLine(QString& out, const unsigned char* p, qsizetype size, int codePage, AsUtf8&& asUtf8)
+{
+    qsizetype oldFrom = 0; // the bytes read in the code page, as one run
+    const auto flushOld = [&](qsizetype to) {
+        if (to > oldFrom)
+            out += platform::DecodeCodePage(QByteArrayView(p + oldFrom, to - oldFrom), codePage);
+    };
+    for (qsizetype i = 0; i < size;) {
+        char32_t cp = 0;
+        const int n = p[i] < 0x80 ? 0 : utf8SequenceAt(p + i, size - i, cp);
+        if (n && asUtf8(cp)) {
+            flushOld(i);
+            appendCodePoint(out, cp);
+            i += n;
+            oldFrom = i;
+        } else {
+            i += n ? n : 1;
+        }
+    }
+    flushOld(size);
+}
+
 // A line of an old file that is valid UTF-8: well-formed UTF-8 is no proof of
 // UTF-8 there, as a line of the code page may be well-formed UTF-8 by chance. In
 // Windows-1252 a capital or "ß" before a Windows punctuation byte is a valid pair
@@ -125,35 +152,52 @@ bool validUtf8(QByteArrayView bytes)
 void appendUtf8LineOfOldFile(QString& out, const unsigned char* p, qsizetype size, int codePage)
 {
     const bool writtenInUtf8 = holdsTwoUtf8CharactersInARow(p, size);
-    qsizetype oldFrom = 0; // the bytes read in the code page, as one run
-    const auto flushOld = [&](qsizetype to) {
-        if (to > oldFrom)
-            out += platform::DecodeCodePage(QByteArrayView(p + oldFrom, to - oldFrom), codePage);
-    };
+    appendOldLine(out, p, size, codePage,
+                  [&](char32_t cp) { return writtenInUtf8 || heldBesideOldBytes(cp, codePage); });
+}
+
+// Whether the line holds a word in UTF-8 of a script the code page does not have: two
+// or more letters in a row (marks among them), each a UTF-8 sequence of a character
+// the code page lacks, all of one script, as "Ζάκυνθος" in a line of Windows-1252.
+// Bytes of the code page make such a run hardly ever: they make letters of scripts
+// apart, signs or characters no one has given a meaning.
+bool holdsUtf8WordOfAnotherScript(const unsigned char* p, qsizetype size, int codePage)
+{
+    int letters = 0; // of the run so far, marks not counted
+    QChar::Script script = QChar::Script_Unknown;
     for (qsizetype i = 0; i < size;) {
         char32_t cp = 0;
         const int n = p[i] < 0x80 ? 0 : utf8SequenceAt(p + i, size - i, cp);
-        if (n && (writtenInUtf8 || heldBesideOldBytes(cp, codePage))) {
-            flushOld(i);
-            appendCodePoint(out, cp);
-            i += n;
-            oldFrom = i;
-        } else {
-            i += n ? n : 1;
+        i += n ? n : 1;
+        if (!n || !(QChar::isLetter(cp) || QChar::isMark(cp)) || platform::CodePageHolds(codePage, cp)) {
+            letters = 0;
+            continue;
         }
+        const QChar::Script its = QChar::script(cp);
+        if (its == QChar::Script_Inherited || its == QChar::Script_Common)
+            continue; // a mark keeps the run as it is
+        letters = letters > 0 && its == script ? letters + 1 : 1;
+        script = its;
+        if (letters >= 2)
+            return true;
     }
-    flushOld(size);
+    return false;
 }
 
 // One piece of an old file (a line, a record's text): one program wrote it
 // whole, this one in UTF-8 or the Windows program in its code page. A piece
-// that is no UTF-8 is the code page's, every byte of it; one that is UTF-8 may
-// still be the code page's (appendUtf8LineOfOldFile).
+// that is UTF-8 may still be the code page's (appendUtf8LineOfOldFile). One that
+// is no UTF-8 is the code page's, every byte of it, unless it holds a word in UTF-8
+// of a script the code page lacks (a value the Windows program wrote, in part typed
+// in UTF-8 since): then each UTF-8 sequence of a character the code page lacks reads
+// as UTF-8 too, so "Ζάκυνθος café" (the "é" an old byte) reads as written.
 void appendPieceOfOldFile(QString& out, const unsigned char* p, qsizetype size, int codePage)
 {
     const QByteArrayView piece(p, size);
     if (validUtf8(piece))
         appendUtf8LineOfOldFile(out, p, size, codePage);
+    else if (holdsUtf8WordOfAnotherScript(p, size, codePage))
+        appendOldLine(out, p, size, codePage, [&](char32_t cp) { return !platform::CodePageHolds(codePage, cp); });
     else
         out += platform::DecodeCodePage(piece, codePage);
 }
@@ -223,6 +267,7 @@ QString DecodeLine(QByteArrayView line)
 
 QString FileTexts::Decode(QByteArrayView bytes)
 {
+    const QByteArrayView stored = bytes;
     if (bytes.startsWith(kBom))
         bytes = bytes.sliced(kBom.size());
     if (m_encoding == FileEncoding::Utf8) {
@@ -233,7 +278,22 @@ QString FileTexts::Decode(QByteArrayView bytes)
     // The text is the piece here, its line ends and all.
     QString out;
     appendPieceOfOldFile(out, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), LegacyCodePage());
+    if (m_kept)
+        m_kept->Keep(out, stored);
     return out;
+}
+
+void OldTextBytes::Keep(const QString& text, QByteArrayView bytes)
+{
+    // The first bytes met stay: any that read as the text give it back alike.
+    if (bytes != QByteArrayView(text.toUtf8()) && !m_bytes.contains(text))
+        m_bytes.insert(text, bytes.toByteArray());
+}
+
+QByteArray OldTextBytes::BytesOf(const QString& text) const
+{
+    const auto it = m_bytes.constFind(text);
+    return it != m_bytes.constEnd() ? *it : text.toUtf8();
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 //   bytes (the rule is told in TextCodec.cpp).
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
 namespace platform {
@@ -38,6 +39,21 @@ QString DecodeLine(QByteArrayView line, FileEncoding file);
 // One line read as a file of its own.
 QString DecodeLine(QByteArrayView line);
 
+// The bytes of the old texts a file held, by the text each reads as: a text the user
+// did not change is written back as it stood (the code page it was read in may not be
+// the one it was written in, as for a file opened under the C locale).
+class OldTextBytes {
+public:
+    // Keeps the bytes of a text read in the code page (those that are not its UTF-8).
+    void Keep(const QString& text, QByteArrayView bytes);
+    // The bytes a text was read from, else its UTF-8.
+    QByteArray BytesOf(const QString& text) const;
+    bool IsEmpty() const { return m_bytes.isEmpty(); }
+
+private:
+    QHash<QString, QByteArray> m_bytes;
+};
+
 // The texts of a file that holds them among other data (a record or project
 // file), each read by the encoding of the whole file. That encoding is known only
 // once every text has been seen: a reader reads them with a FileTexts for UTF-8
@@ -52,10 +68,13 @@ public:
     // One text of the file; a leading byte-order mark is dropped. A text that is
     // no UTF-8 reads in the old code page whatever the encoding.
     QString Decode(QByteArrayView bytes);
+    // Where the bytes of the texts read in the code page are kept (null: nowhere).
+    void setKeptBytes(OldTextBytes* kept) { m_kept = kept; }
 
 private:
     FileEncoding m_encoding;
     bool m_legacyFound = false;
+    OldTextBytes* m_kept = nullptr;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "UiServices.h"
 
+#include "Settings.h"
+
 namespace {
 UiServices*& current()
 {
@@ -22,6 +24,8 @@ UiServices& Ui()
 void SetUi(UiServices* services)
 {
     current() = services;
+    // A program with services in force tells in a message box what its settings cannot keep.
+    platform::SetSettingsNotice([](const QString& text) { Ui().MsgBox(text, vbExclamation, QString()); });
 }
 
 bool UiInstalled()

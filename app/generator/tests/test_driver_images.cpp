@@ -7,6 +7,7 @@
 #include "app/imaging/OutputImageCore.h"
 #include "app/shell/modProgramFolders.h"
 #include "model/clsImages.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QProcess>
+#include <QStringList>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -383,4 +386,23 @@ TEST(OutputImages, APictureWiderOrTallerThanAJpegHoldsNamesThePhotoAndWhy)
         EXPECT_GE(made, 3) << log.toStdString();
         EXPECT_GE(failed, 1);
     }
+}
+
+// The copies of the photos go to the disc before the build says it is done: a disc that
+// fails to take them is an error of the build, logged with its reason.
+TEST(OutputImages, ACopyTheDiscFailsToTakeIsAnErrorOfTheBuild)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("Copied.jpg"), 900, 600, "jpg");
+    QStringList synced;
+    platform::SetSyncFileSystemHookForTests([&](const QString& path) {
+        synced << path;
+        return EIO;
+    });
+    s.build();
+    platform::SetSyncFileSystemHookForTests({});
+    const QString log = SiteProject::readText(GetOutLogPath());
+    ASSERT_FALSE(synced.isEmpty()) << "no photo was copied as it stands";
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not Build 'FullSize' images -- "))) << log.toStdString();
+    EXPECT_GT(s.gen->ErrorCount(), 0);
 }

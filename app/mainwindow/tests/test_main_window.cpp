@@ -683,6 +683,23 @@ TEST(SingleInstance, ASecondLockFailsAndADeadOnesLockIsTaken)
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+// What stands at the lock's name and cannot be opened tells nothing of another copy: the
+// message names the file and the reason, never "already running", and the program starts.
+TEST(SingleInstance, ALockFileThatCannotBeOpenedIsNamedAndTheProgramStarts)
+{
+    ScopedScriptedUi scripted;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tessaly.lock"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    platform::InstanceLock lock(path);
+    EXPECT_TRUE(AcquireSingleInstanceLock(lock));
+    ASSERT_EQ(scripted.ui.shown.size(), 1u);
+    const QString& prompt = scripted.ui.shown[0].prompt;
+    EXPECT_TRUE(prompt.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QStringLiteral("it is a folder"))) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("already running"))) << prompt.toStdString();
+}
+
 // A first start held up between making its lock file and locking it, and a second start
 // meanwhile: the file is locked as it stands, never removed and made anew, and of the two
 // starts one runs.

@@ -142,14 +142,15 @@ TEST_F(ProjectFile, SmallProjectMatchesItsFixtureByteForByteAndReadsBackEqual)
     EXPECT_EQ(ImagesText(back), ImagesText(images));
 }
 
-// A caption no writer makes, UTF-8 with an old byte in it (on a line of its own
-// or beside UTF-8), reads in the code page, every byte of it.
-TEST_F(ProjectFile, ACaptionThatIsNoUtf8ReadsInTheCodePageEveryByteOfIt)
+// A caption of an old file typed in part in UTF-8 since, with an old byte in it (on a
+// line of its own or beside UTF-8): the word of another script reads as UTF-8, the old
+// byte in the code page.
+TEST_F(ProjectFile, ACaptionMixingUtf8WithAnOldByteReadsAsWritten)
 {
     const oldtext::LocaleScope locale("fr_FR.UTF-8");
     const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("Ζάκυνθος\r\nCafé!"), QStringLiteral("Î–Î¬ÎºÏ…Î½Î¸Î¿Ï‚\r\nCafé!!")},
-        {QStringLiteral("Ζάκυνθος café!"), QStringLiteral("Î–Î¬ÎºÏ…Î½Î¸Î¿Ï‚ café!!")},
+        {QStringLiteral("Ζάκυνθος\r\nCafé!"), QStringLiteral("Ζάκυνθος\r\nCafé!!")},
+        {QStringLiteral("Ζάκυνθος café!"), QStringLiteral("Ζάκυνθος café!!")},
     };
     for (const auto& [caption, read] : cases) {
         SCOPED_TRACE(caption.toStdString());
@@ -186,9 +187,10 @@ void replaceText(QByteArray& file, const QByteArray& from, const QByteArray& to)
 
 // A project an older program wrote (the title and each caption one line of the
 // table, all of it in Windows-1252 or all in UTF-8) opens with every text as it
-// was written; one picture setting changed, the save writes each text in UTF-8
-// and every other byte as it was.
-TEST_F(ProjectFile, AnOldProjectOpensWithItsTextsAsWrittenAndSavesThemAsUtf8)
+// was written, under the locale of its code page; opened under that locale or under
+// C (whose code page misreads it), with one picture setting and one caption changed,
+// the save writes the changed caption in UTF-8 and every other byte as it was.
+TEST_F(ProjectFile, AnOldProjectOpensWithItsTextsAsWrittenAndKeepsTheirBytes)
 {
     oldtext::ForEachFile([&](const oldtext::File& f) {
         const auto& cases = f.lines;
@@ -208,28 +210,34 @@ TEST_F(ProjectFile, AnOldProjectOpensWithItsTextsAsWrittenAndSavesThemAsUtf8)
         }
         const ProjectFilePolicy policy = TessalyProjectFilePolicy();
         const QByteArray layout = EncodeProject(project, policy);
+        const QString changed = QStringLiteral("Nowy opis – Ζ");
         project.clsImages()->Item(1)->setBrightnessLevel(7);
         const QByteArray changedLayout = EncodeProject(project, policy);
         QByteArray old = layout;
         QByteArray saved = changedLayout;
         for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
             replaceText(old, placeholders[i], cases[i].bytes);
-            replaceText(saved, placeholders[i], cases[i].text.toUtf8());
+            replaceText(saved, placeholders[i], i == 1 ? changed.toUtf8() : cases[i].bytes);
         }
 
         const QString file = path(QStringLiteral("Old.qxz"));
-        writeFile(file, old);
-        const ReadResult r = ReadProject(file, policy, true);
-        ASSERT_TRUE(r.project);
-        EXPECT_EQ(r.errNumber, 0);
-        for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
-            const QString read = i == 0 ? r.project->ProjectTitle()
-                                        : r.project->clsImages()->Item(QStringLiteral("K%1").arg(i))->Description();
-            EXPECT_EQ(read.toStdString(), cases[i].text.toStdString()) << cases[i].what;
+        for (const char* locale : {f.locale, "C"}) {
+            SCOPED_TRACE(locale);
+            const oldtext::LocaleScope opened(locale);
+            writeFile(file, old);
+            const ReadResult r = ReadProject(file, policy, true);
+            ASSERT_TRUE(r.project);
+            EXPECT_EQ(r.errNumber, 0);
+            for (qsizetype i = 0; locale == f.locale && i < qsizetype(cases.size()); ++i) {
+                const QString read = i == 0 ? r.project->ProjectTitle()
+                                            : r.project->clsImages()->Item(QStringLiteral("K%1").arg(i))->Description();
+                EXPECT_EQ(read.toStdString(), cases[i].text.toStdString()) << cases[i].what;
+            }
+            r.project->clsImages()->Item(1)->setBrightnessLevel(7);
+            r.project->clsImages()->Item(QStringLiteral("K1"))->setDescription(changed);
+            ASSERT_TRUE(WriteProject(*r.project, file, policy).written);
+            EXPECT_EQ(readFile(file).toHex(' ').toStdString(), saved.toHex(' ').toStdString());
         }
-        r.project->clsImages()->Item(1)->setBrightnessLevel(7);
-        ASSERT_TRUE(WriteProject(*r.project, file, policy).written);
-        EXPECT_EQ(readFile(file).toHex(' ').toStdString(), saved.toHex(' ').toStdString());
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "expect_error.h"
 #include "fifo_guard.h"
+#include "testenv.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <QSysInfo>
 
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -381,5 +385,148 @@ TEST(Settings, AStoreLockHeldUpBeforeItIsLockedStaysItsHolders)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("[S]\nk=stored\nk2=v2\n"));
     EXPECT_FALSE(QFileInfo::exists(lock));
+    QFile::remove(file);
+}
+
+// A store lock this user can never take (Qt would wait for it without end) holds no
+// write: the writes pass it by at once, the user is told once which file could not be
+// locked and why, and the store and the lock are left as they are. Root takes over a
+// lock of its own user's that it may not write, as Qt does.
+TEST(Settings, AStoreLockThatCannotBeTakenHoldsNoWrite)
+{
+    const QString app = QStringLiteral("SettingsBlocked");
+    const QString file = SettingsStore({}, app).FileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString lock = file + QStringLiteral(".lock");
+    const QByteArray native = QFile::encodeName(lock);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const bool root = ::geteuid() == 0;
+    const auto plantFile = [&](mode_t mode) {
+        QFile f(lock);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.close();
+        return ::chmod(native.constData(), mode) == 0;
+    };
+    // Root's lock in a user's folder, as a start with sudo that kept HOME leaves it: the
+    // user ("nobody") meets it in its own folder.
+    const QString home = testenv::homeDir();
+    struct stat homeMode {
+    }, folderMode{};
+    ::stat(QFile::encodeName(home).constData(), &homeMode);
+    ::stat(QFile::encodeName(folder).constData(), &folderMode);
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+        QString problem;
+        bool blocks;
+        bool asNobody;
+    } rows[] = {
+        {"a FIFO", [&] { return testenv::MakeFifo(lock); }, QStringLiteral("it is a FIFO"), true, false},
+        {"a folder", [&] { return QDir().mkdir(lock); }, QStringLiteral("it is a folder"), true, false},
+        {"a link to nowhere", [&] { return QFile::link(file + QStringLiteral(".gone"), lock); },
+         QStringLiteral("it is a symbolic link"), true, false},
+        {"its own lock it may not write", [&] { return plantFile(0); }, QStringLiteral("it may not be written"), !root,
+         false},
+        {"root's empty lock", [&] { return plantFile(0644); }, QStringLiteral("it belongs to another user"), root,
+         root},
+    };
+    bool nobodyReached = true;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::remove(file);
+        QFile::remove(lock);
+        QDir().rmdir(lock);
+        if (r.asNobody) {
+            ::chmod(QFile::encodeName(home).constData(), 0711);
+            ::chmod(QFile::encodeName(folder).constData(), 0777);
+            nobodyReached = testenv::RunUnprivileged(
+                [&] { return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0; });
+            if (!nobodyReached)
+                continue;
+        }
+        ASSERT_TRUE(r.plant());
+        // Two minutes old: Qt takes it for stale, and would remove it if it could.
+        const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ::utimensat(AT_FDCWD, native.constData(), old, AT_SYMLINK_NOFOLLOW);
+        struct stat planted {};
+        ASSERT_EQ(::lstat(native.constData(), &planted), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (r.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(3);
+            ::alarm(10); // far short of a wait without end
+            QStringList told;
+            SetSettingsNotice([&](const QString& text) { told << text; });
+            SaveSetting(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+            DeleteSetting(app, QStringLiteral("S"), QStringLiteral("k"));
+            SaveSetting(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+            {
+                SettingsBatch batch(app);
+                SaveSetting(app, QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("v2"));
+            }
+            const bool written = GetSetting(app, QStringLiteral("S"), QStringLiteral("k")) == QStringLiteral("v") &&
+                                 GetSetting(app, QStringLiteral("S"), QStringLiteral("k2")) == QStringLiteral("v2");
+            if (!r.blocks)
+                ::_exit(written && told.isEmpty() ? 0 : 1);
+            const bool toldOnce = told.size() == 1 && told[0].contains(QLatin1Char('"') + file + QLatin1Char('"')) &&
+                                  told[0].contains(QLatin1Char('"') + lock + QLatin1Char('"')) &&
+                                  told[0].contains(r.problem);
+            if (!toldOnce)
+                std::fprintf(stderr, "told: %s\n", qPrintable(told.join(QLatin1Char('|'))));
+            ::_exit(!written && toldOnce ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (r.blocks) {
+            struct stat now {};
+            EXPECT_EQ(::lstat(native.constData(), &now), 0);
+            EXPECT_EQ(now.st_ino, planted.st_ino);
+            EXPECT_FALSE(QFileInfo::exists(file));
+        }
+    }
+    ::chmod(QFile::encodeName(home).constData(), homeMode.st_mode & 07777);
+    ::chmod(QFile::encodeName(folder).constData(), folderMode.st_mode & 07777);
+    QFile::remove(file);
+    QFile::remove(lock);
+    QDir().rmdir(lock);
+    if (!nobodyReached)
+        GTEST_SKIP() << "the user nobody cannot reach the tests' config folder: root's lock in its folder is not tried";
+}
+
+// A lock that comes to stand in the way while a batch holds the store's values (a FIFO
+// put at its name) holds neither the batch's end nor any later use of the store: the
+// values are not written, the user is told once, and the store reads as empty from then on.
+TEST(Settings, AStoreLockThatComesDuringABatchHoldsNoneOfItsWrites)
+{
+    const QString app = QStringLiteral("SettingsBlockedInBatch");
+    const QString file = SettingsStore({}, app).FileName();
+    const QString lock = file + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile::remove(file);
+    QFile::remove(lock);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10); // far short of a wait without end
+        int told = 0;
+        SetSettingsNotice([&](const QString&) { ++told; });
+        {
+            SettingsBatch batch(app);
+            SaveSetting(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+            if (!testenv::MakeFifo(lock))
+                ::_exit(4);
+        }
+        SaveSetting(app, QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("v2"));
+        const bool empty = GetSetting(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("none")) ==
+                           QStringLiteral("none");
+        ::_exit(empty && told == 1 && !QFileInfo::exists(file) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    QFile::remove(lock);
     QFile::remove(file);
 }

@@ -33,10 +33,11 @@ TEST(TextCodec, DecodeTextPrefersUtf8)
     EXPECT_FALSE(platform::IsValidUtf8("\xc3"));
 }
 
-// A line no writer makes, UTF-8 beside old bytes, reads in the code page, every
-// byte of it: what is UTF-8 in it too, as what only looks like UTF-8 (overlong
-// forms, surrogates, code points past U+10FFFF, sequences cut short).
-TEST(TextCodec, ALineThatIsNoUtf8ReadsInTheCodePageEveryByteOfIt)
+// A line that is no UTF-8 reads in the code page, every byte of it: UTF-8 in it too,
+// save a word of a script the code page lacks (and every character of that kind in its
+// line), as what only looks like UTF-8 (overlong forms, surrogates, code points past
+// U+10FFFF, sequences cut short).
+TEST(TextCodec, ALineThatIsNoUtf8ReadsInTheCodePageSaveAWordOfAnotherScript)
 {
     const oldtext::LocaleScope locale("fr_FR.UTF-8");
     const struct {
@@ -44,7 +45,8 @@ TEST(TextCodec, ALineThatIsNoUtf8ReadsInTheCodePageEveryByteOfIt)
         QString out;
     } cases[] = {
         {QByteArray("\xce\x96\xce\xac\xce\xba\xcf\x85\xce\xbd\xce\xb8\xce\xbf\xcf\x82 caf\xe9"),
-         QString::fromUtf8("Î–Î¬ÎºÏ…Î½Î¸Î¿Ï‚ café")},
+         QString::fromUtf8("Ζάκυνθος café")},
+        {QByteArray("\xce\x96\xce\xac caf\xc3\xa9 \xf0\x9f\x98\x80 \xe9"), QString::fromUtf8("Ζά cafÃ© 😀 é")},
         {QByteArray("\xe2\x82\xac and \x80"), QString::fromUtf8("â‚¬ and €")},
         {QByteArray("\xf0\x9f\x98\x80\xe9"), QString::fromUtf8("ðŸ˜€é")},
         {QByteArray("K\xc3\xb6ln \x93x\x94"), QString::fromUtf8("KÃ¶ln “x”")},

@@ -435,8 +435,8 @@ TEST_F(IniTest, OnlyARegularFileIsReadOrWrittenAndNothingIsLeftBesideWhatIsNot)
 TEST_F(IniTest, OldAndUtf8LinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWritten)
 {
     const oldtext::LocaleScope locale("fr_FR.UTF-8");
-    // "Café" in Windows-1252; a UTF-8 caption written since; a line no writer
-    // makes, UTF-8 with one Windows-1252 byte in it, which reads in the code page.
+    // "Café" in Windows-1252; a UTF-8 caption written since; an old line typed in
+    // part in UTF-8 since, with one Windows-1252 byte in it, which reads as written.
     const QByteArray lines("[P]\r\nT=Caf\xE9\r\nU=\xCE\x96\xCE\xAC\xCE\xBA\xCF\x85\xCE\xBD\xCE\xB8\xCE\xBF\xCF\x82 "
                            "caf\xC3\xA9\r\nW=\xCE\x96\xCE\xAC caf\xE9\r\n");
     for (const QByteArray& bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
@@ -444,14 +444,14 @@ TEST_F(IniTest, OldAndUtf8LinesReadAsWrittenAndKeepTheirBytesWhenAnotherKeyIsWri
         put(bom + lines);
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("T")), QStringLiteral("Café"));
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("U")), QStringLiteral("Ζάκυνθος café"));
-        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("W")), QStringLiteral("Î–Î¬ café"));
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("W")), QStringLiteral("Ζά café"));
         WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("V"), QStringLiteral("é"), file());
         EXPECT_EQ(contents(), bom + lines + "V=\xC3\xA9\r\n");
         // The line of a key written anew is UTF-8; the others stay.
         WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("Café"), file());
         EXPECT_EQ(contents(), bom + "[P]\r\nT=Caf\xC3\xA9\r\n" + lines.mid(13) + "V=\xC3\xA9\r\n");
         EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("U")), QStringLiteral("Ζάκυνθος café"));
-        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("W")), QStringLiteral("Î–Î¬ café"));
+        EXPECT_EQ(read(QStringLiteral("P"), QStringLiteral("W")), QStringLiteral("Ζά café"));
     }
 }
 
