@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <string>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -97,8 +98,8 @@ private:
 };
 
 // The entries in `folder` (all the way down, the folder itself too) that are not the
-// user nobody's, of nobody's group, as paths relative to it.
-inline QStringList EntriesNotOfNobody(const QString& folder)
+// user nobody's, of nobody's group: their paths relative to it, one line ("" for none).
+inline std::string EntriesNotOfNobody(const QString& folder)
 {
     QStringList out;
     QStringList paths{folder};
@@ -111,7 +112,7 @@ inline QStringList EntriesNotOfNobody(const QString& folder)
         if (::lstat(QFile::encodeName(p).constData(), &st) != 0 || st.st_uid != 65534 || st.st_gid != 65534)
             out << QDir(folder).relativeFilePath(p);
     }
-    return out;
+    return out.join(QStringLiteral(", ")).toStdString();
 }
 
 // A folder of the user "nobody" (mode 0755) in a folder of root's that everybody may

@@ -175,10 +175,10 @@ std::unique_ptr<QSettings> openStore(const QString& organization, const QString&
 // place (through a link, in the place of the file it points to), as the writing user's.
 // In another user's folder root writes it with that user's rights (AsFolderOwner): Qt
 // opens the files by their names itself, and no other way keeps a link the user swaps
-// in meanwhile from leading it to a file of root's. Elsewhere the new
-// file is given the old one's owner and group, as far as this user may, through the file
-// opened once more: only where nobody else can put anything at its name (a folder of
-// this user's that no one else may write), and never through a link another put there.
+// in meanwhile from leading it to a file of root's. Elsewhere the new file is given the
+// old one's owner and group, as far as this user may, through the file opened once more:
+// only where nobody else can put anything at its name (a folder of this user's that no
+// one else may write), and never through a link another put there.
 void syncKeepingOwner(QSettings& s)
 {
     const AsFolderOwner owner(s.fileName());

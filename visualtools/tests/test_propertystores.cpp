@@ -83,7 +83,7 @@ TEST(PropertyFileIO, ARootSaveInAUsersFolderStaysTheUsers)
         EXPECT_TRUE(users.decoyUntouched());
         EXPECT_FALSE(QFileInfo(file).isSymLink());
         EXPECT_EQ(ReadAll(file), QByteArray("0=value\r\n"));
-        EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), QStringList());
+        EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), "");
     }
 }
 

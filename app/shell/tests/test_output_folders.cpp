@@ -185,7 +185,7 @@ TEST(OutputFolders, RootsReplaceAndSaveOfAUsersProjectLeaveItTheUsers)
     ASSERT_TRUE(CreateProjectOutFolder(p.project, 0, true));
     ASSERT_TRUE(p.treeComplete());
     ASSERT_EQ(WriteProjectFile(p.project, p.folder + QStringLiteral("Users.qxz"), false), enuProjectWritten);
-    EXPECT_EQ(testenv::EntriesNotOfNobody(p.folder), QStringList());
+    EXPECT_EQ(testenv::EntriesNotOfNobody(p.folder), "");
     QDir(p.folder).removeRecursively();
 }
 

@@ -208,7 +208,7 @@ TEST_F(DictFixture, ARootSaveInAUsersFolderStaysTheUsers)
     QFile::remove(at);
     ASSERT_TRUE(file.LoadDictionary(true));
     ASSERT_TRUE(file.AddWord(QStringLiteral("Zoetermeer"), true));
-    EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), QStringList());
+    EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), "");
     EXPECT_EQ(ReadAll(at), QByteArray("Zoetermeer\r\n"));
 }
 

@@ -540,7 +540,7 @@ TEST_F(IniTest, ARootWriteInAUsersFolderStaysTheUsers)
     WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("K"), QStringLiteral("2"), ini);
     EXPECT_EQ(GetPrivateProfileString(QStringLiteral("P"), QStringLiteral("K"), QStringLiteral("?"), ini, 100),
               QStringLiteral("2"));
-    EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), QStringList());
+    EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), "");
 }
 
 // A settings file kept in a dotfiles folder, the name a symbolic link to it: it is
