@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -62,6 +63,8 @@ bool clsFileTool::TestWrite(QString& sPath, const QString& sFile, bool bRaiseErr
         // created is deleted again.
         int fd = ::open(Native(testFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         bool created = fd >= 0;
+        if (created)
+            platform::GiveFolderOwner(fd, QFileInfo(testFile).absolutePath());
         if (fd < 0 && errno == EEXIST)
             fd = ::open(Native(testFile).constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
@@ -76,8 +79,10 @@ bool clsFileTool::TestWrite(QString& sPath, const QString& sFile, bool bRaiseErr
 void clsFileTool::MkDirApi(const QString& sFolder) const
 {
     const QString p = Resolved(sFolder);
-    if (sFolder.isEmpty() || ::mkdir(Native(p).constData(), 0777) != 0)
-        modErrors::RaiseErrno(sFolder.isEmpty() ? ENOENT : errno, p);
+    if (sFolder.isEmpty())
+        modErrors::RaiseErrno(ENOENT, p);
+    if (const int err = platform::MakeFolder(p))
+        modErrors::RaiseErrno(err, p);
 }
 
 QString clsFileTool::GetUniqueTempFile(QString* sPath, const QString& sPrefix, bool bPrependPath, const QString& sFExt,

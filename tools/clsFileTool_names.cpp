@@ -4,6 +4,7 @@
 #include "filetool_fs.h"
 #include "filetool_styles.h"
 #include "filetool_volumes.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/UiServices.h"
 
 #include <cerrno>
@@ -140,8 +141,8 @@ QString clsFileTool::GetUniqueNameEx(QString& sName, QString& sPath, bool bIsFil
                 int err = 0;
                 if (bIsFileName)
                     err = CreateExclusive(full);
-                else if (::mkdir(Native(full).constData(), 0777) != 0)
-                    err = errno;
+                else
+                    err = platform::MakeFolder(full);
                 if (err == 0)
                     return candidate;
                 if (err != EEXIST)

@@ -201,7 +201,15 @@ struct Engine {
                 return false;
             }
         }
-        if (!QDir().mkpath(folder))
+        // Missing parent folders too, outermost first.
+        QStringList missing;
+        struct stat st;
+        for (QString q = QDir::cleanPath(Resolved(folder)); q.size() > 1 && !LStat(q, st); q = QFileInfo(q).path())
+            missing.prepend(q);
+        for (const QString& m : missing)
+            if (const int err = platform::MakeFolder(m); err != 0 && err != EEXIST)
+                return failed = true, false;
+        if (!DirExistsHere(folder))
             return failed = true, false;
         return true;
     }
@@ -297,7 +305,7 @@ struct Engine {
             // The copy keeps the folder's mode, and is its owner's to write: the children
             // go into it, and a read-only original (an installed or another user's
             // folder) would otherwise shut its copy to them.
-            if (!DirExistsHere(target) && ::mkdir(Native(target).constData(), (st.st_mode & 07777) | S_IRWXU) != 0)
+            if (!DirExistsHere(target) && platform::MakeFolder(target, (st.st_mode & 07777) | S_IRWXU) != 0)
                 return false;
             return EachChild(src, target,
                              [&](const QString& from, const QString& to) { return CopyEntry(from, to, durable); });

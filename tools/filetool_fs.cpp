@@ -2,6 +2,9 @@
 
 #include "filetool_volumes.h"
 #include "gclZqkToolErrors.h"
+#include "platform/core/AtomicWrite.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <dirent.h>
@@ -83,6 +86,7 @@ int CreateExclusive(const QString& path, int mode)
     const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return errno;
+    platform::GiveFolderOwner(fd, QFileInfo(Resolved(path)).absolutePath());
     ::close(fd);
     return 0;
 }

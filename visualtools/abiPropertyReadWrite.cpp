@@ -1,4 +1,5 @@
 #include "visualtools/abiPropertyReadWrite.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/Settings.h"
@@ -79,27 +80,18 @@ void CheckFolder(const QString& folder, bool bWrite, FileFailure& fail)
 }
 
 // Writes bytes to a new temporary file in the target's folder and puts it in the
-// target's place in one step; the temporary file goes again when anything fails.
-void ReplaceWith(const QString& target, const QString& folder, const QByteArray& bytes, FileFailure& fail)
+// target's place in one step, keeping the replaced file's mode and times; the temporary
+// file goes again when anything fails. The file is written, and given its owner, through
+// the descriptor that made it: nothing put at a name meanwhile (a link the folder's user
+// swaps in) is opened.
+void ReplaceWith(const QString& target, const QByteArray& bytes, FileFailure& fail)
 {
-    QString dir = folder;
-    QString tmp;
-    RunStep([&] { tmp = FT().CreateValidTempFile(QStringLiteral("TMP"), &dir, true); }, fail);
-    try {
-        RunStep(
-            [&] {
-                QFile f(tmp);
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    modErrors::RaiseErrno(EACCES, tmp);
-                if (f.write(bytes) != bytes.size() || !f.flush())
-                    RaiseError(enuvbeDiskFull);
-            },
-            fail);
-        RunStep([&] { FT().ReplaceFile(target, tmp, false); }, fail);
-    } catch (...) {
-        QFile::remove(tmp);
-        throw;
-    }
+    RunStep(
+        [&] {
+            if (const int err = platform::WriteFileAtomic(target, bytes, platform::KeepMode | platform::KeepTimes))
+                modErrors::RaiseErrno(err, target);
+        },
+        fail);
 }
 
 } // namespace
@@ -186,7 +178,7 @@ bool clsPropertyFileIO::SavePropertyFile(const QString& sFilename, bool bRaiseEr
         for (const auto& prop : m_props)
             bytes +=
                 (prop->PropertyName() + QLatin1Char('=') + prop->PropertyValue() + QStringLiteral("\r\n")).toUtf8();
-        ReplaceWith(sFilename, p.Dir, bytes, fail);
+        ReplaceWith(sFilename, bytes, fail);
         return true;
     } catch (const Aborted&) {
         return fail.Fail(bRaiseErr);
@@ -292,7 +284,7 @@ bool clsPropertyBagIO::SavePropertyFile(QString sFilename, bool bRaiseErr, bool 
     FileFailure fail{p.Dir, p.FName, QStringLiteral("Save Project"), bNoErrorMsgs, {}};
     try {
         CheckFolder(p.Dir, true, fail);
-        ReplaceWith(sFilename, p.Dir, Contents(), fail);
+        ReplaceWith(sFilename, Contents(), fail);
         Ui().SetMousePointer(vbDefault);
         return true;
     } catch (const Aborted&) {

@@ -11,6 +11,7 @@
 #include "model/clsHomePage.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
@@ -23,6 +24,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -424,8 +428,24 @@ void clsOpenProject::WriteBackupCopy()
 QString clsOpenProject::BackupFolder()
 {
     const QString folder = GetUserDataFolder() + QStringLiteral("Backup/");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A link another user put at its name (root working in a user's home) is replaced by
+    // a folder, never followed; the writer's own link leads to the folder it chose.
+    const QString named = QDir::cleanPath(folder);
+    const QString real = platform::FileToWrite(named);
+    if (QFileInfo(real).isSymLink())
+        QFile::remove(real);
+    // Missing folders are made outermost first, as the data folder's (a user's, when root
+    // works in the user's home), and the folder made private through itself opened.
+    QStringList missing;
+    for (QString q = real; q.size() > 1 && !QFileInfo::exists(q) && !QFileInfo(q).isSymLink(); q = QFileInfo(q).path())
+        missing.prepend(q);
+    for (const QString& m : missing)
+        platform::MakeFolder(m);
+    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fchmod(fd, 0700);
+        ::close(fd);
+    }
     return folder;
 }
 

@@ -505,7 +505,8 @@ WriteResult WriteProject(clsProject& project, const QString& sPath, const Projec
 {
     WriteResult result;
     const clsFileTool& ft = clsFileTool::instance();
-    platform::AtomicFileWriter writer(sPath);
+    // The saved project keeps the replaced file's permission bits, as its owner and group.
+    platform::AtomicFileWriter writer(sPath, platform::KeepMode);
     try {
         QString dir = ft.parsePath(sPath).Dir;
         if (dir.isEmpty())

@@ -218,7 +218,12 @@ bool clsDictionaryFile::LoadDictionary(bool bRaiseErr)
         m_dictionary = std::make_shared<clsDictionary>();
         m_legacyLines.clear();
         if (clsFileTool::instance().FileExists(msFilePath)) {
-            QByteArray bytes = platform::ReadRegularFile(msFilePath, platform::kSettingsFileLimit, kSource);
+            // Root reads a dictionary in another user's folder with that user's rights.
+            QByteArray bytes;
+            {
+                const platform::AsFolderOwner rights(msFilePath);
+                bytes = platform::ReadRegularFile(msFilePath, platform::kSettingsFileLimit, kSource);
+            }
             if (bytes.startsWith("\xEF\xBB\xBF"))
                 bytes.remove(0, 3);
             QList<QByteArray> lines = bytes.split('\n');
@@ -291,11 +296,10 @@ bool clsDictionaryFile::SaveDictionary(bool bRaiseErr)
         if (platform::IsNoRegularFile(msFilePath))
             platform::RaiseNoRegularFile(msFilePath, kSource);
         // The old file stays whole until the new one is complete on the disc. A
-        // symbolic link of the name (a dotfiles folder) is written through: the
-        // file it leads to is replaced, and the link stays.
-        const QFileInfo fi(msFilePath);
-        const QString target = fi.isSymLink() ? fi.canonicalFilePath() : QString();
-        platform::WriteFileAtomically(target.isEmpty() ? msFilePath : target, bytes, platform::KeepMode);
+        // symbolic link of the name that is the writer's own (a dotfiles folder) is
+        // written through: the file it leads to is replaced, and the link stays.
+        // Another user's link is replaced, never followed.
+        platform::WriteFileAtomically(platform::FileToWrite(msFilePath), bytes, platform::KeepMode);
         return true;
     } catch (const NumberedError& e) {
         if (bRaiseErr)

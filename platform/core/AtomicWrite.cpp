@@ -17,8 +17,12 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <new>
+#include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -200,6 +204,44 @@ int TakeOver(int fd, const struct stat& old, unsigned keep)
     return 0;
 }
 
+// Gives the new file open as `fd` what the file at `target` has: the replaced file's owner,
+// group and what `keep` takes over; for a new file, or one that replaces a link (never
+// followed: what it leads to is no file this write replaces), the owner a file made in
+// the folder takes.
+int TakeOverFrom(int fd, const QString& target, unsigned keep)
+{
+    struct stat old;
+    if (::lstat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        return TakeOver(fd, old, keep);
+    GiveFolderOwner(fd, QFileInfo(target).absolutePath());
+    return 0;
+}
+
+// The owner and group root gives what it makes in `folder`, when that is another user's
+// folder: false for any other writer or folder.
+bool FolderOwnerToGive(const QByteArray& folder, struct stat& st)
+{
+    return ::geteuid() == 0 && ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid != 0;
+}
+
+// Gives the link root just made at `name` in another user's `folder` that folder's owner
+// and group, through the link itself opened (never what it leads to, nor whatever the
+// user may have put at the name since: only a link of root's).
+void GiveFolderOwnerToLink(const QByteArray& name, const QByteArray& folder)
+{
+    struct stat st;
+    if (!FolderOwnerToGive(folder, st))
+        return;
+    const int fd = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat made;
+    if (::fstat(fd, &made) == 0 && S_ISLNK(made.st_mode) && made.st_uid == 0) {
+        [[maybe_unused]] const int ignored = ::fchownat(fd, "", st.st_uid, st.st_gid, AT_EMPTY_PATH);
+    }
+    ::close(fd);
+}
+
 // Renames the finished temporary file over the target and makes the rename durable
 // (unless the output can be made again).
 int RenameOver(const QByteArray& temp, const QString& target, bool durable = true)
@@ -281,9 +323,8 @@ int AtomicFileWriter::Commit()
     // waiting for it: the sync then finds little left to write.
     if (err == 0 && m_leftUnsynced)
         ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    struct stat old;
-    if (err == 0 && ::stat(QFile::encodeName(m_path).constData(), &old) == 0)
-        err = TakeOver(m_fd, old, m_keep);
+    if (err == 0)
+        err = TakeOverFrom(m_fd, m_path, m_keep);
     if (err == 0 && m_hasSource) {
         const struct timespec times[2] = {{time_t(m_sourceTimes[0]), long(m_sourceTimes[1])},
                                           {time_t(m_sourceTimes[2]), long(m_sourceTimes[3])}};
@@ -325,6 +366,116 @@ void KeepOwner(int fd, unsigned owner, unsigned group)
         // Another owner cannot be given by an ordinary user; the group may still be kept.
         [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), group);
     }
+}
+
+void GiveFolderOwner(int fd, const QString& folder)
+{
+    struct stat st;
+    if (FolderOwnerToGive(QFile::encodeName(folder), st))
+        KeepOwner(fd, st.st_uid, st.st_gid);
+}
+
+int MakeFolder(const QString& path, unsigned mode)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), mode_t(mode)) != 0)
+        return errno;
+    struct stat st;
+    if (!FolderOwnerToGive(FolderOf(path), st))
+        return 0;
+    // Given through the folder opened, never by its name again: whatever the user put at
+    // the name since (a link, a folder of their own) keeps its owner.
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat made;
+    if (::fstat(fd, &made) == 0 && made.st_uid == 0)
+        KeepOwner(fd, st.st_uid, st.st_gid);
+    ::close(fd);
+    return 0;
+}
+
+QString FileToWrite(const QString& path)
+{
+    const uid_t self = ::geteuid();
+    QString at = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat link;
+        if (::lstat(QFile::encodeName(at).constData(), &link) != 0)
+            return path; // a link that leads nowhere is replaced itself
+        if (!S_ISLNK(link.st_mode))
+            return at;
+        const QString folder = QFileInfo(at).absolutePath();
+        struct stat holder;
+        if (link.st_uid != self || ::stat(QFile::encodeName(folder).constData(), &holder) != 0 || holder.st_uid != self)
+            return at; // another user's link, or one in another user's folder: replaced, not followed
+        char to[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(at).constData(), to, sizeof to);
+        if (n <= 0 || size_t(n) >= sizeof to)
+            return at;
+        const QString next = QFile::decodeName(QByteArray(to, int(n)));
+        at = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : folder + u'/' + next);
+    }
+    return path;
+}
+
+AsFolderOwner::AsFolderOwner(const QString& file)
+{
+    if (::geteuid() != 0)
+        return;
+    // The folder the file is in, or the nearest one there is.
+    QString folder = QFileInfo(file).absolutePath();
+    struct stat st {};
+    while (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        const QString up = QFileInfo(folder).path();
+        if (errno != ENOENT || up == folder)
+            return;
+        folder = up;
+    }
+    if (st.st_uid == 0)
+        return;
+    struct stat was {};
+    const gid_t group =
+        ::stat(QFile::encodeName(file).constData(), &was) == 0 && S_ISREG(was.st_mode) && was.st_uid == st.st_uid
+            ? was.st_gid
+            : st.st_gid;
+    // The user's own groups, as the user would have them.
+    std::vector<gid_t> groups(1, group);
+    std::vector<char> buffer(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(st.st_uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found) {
+        int n = 64;
+        groups.resize(size_t(n));
+        if (::getgrouplist(found->pw_name, group, groups.data(), &n) < 0) {
+            groups.resize(size_t(std::max(n, 1)));
+            if (::getgrouplist(found->pw_name, group, groups.data(), &n) < 0)
+                n = 1;
+        }
+        groups.resize(size_t(std::max(n, 1)));
+    }
+    const int had = ::getgroups(0, nullptr);
+    if (had < 0)
+        return;
+    m_groups.resize(size_t(had));
+    if (::getgroups(had, m_groups.data()) != had)
+        return;
+    // This thread's alone: the system's own calls, not the C library's, which would
+    // change every thread's.
+    if (::syscall(SYS_setgroups, groups.size(), groups.data()) != 0)
+        return;
+    m_fsgid = unsigned(::setfsgid(group));
+    ::setfsuid(st.st_uid);
+    m_active = true;
+}
+
+AsFolderOwner::~AsFolderOwner()
+{
+    if (!m_active)
+        return;
+    ::setfsuid(0);
+    ::setfsgid(gid_t(m_fsgid));
+    ::syscall(SYS_setgroups, m_groups.size(), m_groups.data());
 }
 
 int WriteFileAtomic(const QString& path, const QByteArray& content, unsigned keep)
@@ -502,6 +653,7 @@ int LinkAtomic(const QByteArray& linkTarget, const QString& path)
                 continue;
             return errno;
         }
+        GiveFolderOwnerToLink(name, folder);
         const int err = RenameOver(name, path, false);
         if (err != 0)
             ::unlink(name.constData());
@@ -514,17 +666,19 @@ int ReplaceWithFile(const QString& target, const QString& replacement, unsigned 
 {
     const QByteArray temp = QFile::encodeName(replacement);
     struct stat old;
-    const bool haveOld = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    if (!haveOld && errno != ENOENT)
+    if (::lstat(QFile::encodeName(target).constData(), &old) != 0 && errno != ENOENT)
         return errno;
-    const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
+    // The replacement is the caller's file of one name: a link, or a second name of
+    // another file, put in its place is never opened, flushed or given an owner.
+    const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return errno;
-    int err = ::fsync(fd) == 0 ? 0 : errno;
-    if (err == EINVAL || err == EROFS)
-        err = 0; // a file system without fsync: nothing to flush
-    if (err == 0 && haveOld)
-        err = TakeOver(fd, old, keep);
+    struct stat made;
+    int err = ::fstat(fd, &made) != 0 ? errno : (S_ISREG(made.st_mode) && made.st_nlink == 1 ? 0 : EISDIR);
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno == EINVAL || errno == EROFS ? 0 : errno; // a file system without fsync: nothing to flush
+    if (err == 0)
+        err = TakeOverFrom(fd, target, keep);
     ::close(fd);
     return err != 0 ? err : RenameOver(temp, target);
 }

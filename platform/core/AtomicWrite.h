@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -105,6 +106,39 @@ int CopyFileAtomic(const QString& source, const QString& target, unsigned keep =
 // this user may: another owner only as root, else a group of the user's own. Every
 // replacement of a file goes through it (a store that root saves stays its user's).
 void KeepOwner(int fd, unsigned owner, unsigned group);
+// What root makes in another user's folder (a project or a store of the user's, saved with
+// sudo) is that user's: the file or folder open as `fd`, made in `folder`, is given the
+// folder's owner and group. Nothing for any other writer, nor in a folder of root's.
+void GiveFolderOwner(int fd, const QString& folder);
+// Makes the folder `path` (mkdir), given its parent folder's owner as GiveFolderOwner gives
+// it; 0 or the errno met.
+int MakeFolder(const QString& path, unsigned mode = 0777);
+// The file a write of `path` replaces: the one a symbolic link of that name leads to when
+// the link is the writer's own choice (this user's link, in a folder of this user's: a
+// settings file kept in a dotfiles folder), else `path` itself. A link another user put
+// there (root writing a user's files), or one that leads nowhere, is replaced by the
+// write, never followed.
+QString FileToWrite(const QString& path);
+// Root working on a file in another user's folder (a start with sudo that kept the
+// user's home) does so, while this lives and in this thread alone, with that user's
+// rights: what is made there is born the user's (of the file's group where the user's
+// file has one), and a link at a name leads no further than the user could read or
+// write, so that nothing of root's is read, written or given away through it. For
+// where the opening by name is not ours (Qt's settings), and for reading. Nothing for
+// any other writer, nor in a folder of root's.
+class AsFolderOwner {
+public:
+    explicit AsFolderOwner(const QString& file);
+    ~AsFolderOwner();
+    AsFolderOwner(const AsFolderOwner&) = delete;
+    AsFolderOwner& operator=(const AsFolderOwner&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    unsigned m_fsgid = 0;
+    std::vector<unsigned> m_groups;
+};
 // Flushes everything written to the file system that holds `path` to the disc
 // (syncfs); 0 or the errno met.
 int SyncFileSystemOf(const QString& path);
@@ -119,8 +153,10 @@ int LinkAtomic(const QByteArray& linkTarget, const QString& path);
 // Gives a complete file that the caller wrote (`replacement`, in the target's
 // folder) the name `target` in one rename, after its content is on the disc; with
 // KeepMode and KeepTimes it first takes over what the replaced file had. No old
-// file: the replacement is renamed as it is. 0 or the errno met; on failure the
-// old file is untouched and the replacement is left where it was.
+// file: the replacement is renamed as it is. The replacement is opened once, never
+// through a link: one at its name, or a second name of another file, fails the
+// replacement (ELOOP, EISDIR). 0 or the errno met; on failure the old file is
+// untouched and the replacement is left where it was.
 int ReplaceWithFile(const QString& target, const QString& replacement, unsigned keep);
 
 // Proves that a file can be made in `folder`: makes one there under a new temporary

@@ -295,6 +295,8 @@ std::unique_ptr<QSettings> openStore(const QString& organization, const QString&
     for (const QString& file : files)
         CheckRegularFile(file);
     removeStaleStoreLock(files.front());
+    // What Qt reads, and the folder it may make, with the rights of the folder's user.
+    const AsFolderOwner owner(files.front());
     // Without an organization, the application names the file itself
     // ("<application>.conf" in the config folder).
     if (organization.isEmpty())
@@ -303,22 +305,31 @@ std::unique_ptr<QSettings> openStore(const QString& organization, const QString&
 }
 
 // Writes what the settings hold to their file. Qt writes a new file in the old one's
-// place (through a link, in the place of the file it points to), as the writing user's:
-// the new one is given the old one's owner and group, as far as this user may (a store
-// that root saves stays its user's).
+// place (through a link, in the place of the file it points to), as the writing user's.
+// In another user's folder root writes it with that user's rights (AsFolderOwner): Qt
+// opens the files by their names itself, and no other way keeps a link the user swaps
+// in meanwhile from leading it to a file of root's. Elsewhere the new file is given the
+// old one's owner and group, as far as this user may, through the file opened once more:
+// only where nobody else can put anything at its name (a folder of this user's that no
+// one else may write), and never through a link another put there.
 void syncKeepingOwner(QSettings& s)
 {
-    const QByteArray file = QFile::encodeName(s.fileName());
+    const AsFolderOwner owner(s.fileName());
+    const QByteArray file = QFile::encodeName(owner.active() ? s.fileName() : FileToWrite(s.fileName()));
     struct stat before {};
-    const bool had = ::stat(file.constData(), &before) == 0 && S_ISREG(before.st_mode);
+    const bool had = ::lstat(file.constData(), &before) == 0 && S_ISREG(before.st_mode);
     s.sync();
-    if (!had)
+    if (!had || owner.active())
         return;
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat folder {};
+    const QByteArray folderName = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+    if (::stat(folderName.constData(), &folder) != 0 || folder.st_uid != ::geteuid() || (folder.st_mode & 022))
+        return;
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return;
     struct stat now {};
-    if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode))
+    if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_uid == ::geteuid())
         KeepOwner(fd, before.st_uid, before.st_gid);
     ::close(fd);
 }

@@ -149,9 +149,11 @@ QByteArray joinBytes(const IniText& ini)
     return out;
 }
 
-// Reads the file; a missing file gives no lines.
+// Reads the file; a missing file gives no lines. Root reads a file in another user's
+// folder with that user's rights: a link the user put there shows nothing of root's.
 IniText loadFile(const QString& fileName)
 {
+    const AsFolderOwner rights(fileName);
     if (!QFileInfo::exists(fileName))
         return {};
     return parseBytes(ReadRegularFile(fileName, kSettingsFileLimit, kSource), fileName);
@@ -175,15 +177,12 @@ IniText load(const QString& fileName)
 }
 
 // The new file keeps the old one's mode (a read-only file is refused) and has
-// the time of the write. A symbolic link of the name (a settings file kept in a
-// dotfiles folder) is written through: the file it leads to is replaced, and the
-// link stays.
+// the time of the write. A symbolic link of the name that is the writer's own (a
+// settings file kept in a dotfiles folder) is written through: the file it leads to
+// is replaced, and the link stays. Another user's link is replaced, never followed.
 void saveFile(const QString& fileName, const IniText& ini)
 {
-    const QFileInfo fi(fileName);
-    const QString target = fi.isSymLink() ? fi.canonicalFilePath() : QString();
-    const QString written = target.isEmpty() ? fileName : target;
-    if (const int err = WriteFileAtomic(written, joinBytes(ini), KeepMode))
+    if (const int err = WriteFileAtomic(FileToWrite(fileName), joinBytes(ini), KeepMode))
         RaiseErrno(err, fileName, kSource);
 }
 
@@ -208,6 +207,10 @@ public:
             return;
         if (m_fd < 0)
             RaiseErrno(errno, lockName, kSource);
+        // One root makes in another user's folder is the user's, as the file beside it.
+        struct stat made {};
+        if (::fstat(m_fd, &made) == 0 && made.st_uid == 0 && made.st_nlink == 1)
+            GiveFolderOwner(m_fd, fi.absolutePath());
         while (::flock(m_fd, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 const int err = errno;

@@ -3,6 +3,7 @@
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "unprivileged.h"
 #include "visualtools/abiPropertyReadWrite.h"
 #include "visualtools/clsMRUList.h"
 
@@ -61,6 +62,29 @@ TEST(PropertyFileIO, LinesRoundTripWithEqualsBlanksAndNonAscii)
     EXPECT_EQ(r.ReadProperty("", "", "3", "def"), "def");
     EXPECT_EQ(r.ReadProperty("", "", "4", "default"), "DEFAULT");
     EXPECT_EQ(r.ReadProperty("", "", "never", "dflt"), "dflt");
+}
+
+// Root saving a property file in a user's folder: the file is the user's, and a link the
+// user put at its name is replaced, never followed to a file of root's.
+TEST(PropertyFileIO, ARootSaveInAUsersFolderStaysTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root writes into another user's folder";
+    ScopedScriptedUi ui;
+    const testenv::NobodysFolder users;
+    const QString file = users.file(QStringLiteral("props.txt"));
+    clsPropertyFileIO s;
+    s.WriteProperty("", "", "0", "value", "");
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link of the user's at its name" : "a new file");
+        if (linked)
+            ASSERT_TRUE(users.plantLink(QStringLiteral("props.txt")));
+        ASSERT_TRUE(s.SavePropertyFile(file));
+        EXPECT_TRUE(users.decoyUntouched());
+        EXPECT_FALSE(QFileInfo(file).isSymLink());
+        EXPECT_EQ(ReadAll(file), QByteArray("0=value\r\n"));
+        EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), "");
+    }
 }
 
 TEST(PropertyFileIO, LineForms)

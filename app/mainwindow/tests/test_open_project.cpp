@@ -10,6 +10,7 @@
 #include "platform/core/NumberedError.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,31 @@ protected:
 };
 
 } // namespace
+
+// The backup folder, as root makes it in a user's home: a link the user put at its name
+// (to a folder of root's) is replaced by a folder of the user's, and what it led to is
+// neither made private nor written into.
+TEST_F(OpenProjectTest, ALinkAnotherUserPutAtTheBackupFoldersNameIsReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root works in another user's home";
+    const testenv::NobodysFolder users;
+    const QString roots = QFileInfo(users.decoy()).absolutePath();
+    const QString named = QDir::cleanPath(clsOpenProject::BackupFolder());
+    ASSERT_TRUE(QDir(named).removeRecursively());
+    ASSERT_EQ(::symlink(QFile::encodeName(roots).constData(), QFile::encodeName(named).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(named).constData(), 65534, 65534), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(roots).constData(), &before), 0);
+    EXPECT_EQ(clsOpenProject::BackupFolder(), named + QLatin1Char('/'));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(named).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(roots).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_TRUE(users.decoyUntouched());
+}
 
 TEST_F(OpenProjectTest, AutoBackupModes)
 {

@@ -1,12 +1,16 @@
 #include "app/shell/ProjectFileCore.h"
 #include "app/shell/modProgramFolders.h"
+#include "app/shell/modProjectFile.h"
 #include "app/shell/modSlideShow.h"
 #include "model/clsProject.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/UiServices.h"
+#include "unprivileged.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -153,6 +157,36 @@ TEST(OutputFolders, ReplacingAnExistingProjectAsksAndEmptiesIt)
         EXPECT_FALSE(QDir(p.folder + QStringLiteral("RecoveredSourceImages")).exists());
         EXPECT_TRUE(p.treeComplete());
     }
+}
+
+// Root replacing a user's project (a start with sudo that kept the user's home) and
+// saving it: every folder and file it makes there is the user's, of the user's group, so
+// that the user can still build the project.
+TEST(OutputFolders, RootsReplaceAndSaveOfAUsersProjectLeaveItTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root works in another user's folders";
+    ScopedScriptedUi ui;
+    const QString projects = BuildProjectsFolderPath();
+    ProjectInFolder p(QStringLiteral("Users"));
+    p.addContent();
+    // The user's projects folder, and in it the user's project.
+    const auto giveAll = [](const QString& folder, uid_t owner) {
+        QStringList paths{folder};
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& path : paths)
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, owner), 0) << path.toStdString();
+    };
+    giveAll(projects, 65534);
+    const auto back = qScopeGuard([&] { giveAll(projects, 0); });
+    ui.ui.answers = {vbYes};
+    ASSERT_TRUE(CreateProjectOutFolder(p.project, 0, true));
+    ASSERT_TRUE(p.treeComplete());
+    ASSERT_EQ(WriteProjectFile(p.project, p.folder + QStringLiteral("Users.qxz"), false), enuProjectWritten);
+    EXPECT_EQ(testenv::EntriesNotOfNobody(p.folder), "");
+    QDir(p.folder).removeRecursively();
 }
 
 // A save killed while it proves that it may write in the project's folder leaves the

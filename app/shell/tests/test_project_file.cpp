@@ -759,6 +759,26 @@ TEST_F(ProjectFile, FailedSavesKeepTheOldFileWhole)
     EXPECT_EQ(entries(dir.path()), before);
 }
 
+// A save replaces the project's file with one of its permission bits, whatever the
+// writer's file-creation mask (root's 022 saving a file the user shares with a group).
+TEST_F(ProjectFile, ASaveKeepsTheFilesPermissionBits)
+{
+    const QString file = path(QStringLiteral("Trip.qxz"));
+    const QByteArray native = QFile::encodeName(file);
+    clsProject project;
+    const mode_t mask = ::umask(022);
+    for (const mode_t mode : {mode_t(0664), mode_t(0660), mode_t(0600)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(WriteProjectFile(project, file, false), enuProjectWritten);
+        ASSERT_EQ(::chmod(native.constData(), mode), 0);
+        ASSERT_EQ(WriteProjectFile(project, file, false), enuProjectWritten);
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+    ::umask(mask);
+}
+
 TEST_F(ProjectFile, OnlyTheProjectItselfGivesItsFolderTheSettingsEntry)
 {
     const QString ini = path(QStringLiteral("tessalyproject.ini"));

@@ -189,6 +189,29 @@ TEST_F(DictFixture, ADictionaryThatIsALinkToARegularFileIsReadAndSavedThroughThe
     EXPECT_EQ(ReadAll(target), QByteArray("Zoetermeer\r\nAalsmeer\r\n"));
 }
 
+// Root saving a user's dictionary (a start with sudo that kept the user's home): a link
+// the user put at its name shows and takes nothing of root's, and the dictionary root
+// makes there is the user's.
+TEST_F(DictFixture, ARootSaveInAUsersFolderStaysTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root writes into another user's folder";
+    const testenv::NobodysFolder users;
+    const QString at = users.file(QStringLiteral("QXZ.dic"));
+    file.setFilePath(at);
+    ASSERT_TRUE(users.plantLink(QStringLiteral("QXZ.dic")));
+    file.LoadDictionary(false);
+    EXPECT_FALSE(file.Dictionary()->Exists(QStringLiteral("root's own")));
+    file.AddWord(QStringLiteral("Aalsmeer"), false);
+    EXPECT_TRUE(users.decoyUntouched());
+    EXPECT_FALSE(users.holdsRootsText(QStringLiteral("QXZ.dic")));
+    QFile::remove(at);
+    ASSERT_TRUE(file.LoadDictionary(true));
+    ASSERT_TRUE(file.AddWord(QStringLiteral("Zoetermeer"), true));
+    EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), "");
+    EXPECT_EQ(ReadAll(at), QByteArray("Zoetermeer\r\n"));
+}
+
 TEST_F(DictFixture, ADictionaryThatIsNoRegularFileIsRefusedAndLeftAsItIs)
 {
     const std::pair<const char*, std::function<bool()>> kinds[] = {

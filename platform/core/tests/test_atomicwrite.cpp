@@ -312,9 +312,9 @@ TEST(AtomicWrite, ARootReplacementKeepsTheReplacedFilesOwnerAndGroup)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give a file to another user";
     QTemporaryDir dir;
+    const testenv::NobodysFolder users;
     const QString source = dir.filePath(QStringLiteral("source.jpg"));
     writeFile(source, "new");
-    const QString made = dir.filePath(QStringLiteral("made.tmp"));
     const struct {
         const char* name;
         std::function<int(const QString&)> replace;
@@ -325,6 +325,7 @@ TEST(AtomicWrite, ARootReplacementKeepsTheReplacedFilesOwnerAndGroup)
         {"a copy", [&](const QString& p) { return platform::CopyFileAtomic(source, p, platform::FromSource); }},
         {"a file the caller wrote",
          [&](const QString& p) {
+             const QString made = QFileInfo(p).absolutePath() + QStringLiteral("/made.tmp");
              writeFile(made, "new");
              return platform::ReplaceWithFile(p, made, platform::KeepMode | platform::KeepTimes);
          }},
@@ -334,22 +335,67 @@ TEST(AtomicWrite, ARootReplacementKeepsTheReplacedFilesOwnerAndGroup)
         const QString target = dir.filePath(QStringLiteral("users.html"));
         writeFile(target, "old");
         const QByteArray native = QFile::encodeName(target);
-        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
-        ASSERT_EQ(::chmod(native.constData(), 0640), 0);
-        ASSERT_EQ(r.replace(target), 0);
-        struct stat st {};
-        ASSERT_EQ(::lstat(native.constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, uid_t(65534));
-        EXPECT_EQ(st.st_gid, gid_t(65534));
-        EXPECT_EQ(bytesOf(target), QByteArray("new"));
-        // What root writes anew is its own.
-        const QString fresh = dir.filePath(QStringLiteral("fresh.html"));
-        QFile::remove(fresh);
-        ASSERT_EQ(r.replace(fresh), 0);
-        ASSERT_EQ(::lstat(QFile::encodeName(fresh).constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, uid_t(0));
+        // Another owner and group, and root's own file of another group alone.
+        for (const uid_t owner : {uid_t(65534), uid_t(0)}) {
+            SCOPED_TRACE(owner == 0 ? "only the group differs" : "owner and group differ");
+            writeFile(target, "old");
+            ASSERT_EQ(::chown(native.constData(), owner, 65534), 0);
+            ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+            ASSERT_EQ(r.replace(target), 0);
+            struct stat st {};
+            ASSERT_EQ(::lstat(native.constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, owner);
+            EXPECT_EQ(st.st_gid, gid_t(65534));
+            EXPECT_EQ(bytesOf(target), QByteArray("new"));
+        }
+        // What root writes anew is its own in a folder of its own, the user's in the user's.
+        for (const QString& folder : {dir.path(), users.path()}) {
+            const QString fresh = folder + QStringLiteral("/fresh.html");
+            QFile::remove(fresh);
+            ASSERT_EQ(r.replace(fresh), 0);
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(fresh).constData(), &st), 0);
+            const bool usersFolder = folder == users.path();
+            EXPECT_EQ(st.st_uid, usersFolder ? uid_t(65534) : uid_t(0)) << folder.toStdString();
+            EXPECT_EQ(st.st_gid, usersFolder ? gid_t(65534) : gid_t(0)) << folder.toStdString();
+        }
     }
     EXPECT_EQ(bytesOf(source), QByteArray("new"));
+}
+
+// Root replacing a user's file with one it wrote beside it, while the user swaps a link
+// to a file of root's in at the name of that replacement: the replacement is flushed and
+// given its owner through the file root made, never through what a link leads to, and
+// the file of root's is never given to the user.
+TEST(AtomicWrite, ALinkAUserSwapsInNeverLeadsARootReplacementToAnotherFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root's writes can be led to a file the user may not touch";
+    const testenv::NobodysFolder users;
+    const QString target = users.file(QStringLiteral("page.html"));
+    const QString made = users.file(QStringLiteral("page.tmp"));
+    writeFile(target, "old");
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    int touched = 0;
+    {
+        const testenv::LinkSwapper attack(users.decoy(), {made});
+        for (int round = 0; round < 1000; ++round) {
+            // The caller's file, made where no link can lead it: a round whose name the
+            // link holds already tries the replacement with what is there.
+            const QByteArray name = QFile::encodeName(made);
+            ::unlink(name.constData());
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                EXPECT_EQ(::write(fd, "new", 3), 3);
+                ::close(fd);
+            }
+            platform::ReplaceWithFile(target, made, platform::KeepMode | platform::KeepTimes);
+            if (!users.decoyUntouched())
+                ++touched;
+        }
+    }
+    EXPECT_EQ(touched, 0);
+    EXPECT_TRUE(users.decoyUntouched());
 }
 
 // A copy from an open file reads no more than the size it was given (what the file held

@@ -2,6 +2,7 @@
 
 #include "expect_error.h"
 #include "fifo_guard.h"
+#include "platform/core/NumberedError.h"
 #include "testenv.h"
 #include "unprivileged.h"
 
@@ -9,9 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -268,6 +270,63 @@ TEST(Settings, ARootSaveKeepsTheStoreItsUsers)
         EXPECT_EQ(f.readAll(), QByteArray("[S]\nk=stored\nk2=v2\nk3=v3\n"));
         QFile::remove(file);
     }
+}
+
+// Root saving a store in a user's folder while the user swaps a link to a file of root's
+// in at the store's name after each write: the file of root's is never rewritten, nor
+// given to the user; with the link gone the store saved is the user's, of the user's group.
+TEST(Settings, LinksAUserSwapsInNeverLeadARootSaveToAnotherFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root's saves can be led to a file the user may not touch";
+    const testenv::NobodysFolder users;
+    const SettingsStore store(QStringLiteral("SettingsOfAUser"), QStringLiteral("Swapped"));
+    // The store's folder is the user's (reached through a link of root's own).
+    const QString folder = QFileInfo(store.FileName()).absolutePath();
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+    ASSERT_TRUE(QFile::link(users.path(), folder));
+    // The user reaches the store as through their own home: the tests' home and config
+    // folder are opened to them for the test.
+    const QString config = QFileInfo(folder).path();
+    QList<std::pair<QByteArray, mode_t>> opened;
+    for (const QString& f : {QDir::homePath(), config}) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(f);
+        if (::stat(name.constData(), &st) == 0 && ::chmod(name.constData(), (st.st_mode & 07777) | 0711) == 0)
+            opened.append({name, st.st_mode & 07777});
+    }
+    const auto closeAgain = qScopeGuard([&] {
+        for (const auto& [name, mode] : opened)
+            ::chmod(name.constData(), mode);
+    });
+    if (!testenv::RunUnprivileged([&] { return ::access(QFile::encodeName(folder).constData(), X_OK) == 0; }))
+        GTEST_SKIP() << "the user nobody cannot reach the tests' config folder " << config.toStdString();
+    const QString file = users.file(QStringLiteral("Swapped.conf"));
+    int touched = 0;
+    {
+        const testenv::LinkSwapper attack(users.decoy(), {file});
+        for (int round = 0; round < 1000; ++round) {
+            try {
+                store.Save(QStringLiteral("S"), QStringLiteral("k"), QString::number(round));
+            } catch (const NumberedError&) {
+                // refused: the link leads where the user may not write
+            }
+            if (!users.decoyUntouched())
+                ++touched;
+        }
+    }
+    EXPECT_EQ(touched, 0);
+    EXPECT_TRUE(users.decoyUntouched());
+    QFile::remove(file);
+    store.Save(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("last"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, uid_t(65534));
+    EXPECT_EQ(st.st_gid, gid_t(65534));
+    EXPECT_EQ(store.Get(QStringLiteral("S"), QStringLiteral("k"), {}), QStringLiteral("last"));
+    QFile::remove(folder);
 }
 
 // The lock Qt keeps beside a store while it writes it: one that names no live holder

@@ -519,6 +519,30 @@ TEST_F(IniTest, AWriteKeepsTheLineEndsOfTheLinesItDoesNotChange)
     }
 }
 
+// Root writing a user's settings file (a project's, in a start with sudo): a link the
+// user put at its name shows and takes nothing of root's, and what root makes there (the
+// file, its lock) is the user's.
+TEST_F(IniTest, ARootWriteInAUsersFolderStaysTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root writes into another user's folder";
+    const testenv::NobodysFolder users;
+    const QString ini = users.file(QStringLiteral("tessalyproject.ini"));
+    ASSERT_TRUE(users.plantLink(QStringLiteral("tessalyproject.ini")));
+    try {
+        WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("K"), QStringLiteral("1"), ini);
+    } catch (const NumberedError&) {
+        // refused: the link leads where the user may not read
+    }
+    EXPECT_TRUE(users.decoyUntouched());
+    EXPECT_FALSE(users.holdsRootsText(QStringLiteral("tessalyproject.ini")));
+    QFile::remove(ini);
+    WritePrivateProfileString(QStringLiteral("P"), QStringLiteral("K"), QStringLiteral("2"), ini);
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("P"), QStringLiteral("K"), QStringLiteral("?"), ini, 100),
+              QStringLiteral("2"));
+    EXPECT_EQ(testenv::EntriesNotOfNobody(users.path()), "");
+}
+
 // A settings file kept in a dotfiles folder, the name a symbolic link to it: it is
 // read through the link, and a write (alone or in a batch) replaces what the link
 // points to and leaves the link as it was.
