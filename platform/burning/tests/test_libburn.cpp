@@ -1,6 +1,7 @@
 // The libburn layer on stdio: pseudo-drives: drives, media, the image and the write.
 #include "platform/burning/LibburnBurning.h"
 #include "platform/burning/tests/fixture_disc.h"
+#include "tests/child_test.h"
 #include "tests/expect_error.h"
 #include "tests/special_files.h"
 #include "tests/unprivileged.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
@@ -312,16 +312,10 @@ TEST_F(LibburnLayer, NamesKeepTheirLettersUnderTheCLocale)
         if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
             env.remove(name);
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=LibburnLayer.DISABLED_BurnInTheCLocale")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const std::string output = child.readAll().toStdString();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    ASSERT_EQ(child.exitCode(), 0) << output;
+    const auto child = testenv::RunChildTest(QStringLiteral("LibburnLayer.DISABLED_BurnInTheCLocale"), env);
+    const std::string& output = child.output;
+    ASSERT_TRUE(child.ended) << output;
+    ASSERT_EQ(child.exitCode, 0) << output;
     ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     if (output.find("[  SKIPPED ]") != std::string::npos)
         GTEST_SKIP() << "the burn in the C locale skipped a step:\n" << output;
