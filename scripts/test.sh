@@ -9,8 +9,11 @@ BUILD_DIR=$build bash "$here/scripts/build.sh" -DTESSALY_BUILD_TESTS=ON "$@"
 # The browser tests' driver, installed once before they start side by side (each then
 # finds it there instead of installing it beside another's running page).
 browser=$here/tests/browser
+# npm's cache goes into a temporary folder, not the user's home.
 if command -v npm >/dev/null && [ ! -d "$browser/node_modules/playwright-core" ]; then
-  (cd "$browser" && flock "$browser/run.sh" npm ci --no-audit --no-fund >/dev/null 2>&1) || true
+  cache=$(mktemp -d)
+  (cd "$browser" && npm_config_cache="$cache" flock "$browser/run.sh" npm ci --no-audit --no-fund >/dev/null 2>&1) || true
+  rm -rf "$cache"
 fi
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600

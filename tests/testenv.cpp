@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sys/vfs.h>
@@ -43,11 +45,29 @@ void isolateHome()
     auto& dir = homeHolder();
     if (dir)
         return;
-    dir = std::make_unique<QTemporaryDir>(testRoot() + "/tessaly-test-XXXXXX");
+    // Without its folders the tests would write into the real home, or into the root
+    // folder (a home of "", or one made there for a temporary folder that is missing):
+    // none runs then.
+    const auto stop = [](const QString& folder, const QString& why) {
+        std::fprintf(stderr, "The tests' temporary home cannot be made in '%s': %s\n", qPrintable(folder),
+                     qPrintable(why));
+        std::exit(1);
+    };
+    // (Qt gives no temporary folder at all for a TMPDIR that is missing.)
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QFileInfo(temp).isDir())
+        stop(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")), QStringLiteral("no such folder"));
+    const auto make = [&](const QString& folder, const char* name) {
+        auto made = std::make_unique<QTemporaryDir>(folder + "/" + name);
+        if (!made->isValid())
+            stop(folder, made->errorString());
+        return made;
+    };
+    dir = make(testRoot(), "tessaly-test-XXXXXX");
     // The runtime folder holds the programs' sockets, whose paths have a short limit: it
     // stays in the system's temporary folder (in memory, as the desktop's own is), however
     // deep the build tree the home may have gone into.
-    runtimeHolder() = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tessaly-run-XXXXXX");
+    runtimeHolder() = make(temp, "tessaly-run-XXXXXX");
     const QString home = dir->path();
     const auto set = [&](const char* name, const QString& sub) {
         const QString p = sub.isEmpty() ? home : home + "/" + sub;

@@ -15,6 +15,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/ErrnoMap.h"
 #include "platform/core/NumberedError.h"
+#include "platform/core/RegularFile.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 #include "visualtools/clsOrviFileTool.h"
@@ -68,7 +69,10 @@ void copyFileOver(const QString& src, const QString& dst)
 {
     if (!QFileInfo(src).isFile())
         modErrors::RaiseErrno(ENOENT, src);
-    if (const int err = platform::CopyFileAtomic(src, dst))
+    const int err = platform::CopyFileAtomic(src, dst);
+    if (err == platform::kSourceChanged)
+        platform::RaiseChangedWhileRead(src);
+    if (err != 0)
         modErrors::RaiseErrno(err, dst);
 }
 } // namespace

@@ -59,6 +59,8 @@ bool GenCopyOver(const QString& src, const QString& dst)
         err = w.CopyFrom(in, qint64(st.st_size));
     if (err == 0)
         err = w.Commit();
+    if (err == platform::kSourceChanged)
+        platform::RaiseChangedWhileRead(src);
     if (err != 0)
         modErrors::RaiseErrno(err, dst);
     return w.LeftUnsynced();

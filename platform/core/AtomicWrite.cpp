@@ -22,6 +22,7 @@
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -252,6 +253,19 @@ int RenameOver(const QByteArray& temp, const QString& target, bool durable = tru
     if (durable)
         SyncFolder(FolderOf(target));
     return 0;
+}
+
+// Whether `size` bytes fit into the free space of the file system that holds the open
+// file `fd`: 0, or ENOSPC when they cannot (root may take the blocks kept for it). A
+// file system that tells nothing of its space is left to say so as it is written.
+int RoomFor(int fd, off_t size)
+{
+    struct statvfs vfs {};
+    if (size <= 0 || ::fstatvfs(fd, &vfs) != 0 || vfs.f_blocks == 0 || vfs.f_frsize == 0)
+        return 0;
+    const unsigned long long blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+    const unsigned long long needed = (static_cast<unsigned long long>(size) + vfs.f_frsize - 1) / vfs.f_frsize;
+    return needed > blocks ? ENOSPC : 0;
 }
 
 } // namespace
@@ -546,26 +560,27 @@ int AtomicFileWriter::CopyFrom(int source, qint64 size)
         return EBADF;
     off_t at = 0;
     const off_t end = off_t(std::max<qint64>(size, 0));
-    int err = 0;
-    // In the kernel, sharing the blocks where the file system can; where it cannot copy
-    // between these two files at all, through a buffer.
+    int err = RoomFor(m_fd, end);
+    // In the kernel, sharing the blocks where the file system can.
     bool inKernel = true;
-    while (inKernel && at < end) {
+    while (err == 0 && inKernel && at < end) {
         off_t from = at;
         const ssize_t n = ::copy_file_range(source, &from, m_fd, nullptr, size_t(end - at), 0);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+        // Where it cannot copy between these two files at all, or finds nothing more (which
+        // some file systems say of what they cannot copy), through a buffer, which tells.
+        if (n == 0 || (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))) {
             inKernel = false;
             break;
         }
-        if (n < 0)
+        if (n < 0) {
             err = errno;
-        if (n <= 0)
-            break; // an error, or the file ends sooner than it did
+            break;
+        }
         at += n;
     }
-    if (!inKernel && at < end) {
+    if (err == 0 && !inKernel && at < end) {
         // A megabyte at a time; where memory is short, what the stack holds: a copy never
         // fails for want of its buffer.
         char small[64 << 10];
@@ -589,6 +604,10 @@ int AtomicFileWriter::CopyFrom(int source, qint64 size)
                 return err; // Write has abandoned the file
         }
     }
+    // A file that ends sooner than it did when it was opened was cut short, or written
+    // over, while it was read: what was read of it is no copy of it.
+    if (err == 0 && at < end)
+        err = kSourceChanged;
     if (err != 0)
         Cancel();
     return err;

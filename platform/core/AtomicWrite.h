@@ -21,10 +21,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <functional>
 #include <vector>
 
 namespace platform {
+
+// What a copy fails with when its source ends sooner than it did when it was opened:
+// the file changed (was cut short, or written over) while it was read.
+constexpr int kSourceChanged = ENODATA;
 
 // What a replacement takes over from the file it replaces (combined with |).
 enum AtomicKeep : unsigned {
@@ -70,6 +75,9 @@ public:
     // opened): no more than `size` bytes are read, from its start, so a file that
     // grows, or one whose reads never end, copies what it held. The descriptor stays
     // the caller's. The blocks are shared with the source where the file system can.
+    // A copy the target's file system has no room for fails with ENOSPC before anything
+    // is written; one whose source ends sooner fails with kSourceChanged. Either way
+    // the write is abandoned.
     int CopyFrom(int source, qint64 size);
     // Whether the last Commit left the content to the caller's sync (SyncedByCaller, a new file).
     bool LeftUnsynced() const { return m_leftUnsynced; }

@@ -62,6 +62,12 @@ void RaiseNoRegularFile(const QString& path, const QString& source)
     RaiseError(kPathFileAccessError, source, QStringLiteral("'") + path + QStringLiteral("' is no regular file."));
 }
 
+void RaiseChangedWhileRead(const QString& path, const QString& source)
+{
+    RaiseError(kPathFileAccessError, source,
+               QStringLiteral("'") + path + QStringLiteral("' changed while it was read."));
+}
+
 void CheckRegularFile(const QString& path, qsizetype limit, const QString& source)
 {
     struct stat st {};

@@ -21,6 +21,10 @@ bool IsNoRegularFile(const QString& path);
 // Raises 75 (path/file access error): "'<path>' is no regular file."
 [[noreturn]] void RaiseNoRegularFile(const QString& path, const QString& source = {});
 
+// Raises 75 (path/file access error): "'<path>' changed while it was read." (a copy
+// whose source ended sooner than it did when it was opened).
+[[noreturn]] void RaiseChangedWhileRead(const QString& path, const QString& source = {});
+
 // Checks, without opening it, what stands at `path` before a reader that opens it
 // itself is let at it: raises as OpenRegularFile does, and 7 (out of memory) for a
 // file of more than `limit` bytes; nothing when nothing is there.

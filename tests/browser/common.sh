@@ -13,6 +13,13 @@ if [ -z "${TESSALY_CHROMIUM:-}" ] && ! command -v chromium >/dev/null && ! comma
   skip "chromium not found"
 fi
 command -v node >/dev/null || skip "node not found"
+# The browser's profile, dconf's and npm's caches go into a home of the test's own, gone
+# at its end: never into the real home. (npm still reads the user's own settings.)
+test_home="$(mktemp -d)"
+export npm_config_userconfig="${npm_config_userconfig:-$HOME/.npmrc}"
+export HOME="$test_home" XDG_CONFIG_HOME="$test_home/.config" XDG_CACHE_HOME="$test_home/.cache" \
+  npm_config_cache="$test_home/.npm"
+trap 'rm -rf "$test_home"' EXIT
 # The browser tests run side by side: the driver is looked for, and installed by the
 # first that finds it missing, under one lock, so that none runs its page while another
 # installs the driver (npm ci takes away what it finds and fills the folder anew).
@@ -28,4 +35,4 @@ if [ -z "$out" ]; then
   out="$cleanup/page"
   mkdir "$out"
 fi
-trap '[ -n "$cleanup" ] && rm -rf "$cleanup"' EXIT
+trap 'rm -rf "$test_home"; [ -n "$cleanup" ] && rm -rf "$cleanup"' EXIT

@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -580,7 +581,15 @@ TEST(BuildDialogIdle, AnIdleDialogDrawsNothing)
             SCOPED_TRACE(tab);
             QTest::mouseClick(dlg->TabStrip1, Qt::LeftButton, {}, dlg->TabStrip1->tabRect(tab).center());
             windowcheck::Settle(dlg);
-            QTest::qWait(200); // what the click and its settling left to draw
+            // The count starts once the dialog has gone quiet (a quarter of a second without a
+            // paint or a layout: what the click and its settling left to draw is done), on a
+            // slow machine as on a fast one. One that never goes quiet is counted all the same.
+            const QDeadlineTimer quietBy(10000);
+            do {
+                counter.paints.clear();
+                counter.layouts.clear();
+                QTest::qWait(250);
+            } while (!(counter.paints.empty() && counter.layouts.empty()) && !quietBy.hasExpired());
             counter.paints.clear();
             counter.layouts.clear();
             QTest::qWait(3000);

@@ -9,6 +9,7 @@
 #include "model/clsImages.h"
 #include "platform/core/AtomicWrite.h"
 #include "platform/imaging/PixelMemory.h"
+#include "write_bound.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -178,6 +179,7 @@ TEST(BuildProgress, TheOuterBarAndItsLabelFollowTheOutputImagesOfEverySize)
 // ends nothing of the build.
 TEST(BuildProgress, AFileThatIsNoPictureIsNeitherCopiedNorLinkedIntoTheSite)
 {
+    const testenv::WriteBound bound(rlim_t(64) << 20, 300); // six builds
     struct Case {
         const char* name;
         const char* linkTo; // nullptr: a text file of that name
@@ -187,10 +189,13 @@ TEST(BuildProgress, AFileThatIsNoPictureIsNeitherCopiedNorLinkedIntoTheSite)
         {"env.jpg", "/proc/self/environ"},
         {"kmsg.jpg", "/proc/kmsg"},
     };
+    QStringList missing; // the rows whose file this system lacks: said to be skipped at the end
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.linkTo && !QFileInfo::exists(QString::fromLatin1(c.linkTo)))
+        if (c.linkTo && !QFileInfo::exists(QString::fromLatin1(c.linkTo))) {
+            missing << QString::fromLatin1(c.linkTo);
             continue;
+        }
         for (int workers : {1, 3}) {
             SCOPED_TRACE(workers);
             Workers w(workers);
@@ -223,6 +228,8 @@ TEST(BuildProgress, AFileThatIsNoPictureIsNeitherCopiedNorLinkedIntoTheSite)
             EXPECT_TRUE(QFileInfo::exists(s.root() + QStringLiteral("index.html"))) << "the build went on to its end";
         }
     }
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.join(QStringLiteral(", ")).toStdString() << " not on this system: those rows not tried";
 }
 
 // What the pictures of a build kept for its next photo goes back to the system when the

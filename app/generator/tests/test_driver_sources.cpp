@@ -3,6 +3,7 @@
 
 #include "app/shell/modProgramFolders.h"
 #include "model/clsImages.h"
+#include "write_bound.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 // its end without waiting on it.
 TEST(OutputImages, APhotoThatIsNoRegularFileIsNamedAsSuchByEveryOutput)
 {
+    const testenv::WriteBound bound(rlim_t(64) << 20, 300); // three builds
     struct Case {
         const char* what;
         std::function<bool(const QString&)> make;

@@ -11,6 +11,7 @@
 #include "model/clsImageSizes.h"
 #include "model/clsImages.h"
 #include "platform/core/AtomicWrite.h"
+#include "write_bound.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -335,6 +336,36 @@ TEST(OutputSafety, ARebuildOnAFullDiscLeavesTheLastGoodSiteWhole)
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_TRUE(after.value(it.key(), "<gone>") == it.value()) << c.free << " " << it.key().toStdString();
     }
+}
+
+// A photo followed by a tail larger than the free space of the site's disc (a sparse one,
+// which takes no room where it lies): its copy fails at once, before it writes anything, as
+// a full disc naming the photo; the disc is never filled, and the other photos are built.
+TEST(OutputSafety, ACopyLargerThanTheFreeSpaceIsAFullDiscAndTheOtherPhotosAreBuilt)
+{
+    SiteProject s;
+    s.addPhoto(QStringLiteral("a.jpg"), 120, 90, "jpg");
+    s.addPhoto(QStringLiteral("tail.jpg"), 160, 120, "jpg");
+    s.addPhoto(QStringLiteral("b.png"), 100, 80, "png");
+    CreateOutputFolders(s.project, 0, true);
+    struct statvfs vfs {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(s.root()).constData(), &vfs), 0);
+    // Beyond what root may take as well, by more than others could free meanwhile.
+    const off_t size = off_t(std::max(vfs.f_bavail, vfs.f_bfree) * vfs.f_frsize) + (off_t(4) << 30);
+    if (vfs.f_blocks == 0 ||
+        ::truncate(QFile::encodeName(s.srcFolder + QStringLiteral("tail.jpg")).constData(), size) != 0)
+        GTEST_SKIP() << "no sparse photo larger than the free space can be made here";
+    {
+        // A copy that is not refused stops at the bound, never filling the disc.
+        const testenv::WriteBound bound;
+        s.build();
+    }
+    const QString log = SiteProject::readText(GetOutLogPath());
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not build 'FullSize' picture 'tail.jpg' -- Disk full")))
+        << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(s.root() + QStringLiteral("Images/FullSize/tail.jpg")));
+    for (const char* built : {"a.jpg", "b.png"})
+        EXPECT_TRUE(QFileInfo::exists(s.root() + QStringLiteral("Images/FullSize/") + QLatin1String(built))) << built;
 }
 
 TEST(OutputSafety, TemporaryFilesOfAKilledBuildAreNotKept)

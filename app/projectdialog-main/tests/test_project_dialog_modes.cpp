@@ -23,6 +23,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "testenv.h"
+#include "write_bound.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -512,6 +513,7 @@ TEST_F(ProjectDialogModes, SaveAsCopiesTheProjectsSourceFolders)
     // A file that cannot be read: the copy fails and is logged.
     QDir().mkpath(old + QStringLiteral("CroppedSourceImages"));
     QFile::link(QStringLiteral("/proc/self/mem"), old + QStringLiteral("CroppedSourceImages/bad.jpg"));
+    const testenv::WriteBound bound; // a copy of the process's memory would never end
 
     int32_t err = 0;
     QString ver;

@@ -1,8 +1,8 @@
 // The libburn layer on stdio: pseudo-drives: drives, media, the image and the write.
 #include "platform/burning/LibburnBurning.h"
 #include "platform/burning/tests/fixture_disc.h"
+#include "tests/child_test.h"
 #include "tests/expect_error.h"
-#include "tests/scoped_locale.h"
 #include "tests/special_files.h"
 #include "tests/unprivileged.h"
 
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -71,6 +73,25 @@ std::map<QString, QByteArray> MakeTree(const QString& root)
         files[n] = data;
     }
     return files;
+}
+
+// Whether isoinfo, a reader of images of its own, is there to read what was written.
+bool IsoinfoInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("isoinfo")).isEmpty();
+}
+
+// Runs isoinfo: whether it read the image, with what it printed in `out` (its errors
+// too when it did not).
+bool RunIsoinfo(const QStringList& args, QByteArray& out)
+{
+    QProcess p;
+    p.start(QStringLiteral("isoinfo"), args);
+    const bool read = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    out = p.readAllStandardOutput();
+    if (!read)
+        out += p.readAllStandardError();
+    return read;
 }
 
 struct Burn {
@@ -241,18 +262,13 @@ TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
 
     // isoinfo, a reader of its own: the Rock Ridge names whole, the Joliet tree with
     // the long names (it shows names in its own charsets, so the ASCII ones are compared).
-    const auto run = [&](const QStringList& args, QByteArray& out) {
-        QProcess p;
-        p.start(QStringLiteral("isoinfo"), args);
-        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return false;
-        out = p.readAllStandardOutput();
-        return true;
-    };
+    if (!IsoinfoInstalled())
+        GTEST_SKIP() << "isoinfo is not installed: the image is not read by a reader of its own";
     QByteArray rr, joliet;
-    if (!run({QStringLiteral("-R"), QStringLiteral("-f"), QStringLiteral("-i"), target}, rr))
-        GTEST_SKIP() << "isoinfo is not installed";
-    ASSERT_TRUE(run({QStringLiteral("-J"), QStringLiteral("-f"), QStringLiteral("-i"), target}, joliet));
+    ASSERT_TRUE(RunIsoinfo({QStringLiteral("-R"), QStringLiteral("-f"), QStringLiteral("-i"), target}, rr))
+        << rr.toStdString();
+    ASSERT_TRUE(RunIsoinfo({QStringLiteral("-J"), QStringLiteral("-f"), QStringLiteral("-i"), target}, joliet))
+        << joliet.toStdString();
     const QStringList rrLines = QString::fromUtf8(rr).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList jolietLines;
     for (QString line : QString::fromUtf8(joliet).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -275,22 +291,40 @@ TEST_F(LibburnLayer, TreeIsWrittenAndReadsBackWhole)
     EXPECT_FALSE(jolietLines.contains(QStringLiteral("/d8")));
     QByteArray content;
     const QString one = QStringLiteral("Москва.txt");
-    ASSERT_TRUE(run({QStringLiteral("-R"), QStringLiteral("-i"), target, QStringLiteral("-x"), QLatin1Char('/') + one},
-                    content));
+    ASSERT_TRUE(RunIsoinfo(
+        {QStringLiteral("-R"), QStringLiteral("-i"), target, QStringLiteral("-x"), QLatin1Char('/') + one}, content));
     EXPECT_EQ(content, files.at(one));
     const QString deep = QStringLiteral("d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/Deep File.txt");
-    ASSERT_TRUE(run({QStringLiteral("-J"), QStringLiteral("-i"), target, QStringLiteral("-x"),
-                     QLatin1Char('/') + deep + QStringLiteral(";1")},
-                    content));
+    ASSERT_TRUE(RunIsoinfo({QStringLiteral("-J"), QStringLiteral("-i"), target, QStringLiteral("-x"),
+                            QLatin1Char('/') + deep + QStringLiteral(";1")},
+                           content));
     EXPECT_EQ(content, files.at(deep));
 }
 
+// A user whose locale is C or POSIX (LANG unset): the file names are UTF-8 all the same,
+// and both trees hold them letter for letter, Joliet (which Windows reads) too. The burn
+// runs in a process of its own whose environment says C (the libraries read the locale
+// from it as well), whatever the locale the tests run in.
 TEST_F(LibburnLayer, NamesKeepTheirLettersUnderTheCLocale)
 {
-    // A user whose locale is C or POSIX (LANG unset): the file names are UTF-8 all the
-    // same, and both trees hold them letter for letter, Joliet (which Windows reads) too.
-    const testenv::ScopedLocale c("C");
-    ASSERT_TRUE(c.isSet());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
+            env.remove(name);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    const auto child = testenv::RunChildTest(QStringLiteral("LibburnLayer.DISABLED_BurnInTheCLocale"), env);
+    const std::string& output = child.output;
+    ASSERT_TRUE(child.ended) << output;
+    ASSERT_EQ(child.exitCode, 0) << output;
+    ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    if (output.find("[  SKIPPED ]") != std::string::npos)
+        GTEST_SKIP() << "the burn in the C locale skipped a step:\n" << output;
+}
+
+// The burn of NamesKeepTheirLettersUnderTheCLocale, in its process whose environment says C.
+TEST_F(LibburnLayer, DISABLED_BurnInTheCLocale)
+{
+    ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C") << "run by NamesKeepTheirLettersUnderTheCLocale";
     const QString src = dir.filePath(QStringLiteral("site"));
     std::map<QString, QByteArray> files;
     for (const QString& name : {QStringLiteral("Café Crème é.txt"), QStringLiteral("Index/Autumn_é.html"),
@@ -327,13 +361,15 @@ TEST_F(LibburnLayer, NamesKeepTheirLettersUnderTheCLocale)
     }
     // isoinfo, a reader of its own, shows the Joliet names in Latin-1 at best: those
     // that Latin-1 holds are compared.
-    QProcess p;
-    p.start(QStringLiteral("isoinfo"), {QStringLiteral("-J"), QStringLiteral("-j"), QStringLiteral("iso8859-1"),
-                                        QStringLiteral("-f"), QStringLiteral("-i"), target});
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        GTEST_SKIP() << "isoinfo is not installed";
+    if (!IsoinfoInstalled())
+        GTEST_SKIP() << "isoinfo is not installed: the Joliet names are not read by a reader of its own";
+    QByteArray listed;
+    ASSERT_TRUE(RunIsoinfo({QStringLiteral("-J"), QStringLiteral("-j"), QStringLiteral("iso8859-1"),
+                            QStringLiteral("-f"), QStringLiteral("-i"), target},
+                           listed))
+        << listed.toStdString();
     QStringList joliet;
-    for (QString line : QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    for (QString line : QString::fromLatin1(listed).split(QLatin1Char('\n')))
         joliet << line.remove(QRegularExpression(QStringLiteral("\\.?;1$")));
     for (const auto& [name, data] : files) {
         bool latin1 = true;

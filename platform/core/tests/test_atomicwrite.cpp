@@ -1,5 +1,6 @@
 #include "platform/core/AtomicWrite.h"
 #include "unprivileged.h"
+#include "write_bound.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,11 +10,13 @@
 
 #include <cerrno>
 #include <csignal>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -403,6 +406,7 @@ TEST(AtomicWrite, ALinkAUserSwapsInNeverLeadsARootReplacementToAnotherFile)
 // end alike, and copies that much whole.
 TEST(AtomicWrite, ACopyFromAnOpenFileReadsNoMoreThanItsSize)
 {
+    const testenv::WriteBound bound;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QByteArray content;
@@ -436,6 +440,82 @@ TEST(AtomicWrite, ACopyFromAnOpenFileReadsNoMoreThanItsSize)
     }
 }
 
+// A source cut short after its size was taken (rewritten by another program meanwhile)
+// gives no copy: the write fails as a source that changed while it was read, and the
+// file it would have replaced stays as it was.
+TEST(AtomicWrite, ACopyFromAFileCutShortSinceItWasOpenedFails)
+{
+    const testenv::WriteBound bound;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("FullSize.jpg"));
+    writeFile(target, "the last good copy");
+    struct Case {
+        const char* what;
+        std::function<int()> open;
+    };
+    const Case cases[] = {
+        {"a file on the disc",
+         [&] {
+             return ::open(QFile::encodeName(dir.filePath(QStringLiteral("p.jpg"))).constData(),
+                           O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+         }},
+        {"a file in memory", [] { return ::memfd_create("p.jpg", MFD_CLOEXEC); }},
+    };
+    const QByteArray content(1 << 20, 'p');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int in = c.open();
+        ASSERT_GE(in, 0);
+        ASSERT_EQ(::write(in, content.constData(), size_t(content.size())), content.size());
+        struct stat st {};
+        ASSERT_EQ(::fstat(in, &st), 0);
+        ASSERT_EQ(::ftruncate(in, st.st_size / 2), 0);
+        platform::AtomicFileWriter w(target, platform::SyncedByCaller);
+        ASSERT_EQ(w.Open(), 0);
+        EXPECT_EQ(w.CopyFrom(in, qint64(st.st_size)), platform::kSourceChanged);
+        EXPECT_NE(w.Commit(), 0);
+        ::close(in);
+        EXPECT_TRUE(bytesOf(target) == "the last good copy") << bytesOf(target).size() << " bytes";
+        for (const QString& name : entries(dir.path()))
+            EXPECT_FALSE(platform::IsAtomicWriteTemporary(name)) << name.toStdString();
+    }
+}
+
+// A copy larger than the free space of its target's file system (a photo followed by a
+// long sparse tail) fails at once as a full disc, before it writes anything: the disc is
+// never filled for the other programs, and the file it would have replaced stays.
+TEST(AtomicWrite, ACopyLargerThanTheFreeSpaceFailsBeforeItWrites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("FullSize.jpg"));
+    writeFile(target, "the last good copy");
+    const int in = ::open(QFile::encodeName(dir.filePath(QStringLiteral("tail.jpg"))).constData(),
+                          O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(in, 0);
+    ASSERT_EQ(::write(in, "\xff\xd8\xff", 3), 3);
+    struct statvfs vfs {};
+    ASSERT_EQ(::fstatvfs(in, &vfs), 0);
+    // Beyond what root may take as well, by more than others could free meanwhile.
+    const off_t size = off_t(std::max(vfs.f_bavail, vfs.f_bfree) * vfs.f_frsize) + (off_t(4) << 30);
+    if (vfs.f_blocks == 0 || ::ftruncate(in, size) != 0) {
+        ::close(in);
+        GTEST_SKIP() << "no sparse file larger than the free space can be made here";
+    }
+    {
+        // Made before the bound: a copy that is not refused stops at it, never filling the disc.
+        const testenv::WriteBound bound;
+        platform::AtomicFileWriter w(target, platform::SyncedByCaller);
+        ASSERT_EQ(w.Open(), 0);
+        EXPECT_EQ(w.CopyFrom(in, qint64(size)), ENOSPC);
+        EXPECT_NE(w.Commit(), 0);
+    }
+    ::close(in);
+    EXPECT_EQ(bytesOf(target), QByteArray("the last good copy"));
+    EXPECT_EQ(entries(dir.path()), QStringList({QStringLiteral("FullSize.jpg"), QStringLiteral("tail.jpg")}));
+}
+
 // Output whose sync the caller makes: a new file is left to it, a file it replaces is on
 // the disc before its name is (the last good one is never torn).
 TEST(AtomicWrite, ANewFileIsLeftToTheCallersSyncAndAReplacementIsNot)
@@ -461,6 +541,7 @@ TEST(AtomicWrite, ANewFileIsLeftToTheCallersSyncAndAReplacementIsNot)
 // a process) is refused, whose reads would never end as well; one truly empty is copied.
 TEST(AtomicWrite, ACopyOfAFileThatIsEmptyOnlyByItsSizeIsRefused)
 {
+    const testenv::WriteBound bound;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeFile(dir.filePath(QStringLiteral("empty.jpg")), QByteArray());
@@ -479,12 +560,15 @@ TEST(AtomicWrite, ACopyOfAFileThatIsEmptyOnlyByItsSizeIsRefused)
         const QString source = QString::fromLatin1(c.source).startsWith(QLatin1Char('/'))
                                    ? QString::fromLatin1(c.source)
                                    : dir.filePath(QString::fromLatin1(c.source));
-        if (!QFileInfo::exists(source))
-            continue;
-        const QString target = dir.filePath(QStringLiteral("copy.jpg"));
-        QFile::remove(target);
-        EXPECT_EQ(platform::CopyFileAtomic(source, target) == 0, c.copied);
-        EXPECT_EQ(QFileInfo::exists(target), c.copied);
-        EXPECT_EQ(entries(dir.path()).size(), c.copied ? 2 : 1) << "no temporary file is left";
+        // A row whose file this system lacks is skipped, and said to be; the others still run.
+        [&] {
+            if (!QFileInfo::exists(source))
+                GTEST_SKIP() << source.toStdString() << " is not there on this system";
+            const QString target = dir.filePath(QStringLiteral("copy.jpg"));
+            QFile::remove(target);
+            EXPECT_EQ(platform::CopyFileAtomic(source, target) == 0, c.copied);
+            EXPECT_EQ(QFileInfo::exists(target), c.copied);
+            EXPECT_EQ(entries(dir.path()).size(), c.copied ? 2 : 1) << "no temporary file is left";
+        }();
     }
 }

@@ -1,9 +1,8 @@
+#include "child_test.h"
 #include "old_text_cases.h"
 #include "platform/core/LegacyCodePage.h"
 #include "platform/core/TextCodec.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
@@ -180,15 +179,9 @@ TEST(LegacyCodePage, AProgramReadsOldTextInTheCodePageOfItsLocale)
         env.insert(QStringLiteral("LANG"), QLatin1String(c.lang));
         env.insert(QStringLiteral("TESSALY_TEST_BYTES"), QString::fromLatin1(c.bytes.toHex()));
         env.insert(QStringLiteral("TESSALY_TEST_TEXT"), c.text);
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=LegacyCodePageChild.DISABLED_ReadsOldBytesAsTheEnvironmentSays")});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        const auto child = testenv::RunChildTest(
+            QStringLiteral("LegacyCodePageChild.DISABLED_ReadsOldBytesAsTheEnvironmentSays"), env);
+        ASSERT_TRUE(child.ended) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
     }
 }
