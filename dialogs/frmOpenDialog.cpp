@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,6 +60,16 @@ QStringList GetImageFormatNames()
         "EPIC-Pagasus Enhanced Pic|TIF-CCITT Grp 3 Fax 2 Dim|EXIF-JPEG EXIF|EXIF-JPEG EXIF Progressive|"
         "LJP-Lossless JPEG");
     return names.split('|');
+}
+
+bool NameIsNotText(const QString& path)
+{
+    return path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
+}
+
+QString NameIsNotTextReason()
+{
+    return QStringLiteral("The file name is not valid UTF-8 text; the file cannot be opened by that name.");
 }
 
 frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("OpenDialog"), QStringLiteral("1"), parent)
@@ -480,6 +491,8 @@ void frmOpenDialog::onItemSelected(const QString& sFolder, const QString& sFile,
         const QString all = m_filterView->AllSupportedFmts();
         if (!all.contains('*') && !FolderView::FmtIsSupported(ext, all)) {
             ShowImageWarning(1, 0);
+        } else if (NameIsNotText(sFolder + sFile)) {
+            ShowImageWarning(3, 0);
         } else {
             ClearImageInfo();
             // The thumbnail shows no more of a photo than its screen.
@@ -585,9 +598,15 @@ void frmOpenDialog::ShowImageWarning(int32_t reason, int16_t frame)
     else
         m_viewer->hide();
     QLabel* l = m_lblWarningMsg[frame];
-    l->setText(reason == 1 ? QStringLiteral("Unknown Format.") : QStringLiteral("Error In Image."));
+    l->setText(reason == 1   ? QStringLiteral("Unknown Format.")
+               : reason == 3 ? NameIsNotTextReason()
+                             : QStringLiteral("Error In Image."));
     const QFontMetrics fm(font());
-    const int tw = fm.horizontalAdvance(l->text()), th = fm.height();
+    // A reason longer than the panel is wide goes on as many lines as it needs.
+    const int room = std::max(1, m_frames[frame]->contentsRect().width() - 2 * fm.averageCharWidth());
+    l->setWordWrap(fm.horizontalAdvance(l->text()) > room);
+    const int tw = l->wordWrap() ? room : fm.horizontalAdvance(l->text());
+    const int th = l->wordWrap() ? l->heightForWidth(room) : fm.height();
     l->setGeometry((m_frames[frame]->width() - tw) / 2, (m_frames[frame]->height() - th) / 2, tw, th);
     l->show();
     l->raise();

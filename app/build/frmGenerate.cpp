@@ -974,6 +974,10 @@ void frmGenerate::ShowProgressPanel(bool bShow)
     }
     cmdCancelBuild->setVisible(bShow);
     picProgress->setVisible(bShow);
+    // Where the pages scroll (a screen too small for them), the progress and "Cancel Build"
+    // are brought into view.
+    if (bShow)
+        scrPages->ensureWidgetVisible(picProgress, 0, 0);
     QCoreApplication::processEvents();
 }
 

@@ -47,9 +47,13 @@ bool GenCopyOver(const QString& src, const QString& dst)
     // Only a picture of a kind the build reads goes into the site as it is: a text, or
     // what a link of a photo's name leads to (the process's environment, say), is none.
     // Whatever the file holds, no more is read than it held when it was opened.
-    if (!imaging::IsListedPicture(in, int64_t(st.st_size)))
-        imagingcore::RaiseImagingError(imaging::kitUnknownFileType, QStringLiteral("GeneratePic"),
-                                       GetLoadErrorText(imaging::kitUnknownFileType, src));
+    if (!imaging::IsListedPicture(in, int64_t(st.st_size))) {
+        // Refused for the reason the other sizes' loads of it give: one reason for the file.
+        imaging::Picture probe;
+        probe.FileInformation(src);
+        const int32_t code = probe.ResultCode() != 0 ? probe.ResultCode() : int32_t(imaging::kitUnknownFileType);
+        imagingcore::RaiseImagingError(code, QStringLiteral("GeneratePic"), GetLoadErrorText(code, src));
+    }
     // Through the atomic writer: a link of the output's name is replaced, never written
     // through. A copy that replaces an earlier one reaches the disc before it does; a new
     // one is left to the sync at the end of the build's images.
