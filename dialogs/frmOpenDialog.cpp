@@ -87,6 +87,8 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("Open
     m_tglSortOptions->setFixedSize(ctl::TwipsToPixelsRounded(900), ctl::TwipsToPixelsRounded(345));
     m_lblSelectionCnt = new QLabel(QStringLiteral("0 Items Selected"), this);
     m_lblAllowDupes = new QLabel(QStringLiteral("(Allow Duplicates)"), this);
+    // The count and the batch's sort go on two lines where the form is held to a small screen.
+    m_lblSelectionCnt->setWordWrap(true);
 
     // The View menu's entries of this form.
     m_mnuViewCheckBoxes = new QAction(QStringLiteral("Check Boxes"), m_mnuView);
@@ -200,7 +202,6 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("Open
     // The "Resolution:" caption shows; its value stays empty, as nothing here reads one.
     props->setVerticalSpacing(0);
     props->setRowStretch(11, 1);
-    m_frames[0]->setMinimumWidth(ctl::TwipsToPixelsRounded(3300));
     m_frames[0]->setMinimumHeight(ctl::TwipsToPixelsRounded(1800));
 
     QGridLayout* grid = layoutCommon(QStringLiteral("Look in:"), QStringLiteral("File name:"),

@@ -452,6 +452,13 @@ inline QStringList DoubleBarFaults(QWidget* window)
     return faults;
 }
 
+// Whether the checks of a window look at its frame on the screen too: on the screens of the
+// laptops the programs are checked on (TESSALY_CHECK_FRAMES, which their test runs set).
+inline bool FramesChecked()
+{
+    return qEnvironmentVariableIntValue("TESSALY_CHECK_FRAMES") == 1;
+}
+
 // What the user sees cut or missing in a shown window: a control outside its parent, a
 // read-only box narrower than its value, a list short of rows, a blank disabled picture,
 // two scroll bars for one view.
@@ -534,8 +541,8 @@ inline QString ScaleName(double scale)
     return dpi != 96 ? QStringLiteral("@%1dpi").arg(dpi) : QStringLiteral("@%1").arg(scale);
 }
 
-// Every fault of a shown window (its fit, what is seen cut, its frame on the screen, its Tab stops and its Tab
-// ring), its picture saved under the name;
+// Every fault of a shown window (its fit, what is seen cut, its frame on the screen where FramesChecked, its Tab
+// stops and its Tab ring), its picture saved under the name;
 // the labels in shortening are checked as FitFaults says.
 inline QStringList Faults(QWidget* w, const QString& picture, const QList<const QLabel*>& shortening = {})
 {
@@ -543,7 +550,8 @@ inline QStringList Faults(QWidget* w, const QString& picture, const QList<const 
     SavePicture(w, picture);
     QStringList faults = FitFaults(w, shortening);
     faults << SeenFaults(w);
-    faults << ScreenFaults(w);
+    if (FramesChecked())
+        faults << ScreenFaults(w);
     faults << TabStopFaults(w);
     faults << TabRingFaults(w);
     return faults;

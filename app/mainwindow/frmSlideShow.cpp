@@ -531,10 +531,12 @@ void frmSlideShow::FitStatusPanels()
             shown.push_back(l);
     if (shown.empty())
         return;
-    // The bar's own room: its edges and the gaps between the panels, and the size grip.
-    int room = statusBar()->contentsRect().width() - 2 - 4 - 6 * int(shown.size() - 1);
+    // The bar's own room: its edge, the gaps between the panels, and the size grip with its gap
+    // (a few pixels more are kept, so that the panels never reach over each other).
+    const int gap = 6;
+    int room = statusBar()->contentsRect().width() - 2 - gap * int(shown.size() - 1) - 2 * gap;
     if (auto* grip = statusBar()->findChild<QSizeGrip*>(); grip && grip->isVisibleTo(this))
-        room -= grip->width() + 1;
+        room -= grip->width() + 1 + gap;
     // Each panel its whole text (at least its designed width) while the room lasts, in order;
     // what gives way keeps room for a few letters and "...".
     const auto least = [](const QLabel* l) {

@@ -108,7 +108,7 @@ TEST(EveryWindowFits, BuildDialog)
             // Back to "Build": its page and the Build Options, every control whole, and the
             // dialog within the screen, the pages scrolling where it is too small for them.
             clickTab(dlg, 0);
-            faults = windowcheck::Faults(dlg, QStringLiteral("Tessaly-build") + at);
+            faults = windowcheck::Faults(dlg, QStringLiteral("Tessaly-build") + at) + windowcheck::ScreenFaults(dlg);
             EXPECT_TRUE(faults.isEmpty()) << "Build:\n" << faults.join("\n").toStdString();
             EXPECT_GE(dlg->width(), dlg->minimumSizeHint().width());
             EXPECT_GE(dlg->height(), dlg->minimumSizeHint().height());

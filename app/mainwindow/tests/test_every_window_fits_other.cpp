@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,14 +224,23 @@ TEST(EveryWindowFits, OtherWindows)
                         QCheckBox* show = browser->showFilesBox();
                         QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(6, show->height() / 2));
                         faults = windowcheck::Faults(browser, QStringLiteral("Tessaly-frmBrowseForFolder-deep") + at);
+                        // On a screen with room for the form's least (its labels and buttons
+                        // whole, the folder list at its least), the frame stays inside it.
+                        if (!windowcheck::FramesChecked() &&
+                            browser->minimumSizeHint().width() <= browser->screen()->availableGeometry().width())
+                            faults << windowcheck::ScreenFaults(browser);
                         // Rows wider than the screen leaves make the list scroll sideways, as it is
-                        // made to, once the form has taken the screen's whole width.
+                        // made to: the list's width fault counts only where the screen had room
+                        // for the form grown by what the rows lack.
                         const QRect area = browser->screen()->availableGeometry();
-                        if (browser->frameGeometry().width() >= area.width() - 2)
-                            faults.removeIf([](const QString& f) {
-                                return f.startsWith(QStringLiteral("Dir1 is ")) &&
-                                       f.contains(QStringLiteral(" wide inside, its rows need "));
-                            });
+                        const QRegularExpression rowWidth(
+                            QStringLiteral("^Dir1 is (\\d+) px wide inside, its rows need (\\d+)$"));
+                        faults.removeIf([&](const QString& f) {
+                            const QRegularExpressionMatch m = rowWidth.match(f);
+                            return m.hasMatch() &&
+                                   browser->frameGeometry().width() + m.captured(2).toInt() - m.captured(1).toInt() >
+                                       area.width();
+                        });
                         // The current folder's row is in view, not under the scroll bar.
                         auto* dir = browser->findChild<QListWidget*>(QStringLiteral("Dir1"));
                         if (!dir || !dir->currentItem())

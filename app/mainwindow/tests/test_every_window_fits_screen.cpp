@@ -51,7 +51,8 @@ TEST(EveryWindowFits, MainWindowOnTheScreen)
         const QLabel* count = w.findChild<QLabel*>(QStringLiteral("ImageCount"));
         ASSERT_TRUE(count);
         shortening.removeAll(count);
-        QStringList faults = windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, shortening);
+        QStringList faults = windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, shortening) +
+                             windowcheck::ScreenFaults(&w);
         const QStringList order = {"ImageCount", "CropOption", "ProjectStats", "ImageSize", "Progress"};
         const auto cut = [&](const QString& key) {
             const QLabel* l = w.findChild<QLabel*>(key);
