@@ -42,26 +42,33 @@ function(tessaly_add_dpi_tests binary dpi)
   endforeach()
 endfunction()
 
-# tessaly_add_screen_tests(<binary> <dpi> <width> <height> <test names...>)
-# Runs the binary's named tests once more on a screen of <width>x<height> pixels and <dpi>
-# dots per inch that Qt does not scale. Each is registered as "<name>@<dpi>dpi-<w>x<h>"
-# (once: a name registered already is left as it is).
-function(tessaly_add_screen_tests binary dpi width height)
-  if(NOT TESSALY_BUILD_TESTS OR NOT TARGET ${binary})
-    return()
-  endif()
+# Registers the binary's named tests once more as "<name>@<suffix>" on the offscreen platform
+# with a screen of <width>x<height> pixels and the environment's further settings (once: a
+# name registered already is left as it is).
+function(tessaly_add_screen_variant binary suffix width height environment)
   set(screen ${CMAKE_BINARY_DIR}/tests/screen-${width}x${height}.json)
   file(WRITE ${screen} "{\"screens\":[{\"name\":\"Screen\",\"x\":0,\"y\":0,\"width\":${width},\"height\":${height},\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}\n")
   foreach(name ${ARGN})
-    set(test ${name}@${dpi}dpi-${width}x${height})
+    set(test ${name}@${suffix})
     if(TEST ${test})
       continue()
     endif()
     add_test(NAME ${test} COMMAND ${binary} --gtest_filter=${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen};QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=${dpi};TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen};${environment};TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT 300)
   endforeach()
+endfunction()
+
+# tessaly_add_screen_tests(<binary> <dpi> <width> <height> <test names...>)
+# Runs the binary's named tests once more on a screen of <width>x<height> pixels and <dpi>
+# dots per inch that Qt does not scale. Each is registered as "<name>@<dpi>dpi-<w>x<h>".
+function(tessaly_add_screen_tests binary dpi width height)
+  if(NOT TESSALY_BUILD_TESTS OR NOT TARGET ${binary})
+    return()
+  endif()
+  tessaly_add_screen_variant(${binary} ${dpi}dpi-${width}x${height} ${width} ${height}
+                             "QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=${dpi}" ${ARGN})
 endfunction()
 
 # tessaly_add_scale_tests(<binary> <scale> <width> <height> <test names...>)
@@ -72,15 +79,9 @@ function(tessaly_add_scale_tests binary scale width height)
   if(NOT TESSALY_BUILD_TESTS OR NOT TARGET ${binary})
     return()
   endif()
-  set(screen ${CMAKE_BINARY_DIR}/tests/screen-${width}x${height}.json)
-  file(WRITE ${screen} "{\"screens\":[{\"name\":\"Screen\",\"x\":0,\"y\":0,\"width\":${width},\"height\":${height},\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}\n")
-  foreach(name ${ARGN})
-    set(test ${name}@x${scale}-${width}x${height})
-    add_test(NAME ${test} COMMAND ${binary} --gtest_filter=${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen};QT_ENABLE_HIGHDPI_SCALING=1;QT_SCALE_FACTOR=${scale};QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough;TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 300)
-  endforeach()
+  tessaly_add_screen_variant(
+    ${binary} x${scale}-${width}x${height} ${width} ${height}
+    "QT_ENABLE_HIGHDPI_SCALING=1;QT_SCALE_FACTOR=${scale};QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough" ${ARGN})
 endfunction()
 
 # tessaly_add_every_screen_tests(<binary> <test names...> [EXCEPT <screens...>])

@@ -11,6 +11,7 @@
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -295,8 +296,17 @@ QGridLayout* frmFileForm::layoutCommon(const QString& lookIn, const QString& fil
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(2, 1);
     m_folderView->setMinimumSize(ctl::TwipsToPixelsRounded(7000), ctl::TwipsToPixelsRounded(3500));
-    m_pathView->setMinimumWidth(std::max(ctl::TwipsToPixelsRounded(2400), m_pathView->minimumSizeHint().width()));
+    // The path bar as wide as its font asks (its own least size follows a font change).
     return grid;
+}
+
+void frmFileForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    const QSize held = size().boundedTo(formmetrics::AvailableClientSize(this)).expandedTo(minimumSizeHint());
+    if (held != size())
+        resize(held);
+    formmetrics::KeepFrameInWorkArea(this);
 }
 
 void frmFileForm::resizeEvent(QResizeEvent* e)
