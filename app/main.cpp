@@ -12,6 +12,7 @@
 #include "platform/core/InstanceLock.h"
 #include "platform/core/UiServices.h"
 #include "platform/qtui/QtUiServices.h"
+#include "platform/widgets/ScreenKeeper.h"
 #include "visualtools/clsFileOpDialogs.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = infooptions::Answer(argc, argv, kTessaly))
         return *status;
     QApplication app(argc, argv);
+    ctl::KeepWindowsOnScreen();
     desktopicons::IdentifyProgram(QStringLiteral("Tessaly"), QStringLiteral("org.tessaly.Tessaly"));
     QtUiServices ui;
     SetUi(&ui);

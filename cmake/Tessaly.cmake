@@ -42,6 +42,24 @@ function(tessaly_add_dpi_tests binary dpi)
   endforeach()
 endfunction()
 
+# Registers the binary's named tests once more as "<name>@<suffix>" on the offscreen platform
+# with a screen of <width>x<height> pixels and the environment's further settings (once: a
+# name registered already is left as it is).
+function(tessaly_add_screen_variant binary suffix width height environment)
+  set(screen ${CMAKE_BINARY_DIR}/tests/screen-${width}x${height}.json)
+  file(WRITE ${screen} "{\"screens\":[{\"name\":\"Screen\",\"x\":0,\"y\":0,\"width\":${width},\"height\":${height},\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}\n")
+  foreach(name ${ARGN})
+    set(test ${name}@${suffix})
+    if(TEST ${test})
+      continue()
+    endif()
+    add_test(NAME ${test} COMMAND ${binary} --gtest_filter=${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen};${environment};TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 300)
+  endforeach()
+endfunction()
+
 # tessaly_add_screen_tests(<binary> <dpi> <width> <height> <test names...>)
 # Runs the binary's named tests once more on a screen of <width>x<height> pixels and <dpi>
 # dots per inch that Qt does not scale. Each is registered as "<name>@<dpi>dpi-<w>x<h>".
@@ -49,14 +67,49 @@ function(tessaly_add_screen_tests binary dpi width height)
   if(NOT TESSALY_BUILD_TESTS OR NOT TARGET ${binary})
     return()
   endif()
-  set(screen ${CMAKE_BINARY_DIR}/tests/screen-${width}x${height}.json)
-  file(WRITE ${screen} "{\"screens\":[{\"name\":\"Screen\",\"x\":0,\"y\":0,\"width\":${width},\"height\":${height},\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}\n")
-  foreach(name ${ARGN})
-    set(test ${name}@${dpi}dpi-${width}x${height})
-    add_test(NAME ${test} COMMAND ${binary} --gtest_filter=${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen};QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=${dpi};TESSALY_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 300)
+  tessaly_add_screen_variant(${binary} ${dpi}dpi-${width}x${height} ${width} ${height}
+                             "QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=${dpi}" ${ARGN})
+endfunction()
+
+# tessaly_add_scale_tests(<binary> <scale> <width> <height> <test names...>)
+# Runs the binary's named tests once more on a screen of <width>x<height> pixels that Qt
+# scales by <scale> (QT_SCALE_FACTOR): the windows' sizes are in pixels of <scale> screen
+# pixels each. Each is registered as "<name>@x<scale>-<w>x<h>".
+function(tessaly_add_scale_tests binary scale width height)
+  if(NOT TESSALY_BUILD_TESTS OR NOT TARGET ${binary})
+    return()
+  endif()
+  tessaly_add_screen_variant(
+    ${binary} x${scale}-${width}x${height} ${width} ${height}
+    "QT_ENABLE_HIGHDPI_SCALING=1;QT_SCALE_FACTOR=${scale};QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough" ${ARGN})
+endfunction()
+
+# tessaly_add_every_screen_tests(<binary> <test names...> [EXCEPT <screens...>])
+# Runs the binary's named tests on the screens of laptops (1600x1000 and 1600x900 pixels)
+# at 96, 144 and 192 dpi and scaled by 1.5 and 2, the windows' frames checked on the screen
+# (TESSALY_CHECK_FRAMES). Screens named after EXCEPT ("192dpi-1600x900", "x2-1600x900") are
+# left out: windows that do not fit them yet.
+function(tessaly_add_every_screen_tests binary)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  foreach(size "1600;1000" "1600;900")
+    list(GET size 0 width)
+    list(GET size 1 height)
+    foreach(dpi 96 144 192)
+      if(NOT "${dpi}dpi-${width}x${height}" IN_LIST ARG_EXCEPT)
+        tessaly_add_screen_tests(${binary} ${dpi} ${width} ${height} ${ARG_UNPARSED_ARGUMENTS})
+        foreach(name ${ARG_UNPARSED_ARGUMENTS})
+          set_property(TEST ${name}@${dpi}dpi-${width}x${height} APPEND PROPERTY ENVIRONMENT "TESSALY_CHECK_FRAMES=1")
+        endforeach()
+      endif()
+    endforeach()
+    foreach(scale 1.5 2)
+      if(NOT "x${scale}-${width}x${height}" IN_LIST ARG_EXCEPT)
+        tessaly_add_scale_tests(${binary} ${scale} ${width} ${height} ${ARG_UNPARSED_ARGUMENTS})
+        foreach(name ${ARG_UNPARSED_ARGUMENTS})
+          set_property(TEST ${name}@x${scale}-${width}x${height} APPEND PROPERTY ENVIRONMENT "TESSALY_CHECK_FRAMES=1")
+        endforeach()
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 

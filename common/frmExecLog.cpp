@@ -5,12 +5,16 @@
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -57,10 +61,18 @@ frmExecLog::frmExecLog(QWidget* parent) : QDialog(parent)
     QString text = ExecLogText();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     Text1->setPlainText(text);
-    // The designed size, or more where the font is larger: room for a few lines of the log.
+    // The designed size, or more where the font is larger or a line of the log longer: room
+    // for a few lines and the longest line whole, as far as the screen's available area goes
+    // (a longer line scrolls).
     const QFontMetrics fm = Text1->fontMetrics();
-    resize(std::max(ctl::TwipsToPixelsRounded(5400), 50 * fm.averageCharWidth()),
-           std::max(ctl::TwipsToPixelsRounded(4020), 12 * fm.lineSpacing() + button.height()));
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int bar = Text1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Text1);
+    const int around = 2 * Text1->frameWidth() + bar + 2 * int(Text1->document()->documentMargin()) + 2;
+    const QSize want(std::max({ctl::TwipsToPixelsRounded(5400), 50 * fm.averageCharWidth(), widest + around}),
+                     std::max(ctl::TwipsToPixelsRounded(4020), 12 * fm.lineSpacing() + button.height()));
+    resize(want.boundedTo(formmetrics::AvailableClientSize(this)));
 }
 
 void frmExecLog::setButtonAlignment(int32_t lAlignment)

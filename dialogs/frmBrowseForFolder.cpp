@@ -575,6 +575,16 @@ void frmBrowseForFolder::closeEvent(QCloseEvent* e)
 
 bool frmBrowseForFolder::eventFilter(QObject* o, QEvent* e)
 {
+    // The folder list keeps the current folder's row in view when it is made smaller or gets
+    // its horizontal scroll bar (a folder deep in the tree: its rows wider than the screen leaves).
+    if (o == m_dir1->viewport() && e->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QListWidgetItem* current = m_dir1->currentItem())
+                    m_dir1->scrollToItem(current, QAbstractItemView::EnsureVisible);
+            },
+            Qt::QueuedConnection);
     if (o == m_dir1->viewport() && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         showFolderMenu(static_cast<QMouseEvent*>(e)->position().toPoint());

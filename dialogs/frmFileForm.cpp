@@ -11,6 +11,7 @@
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -31,6 +32,7 @@
 
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTextStream>
 #include <QWhatsThis>
 #include <algorithm>
@@ -125,13 +127,19 @@ frmFileForm::frmFileForm(const QString& section, const QString& suffix, QWidget*
     m_buttonBox = new ctlButtonBox(this);
     m_buttonBox->setButtonCount(lcFiveButtons);
     m_buttonBox->setMinimumWidth(ctl::TwipsToPixelsRounded(1650));
-    m_cmdUpOneLevel = new QPushButton(QIcon::fromTheme(QStringLiteral("go-up")), QString(), this);
+    // The desktop's pictures, else the style's own: picture buttons stay small beside the path
+    // bar, which leaves the form room on a small screen.
+    const auto picture = [this](const char* name, QStyle::StandardPixmap standard) {
+        return QIcon::fromTheme(QLatin1String(name), style()->standardIcon(standard, nullptr, this));
+    };
+    m_cmdUpOneLevel = new QPushButton(picture("go-up", QStyle::SP_FileDialogToParent), QString(), this);
     m_cmdUpOneLevel->setToolTip(QStringLiteral("Up One Level"));
-    m_cmdNewFolder = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-new")), QString(), this);
+    m_cmdNewFolder = new QPushButton(picture("folder-new", QStyle::SP_FileDialogNewFolder), QString(), this);
     m_cmdNewFolder->setToolTip(QStringLiteral("Create New Folder"));
-    m_cmdRefresh = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")), QString(), this);
+    m_cmdRefresh = new QPushButton(picture("view-refresh", QStyle::SP_BrowserReload), QString(), this);
     m_cmdRefresh->setToolTip(QStringLiteral("Refresh File List"));
-    m_cmdWhatsThisHelp = new QPushButton(QStringLiteral("?"), this);
+    m_cmdWhatsThisHelp =
+        new QPushButton(picture("help-whatsthis", QStyle::SP_TitleBarContextHelpButton), QString(), this);
     m_cmdWhatsThisHelp->setToolTip(QStringLiteral("Whats This Help"));
     for (QPushButton* b : {m_cmdUpOneLevel, m_cmdNewFolder, m_cmdRefresh, m_cmdWhatsThisHelp}) {
         b->setAutoDefault(false);
@@ -288,8 +296,17 @@ QGridLayout* frmFileForm::layoutCommon(const QString& lookIn, const QString& fil
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(2, 1);
     m_folderView->setMinimumSize(ctl::TwipsToPixelsRounded(7000), ctl::TwipsToPixelsRounded(3500));
-    m_pathView->setMinimumWidth(std::max(ctl::TwipsToPixelsRounded(3600), m_pathView->minimumSizeHint().width()));
+    // The path bar as wide as its font asks (its own least size follows a font change).
     return grid;
+}
+
+void frmFileForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    const QSize held = size().boundedTo(formmetrics::AvailableClientSize(this)).expandedTo(minimumSizeHint());
+    if (held != size())
+        resize(held);
+    formmetrics::KeepFrameInWorkArea(this);
 }
 
 void frmFileForm::resizeEvent(QResizeEvent* e)

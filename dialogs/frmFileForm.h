@@ -121,6 +121,9 @@ public:
     QString WhatsThisTopicFile() const;
 
 protected:
+    // Shown no larger than the screen's available area leaves beside the frame (as far as the
+    // form's least size allows), and with its frame inside it.
+    void showEvent(QShowEvent* e) override;
     // The strip's pictures, captions, keys, targets and presence, and the path bar's
     // shortcut entries (the first steps of loading a file form).
     void StartShortcutStrip();

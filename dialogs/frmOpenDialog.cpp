@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,6 +62,16 @@ QStringList GetImageFormatNames()
     return names.split('|');
 }
 
+bool NameIsNotText(const QString& path)
+{
+    return path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
+}
+
+QString NameIsNotTextReason()
+{
+    return QStringLiteral("The file name is not valid UTF-8 text; the file cannot be opened by that name.");
+}
+
 frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("OpenDialog"), QStringLiteral("1"), parent)
 {
     m_cmdOpen = new QPushButton(QStringLiteral("&Open"), this);
@@ -76,6 +87,8 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("Open
     m_tglSortOptions->setFixedSize(ctl::TwipsToPixelsRounded(900), ctl::TwipsToPixelsRounded(345));
     m_lblSelectionCnt = new QLabel(QStringLiteral("0 Items Selected"), this);
     m_lblAllowDupes = new QLabel(QStringLiteral("(Allow Duplicates)"), this);
+    // The count and the batch's sort go on two lines where the form is held to a small screen.
+    m_lblSelectionCnt->setWordWrap(true);
 
     // The View menu's entries of this form.
     m_mnuViewCheckBoxes = new QAction(QStringLiteral("Check Boxes"), m_mnuView);
@@ -189,7 +202,6 @@ frmOpenDialog::frmOpenDialog(QWidget* parent) : frmFileForm(QStringLiteral("Open
     // The "Resolution:" caption shows; its value stays empty, as nothing here reads one.
     props->setVerticalSpacing(0);
     props->setRowStretch(11, 1);
-    m_frames[0]->setMinimumWidth(ctl::TwipsToPixelsRounded(3300));
     m_frames[0]->setMinimumHeight(ctl::TwipsToPixelsRounded(1800));
 
     QGridLayout* grid = layoutCommon(QStringLiteral("Look in:"), QStringLiteral("File name:"),
@@ -480,6 +492,8 @@ void frmOpenDialog::onItemSelected(const QString& sFolder, const QString& sFile,
         const QString all = m_filterView->AllSupportedFmts();
         if (!all.contains('*') && !FolderView::FmtIsSupported(ext, all)) {
             ShowImageWarning(1, 0);
+        } else if (NameIsNotText(sFolder + sFile)) {
+            ShowImageWarning(3, 0);
         } else {
             ClearImageInfo();
             // The thumbnail shows no more of a photo than its screen.
@@ -585,9 +599,15 @@ void frmOpenDialog::ShowImageWarning(int32_t reason, int16_t frame)
     else
         m_viewer->hide();
     QLabel* l = m_lblWarningMsg[frame];
-    l->setText(reason == 1 ? QStringLiteral("Unknown Format.") : QStringLiteral("Error In Image."));
+    l->setText(reason == 1   ? QStringLiteral("Unknown Format.")
+               : reason == 3 ? NameIsNotTextReason()
+                             : QStringLiteral("Error In Image."));
     const QFontMetrics fm(font());
-    const int tw = fm.horizontalAdvance(l->text()), th = fm.height();
+    // A reason longer than the panel is wide goes on as many lines as it needs.
+    const int room = std::max(1, m_frames[frame]->contentsRect().width() - 2 * fm.averageCharWidth());
+    l->setWordWrap(fm.horizontalAdvance(l->text()) > room);
+    const int tw = l->wordWrap() ? room : fm.horizontalAdvance(l->text());
+    const int th = l->wordWrap() ? l->heightForWidth(room) : fm.height();
     l->setGeometry((m_frames[frame]->width() - tw) / 2, (m_frames[frame]->height() - th) / 2, tw, th);
     l->show();
     l->raise();

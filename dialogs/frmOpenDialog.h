@@ -21,6 +21,11 @@ class PictureView;
 
 // The names of the viewer's format codes 0 to 29.
 QStringList GetImageFormatNames();
+// A path whose name was not valid text (UTF-8): a listing shows it with stand-ins for the
+// bytes it cannot read, which no longer name the file.
+bool NameIsNotText(const QString& path);
+// Why such a file cannot be opened, as the thumbnail and the adding of images say it.
+QString NameIsNotTextReason();
 
 class frmOpenDialog : public frmFileForm {
     Q_OBJECT

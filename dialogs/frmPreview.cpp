@@ -9,6 +9,7 @@
 #include "platform/imaging/PictureView.h"
 #include "tools/clsFileTool.h"
 #include "tools/modFormat.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -98,17 +99,21 @@ ZoomResult ZoomLayout(const ZoomInput& in)
     ZoomResult r;
     r.actualOffset = in.actualOffset;
     r.fullOffset = in.fullOffset;
-    const double W = R(double(in.imageW) * kTpp);
-    const double H = R(double(in.imageH) * kTpp);
+    // The picture's extent at one image pixel per pixel of the screen, in the window's twips;
+    // offsets are image pixels, dpr of them to each of the window's pixels at that zoom.
+    const double dpr = in.dpr > 0 ? in.dpr : 1.0;
+    const double W = R(double(in.imageW) * kTpp / dpr);
+    const double H = R(double(in.imageH) * kTpp / dpr);
     const double clientW = in.clientW;
     const double availH = R(in.innerH - in.barH);
     if (W <= 0 || H <= 0)
         return r;
     if (in.first) {
-        r.actualOffset = QPoint(R(std::max(0.0, ToPx((W - clientW) / 2))), R(std::max(0.0, ToPx((H - availH) / 2))));
+        r.actualOffset =
+            QPoint(R(std::max(0.0, ToPx((W - clientW) / 2)) * dpr), R(std::max(0.0, ToPx((H - availH) / 2)) * dpr));
         const double s2 = std::max(clientW / W, availH / H);
-        r.fullOffset =
-            QPoint(R(std::max(0.0, ToPx(W * s2 - clientW) / 2 / s2)), R(std::max(0.0, ToPx(H * s2 - availH) / 2 / s2)));
+        r.fullOffset = QPoint(R(std::max(0.0, ToPx(W * s2 - clientW) / 2 / s2) * dpr),
+                              R(std::max(0.0, ToPx(H * s2 - availH) / 2 / s2) * dpr));
     } else if (in.currentMode == 0) {
         r.actualOffset = in.viewOffset;
     } else if (in.currentMode == 2) {
@@ -153,7 +158,7 @@ ZoomResult ZoomLayout(const ZoomInput& in)
         top = R((availH - zh) / 2 + in.toolbarH);
     }
     r.viewer = QRect(left, top, width, height);
-    r.factor = s;
+    r.factor = float(s / dpr);
     r.modeName = opt == 0   ? QStringLiteral("Actual Size")
                  : opt == 1 ? QStringLiteral("Best Fit")
                             : QStringLiteral("Full Fit");
@@ -293,14 +298,17 @@ void frmPreview::Load()
     m_panels[2]->setText(QStringLiteral("Image Size: ") + QString::number(photo.width()) + QStringLiteral("w x ") +
                          QString::number(photo.height()) + QStringLiteral("h pixels "));
     Ui().DoEvents();
-    int32_t l, t, w, h;
-    GetWorkArea(l, t, w, h);
     // Never narrower than its bars' text.
     int statusW = 0;
     for (QLabel* panel : m_panels)
         statusW += panel->sizeHint().width() + 2 * m_status->fontMetrics().averageCharWidth();
     setMinimumWidth(std::max(m_toolbar->sizeHint().width(), statusW));
-    setGeometry(l / kTpp, t / kTpp, std::max(w / kTpp, minimumWidth()), h / kTpp);
+    // The window with its frame fills the work area; given another frame once shown, the
+    // picture is laid out again in the room left.
+    formmetrics::FillWorkArea(this, [this] {
+        if (!m_first)
+            ZoomImage(m_currentMode);
+    });
     layoutBars();
     ZoomImage(opt);
     Ui().SetMousePointer(vbDefault);
@@ -334,6 +342,7 @@ void frmPreview::ZoomImage(int32_t ZoomOpt)
     in.viewOffset = ViewOffset();
     in.actualOffset = m_actualOffset;
     in.fullOffset = m_fullOffset;
+    in.dpr = devicePixelRatioF();
     const ZoomResult r = ZoomLayout(in);
     m_actualOffset = r.actualOffset;
     m_fullOffset = r.fullOffset;
@@ -350,7 +359,7 @@ void frmPreview::ZoomImage(int32_t ZoomOpt)
         m_viewer->SetZoom(r.factor);
         SetViewOffset(r.offset);
         m_viewer->show();
-        const QString percent = ZoomPercentText(m_viewer->ZoomFactor() * m_photoScale);
+        const QString percent = ZoomPercentText(m_viewer->DrawnZoom() * m_photoScale);
         setWindowTitle(m_captionText + (m_captionText.isEmpty() ? QString() : QStringLiteral("  -  ")) + r.modeName +
                        QStringLiteral("  -  Zoom=") + percent);
         m_panels[3]->setText(QStringLiteral("Zoom=") + percent);

@@ -36,10 +36,11 @@ struct ZoomInput {
     int32_t currentMode = 0; // the mode on screen before this layout
     QPoint viewOffset;       // where the user panned to, image pixels
     QPoint actualOffset, fullOffset;
+    double dpr = 1; // the screen's pixels to one of the window's (a scaled screen: more than 1)
 };
 struct ZoomResult {
     QRect viewer; // the viewer's place
-    float factor = 1;
+    float factor = 1; // the window's pixels per image pixel
     int32_t mode = 0; // 0 actual size, 1 best fit, 2 full fit
     QPoint offset;    // the view offset to set, image pixels
     QPoint actualOffset, fullOffset;

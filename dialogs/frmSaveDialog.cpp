@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +56,11 @@ frmSaveDialog::frmSaveDialog(QWidget* parent) : frmFileForm(QStringLiteral("Save
     m_cmdThumbNailProperties->hide(); // a placeholder: what a thumbnail's properties are is not settled
     m_lblFreeDiskSpace = new QLabel(this);
     m_lblFreeDiskSpace->hide();
-    m_cmdSave->setFixedWidth(ctl::TwipsToPixelsRounded(kSaveWidthTw));
+    // The designed width, or more where a caption needs it at the font.
+    int buttonWidth = ctl::TwipsToPixelsRounded(kSaveWidthTw);
+    for (QPushButton* b : {m_cmdSave, m_cmdCancel})
+        buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+    m_cmdSave->setFixedWidth(buttonWidth);
     m_cmdCancel->setFixedWidth(m_cmdSave->width());
 
     QGridLayout* grid = layoutCommon(QStringLiteral("Save in:"), QStringLiteral("File Name:"),

@@ -7,6 +7,9 @@ FilterView::FilterView(QWidget* parent) : QWidget(parent)
 {
     m_combo = new QComboBox(this);
     m_combo->setEditable(false);
+    // As wide as its font asks, not as its longest filter: the list it opens shows them whole.
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(20);
     m_combo->setProperty("Tag", QStringLiteral("0"));
     // Only a pick by the user raises Change; the control's own selections do not.
     connect(m_combo, qOverload<int>(&QComboBox::activated), this, &FilterView::onActivated);

@@ -67,7 +67,7 @@ PathView::PathView(QWidget* parent) : QWidget(parent)
     m_combo->setIconSize(QSize(16, 16));
     // The bar's width follows the font, not its longest path: a long one shows shortened.
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_combo->setMinimumContentsLength(24);
+    m_combo->setMinimumContentsLength(16);
     // A drop-down list of its own, so that the greatest height holds (the default style's
     // pop-up would list every entry that fits on the screen).
     m_combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));

@@ -420,12 +420,53 @@ inline QStringList ScreenFaults(QWidget* window)
                 .arg(area.height())};
 }
 
+// Reports two shown scroll bars of one direction side by side, along the same stretch of the
+// window (a page that scrolls inside a scrolling page): the user meets two bars for one view.
+inline QStringList DoubleBarFaults(QWidget* window)
+{
+    QStringList faults;
+    std::vector<std::pair<QScrollBar*, QRect>> bars;
+    for (QScrollBar* bar : window->findChildren<QScrollBar*>())
+        if (bar->isVisibleTo(window) && bar->window() == window && bar->width() > 0 && bar->height() > 0)
+            bars.emplace_back(bar, QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()));
+    for (size_t i = 0; i < bars.size(); ++i)
+        for (size_t j = i + 1; j < bars.size(); ++j) {
+            const auto& [a, ra] = bars[i];
+            const auto& [b, rb] = bars[j];
+            if (a->orientation() != b->orientation())
+                continue;
+            const bool vertical = a->orientation() == Qt::Vertical;
+            const int thick = vertical ? std::max(ra.width(), rb.width()) : std::max(ra.height(), rb.height());
+            // How far apart across the bars, and how much of the shorter one the other runs beside.
+            const int gap = vertical ? std::max(ra.left(), rb.left()) - std::min(ra.right(), rb.right())
+                                     : std::max(ra.top(), rb.top()) - std::min(ra.bottom(), rb.bottom());
+            const int along = vertical ? std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top())
+                                       : std::min(ra.right(), rb.right()) - std::max(ra.left(), rb.left());
+            const int shorter = vertical ? std::min(ra.height(), rb.height()) : std::min(ra.width(), rb.width());
+            if (gap <= thick && along >= shorter / 2)
+                faults << QStringLiteral("two %1 scroll bars side by side: %2 and %3")
+                              .arg(vertical ? "vertical" : "horizontal",
+                                   Describe(a->parentWidget() ? a->parentWidget()->parentWidget() : a),
+                                   Describe(b->parentWidget() ? b->parentWidget()->parentWidget() : b));
+        }
+    return faults;
+}
+
+// Whether the checks of a window look at its frame on the screen too: on the screens of the
+// laptops the programs are checked on (TESSALY_CHECK_FRAMES, which their test runs set).
+inline bool FramesChecked()
+{
+    return qEnvironmentVariableIntValue("TESSALY_CHECK_FRAMES") == 1;
+}
+
 // What the user sees cut or missing in a shown window: a control outside its parent, a
-// read-only box narrower than its value, a list short of rows, a blank disabled picture.
+// read-only box narrower than its value, a list short of rows, a blank disabled picture,
+// two scroll bars for one view.
 inline QStringList SeenFaults(QWidget* window)
 {
     QStringList faults = ClipFaults(window);
-    faults << ReadOnlyBoxFaults(window) << ListRowFaults(window) << DisabledIconFaults(window);
+    faults << ReadOnlyBoxFaults(window) << ListRowFaults(window) << DisabledIconFaults(window)
+           << DoubleBarFaults(window);
     return faults;
 }
 
@@ -438,6 +479,26 @@ inline void SavePicture(QWidget* window, const QString& name)
         dir = QDir::currentPath() + QStringLiteral("/window-pictures");
     QDir().mkpath(dir);
     window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The widest run of a colour (within a few steps of each channel) along a row of what the
+// widget draws, in the screen's own pixels: how wide it draws a mark of that colour.
+inline int DrawnWidth(QWidget* w, const QColor& mark)
+{
+    const QImage seen = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto near = [&](QRgb p) {
+        return std::abs(qRed(p) - mark.red()) <= 40 && std::abs(qGreen(p) - mark.green()) <= 40 &&
+               std::abs(qBlue(p) - mark.blue()) <= 40;
+    };
+    int widest = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+        for (int x = 0, run = 0; x < seen.width(); ++x) {
+            run = near(row[x]) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    return widest;
 }
 
 // The application's font at a scale for the life of the scope.
@@ -464,20 +525,24 @@ private:
 inline std::vector<double> FontScales()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && std::lround(screen->logicalDotsPerInch()) != 96)
+    if (screen && (std::lround(screen->logicalDotsPerInch()) != 96 || screen->devicePixelRatio() != 1.0))
         return {1.0};
     return {1.0, 1.5, 2.0};
 }
 
-// The end of a picture's name for a scale: "@1.5", or "@144dpi" on a screen of 144 dpi.
+// The end of a picture's name for a scale: "@1.5", "@144dpi" on a screen of 144 dpi, or
+// "@x2" on a screen Qt scales by 2.
 inline QString ScaleName(double scale)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const long dpi = screen ? std::lround(screen->logicalDotsPerInch()) : 96;
+    if (screen && screen->devicePixelRatio() != 1.0)
+        return QStringLiteral("@x%1").arg(screen->devicePixelRatio());
     return dpi != 96 ? QStringLiteral("@%1dpi").arg(dpi) : QStringLiteral("@%1").arg(scale);
 }
 
-// Every fault of a shown window (its fit, what is seen cut, its Tab stops and its Tab ring), its picture saved under the name;
+// Every fault of a shown window (its fit, what is seen cut, its frame on the screen where FramesChecked, its Tab
+// stops and its Tab ring), its picture saved under the name;
 // the labels in shortening are checked as FitFaults says.
 inline QStringList Faults(QWidget* w, const QString& picture, const QList<const QLabel*>& shortening = {})
 {
@@ -485,6 +550,8 @@ inline QStringList Faults(QWidget* w, const QString& picture, const QList<const 
     SavePicture(w, picture);
     QStringList faults = FitFaults(w, shortening);
     faults << SeenFaults(w);
+    if (FramesChecked())
+        faults << ScreenFaults(w);
     faults << TabStopFaults(w);
     faults << TabRingFaults(w);
     return faults;

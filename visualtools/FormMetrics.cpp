@@ -92,6 +92,66 @@ void KeepFrameInWorkArea(QWidget* form)
         form->move(place);
 }
 
+namespace {
+
+// Keeps a window's frame filling the available area while the frame it was filled for is
+// not yet the one the desktop gave it (the frame comes once the window is shown).
+class WorkAreaFiller : public QObject {
+public:
+    WorkAreaFiller(QWidget* form, std::function<void()> refilled) : QObject(form), m_refilled(std::move(refilled)) {}
+    void Fill(QWidget* form)
+    {
+        const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        if (!s)
+            return;
+        m_frame = FrameMargins(form);
+        const QRect client = s->availableGeometry().marginsRemoved(m_frame);
+        form->setGeometry(QRect(client.topLeft(), client.size().expandedTo(form->minimumSize())));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* form = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::Show)
+            m_refills = 0;
+        // A few times at most: on a scaled screen the frame's pixels round either way.
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Move) && form->isVisible() && m_refills < 3 &&
+            !(form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+            FrameMargins(form) != m_frame) {
+            ++m_refills;
+            const QSize before = form->size();
+            Fill(form);
+            // Laid out again once the event is done with, not within it.
+            if (m_refilled && form->size() != before)
+                QMetaObject::invokeMethod(this, m_refilled, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_refilled;
+    QMargins m_frame;
+    int m_refills = 0;
+};
+
+} // namespace
+
+void FillWorkArea(QWidget* form, const std::function<void()>& refilled)
+{
+    if (!form)
+        return;
+    WorkAreaFiller* filler = nullptr;
+    for (QObject* child : form->children())
+        if (auto* f = dynamic_cast<WorkAreaFiller*>(child))
+            filler = f;
+    if (!filler) {
+        filler = new WorkAreaFiller(form, refilled);
+        form->installEventFilter(filler);
+    }
+    filler->Fill(form);
+}
+
 MsgLabelEx* SetUpMessageForm(QDialog* form, const QString& name, double promptLeft, double promptTop)
 {
     form->setObjectName(name);

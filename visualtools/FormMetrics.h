@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class MsgLabelEx;
 class QDialog;
@@ -53,6 +54,11 @@ QSize AvailableClientSize(const QWidget* form);
 QSize FixFormSize(QWidget* form, const QSize& want);
 // Moves a shown window whose frame reaches out of the screen's available area back into it.
 void KeepFrameInWorkArea(QWidget* form);
+// Makes a window's frame fill the screen's available area, its client area the area less
+// the frame (its least size kept). Until the desktop has given the window its frame that is
+// the frame FrameMargins guesses; once shown with another, the window is filled again and
+// refilled (when given) runs after it.
+void FillWorkArea(QWidget* form, const std::function<void()>& refilled = {});
 
 // Makes a dialog a fixed-size modal message form and gives it its prompt label
 // (without a frame, on the button-face colour) at a place in twips.

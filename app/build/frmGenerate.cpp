@@ -389,6 +389,13 @@ void frmGenerate::showEvent(QShowEvent* e)
     // What the pages were given before the dialog showed counts now.
     FixSize(true);
     QDialog::showEvent(e);
+    // The frame the desktop has given it is known now: a size held to the screen before is
+    // held again beside it.
+    const QSize room = formmetrics::AvailableClientSize(this);
+    if (width() > room.width() || height() > room.height()) {
+        formmetrics::FixFormSize(this, size());
+        KeepPagesRoom();
+    }
     // Centred over a window that reaches past the screen's edge, the frame is brought back.
     formmetrics::KeepFrameInWorkArea(this);
 }
@@ -422,6 +429,7 @@ void frmGenerate::FormLoad()
         miCurrentTab = TabStrip1->currentIndex();
         picTabs[size_t(miCurrentTab)]->show();
         picTabs[size_t(miCurrentTab)]->raise();
+        KeepPagesRoom();
         Ui().SetMousePointer(vbDefault);
     } catch (const std::exception& e) {
         m_loadError = {numberOf(e), descriptionOf(e), QStringLiteral("frmGenerate.Form_Load")};
@@ -501,7 +509,23 @@ void frmGenerate::SelectTab(int iTab)
     picTabs[size_t(iTab)]->raise();
     picTabs[size_t(miCurrentTab)]->hide();
     miCurrentTab = iTab;
+    KeepPagesRoom();
     UpdateShownPage();
+}
+
+void frmGenerate::KeepPagesRoom()
+{
+    // The Build page keeps its room while the settings show only where the page area does not
+    // scroll: where it does (a screen too small for the pages), the settings take the area's
+    // visible height and their view scrolls in its host alone, not in a second scrolling page.
+    QWidget* build = picTabs[0];
+    const bool scrolls = scrPages->viewport()->height() < PagesNeed(false).height();
+    QSizePolicy policy = build->sizePolicy();
+    const bool keep = miCurrentTab == 0 || !scrolls;
+    if (policy.retainSizeWhenHidden() != keep) {
+        policy.setRetainSizeWhenHidden(keep);
+        build->setSizePolicy(policy);
+    }
 }
 
 void frmGenerate::StepPage(int iStep)
@@ -974,6 +998,10 @@ void frmGenerate::ShowProgressPanel(bool bShow)
     }
     cmdCancelBuild->setVisible(bShow);
     picProgress->setVisible(bShow);
+    // Where the pages scroll (a screen too small for them), the progress and "Cancel Build"
+    // are brought into view.
+    if (bShow)
+        scrPages->ensureWidgetVisible(picProgress, 0, 0);
     QCoreApplication::processEvents();
 }
 

@@ -146,6 +146,8 @@ private:
     void FixSize(bool bGrowOnly);
     // What the largest page asks for: its size hint, or its least size.
     QSize PagesNeed(bool bHint) const;
+    // Whether the hidden Build page keeps its room beside the shown settings (see the .cpp).
+    void KeepPagesRoom();
     // Where the dialog was when last hidden (its frame's place), once it has been shown.
     std::optional<QPoint> m_lastPlace;
     void changeEvent(QEvent* e) override;

@@ -7,6 +7,7 @@
 #include "platform/core/UiServices.h"
 #include "platform/widgets/ControlSupport.h"
 #include "tools/clsFileTool.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -102,6 +103,8 @@ void frmLogDisplay::LoadForm()
     const QSize button = cmdClose->size();
     setMinimumSize((mbAllowContinue ? 4 : 2) * button.width() + ctl::TwipsToPixelsRounded(4 * kBottomGap + kButtonGap),
                    4 * button.height());
+    // The designed size, held to what the screen leaves beside the frame: the log scrolls.
+    resize(size().boundedTo(formmetrics::AvailableClientSize(this)).expandedTo(minimumSize()));
     const int page = (miShowTab >= 1 && miShowTab <= 3) ? miShowTab - 1 : 0;
     SelectPage(page);
     LayoutPages();

@@ -34,6 +34,16 @@ namespace {
 // of those is the most the job may hold; a build of large photos on fifteen cores holds
 // about half of what its running jobs reckon with at once.
 constexpr int64_t kMemoryBudget = int64_t(320) << 20;
+
+// Refuses a photo's copy for the reason the other sizes' loads of it give (fallback when they
+// would load it): one reason for one refused file.
+[[noreturn]] void RefuseAsLoadsDo(const QString& src, int32_t fallback)
+{
+    imaging::Picture probe;
+    probe.FileInformation(src);
+    const int32_t code = probe.ResultCode() != 0 ? probe.ResultCode() : fallback;
+    imagingcore::RaiseImagingError(code, QStringLiteral("GeneratePic"), GetLoadErrorText(code, src));
+}
 } // namespace
 
 bool GenCopyOver(const QString& src, const QString& dst)
@@ -42,14 +52,19 @@ bool GenCopyOver(const QString& src, const QString& dst)
     if (platform::IsNoRegularFile(src))
         platform::RaiseNoRegularFile(src);
     struct stat st;
-    const int in = platform::OpenRegularFile(src, st);
+    int in = -1;
+    try {
+        in = platform::OpenRegularFile(src, st);
+    } catch (const NumberedError&) {
+        // One that cannot be opened (not there, not readable) as the loads say it.
+        RefuseAsLoadsDo(src, imaging::kitCannotOpenFile);
+    }
     const auto closeIn = qScopeGuard([in] { ::close(in); });
     // Only a picture of a kind the build reads goes into the site as it is: a text, or
     // what a link of a photo's name leads to (the process's environment, say), is none.
     // Whatever the file holds, no more is read than it held when it was opened.
     if (!imaging::IsListedPicture(in, int64_t(st.st_size)))
-        imagingcore::RaiseImagingError(imaging::kitUnknownFileType, QStringLiteral("GeneratePic"),
-                                       GetLoadErrorText(imaging::kitUnknownFileType, src));
+        RefuseAsLoadsDo(src, imaging::kitUnknownFileType);
     // Through the atomic writer: a link of the output's name is replaced, never written
     // through. A copy that replaces an earlier one reaches the disc before it does; a new
     // one is left to the sync at the end of the build's images.

@@ -60,6 +60,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
@@ -110,6 +111,14 @@ private:
 };
 
 const char* kTopic = "helpTopic";
+
+// The status bar's panels, the first kept whole longest, and their designed least widths.
+const struct {
+    const char* key;
+    int32_t minTwips;
+} kStatusPanels[] = {
+    {"ImageCount", 800}, {"CropOption", 800}, {"ProjectStats", 1440}, {"ImageSize", 1440}, {"Progress", 1440}};
+const char* kLeastWidth = "leastWidth";
 
 // The freedesktop name of a toolbar button's picture.
 QString ToolIconName(const QString& sKey)
@@ -493,15 +502,11 @@ void frmSlideShow::CreateToolbar()
 
 void frmSlideShow::CreateStatusBar()
 {
-    const struct {
-        const char* key;
-        int32_t minTwips;
-    } panels[] = {
-        {"ImageCount", 800}, {"CropOption", 800}, {"ProjectStats", 1440}, {"ImageSize", 1440}, {"Progress", 1440}};
-    for (const auto& p : panels) {
+    for (const auto& p : kStatusPanels) {
         auto* label = new StatusPanel(this);
         const QString key = QString::fromUtf8(p.key);
         label->setObjectName(key);
+        label->setProperty(kLeastWidth, ctl::TwipsToPixelsRounded(p.minTwips));
         label->setMinimumWidth(ctl::TwipsToPixelsRounded(p.minTwips));
         label->setFrameShape(key == QStringLiteral("Progress") ? QFrame::NoFrame : QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
@@ -516,6 +521,43 @@ void frmSlideShow::CreateStatusBar()
     ProgressBar1->hide();
     ShowStatusPanels(false);
     statusBar()->installEventFilter(this);
+}
+
+void frmSlideShow::FitStatusPanels()
+{
+    std::vector<QLabel*> shown;
+    for (const auto& p : kStatusPanels)
+        if (QLabel* l = Panel(QString::fromUtf8(p.key)); l && l->isVisibleTo(this))
+            shown.push_back(l);
+    if (shown.empty())
+        return;
+    // The bar's own room: its edge, the gaps between the panels, and the size grip with its gap
+    // (a few pixels more are kept, so that the panels never reach over each other).
+    const int gap = 6;
+    int room = statusBar()->contentsRect().width() - 2 - gap * int(shown.size() - 1) - 2 * gap;
+    if (auto* grip = statusBar()->findChild<QSizeGrip*>(); grip && grip->isVisibleTo(this))
+        room -= grip->width() + 1 + gap;
+    // Each panel its whole text (at least its designed width) while the room lasts, in order;
+    // what gives way keeps room for a few letters and "...".
+    const auto least = [](const QLabel* l) {
+        return std::min(l->property(kLeastWidth).toInt(),
+                        4 * l->fontMetrics().averageCharWidth() + 2 * l->frameWidth() + 2 * l->margin());
+    };
+    std::vector<int> floors;
+    for (QLabel* l : shown)
+        floors.push_back(least(l));
+    int later = 0;
+    for (int f : floors)
+        later += f;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        QLabel* l = shown[i];
+        later -= floors[i];
+        const int whole = std::max(l->property(kLeastWidth).toInt(), l->QLabel::sizeHint().width());
+        const int give = i + 1 == shown.size() ? floors[i] : std::clamp(room - later, floors[i], whole);
+        if (l->minimumWidth() != give)
+            l->setMinimumWidth(give);
+        room -= give;
+    }
 }
 
 void frmSlideShow::FitMinimumSize()
@@ -715,8 +757,12 @@ bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
         PaintGrabHandles(static_cast<QWidget*>(watched));
         return false;
     }
-    if (event->type() == QEvent::LayoutRequest && watched == statusBar() && !mbUnloaded)
+    if (event->type() == QEvent::LayoutRequest && watched == statusBar() && !mbUnloaded) {
+        FitStatusPanels();
         FitMinimumSize();
+    }
+    if (event->type() == QEvent::Resize && watched == statusBar() && !mbUnloaded)
+        FitStatusPanels();
     if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::Move) && !mbUnloaded)
         FitMinimumSize();
     if (event->type() == QEvent::Resize && !mbUnloaded) {

@@ -6,6 +6,7 @@
 #include "app/imaging/clsImageEditor.h"
 #include "app/shellforms/modTextHelpers.h"
 #include "common/modExecLog.h"
+#include "dialogs/frmOpenDialog.h"
 #include "dialogs/frmPreview.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
@@ -491,9 +492,8 @@ bool clsImageWorkspace::OpenBatchDialog(QString& sFirstKey, bool bAllowDupes)
         }
         // A name that is not valid text (UTF-8) reads here with stand-ins for its bytes,
         // which no longer name the file: it is refused now rather than found missing later.
-        if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path)) {
-            failed << name + QStringLiteral(" -- The file name is not valid UTF-8 text; the file cannot be opened "
-                                            "by that name.");
+        if (NameIsNotText(path)) {
+            failed << name + QStringLiteral(" -- ") + NameIsNotTextReason();
             continue;
         }
         try {

@@ -167,6 +167,7 @@ public:
     void cmbCropAlignmentOpts_Click();
     void ShowCropFrame();
     void ShowZoomPreview();
+    // Copy Image as Bitmap: the picture the zoom window shows, at its own size.
     void CopyPreview();
 
     // The controls of the panel and the list buttons.
@@ -219,6 +220,9 @@ private:
     void ShowFirstRow();
     std::shared_ptr<clsProject> Project() const { return m_host.WorkspaceProject(); }
     void MeasureImage(const clsImage& image, int32_t& lWidth, int32_t& lHeight);
+    // The selected image's whole picture as the zoom window shows it; photo is the size of
+    // the photo it shows.
+    QImage WholePicture(QSize& photo);
 
     abiWorkspaceWindow& m_host;
     Widgets m_w;

@@ -664,17 +664,9 @@ void clsImageWorkspace::ShowZoomPreview()
     if (!one.Granted())
         return;
     try {
-        // The zoom window shows the photo's own pixels with the image's settings; the panel's
-        // picture, made at the panel's scale, only when the photo cannot be loaded again.
         const auto img = SelectedImage();
         QSize photo;
-        QImage picture = img ? m_editor.FullSizePicture(ProjectImageSettings(*img), photo) : QImage();
-        if (picture.isNull()) {
-            picture = m_w.ImagXpress1->Pic().CopyHandle();
-            photo = QSize(m_editor.InputImageWidth(), m_editor.InputImageHeight());
-            if (photo.isEmpty() || picture.width() >= photo.width())
-                photo = picture.size();
-        }
+        const QImage picture = WholePicture(photo);
         clsImagePreview preview;
         if (img) {
             preview.setCaption(img->InFilename());
@@ -692,9 +684,30 @@ void clsImageWorkspace::ShowZoomPreview()
     Ui().SetMousePointer(vbDefault);
 }
 
+QImage clsImageWorkspace::WholePicture(QSize& photo)
+{
+    // The photo's own pixels with the image's settings (reduced to the screen for one too
+    // large to hold whole); the panel's picture, made at the panel's scale, only when the
+    // photo cannot be loaded again.
+    const auto img = SelectedImage();
+    QImage picture = img ? m_editor.FullSizePicture(ProjectImageSettings(*img), photo) : QImage();
+    if (picture.isNull()) {
+        picture = m_w.ImagXpress1->Pic().CopyHandle();
+        photo = QSize(m_editor.InputImageWidth(), m_editor.InputImageHeight());
+        if (photo.isEmpty() || picture.width() >= photo.width())
+            photo = picture.size();
+    }
+    return picture;
+}
+
 void clsImageWorkspace::CopyPreview()
 {
-    const QImage picture = m_w.ImagXpress1->Pic().CopyHandle();
+    if (!m_w.ImagXpress1->Pic().HasImage())
+        return;
+    Ui().SetMousePointer(vbHourglass);
+    QSize photo;
+    const QImage picture = WholePicture(photo);
+    Ui().SetMousePointer(vbDefault);
     if (picture.isNull())
         return;
     QClipboard* clip = QGuiApplication::clipboard();

@@ -7,12 +7,12 @@
 #include "app/imaging/ImagingErrorText.h"
 #include "app/imaging/ProjectImageSettings.h"
 #include "app/imaging/clsImageEditor.h"
-#include "app/shellforms/modFormPlacement.h"
 #include "model/clsImage.h"
 #include "platform/core/NumberedError.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/UiServices.h"
 #include "platform/imaging/PictureView.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -117,9 +117,7 @@ void frmCustomCrop::Form_Load()
         m_undo = std::make_unique<clsCropUndo>();
         connect(m_undo.get(), &clsCropUndo::StateChanged, this, &frmCustomCrop::mclsCropUndo_StateChanged);
         msDesignedCaption = windowTitle();
-        int32_t l = 0, t = 0, w = 0, h = 0;
-        GetWorkArea(l, t, w, h);
-        setGeometry(l / 15, t / 15, w / 15, h / 15);
+        formmetrics::FillWorkArea(this); // the picture is fitted again when the frame comes
         mbLoading = false;
         Ui().SetMousePointer(vbDefault);
         Ui().DoEvents();

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +125,25 @@ TEST(ExecLog, ShowExecLogAsksShowsAndPrependsTheHeader)
         }
         EXPECT_EQ(ExecLogText(), c.logAfter) << c.name;
     }
+}
+
+// A log of one long line (a refused file and its reason) opens wide enough to show it whole.
+TEST(ExecLog, TheWindowShowsALongLineWhole)
+{
+    ScopedScriptedUi ui;
+    setLog(QStringLiteral("caf\uFFFD.jpg -- The file name is not valid UTF-8 text; the file cannot be opened by "
+                          "that name."));
+    WindowWatch watch;
+    int hidden = -1;
+    watch.close = [&](frmExecLog* f) {
+        QTest::qWaitForWindowExposed(f);
+        hidden = f->Text1->horizontalScrollBar()->maximum();
+        QTest::keyClick(f->Text1, Qt::Key_Escape);
+    };
+    ShowExecLog(QStringLiteral("The following file(s) could not be added.\r\n"), QStringLiteral("Add Images Warning:"),
+                QString());
+    ASSERT_EQ(watch.seen.size(), 1u);
+    EXPECT_EQ(hidden, 0) << "the text scrolls sideways by " << hidden << " px to show its line";
 }
 
 TEST(ExecLog, BlankTitleOfThePlainWindowIsKept)

@@ -382,7 +382,12 @@ public:
         QFile broken(root + "broken.jpg");
         broken.open(QIODevice::WriteOnly);
         broken.write("\xFF\xD8\xFF\xE0 not really a picture");
+        // A photo whose name is in another character set than the system's.
+        picture(50, 40).save(root + "latin.jpg", "JPG");
+        std::rename(QFile::encodeName(root + "latin.jpg").constData(),
+                    (QFile::encodeName(root) + "caf\xe9.jpg").constData());
     }
+    ~ThumbnailTest() override { std::remove((QFile::encodeName(root) + "caf\xe9.jpg").constData()); }
     static QImage picture(int w, int h)
     {
         QImage img(w, h, QImage::Format_RGB32);
@@ -415,6 +420,7 @@ TEST_F(ThumbnailTest, SelectionShowsThumbnailOrWarning)
         {"big.png", true, box, imaging::kitDisplayFit, -1, ""},
         {"edge.png", true, box, imaging::kitDisplayFit, -1, ""},
         {"notes.txt", false, {}, 0, 0, "Unknown Format."},
+        {"caf\xef\xbf\xbd.jpg", false, {}, 0, 0, NameIsNotTextReason()},
         {"broken.jpg", false, {}, 0, 0, "Error In Image."},
         {" Sub", false, {}, 0, -1, ""},
     };
@@ -434,7 +440,15 @@ TEST_F(ThumbnailTest, SelectionShowsThumbnailOrWarning)
             const bool expected = frame == r.warningFrame;
             EXPECT_EQ(form.lblWarningMsg(frame)->isVisible(), expected) << r.file << " frame " << frame;
             if (expected) {
-                EXPECT_EQ(form.lblWarningMsg(frame)->text(), r.warning) << r.file;
+                QLabel* warning = form.lblWarningMsg(frame);
+                EXPECT_EQ(warning->text(), r.warning) << r.file;
+                // Shown whole, inside its panel.
+                EXPECT_TRUE(warning->parentWidget()->rect().contains(warning->geometry())) << r.file;
+                const int need =
+                    warning->wordWrap() ? warning->heightForWidth(warning->width()) : warning->fontMetrics().height();
+                EXPECT_GE(warning->height(), need) << r.file;
+                if (!warning->wordWrap())
+                    EXPECT_GE(warning->width(), warning->fontMetrics().horizontalAdvance(warning->text())) << r.file;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "platform/imaging/PictureView.h"
+#include "windowcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -275,6 +277,19 @@ TEST_F(PreviewTest, NegativeHelpTopicHidesHelp)
 
 } // namespace
 
+namespace {
+// A mark's colour, which neither the test pictures nor the window otherwise draw, and its
+// width in photo pixels.
+const QColor kMark(255, 0, 255);
+constexpr int kMarkWidth = 300;
+
+// The percent a zoom text ("Zoom=22% ") says.
+double ZoomTextPercent(const QString& text)
+{
+    return QString(text).remove(QStringLiteral("Zoom=")).remove(QLatin1Char('%')).trimmed().toDouble();
+}
+} // namespace
+
 // A photo larger than the screen shows its own pixels at Actual Size, drawn one for one, and
 // at every zoom the zoom text tells the scale the photo is drawn at.
 TEST_F(PreviewTest, APhotoShowsItsOwnPixelsAndTheZoomTextTellsItsScale)
@@ -286,6 +301,9 @@ TEST_F(PreviewTest, APhotoShowsItsOwnPixelsAndTheZoomTextTellsItsScale)
         for (int x = 0; x < photo.width(); ++x)
             row[x] = qRgb(x & 255, y & 255, ((x >> 8) * 13 + (y >> 8) * 7) & 255);
     }
+    // A mark of a colour the pattern does not make, in the part Actual Size shows (the
+    // middle), whose drawn width tells the zoom.
+    QPainter(&photo).fillRect(QRect(2260, 1340, kMarkWidth, 200), kMark);
     ASSERT_TRUE(photo.save(tmp.path() + "/big.png"));
     platform::SaveSetting("Quorrin", "TNPreviewDialog", "PreviewZoom", "0");
     frmPreview shown;
@@ -301,14 +319,16 @@ TEST_F(PreviewTest, APhotoShowsItsOwnPixelsAndTheZoomTextTellsItsScale)
         << shown.windowTitle().toStdString();
     EXPECT_EQ(shown.panel(2)->text(), "Image Size: 5120w x 2880h pixels ");
     EXPECT_TRUE(shown.zoomButton(0)->isEnabled());
+    // The screen's own pixels, each one of the photo's (on a scaled screen too).
     const QImage drawn = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint at = shown.ViewOffset();
     for (const QPoint p : {QPoint(0, 0), QPoint(17, 5), QPoint(drawn.width() - 1, drawn.height() - 1)})
         EXPECT_EQ(drawn.pixel(p), photo.pixel(at + p)) << p.x() << "," << p.y();
-    for (int mode : {1, 2, 0}) {
+    for (int mode : {0, 1, 2, 0}) {
         shown.zoomButton(mode)->trigger();
-        const double scale = v->ZoomFactor() * v->Pic().Width() / 5120.0;
-        EXPECT_EQ(shown.panel(3)->text(), "Zoom=" + ZoomPercentText(scale)) << mode;
+        const double drawnZoom = 100.0 * windowcheck::DrawnWidth(v, kMark) / kMarkWidth;
+        EXPECT_NEAR(ZoomTextPercent(shown.panel(3)->text()), drawnZoom, 1.0) << shown.panel(3)->text().toStdString();
+        EXPECT_TRUE(shown.windowTitle().endsWith(shown.panel(3)->text())) << shown.windowTitle().toStdString();
     }
     shown.close();
 }
@@ -322,18 +342,23 @@ TEST_F(PreviewTest, AReducedPhotoOpensInBestFitAndTellsItsZoomAgainstItsOwnSize)
         frmPreview shown;
         QImage img(QSize(1600, 900), QImage::Format_RGB32);
         img.fill(Qt::darkCyan);
+        // A mark 400 of the picture's pixels wide: 16000 of the photo's.
+        QPainter(&img).fillRect(QRect(600, 350, 400, 200), kMark);
         shown.sethDib(img);
         shown.setImageSize(QSize(64000, 36000));
         shown.setCaptionText("hostile.png");
         shown.Load();
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
         EXPECT_EQ(shown.CurrentMode(), 1) << stored;
         EXPECT_FALSE(shown.zoomButton(0)->isEnabled());
         EXPECT_TRUE(shown.zoomButton(0)->toolTip().contains("reduced"));
         EXPECT_EQ(shown.panel(2)->text(), "Image Size: 64000w x 36000h pixels ");
-        const double scale = shown.viewer()->ZoomFactor() * 1600 / 64000.0;
-        EXPECT_EQ(shown.panel(3)->text(), "Zoom=" + ZoomPercentText(scale));
-        EXPECT_TRUE(shown.windowTitle().contains("Best Fit  -  Zoom=" + ZoomPercentText(scale)));
+        const auto drawnZoom = [&] { return 100.0 * windowcheck::DrawnWidth(shown.viewer(), kMark) / 16000.0; };
+        EXPECT_NEAR(ZoomTextPercent(shown.panel(3)->text()), drawnZoom(), 0.6) << shown.panel(3)->text().toStdString();
+        EXPECT_TRUE(shown.windowTitle().contains("Best Fit  -  " + shown.panel(3)->text()));
         shown.zoomButton(2)->trigger();
-        EXPECT_EQ(shown.panel(3)->text(), "Zoom=" + ZoomPercentText(shown.viewer()->ZoomFactor() * 1600 / 64000.0));
+        EXPECT_NEAR(ZoomTextPercent(shown.panel(3)->text()), drawnZoom(), 0.6) << shown.panel(3)->text().toStdString();
+        shown.close();
     }
 }

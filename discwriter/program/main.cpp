@@ -7,6 +7,7 @@
 #include "platform/burning/LibburnBurning.h"
 #include "platform/core/UiServices.h"
 #include "platform/qtui/QtUiServices.h"
+#include "platform/widgets/ScreenKeeper.h"
 #include "tools/filetool_volumes.h"
 #include "visualtools/clsFileOpDialogs.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = infooptions::Answer(argc, argv, kOmbrell))
         return *status;
     QApplication app(argc, argv);
+    ctl::KeepWindowsOnScreen();
     desktopicons::IdentifyProgram(kOmbrellTitle, QStringLiteral("org.tessaly.Ombrell"));
     QtUiServices ui;
     SetUi(&ui);

@@ -138,15 +138,26 @@ void PictureView::paintEvent(QPaintEvent*)
     const QSize s = shownSize();
     if (s.isEmpty())
         return;
-    if (s == QSize(m_pic.Width(), m_pic.Height())) {
-        p.drawImage(QPoint(-m_pan.x(), -m_pan.y()), m_pic.Handle());
-    } else if (s.width() * qint64(s.height()) <= qint64(4096) * 4096) {
-        const qint64 key = m_pic.Handle().cacheKey() ^ (qint64(s.width()) << 32) ^ s.height();
-        if (m_scaled.isNull() || m_scaledKey != key || m_scaled.size() != s) {
-            m_scaled = Resample(m_pic.Handle(), s.width(), s.height());
+    // The picture is made at the size the screen draws it, in the screen's own pixels: on a
+    // scaled screen a picture at one image pixel per screen pixel is drawn as it is.
+    const double dpr = devicePixelRatioF();
+    const double z = ZoomFactor() * dpr;
+    const QSize drawn(std::max(1, int(std::lround(m_pic.Width() * z))),
+                      std::max(1, int(std::lround(m_pic.Height() * z))));
+    // Placed at a whole pixel of the screen's: each of the picture's pixels on one of its own.
+    const QPointF at(-std::round(m_pan.x() * dpr) / dpr, -std::round(m_pan.y() * dpr) / dpr);
+    if (drawn == QSize(m_pic.Width(), m_pic.Height())) {
+        QImage same = m_pic.Handle();
+        same.setDevicePixelRatio(dpr);
+        p.drawImage(at, same);
+    } else if (drawn.width() * qint64(drawn.height()) <= qint64(4096) * 4096) {
+        const qint64 key = m_pic.Handle().cacheKey() ^ (qint64(drawn.width()) << 32) ^ drawn.height();
+        if (m_scaled.isNull() || m_scaledKey != key || m_scaled.size() != drawn) {
+            m_scaled = Resample(m_pic.Handle(), drawn.width(), drawn.height());
+            m_scaled.setDevicePixelRatio(dpr);
             m_scaledKey = key;
         }
-        p.drawImage(QPoint(-m_pan.x(), -m_pan.y()), m_scaled);
+        p.drawImage(at, m_scaled);
     } else {
         p.drawImage(QRect(QPoint(-m_pan.x(), -m_pan.y()), s), m_pic.Handle());
     }

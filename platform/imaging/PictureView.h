@@ -32,8 +32,11 @@ public:
     int32_t DisplayMode() const { return m_mode; }
     // Zoom of the actual-size mode (1.0 = one image pixel per screen pixel).
     void SetZoom(double zoom);
-    // The zoom at which the picture is shown now (screen pixels per image pixel).
+    // The zoom at which the picture is shown now (the widget's pixels per image pixel).
     double ZoomFactor() const;
+    // The zoom as the screen draws it: its own pixels per image pixel (on a scaled screen
+    // a widget's pixel covers several of the screen's).
+    double DrawnZoom() const { return ZoomFactor() * devicePixelRatioF(); }
     // Extent of the shown picture in twips.
     int32_t ExtentWidth() const;
     int32_t ExtentHeight() const;

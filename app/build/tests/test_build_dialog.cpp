@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -378,11 +379,11 @@ TEST(BuildDialogClose, SaveToFileAppliesSavesAndShowsSaved)
 
 // While a build runs, its progress panel takes the output buttons' place: nothing it
 // covers stays shown under it, the marks above stay in sight, and its bars, step label
-// and "Cancel Build" show whole, at the desktop's font and at one and a half and twice
-// its size.
+// and "Cancel Build" show whole and in view (the pages scrolled to them where they scroll),
+// at the desktop's font and at one and a half and twice its size.
 TEST(BuildDialogEvents, TheProgressPanelSitsWhereNothingElseIsDrawn)
 {
-    for (double scale : {1.0, 1.5, 2.0}) {
+    for (double scale : windowcheck::FontScales()) {
         SCOPED_TRACE(scale);
         const QFont old = QApplication::font();
         QFont f = old;
@@ -412,7 +413,19 @@ TEST(BuildDialogEvents, TheProgressPanelSitsWhereNothingElseIsDrawn)
                 // The panel keeps to the output buttons' place: the marks stay in sight.
                 if (!dlg->ctlGenerate1->fraGenBox->isVisible())
                     faults << QStringLiteral("the marks are hidden while the build runs");
-                windowcheck::SavePicture(dlg, QStringLiteral("Tessaly-build-progress@%1").arg(scale));
+                // The whole panel in the pages' visible part, and that part on the screen.
+                QWidget* seenPart = dlg->scrPages->viewport();
+                const QRect inView(dlg->picProgress->mapTo(seenPart, QPoint(0, 0)), dlg->picProgress->size());
+                if (!seenPart->rect().contains(inView))
+                    faults << QStringLiteral("the progress panel at %1,%2 %3x%4 lies outside the pages' visible %5x%6")
+                                  .arg(inView.x())
+                                  .arg(inView.y())
+                                  .arg(inView.width())
+                                  .arg(inView.height())
+                                  .arg(seenPart->width())
+                                  .arg(seenPart->height());
+                faults << windowcheck::ScreenFaults(dlg);
+                windowcheck::SavePicture(dlg, QStringLiteral("Tessaly-build-progress") + windowcheck::ScaleName(scale));
             });
             poll.start();
             click(dlg->ctlGenerate1->Command1);

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -225,6 +226,14 @@ TEST(BuildProgress, AFileThatIsNoPictureIsNeitherCopiedNorLinkedIntoTheSite)
             const QString log = SiteProject::readText(GetOutLogPath());
             EXPECT_TRUE(log.contains(QStringLiteral("Could not build 'FullSize' picture '") + name))
                 << log.toStdString();
+            // One reason for the file, whatever size could not be built of it.
+            QStringList reasons;
+            for (const QString& line : log.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+                if (const int at = line.indexOf(QStringLiteral("' picture '") + name + QStringLiteral("' -- "));
+                    at >= 0)
+                    reasons << line.mid(at);
+            reasons.removeDuplicates();
+            EXPECT_EQ(reasons.size(), 1) << reasons.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(QFileInfo::exists(s.root() + QStringLiteral("index.html"))) << "the build went on to its end";
         }
     }

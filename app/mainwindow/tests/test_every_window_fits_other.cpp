@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,10 +226,32 @@ TEST(EveryWindowFits, OtherWindows)
                         faults = windowcheck::Faults(browser, QStringLiteral("Tessaly-frmBrowseForFolder-deep") + at);
                         // On a screen with room for the form's least (its labels and buttons
                         // whole, the folder list at its least), the frame stays inside it.
-                        if (browser->minimumSizeHint().width() <= browser->screen()->availableGeometry().width())
+                        if (!windowcheck::FramesChecked() &&
+                            browser->minimumSizeHint().width() <= browser->screen()->availableGeometry().width())
                             faults << windowcheck::ScreenFaults(browser);
-                        // Rows wider than the screen leaves the list scroll sideways, as it is made to.
-                        faults.removeIf([](const QString& f) { return f.startsWith(QStringLiteral("Dir1 is ")); });
+                        // Rows wider than the screen leaves make the list scroll sideways, as it is
+                        // made to: the list's width fault counts only where the screen had room
+                        // for the form grown by what the rows lack.
+                        const QRect area = browser->screen()->availableGeometry();
+                        const QRegularExpression rowWidth(
+                            QStringLiteral("^Dir1 is (\\d+) px wide inside, its rows need (\\d+)$"));
+                        faults.removeIf([&](const QString& f) {
+                            const QRegularExpressionMatch m = rowWidth.match(f);
+                            return m.hasMatch() &&
+                                   browser->frameGeometry().width() + m.captured(2).toInt() - m.captured(1).toInt() >
+                                       area.width();
+                        });
+                        // The current folder's row is in view, not under the scroll bar.
+                        auto* dir = browser->findChild<QListWidget*>(QStringLiteral("Dir1"));
+                        if (!dir || !dir->currentItem())
+                            faults << QStringLiteral("no current folder in the folder list");
+                        else if (const QRect row = dir->visualItemRect(dir->currentItem());
+                                 row.top() < 0 || row.bottom() >= dir->viewport()->height())
+                            faults << QStringLiteral("the current folder's row (%1 to %2) lies outside the list's "
+                                                     "%3 px of rows")
+                                          .arg(row.top())
+                                          .arg(row.bottom())
+                                          .arg(dir->viewport()->height());
                         if (!browser->fileList()->isVisible())
                             faults << QStringLiteral("no file list shown");
                         QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(6, show->height() / 2));

@@ -45,8 +45,23 @@ TEST(EveryWindowFits, MainWindowOnTheScreen)
         const QSize frame = w.frameGeometry().size() - w.geometry().size();
         EXPECT_LE(w.minimumWidth() + frame.width(), area.width());
         EXPECT_LE(w.minimumHeight() + frame.height(), area.height());
-        QStringList faults = windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, StatusPanels(w)) +
+        // The status texts give way from the last: the image count stays whole, and no text
+        // is shortened while one after it shows whole.
+        QList<const QLabel*> shortening = StatusPanels(w);
+        const QLabel* count = w.findChild<QLabel*>(QStringLiteral("ImageCount"));
+        ASSERT_TRUE(count);
+        shortening.removeAll(count);
+        QStringList faults = windowcheck::Faults(&w, QStringLiteral("Tessaly-main-screen") + at, shortening) +
                              windowcheck::ScreenFaults(&w);
+        const QStringList order = {"ImageCount", "CropOption", "ProjectStats", "ImageSize", "Progress"};
+        const auto cut = [&](const QString& key) {
+            const QLabel* l = w.findChild<QLabel*>(key);
+            return l && l->isVisible() && l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width();
+        };
+        for (int i = 0; i < order.size(); ++i)
+            for (int j = i + 1; j < order.size(); ++j)
+                if (cut(order[i]) && !cut(order[j]) && !w.findChild<QLabel*>(order[j])->text().isEmpty())
+                    faults << QStringLiteral("%1 is shortened while %2 shows whole").arg(order[i], order[j]);
         EXPECT_TRUE(faults.isEmpty()) << "main window:\n" << faults.join("\n").toStdString();
     });
 }

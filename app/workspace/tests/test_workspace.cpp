@@ -15,6 +15,7 @@
 #include "platform/core/UiServices.h"
 #include "platform/imaging/PictureView.h"
 #include "tools/clsUtilityTool.h"
+#include "windowcheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -750,7 +752,13 @@ bool SaveCameraPhoto(const QString& path, const QColor& colour)
 // is drawn at.
 TEST_F(Workspace, TheZoomWindowShowsThePhotosOwnPixels)
 {
-    ASSERT_TRUE(SaveCameraPhoto(dir.filePath("camera.jpg"), QColor(30, 90, 160)));
+    // A camera-sized photo with a square mark in its middle, 1200 of its pixels wide, whose
+    // drawn width tells the zoom.
+    const QColor mark(255, 0, 255);
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(QColor(30, 90, 160));
+    QPainter(&photo).fillRect(QRect(2400, 1400, 1200, 1200), mark);
+    ASSERT_TRUE(photo.save(dir.filePath("camera.jpg"), "JPG", 92));
     Add({"camera.jpg"});
     Select(1);
     ASSERT_LT(view->Pic().Width(), 6000) << "the panel holds it at its own scale";
@@ -758,17 +766,49 @@ TEST_F(Workspace, TheZoomWindowShowsThePhotosOwnPixels)
     host.project->clsImages()->Item(1)->setRotateSelAngle(1);
     QSize held;
     QString zoomText;
-    double drawnScale = 0;
+    double drawnPercent = 0;
     modaltest::OnNextModal("frmPreview", [&](QWidget* w) {
         auto* form = static_cast<frmPreview*>(w);
         held = QSize(form->viewer()->Pic().Width(), form->viewer()->Pic().Height());
         zoomText = form->panel(3)->text();
-        drawnScale = form->viewer()->ZoomFactor() * held.width() / 4000.0;
+        drawnPercent = 100.0 * windowcheck::DrawnWidth(form->viewer(), mark) / 1200.0;
         form->close();
     });
     QTest::mouseClick(ws->imgTNZoom, Qt::LeftButton);
     EXPECT_EQ(held, QSize(4000, 6000)) << "turned a quarter, as the image's setting has it";
-    EXPECT_EQ(zoomText, "Zoom=" + ZoomPercentText(drawnScale));
+    ASSERT_TRUE(zoomText.startsWith(QStringLiteral("Zoom="))) << zoomText.toStdString();
+    EXPECT_NEAR(zoomText.mid(5).remove(QLatin1Char('%')).trimmed().toDouble(), drawnPercent, 1.0)
+        << zoomText.toStdString();
+}
+
+// Copy Image as Bitmap (the preview's right-click menu) copies the picture the zoom window
+// shows: the photo at its own size with the image's settings, not the panel's reduced picture.
+TEST_F(Workspace, CopyImageAsBitmapCopiesThePictureAtItsOwnSize)
+{
+    QImage photo(5120, 2880, QImage::Format_RGB32);
+    photo.fill(QColor(30, 90, 160));
+    QPainter(&photo).fillRect(0, 0, 400, 300, Qt::yellow); // a corner marked, to tell the turns apart
+    ASSERT_TRUE(photo.save(dir.filePath("wide.jpg"), "JPG", 92));
+    Add({"wide.jpg"});
+    Select(1);
+    ASSERT_LT(view->Pic().Width(), 5120) << "the panel holds it at its own scale";
+    for (const bool turned : {false, true}) {
+        host.project->clsImages()->Item(1)->setRotate(turned);
+        host.project->clsImages()->Item(1)->setRotateSelAngle(1);
+        QGuiApplication::clipboard()->clear();
+        QAction* copy = ws->mnuHiddenCopy->actions().value(0);
+        ASSERT_TRUE(copy && copy->text() == QStringLiteral("&Copy Image as Bitmap"));
+        copy->trigger();
+        const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(copied.size(), turned ? QSize(2880, 5120) : QSize(5120, 2880)) << turned;
+        QImage zoomed;
+        modaltest::OnNextModal("frmPreview", [&](QWidget* w) {
+            zoomed = static_cast<frmPreview*>(w)->viewer()->Pic().Handle().convertToFormat(QImage::Format_RGB32);
+            w->close();
+        });
+        QTest::mouseClick(ws->imgTNZoom, Qt::LeftButton);
+        EXPECT_TRUE(copied == zoomed) << "the copy is not the zoom window's picture, turned " << turned;
+    }
 }
 
 // The panel's picture is decoded at the panel's scale; a panel made larger (the window
