@@ -383,6 +383,8 @@ void GenImageJobs::Run(Job& job)
         }
     });
     int32_t begun = 0, settled = 0; // the items taken in hand, and those finished
+    if (!job.Items.isEmpty())
+        m_inHand = photo.Items.at(job.Items.first()).Size;
     try {
         std::vector<OutputImageCore::Output> rendered;
         std::vector<size_t> slot(size_t(job.Items.size()), SIZE_MAX); // where an item's result comes from
@@ -404,7 +406,11 @@ void GenImageJobs::Run(Job& job)
         }
         bool profileLeftOff = false;
         if (!rendered.empty()) {
-            OutputImageCore::MakeTogether(photo.In, rendered);
+            std::vector<int32_t> sizes;
+            for (int32_t k = 0; k < job.Items.size(); ++k)
+                if (slot[size_t(k)] != SIZE_MAX)
+                    sizes.push_back(photo.Items.at(job.Items.at(k)).Size);
+            OutputImageCore::MakeTogether(photo.In, rendered, [&](size_t i) { m_inHand = sizes[i]; });
             // Only of a photo that was read: what could not be (a FIFO of its name, say)
             // is never opened again.
             if (std::any_of(rendered.begin(), rendered.end(), [](const auto& r) { return r.Result.Ok(); })) {

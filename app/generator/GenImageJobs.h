@@ -63,6 +63,9 @@ public:
     int32_t Total(int32_t lSize) const;
     int32_t Finished() const;
     int32_t Finished(int32_t lSize) const;
+    // The size of the output a worker took in hand last (the one being made now, on one
+    // worker); -1 before the first.
+    int32_t InHand() const { return m_inHand; }
     // Whether some copy was left to the build's sync of the output.
     bool LeftUnsynced() const { return m_unsynced; }
     // Stops the jobs not started yet and waits for the running ones to finish the
@@ -123,6 +126,7 @@ private:
     int32_t m_workers;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_unsynced{false};
+    std::atomic<int32_t> m_inHand{-1};
     std::vector<int32_t> m_total;    // outputs per size
     std::vector<int32_t> m_finished; // per size (guarded by m_lock)
     mutable std::mutex m_lock;

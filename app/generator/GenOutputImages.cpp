@@ -67,7 +67,9 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
     const QString K = cImageSize.Key;
     try {
         const int32_t count = int32_t(d.Images.size());
-        InitInnerProgress(count);
+        // With workers, the inner bar follows the size they have in hand.
+        if (!m_jobs)
+            InitInnerProgress(count);
         const bool used = cImageSize.ImageIsUsed;
         const QString folder = clsFileTool::instance().PreparePath(cImageSize.OutFolder);
         // A size folder that is a link, or leads out of the output tree, gets nothing.
@@ -90,7 +92,8 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                 TakePic(i, iSize);
                 stale = stale || !QFileInfo::exists(d.Images.at(i).InFullPath);
                 ++m_imagesHandledHere;
-                StepInnerProgress();
+                if (!m_jobs)
+                    StepInnerProgress();
                 DoEvents();
                 if (mbCancelBuild)
                     return false;
@@ -150,7 +153,8 @@ bool clsGenerate::GenerateSizeImages(int32_t iSize)
                 stale = true;
             }
             ++m_imagesHandledHere;
-            StepInnerProgress();
+            if (!m_jobs)
+                StepInnerProgress();
             DoEvents();
             if (mbCancelBuild)
                 return false;
@@ -262,16 +266,31 @@ void clsGenerate::ShowImageProgress()
     const int32_t done = std::min(m_jobs ? m_jobs->Finished() : m_imagesHandledHere, m_imageUnits);
     if (moOuterProgress)
         moOuterProgress->setValue(std::min(m_outerImageBase + done, moOuterProgress->maximum()));
-    if (!m_jobs || !mlblOuterProcessLabel || m_labelHeld)
+    if (!m_jobs || m_labelHeld)
         return;
-    QString label;
-    for (int32_t s = 0; s < d.ImageSizes.size() && label.isEmpty(); ++s) {
-        if (m_jobs->Finished(s) >= m_jobs->Total(s))
-            continue;
-        const GenImageSize& z = d.ImageSizes.at(s);
-        label = (z.Generate ? QStringLiteral("Re-Building ") : QStringLiteral("Building ")) + z.Key +
-                QStringLiteral(" Images...");
+    // The workers make every size of a photo together: the label names the size of the
+    // output taken in hand last (before the first, the first size they make), and the
+    // inner bar counts that size's outputs.
+    int32_t s = m_jobs->InHand();
+    for (int32_t k = 0; s < 0 && k < d.ImageSizes.size(); ++k)
+        if (m_jobs->Total(k) > 0)
+            s = k;
+    if (s < 0 || s >= d.ImageSizes.size())
+        return;
+    if (moInnerProgress) {
+        if (mInnerLate)
+            mInnerLate->stop();
+        if (moInnerProgress->maximum() != m_jobs->Total(s) || moInnerProgress->minimum() != 0)
+            moInnerProgress->setRange(0, m_jobs->Total(s));
+        moInnerProgress->setValue(m_jobs->Finished(s)); // painted by the bar itself
+        if (moInnerProgress->isHidden())
+            moInnerProgress->setVisible(true);
     }
+    if (!mlblOuterProcessLabel)
+        return;
+    const GenImageSize& z = d.ImageSizes.at(s);
+    const QString label = (z.Generate ? QStringLiteral("Re-Building ") : QStringLiteral("Building ")) + z.Key +
+                          QStringLiteral(" Images...");
     if (label != mlblOuterProcessLabel->text()) {
         mlblOuterProcessLabel->setText(label);
         mlblOuterProcessLabel->repaint();

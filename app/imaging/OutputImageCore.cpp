@@ -242,7 +242,8 @@ void OutputImageCore::resizeOrFail(const std::vector<OutputImageCore*>& cores)
     }
 }
 
-void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& outputs)
+void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& outputs,
+                                   const std::function<void(size_t)>& writing)
 {
     std::vector<std::unique_ptr<OutputImageCore>> cores(outputs.size());
     std::vector<OutputImageCore*> banded;
@@ -261,13 +262,19 @@ void OutputImageCore::MakeTogether(const QString& sInFile, std::vector<Output>& 
         // An output that holds its whole picture is finished before the next begins.
         if (c.m_resize.isValid())
             c.resizeOrFail({&c});
+        if (writing)
+            writing(i);
         outputs[i].Result = c.Finish();
         cores[i].reset();
     }
     resizeOrFail(banded);
-    for (size_t i = 0; i < outputs.size(); ++i)
-        if (cores[i])
-            outputs[i].Result = cores[i]->Finish();
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (!cores[i])
+            continue;
+        if (writing)
+            writing(i);
+        outputs[i].Result = cores[i]->Finish();
+    }
 }
 
 OutputImageResult OutputImageCore::failure(const NumberedError& err)

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class NumberedError;
@@ -36,8 +37,10 @@ public:
         OutputImageResult Result;
     };
     // Makes several outputs of one photo, each exactly as Make would: those that
-    // decode in bands at the same load option share one decode.
-    static void MakeTogether(const QString& sInFile, std::vector<Output>& outputs);
+    // decode in bands at the same load option share one decode. Before an output's
+    // file is made, writing (when set) is told its index.
+    static void MakeTogether(const QString& sInFile, std::vector<Output>& outputs,
+                             const std::function<void(size_t)>& writing = {});
 
     // The numbered imaging error of an output whose memory could not be had.
     static OutputImageResult OutOfMemory(const QString& sInFile);

@@ -18,6 +18,7 @@
 #include "model/clsImageSizes.h"
 #include "model/clsSlideShow.h"
 #include "model/clsTripReport.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UiServices.h"
 #include "tools/filetool_shell.h"
@@ -25,6 +26,7 @@
 #include "windowcheck.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -33,11 +35,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -708,4 +712,91 @@ TEST(BuildDialogKeys, EveryTabStopShowsTheFocusAndTakesSpace)
         dlg->close();
     });
     ForgetBuildDialogSettings();
+}
+
+namespace {
+
+// What a screen reader reads of a window: every interface below it, its name, value and
+// text, and the value of each bar, through the accessibility interfaces alone.
+struct AccessibleReading {
+    QStringList captions; // the texts read of labels
+    QList<int> barValues;
+    int interfaces = 0;
+};
+
+void ReadAccessibleTree(QAccessibleInterface* iface, AccessibleReading& r, int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 64)
+        return;
+    ++r.interfaces;
+    const QString name = iface->text(QAccessible::Name);
+    (void)iface->text(QAccessible::Description);
+    (void)iface->text(QAccessible::Value);
+    (void)iface->state();
+    (void)iface->rect();
+    if (iface->role() == QAccessible::StaticText && !name.isEmpty())
+        r.captions << name;
+    if (QAccessibleValueInterface* v = iface->valueInterface(); v && iface->role() == QAccessible::ProgressBar)
+        r.barValues << v->currentValue().toInt();
+    if (QAccessibleTextInterface* t = iface->textInterface())
+        (void)t->text(0, t->characterCount());
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child && child->parent() && iface->indexOfChild(child) >= 0)
+            ReadAccessibleTree(child, r, depth + 1);
+    }
+}
+
+} // namespace
+
+// A screen reader reads the build dialog every 100 ms while a build of several photos runs
+// on several workers: what it reads is what the window shows (the step's label naming an
+// image size, the bars' values as the bars have them), and the program lives on.
+TEST(BuildDialogAccessibility, ReadingTheDialogDuringABuildShowsItsProgress)
+{
+    const bool wasActive = QAccessible::isActive();
+    QAccessible::setActive(true);
+    qputenv("TESSALY_BUILD_THREADS", "3");
+    // Each output image takes a while (the images at least 0.6 s), so that the reader
+    // looks several times while they are made.
+    platform::SetAtomicWriteFaultHook([](const QString&) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            QThread::msleep(40);
+        return 0;
+    });
+    ForgetBuildDialogSettings();
+    BuildProjectFixture f(12, 800);
+    SaveOptions options(1);
+    ScopedScriptedUi ui;
+    Dialog d(f);
+    int readings = 0;
+    QStringList captions, faults;
+    d.show([&](frmGenerate* dlg) {
+        QTimer reader;
+        reader.setInterval(100);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (!dlg->picProgress->isVisible())
+                return;
+            AccessibleReading r;
+            ReadAccessibleTree(QAccessible::queryAccessibleInterface(dlg), r);
+            ++readings;
+            captions << r.captions;
+            for (const QProgressBar* bar : {dlg->pgbInnerProgress, dlg->pgbOuterProgress})
+                if (bar->isVisible() && !r.barValues.contains(bar->value()))
+                    faults << QStringLiteral("a bar at %1 read as another value").arg(bar->value());
+            const QString label = dlg->lblOuterProcessLabel->text();
+            if (!label.isEmpty() && !r.captions.contains(label))
+                faults << QStringLiteral("'%1' not read").arg(label);
+        });
+        reader.start();
+        click(dlg->ctlGenerate1->Command1);
+        dlg->close();
+    });
+    platform::SetAtomicWriteFaultHook({});
+    qunsetenv("TESSALY_BUILD_THREADS");
+    QAccessible::setActive(wasActive);
+    EXPECT_GE(readings, 3);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(captions.filter(QStringLiteral(" Images...")).isEmpty())
+        << captions.join(QStringLiteral(", ")).toStdString();
 }

@@ -1,6 +1,7 @@
-// The images of a whole build seen from the window: the outer bar and its label follow
-// the outputs finished in every size, the window's thread makes none of them, and a
-// photo's own file is copied into the site only when it is a picture.
+// The images of a whole build seen from the window: the outer bar follows the outputs
+// finished in every size, its label and the inner bar the size being made, the window's
+// thread makes none of them, and a photo's own file is copied into the site only when it
+// is a picture.
 #include "fixture_driver.h"
 
 #include "app/shell/modProgramFolders.h"
@@ -57,6 +58,7 @@ public:
             {
                 std::lock_guard<std::mutex> l(m_lock);
                 m_heldName = QFileInfo(target).fileName();
+                m_heldFolder = folder;
             }
             const int n = ++m_entered;
             const QDeadlineTimer safety(30000);
@@ -66,12 +68,17 @@ public:
         });
     }
     ~LockStep() { platform::SetAtomicWriteFaultHook({}); }
-    // Whether a worker waits now; the name of its output.
+    // Whether a worker waits now; the name of its output, and its folder.
     bool Held() const { return !m_open && m_entered > m_released; }
     QString HeldName()
     {
         std::lock_guard<std::mutex> l(m_lock);
         return m_heldName;
+    }
+    QString HeldFolder()
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        return m_heldFolder;
     }
     // Lets the held output go on and waits until the worker holds at its next one, or,
     // once every output is there, lets all go.
@@ -94,15 +101,16 @@ private:
     std::atomic<int> m_entered{0}, m_released{0}, m_onWindow{0};
     std::atomic<bool> m_open{false};
     std::mutex m_lock;
-    QString m_heldName;
+    QString m_heldName, m_heldFolder;
 };
 
 } // namespace
 
 // A rebuild of every size on one worker, held at each output: at every look the bar
 // counts the output images there (a job's outputs written before the held one may not
-// be counted yet), and the label names the first size, in order, whose images are not
-// all there. The window's thread writes none of them.
+// be counted yet), the label names the size of the held output, and the inner bar counts
+// the images of that size there; so each size is named in turn. The window's thread
+// writes none of them.
 TEST(BuildProgress, TheOuterBarAndItsLabelFollowTheOutputImagesOfEverySize)
 {
     Workers w(1);
@@ -130,7 +138,7 @@ TEST(BuildProgress, TheOuterBarAndItsLabelFollowTheOutputImagesOfEverySize)
 
     LockStep step(folders);
     int looks = 0, maximum = 0;
-    QStringList wrong;
+    QStringList wrong, named;
     const bool ok = s.build([&](clsGenerate&) {
         // Always: the bar never counts an output that is not there.
         const int files = allFiles();
@@ -147,28 +155,26 @@ TEST(BuildProgress, TheOuterBarAndItsLabelFollowTheOutputImagesOfEverySize)
             heldsOthers += QFileInfo::exists(f + QLatin1Char('/') + held);
         if (files - s.outer.value() < 0 || files - s.outer.value() > heldsOthers)
             wrong << QStringLiteral("the bar at %1 with %2 images there").arg(s.outer.value()).arg(files);
-        // The label names the first size not all there; a size whose last image is the
-        // held photo's may still be being finished.
-        QStringList accepted;
-        auto caption = [&](int k) {
-            return QStringLiteral("Re-Building ") + keys.at(k) + QStringLiteral(" Images...");
-        };
-        int k = 0;
-        for (; k < folders.size() && filesIn(folders.at(k)) == kPhotos; ++k)
-            if (QFileInfo::exists(folders.at(k) + QLatin1Char('/') + held))
-                accepted << caption(k);
-        accepted << (k < folders.size() ? caption(k) : QString());
-        if (!accepted.contains(s.label.text()))
-            wrong << QStringLiteral("'%1' with %2 images there, expected one of '%3'")
-                         .arg(s.label.text())
-                         .arg(files)
-                         .arg(accepted.join(QStringLiteral("', '")));
+        // The label names the size being made, the inner bar its images there.
+        const int k = int(folders.indexOf(step.HeldFolder()));
+        const QString expected = QStringLiteral("Re-Building ") + keys.value(k) + QStringLiteral(" Images...");
+        if (s.label.text() != expected)
+            wrong << QStringLiteral("'%1' while '%2' is made").arg(s.label.text(), expected);
+        else if (!named.contains(expected))
+            named << expected;
+        if (s.inner.maximum() != kPhotos || s.inner.value() != filesIn(step.HeldFolder()))
+            wrong << QStringLiteral("the inner bar at %1 of %2 with %3 of %4 images there")
+                         .arg(s.inner.value())
+                         .arg(s.inner.maximum())
+                         .arg(filesIn(step.HeldFolder()))
+                         .arg(kPhotos);
         step.Release([&] { return allFiles() == total; });
     });
     ASSERT_TRUE(ok);
     EXPECT_EQ(allFiles(), total);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(looks, total - 1) << "a worker made each output image";
+    EXPECT_EQ(named.size(), keys.size()) << named.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(step.OnWindow(), 0) << "the window's thread made output images";
     // The bar's length: every output image, and one step for each page output and the home page.
     EXPECT_EQ(maximum, total + 6 + 1);
