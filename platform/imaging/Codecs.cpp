@@ -47,9 +47,6 @@ namespace imaging::codec {
 static_assert(kMaxJpegSide == JPEG_MAX_DIMENSION, "the widest JPEG is libjpeg's");
 
 namespace {
-// Pictures larger than this many pixels are refused as out of memory.
-constexpr int64_t kMaxPixels = int64_t(1) << 29;
-
 bool sizeAllowed(int64_t w, int64_t h)
 {
     return w > 0 && h > 0 && w * h <= kMaxPixels && w < 65536 * 4 && h < 65536 * 4;
@@ -1573,6 +1570,27 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int 
     case Kind::Unknown: break;
     }
     return kitUnknownFileType;
+}
+
+bool ReadsInPlace(const uchar* head, size_t len)
+{
+    return TiffMagic(head, len);
+}
+
+int32_t ReadInfo(const OpenFile& file, KitFileInfo& info)
+{
+    info = KitFileInfo{};
+    return TiffInfo(file, info);
+}
+
+int32_t Decode(const OpenFile& file, QImage& out)
+{
+    return wholeOf(out, [&](ImageSink& sink) { return TiffRows(file, sink); });
+}
+
+int32_t DecodeRows(const OpenFile& file, RowSink& sink)
+{
+    return TiffRows(file, sink);
 }
 
 namespace {

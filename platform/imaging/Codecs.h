@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace imaging {
+class OpenFile;
+}
+
 namespace imaging::codec {
 
 // The kinds of picture read.
@@ -54,6 +58,15 @@ public:
 // kitUnknownFileType. With threads above 1, a copy in one scan made by JpegInOneScan in
 // bands is decoded in bands on up to that many cores, its rows still given in order.
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads = 1);
+
+// The kinds read where they lie in their open file, a piece at a time, rather than held
+// whole: a TIFF (by its signature alone; its directory may lie anywhere in it).
+bool ReadsInPlace(const uchar* head, size_t len);
+// ReadInfo, Decode and DecodeRows of such a file, read through the file: the same
+// results, the file never held whole. Other kinds: kitUnknownFileType.
+int32_t ReadInfo(const OpenFile& file, KitFileInfo& info);
+int32_t Decode(const OpenFile& file, QImage& out);
+int32_t DecodeRows(const OpenFile& file, RowSink& sink);
 
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.
 class JpegRowReader {
@@ -104,6 +117,10 @@ bool ColorProfileTooLarge(const uchar* data, size_t len);
 // Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
 // the colour profile Decode would give.
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc = nullptr);
+
+// The largest picture read, in pixels: a larger one is refused as out of memory at its
+// header.
+constexpr int64_t kMaxPixels = int64_t(1) << 29;
 
 // The most a decode may hold for the coefficients of a JPEG of several scans (those of
 // a photo of 2^28 pixels with its colour sampled at half the size each way). Every

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <new>
 
+#include <sys/stat.h>
+
 namespace imaging {
 
 namespace {
@@ -74,6 +76,14 @@ bool IsListedPicture(int fd, int64_t size)
         // directory at its end): the whole file, as far as it went when it was opened.
         if (headBytes == size)
             return false;
+        if (codec::ReadsInPlace(data, size_t(bytes.size()))) {
+            // Read where it lies, never held whole.
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || int64_t(st.st_size) != size)
+                return false;
+            info = KitFileInfo{};
+            return codec::ReadInfo(OpenFile(fd, st), info) == kitOK && agree(data, facts, size_t(bytes.size()), info);
+        }
         bytes = readStart(fd, size);
         if (bytes.isEmpty())
             return false;

@@ -29,6 +29,11 @@ QByteArray greyPng(uint32_t w, uint32_t h, uint8_t upper = 0, uint8_t lower = 0)
 // A GIF whose screen is w x h, holding one frame of a single pixel.
 QByteArray gifScreen(uint16_t w, uint16_t h);
 
+// A little-endian TIFF of w x h, its one strip the bytes given, as the header says they
+// are compressed.
+QByteArray tiffSaying(uint32_t w, uint32_t h, uint16_t compression, uint16_t samples, uint16_t bits,
+                      uint16_t photometric, const QByteArray& strip);
+
 // The picture of the file at path, loaded with the option, its pixels waiting or not.
 imaging::Picture loaded(const QString& path, int option, bool deferred);
 

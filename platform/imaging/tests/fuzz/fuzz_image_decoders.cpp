@@ -3,8 +3,11 @@
 // scan. Whatever the input, nothing may crash or leak; where the whole decode and a row
 // decode both give a picture they give the same pixels; and a copy, where one is made,
 // decodes as the photo does at every scale, whole and in rows on four cores: the same
-// pixels, or the same failure. A copy that decodes otherwise aborts.
+// pixels, or the same failure. A copy that decodes otherwise aborts. A kind read where it
+// lies in its open file (a TIFF) is also read so, from a file of the bytes: the same
+// header, the same pixels or the same failure as from the bytes.
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/tests/CopyInOneScan.h"
 #include "platform/imaging/tests/GatherRows.h"
 
@@ -14,6 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace imaging;
 using fixtures::Gather;
@@ -39,11 +46,40 @@ void require(bool ok, const char* what)
     std::abort();
 }
 
+// The bytes read where they lie in a file of them, as a load reads such a kind: the
+// same results as from the bytes.
+void inPlace(const uint8_t* data, size_t size)
+{
+    if (!codec::ReadsInPlace(data, size))
+        return;
+    const int fd = ::memfd_create("photo", 0);
+    require(fd >= 0 && ::write(fd, data, size) == ssize_t(size), "no file of the bytes");
+    struct stat st {};
+    require(::fstat(fd, &st) == 0, "no file of the bytes");
+    const OpenFile file(fd, st);
+    KitFileInfo fromBytes, fromFile;
+    const int32_t rc = codec::ReadInfo(data, size, fromBytes);
+    require(codec::ReadInfo(file, fromFile) == rc, "the header read from the file is not the bytes'");
+    if (rc == kitOK && fromFile.width > 0 && int64_t(fromFile.width) * fromFile.height <= kMaxPixels) {
+        require(fromFile.width == fromBytes.width && fromFile.height == fromBytes.height,
+                "the file's size is not the bytes'");
+        QImage bytesWhole, fileWhole;
+        const int32_t whole = codec::Decode(data, size, 1, bytesWhole);
+        require(codec::Decode(file, fileWhole) == whole && fileWhole == bytesWhole,
+                "the file decodes otherwise than its bytes");
+        Gather g;
+        require(codec::DecodeRows(file, g) == whole && (whole != kitOK || g.img == bytesWhole),
+                "the file's rows are not its bytes' pixels");
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const codec::Kind kind = codec::Sniff(data, size);
+    inPlace(data, size);
     if (kind == codec::Kind::Unknown)
         return 0;
     KitFileInfo info;

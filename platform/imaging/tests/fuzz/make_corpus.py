@@ -193,6 +193,8 @@ def main():
         "tiled.tif": tiff(8, tile=(16, 16)),
         "bigtiff.tif": tiff(8, big=True),
         "lzw-zeros.tif": hostile_photos.tiff_zeros(W, H, 1, compression=5, rows=7),
+        "jbig-says-80000x80000.tif": hostile_photos.jbig_tiff(W, H, (80000, 80000)),
+        "group-4-of-grey.tif": hostile_photos.tiff_file(W, H, [b"\x5a" * 64], 1, 8, 4),
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
