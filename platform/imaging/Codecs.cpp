@@ -231,6 +231,69 @@ void readSegments(j_decompress_ptr c, SegmentSource& s, const std::vector<Segmen
     c->src = &s.pub;
 }
 
+// What a decoder reads of a JPEG read where it lies in its open file: a piece at a time,
+// through a buffer of its own. After the file's end, the end of a file with a warning that
+// the data stopped short, as from memory; a read that fails (the file cut short or saved
+// again since it was opened) fails the decode.
+struct FileSource {
+    static constexpr size_t kPiece = size_t(128) << 10;
+    jpeg_source_mgr pub;
+    const OpenFile* file;
+    int64_t at = 0; // the next byte of the file to read
+    std::unique_ptr<JOCTET[]> buf;
+};
+
+boolean fileFill(j_decompress_ptr c)
+{
+    auto& s = *reinterpret_cast<FileSource*>(c->src);
+    const size_t n = size_t(std::min<int64_t>(s.file->Size() - s.at, int64_t(FileSource::kPiece)));
+    if (n == 0) {
+        WARNMS(c, JWRN_JPEG_EOF);
+        s.pub.next_input_byte = kEoi;
+        s.pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    if (!s.file->ReadAt(s.at, s.buf.get(), n))
+        ERREXIT(c, JERR_FILE_READ);
+    s.at += int64_t(n);
+    s.pub.next_input_byte = s.buf.get();
+    s.pub.bytes_in_buffer = n;
+    return TRUE;
+}
+
+void fileSkip(j_decompress_ptr c, long bytes)
+{
+    auto& s = *reinterpret_cast<FileSource*>(c->src);
+    if (bytes <= 0)
+        return;
+    if (size_t(bytes) <= s.pub.bytes_in_buffer) {
+        s.pub.next_input_byte += bytes;
+        s.pub.bytes_in_buffer -= size_t(bytes);
+        return;
+    }
+    const int64_t beyond = int64_t(bytes) - int64_t(s.pub.bytes_in_buffer);
+    s.at = std::min(s.file->Size(), s.at + beyond);
+    s.pub.next_input_byte = nullptr;
+    s.pub.bytes_in_buffer = 0;
+}
+
+// Makes the file, held open by the caller, what c reads.
+void readFile(j_decompress_ptr c, FileSource& s, const OpenFile& file)
+{
+    s.file = &file;
+    s.at = 0;
+    if (!s.buf)
+        s.buf.reset(new JOCTET[FileSource::kPiece]);
+    s.pub.next_input_byte = nullptr;
+    s.pub.bytes_in_buffer = 0;
+    s.pub.init_source = [](j_decompress_ptr) {};
+    s.pub.fill_input_buffer = fileFill;
+    s.pub.skip_input_data = fileSkip;
+    s.pub.resync_to_restart = jpeg_resync_to_restart;
+    s.pub.term_source = [](j_decompress_ptr) {};
+    c->src = &s.pub;
+}
+
 // Starts up to count threads running work; those the system cannot start are left out.
 std::vector<std::thread> startHelpers(size_t count, const std::function<void()>& work)
 {
@@ -328,8 +391,9 @@ void jpegReadRest(j_decompress_ptr cinfo, JSAMPARRAY tmp)
 // No C++ object with a destructor lives in the frames that longjmp leaves. With src,
 // the JPEG is the segments segs rather than data.
 int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitFileInfo* info, QByteArray* icc,
-                   SegmentSource* src = nullptr, const std::vector<Segment>& segs = {})
+                   SegmentSource* src = nullptr, const std::vector<Segment>& segs = {}, const OpenFile* file = nullptr)
 {
+    FileSource fromFile;
     jpeg_decompress_struct cinfo;
     JpegErr err;
     cinfo.err = jpegErrors(err);
@@ -339,7 +403,9 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
     }
     jpeg_create_decompress(&cinfo);
     limitScans(&cinfo, err);
-    if (src)
+    if (file)
+        readFile(&cinfo, fromFile, *file);
+    else if (src)
         readSegments(&cinfo, *src, segs);
     else
         jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(len));
@@ -1219,6 +1285,7 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
 struct JpegRowReader::State {
     jpeg_decompress_struct cinfo;
     JpegErr err;
+    FileSource fromFile;
     bool created = false, cmyk = false;
     JSAMPARRAY tmp = nullptr;
     int width = 0, height = 0; // of the whole decode
@@ -1237,6 +1304,16 @@ JpegRowReader::~JpegRowReader()
 
 int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRect& part)
 {
+    return open(data, len, nullptr, denom, part);
+}
+
+int32_t JpegRowReader::Open(const OpenFile& file, int denom, const QRect& part)
+{
+    return open(nullptr, 0, &file, denom, part);
+}
+
+int32_t JpegRowReader::open(const uchar* data, size_t len, const OpenFile* file, int denom, const QRect& part)
+{
     State& s = *m;
     s.cinfo.err = jpegErrors(s.err);
     if (setjmp(s.err.jump))
@@ -1244,7 +1321,10 @@ int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRec
     jpeg_create_decompress(&s.cinfo);
     limitScans(&s.cinfo, s.err);
     s.created = true;
-    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(len));
+    if (file)
+        readFile(&s.cinfo, s.fromFile, *file);
+    else
+        jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(len));
     jpeg_read_header(&s.cinfo, TRUE);
     if (!jpegFits(&s.cinfo))
         return kitOutOfMemory;
@@ -1572,25 +1652,46 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int 
     return kitUnknownFileType;
 }
 
-bool ReadsInPlace(const uchar* head, size_t len)
+Kind InPlaceKind(const uchar* head, size_t len)
 {
-    return TiffMagic(head, len);
+    if (len >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        return Kind::Jpeg;
+    return TiffMagic(head, len) ? Kind::Tiff : Kind::Unknown;
 }
 
-int32_t ReadInfo(const OpenFile& file, KitFileInfo& info)
+int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray* icc)
 {
     info = KitFileInfo{};
-    return TiffInfo(file, info);
+    if (icc)
+        icc->clear();
+    switch (kind) {
+    case Kind::Jpeg: return jpegDecode(nullptr, 0, 1, nullptr, &info, icc, nullptr, {}, &file);
+    case Kind::Tiff: return TiffInfo(file, info);
+    default: return kitUnknownFileType;
+    }
 }
 
-int32_t Decode(const OpenFile& file, QImage& out)
+int32_t Decode(const OpenFile& file, Kind kind, int denom, QImage& out, QByteArray* icc)
 {
-    return wholeOf(out, [&](ImageSink& sink) { return TiffRows(file, sink); });
+    if (icc)
+        icc->clear();
+    switch (kind) {
+    case Kind::Jpeg:
+        return wholeOf(out, [&](ImageSink& sink) {
+            return jpegDecode(nullptr, 0, denom, &sink, nullptr, icc, nullptr, {}, &file);
+        });
+    case Kind::Tiff: return wholeOf(out, [&](ImageSink& sink) { return TiffRows(file, sink); });
+    default: return kitUnknownFileType;
+    }
 }
 
-int32_t DecodeRows(const OpenFile& file, RowSink& sink)
+int32_t DecodeRows(const OpenFile& file, Kind kind, int denom, RowSink& sink)
 {
-    return TiffRows(file, sink);
+    switch (kind) {
+    case Kind::Jpeg: return jpegDecode(nullptr, 0, denom, &sink, nullptr, nullptr, nullptr, {}, &file);
+    case Kind::Tiff: return TiffRows(file, sink);
+    default: return kitUnknownFileType;
+    }
 }
 
 namespace {

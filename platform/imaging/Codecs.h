@@ -59,14 +59,16 @@ public:
 // bands is decoded in bands on up to that many cores, its rows still given in order.
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads = 1);
 
-// The kinds read where they lie in their open file, a piece at a time, rather than held
-// whole: a TIFF (by its signature alone; its directory may lie anywhere in it).
-bool ReadsInPlace(const uchar* head, size_t len);
-// ReadInfo, Decode and DecodeRows of such a file, read through the file: the same
-// results, the file never held whole. Other kinds: kitUnknownFileType.
-int32_t ReadInfo(const OpenFile& file, KitFileInfo& info);
-int32_t Decode(const OpenFile& file, QImage& out);
-int32_t DecodeRows(const OpenFile& file, RowSink& sink);
+// The kind of a file read where it lies in its open file, a piece at a time, rather than
+// held whole, by its first bytes: a JPEG, or a TIFF (by its signature alone; its
+// directory may lie anywhere in it). Unknown for the kinds read whole.
+Kind InPlaceKind(const uchar* head, size_t len);
+// ReadInfo, Decode and DecodeRows of such a file of that kind, read through the file:
+// the same results as from its bytes, the file never held whole. Other kinds:
+// kitUnknownFileType.
+int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray* icc = nullptr);
+int32_t Decode(const OpenFile& file, Kind kind, int denom, QImage& out, QByteArray* icc = nullptr);
+int32_t DecodeRows(const OpenFile& file, Kind kind, int denom, RowSink& sink);
 
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.
 class JpegRowReader {
@@ -79,6 +81,8 @@ public:
     // empty): the rows above it are skipped and only its columns decoded. The data must
     // outlive the reader.
     int32_t Open(const uchar* data, size_t len, int denom, const QRect& part = {});
+    // The same from the file, read where it lies; the file must outlive the reader.
+    int32_t Open(const OpenFile& file, int denom, const QRect& part = {});
     // The size of the whole decode.
     int Width() const;
     int Height() const;
@@ -88,6 +92,7 @@ public:
     int32_t Finish();
 
 private:
+    int32_t open(const uchar* data, size_t len, const OpenFile* file, int denom, const QRect& part);
     struct State;
     std::unique_ptr<State> m;
 };

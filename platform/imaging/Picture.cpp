@@ -177,7 +177,7 @@ ReadFiles& readFiles()
 // The contents of a file, read: a decode never reads a mapping that another program can
 // cut short under it (a photo saved again in its place), so a file that shrinks or
 // changes while it is read is a read error, or the photo as it was. A kind read where it
-// lies (codec::ReadsInPlace) is read through the file, kept open, a piece at a time; data
+// lies (codec::InPlaceKind) is read through the file, kept open, a piece at a time; data
 // then holds its first bytes.
 struct FileBytes {
     std::shared_ptr<const ReadFile> read;
@@ -189,6 +189,7 @@ struct FileBytes {
     bool whole = true; // the bytes are all of the file
     int fd = -1;       // the file read in place, open
     OpenFile file;
+    codec::Kind inPlace = codec::Kind::Unknown; // its kind
     FileBytes() = default;
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
@@ -201,30 +202,25 @@ struct FileBytes {
     }
     bool InPlace() const { return fd >= 0; }
     // The kind of picture the file is.
-    codec::Kind Kind() const { return InPlace() ? codec::Kind::Tiff : codec::Sniff(data, size_t(size)); }
+    codec::Kind Kind() const { return InPlace() ? inPlace : codec::Sniff(data, size_t(size)); }
     int32_t ReadInfo(KitFileInfo& info, QByteArray* icc = nullptr) const
     {
-        if (!InPlace())
-            return codec::ReadInfo(data, size_t(size), info, icc);
-        if (icc)
-            icc->clear();
-        return codec::ReadInfo(file, info);
+        return InPlace() ? codec::ReadInfo(file, inPlace, info, icc) : codec::ReadInfo(data, size_t(size), info, icc);
     }
     int32_t Decode(int denom, QImage& out, QByteArray* icc) const
     {
-        if (!InPlace())
-            return codec::Decode(data, size_t(size), denom, out, icc);
-        if (icc)
-            icc->clear();
-        return codec::Decode(file, out);
+        return InPlace() ? codec::Decode(file, inPlace, denom, out, icc)
+                         : codec::Decode(data, size_t(size), denom, out, icc);
     }
     int32_t DecodeRows(int denom, codec::RowSink& sink) const
     {
-        return InPlace() ? codec::DecodeRows(file, sink) : codec::DecodeRows(data, size_t(size), denom, sink, threads);
+        return InPlace() ? codec::DecodeRows(file, inPlace, denom, sink)
+                         : codec::DecodeRows(data, size_t(size), denom, sink, threads);
     }
     // kitOK, or the code of a file that cannot be opened (none there, no regular file)
-    // or read (empty, cut short while it is read), or held.
-    int32_t Open(const QString& path)
+    // or read (empty, cut short while it is read), or held. With whole, a kind read where
+    // it lies is read whole all the same (for what reads all its bytes at once).
+    int32_t Open(const QString& path, bool whole = false)
     {
         {
             OneScanCopies& c = oneScanCopies();
@@ -237,13 +233,13 @@ struct FileBytes {
             threads = copy->threads;
             return kitOK;
         }
-        return Read(path);
+        return Read(path, std::numeric_limits<qint64>::max(), whole);
     }
     // The same from the file itself, whatever copy is held; at most limit bytes of it.
-    int32_t Read(const QString& path, qint64 limit = std::numeric_limits<qint64>::max())
+    int32_t Read(const QString& path, qint64 limit = std::numeric_limits<qint64>::max(), bool whole = false)
     {
         try {
-            return readFile(path, limit);
+            return readFile(path, limit, whole);
         } catch (const std::bad_alloc&) {
             return kitOutOfMemory;
         }
@@ -254,7 +250,7 @@ private:
     // a picture whose header says no decode of it can fit is refused before the rest is read.
     static constexpr qint64 kLargeFile = qint64(16) << 20;
 
-    int32_t readFile(const QString& path, qint64 limit)
+    int32_t readFile(const QString& path, qint64 limit, bool readWhole)
     {
         struct stat st {};
         int fd = openRegular(path, st);
@@ -284,7 +280,8 @@ private:
         const size_t magicBytes = size_t(std::min<qint64>(st.st_size, qint64(sizeof magic)));
         if (!ReadFully(fd, magic, magicBytes))
             return kitReadError;
-        if (codec::ReadsInPlace(magic, magicBytes)) {
+        if (const codec::Kind kind = codec::InPlaceKind(magic, magicBytes);
+            kind != codec::Kind::Unknown && !readWhole) {
             // Read where it lies: its first bytes for the kind, the rest as it is decoded.
             if (g_fileReadHook)
                 g_fileReadHook(path);
@@ -293,6 +290,7 @@ private:
             if (!file.ReadAt(0, head.data(), head.size()))
                 return kitReadError;
             this->fd = std::exchange(fd, -1);
+            inPlace = kind;
             whole = qint64(head.size()) == qint64(st.st_size);
             data = head.data();
             size = qint64(head.size());
@@ -720,7 +718,7 @@ bool wantsCopy(const QString& path, FileBytes& f, KitFileInfo& info)
         if (codec::ReadInfo(head.data, size_t(head.size), first) == kitOK && !first.progressive)
             return false;
     }
-    return f.Open(path) == kitOK && !f.copy && f.ReadInfo(info) == kitOK && info.progressive &&
+    return f.Open(path, true) == kitOK && !f.copy && f.ReadInfo(info) == kitOK && info.progressive &&
            info.coefficientBytes <= codec::kMaxCoefficientBytes;
 }
 } // namespace
@@ -1174,7 +1172,7 @@ QString RefusalText(const QString& path)
         return {};
     int32_t rc = head.ReadInfo(info);
     if (rc != kitOK && rc != kitFormatNotSupported && !head.whole && !head.InPlace() &&
-        codec::ReadsInPlace(head.data, size_t(head.size))) {
+        codec::InPlaceKind(head.data, size_t(head.size)) != codec::Kind::Unknown) {
         FileBytes f;
         rc = f.Read(path) == kitOK ? f.ReadInfo(info) : kitReadError;
     }
@@ -1865,7 +1863,8 @@ void Picture::Save()
             }
         } else {
             if (readRc == kitOK)
-                readRc = reader.Open(f.data, size_t(f.size), d.denom, d.crop);
+                readRc = f.InPlace() ? reader.Open(f.file, d.denom, d.crop)
+                                     : reader.Open(f.data, size_t(f.size), d.denom, d.crop);
             if (readRc == kitOK && QSize(reader.Width(), reader.Height()) != d.size)
                 readRc = kitReadError;
         }

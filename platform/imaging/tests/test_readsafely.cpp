@@ -91,7 +91,9 @@ bool cutAtSecondRow(int row)
 
 } // namespace
 
-TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenIsCopiedAsItWas)
+// A photo is read where it lies as it is decoded: one cut to nothing while its copy is
+// written fails that copy as a read error, and nothing is written.
+TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenFailsTheCopy)
 {
     QTemporaryDir dir;
     const QByteArray bytes = detailedJpeg(640, 480);
@@ -107,21 +109,21 @@ TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenIsCopiedAsItWas)
         p.SetSaveFileName(out);
         p.SetSaveFileType(kitFileJpeg);
         p.Save();
-        return p.ResultCode() == kitOK ? 0 : 1;
+        return p.ResultCode() == kitOK ? 0 : p.LoadError() == kitReadError ? 1 : 3;
     };
     const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
     ASSERT_EQ(inChild([&] { return save(whole); }), 0);
-    // The photo cut to nothing while its rows are read: the bytes read at its load serve.
+    // The photo cut to nothing while its rows are read.
     gCutPath = path;
     const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
     EXPECT_EQ(inChild([&] {
                   codec::SetJpegEncodeFaultHook(&cutAtSecondRow);
                   return save(cut);
               }),
-              0)
-        << "a child that ended by a signal gives 128 and more";
+              1)
+        << "0: copied from bytes held; 3: another failure; 128 and more: ended by a signal";
     EXPECT_EQ(QFile(path).size(), 0) << "the photo was cut";
-    EXPECT_EQ(contents(cut), contents(whole));
+    EXPECT_FALSE(QFile::exists(cut));
 }
 
 namespace {

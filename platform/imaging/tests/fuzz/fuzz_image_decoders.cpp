@@ -4,7 +4,7 @@
 // decode both give a picture they give the same pixels; and a copy, where one is made,
 // decodes as the photo does at every scale, whole and in rows on four cores: the same
 // pixels, or the same failure. A copy that decodes otherwise aborts. A kind read where it
-// lies in its open file (a TIFF) is also read so, from a file of the bytes: the same
+// lies in its open file (a JPEG, a TIFF) is also read so, from a file of the bytes: the same
 // header, the same pixels or the same failure as from the bytes.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
@@ -50,7 +50,8 @@ void require(bool ok, const char* what)
 // same results as from the bytes.
 void inPlace(const uint8_t* data, size_t size)
 {
-    if (!codec::ReadsInPlace(data, size))
+    const codec::Kind kind = codec::InPlaceKind(data, size);
+    if (kind == codec::Kind::Unknown)
         return;
     const int fd = ::memfd_create("photo", 0);
     require(fd >= 0 && ::write(fd, data, size) == ssize_t(size), "no file of the bytes");
@@ -58,18 +59,24 @@ void inPlace(const uint8_t* data, size_t size)
     require(::fstat(fd, &st) == 0, "no file of the bytes");
     const OpenFile file(fd, st);
     KitFileInfo fromBytes, fromFile;
-    const int32_t rc = codec::ReadInfo(data, size, fromBytes);
-    require(codec::ReadInfo(file, fromFile) == rc, "the header read from the file is not the bytes'");
+    QByteArray bytesIcc, fileIcc;
+    const int32_t rc = codec::ReadInfo(data, size, fromBytes, &bytesIcc);
+    require(codec::ReadInfo(file, kind, fromFile, &fileIcc) == rc && fileIcc == bytesIcc,
+            "the header read from the file is not the bytes'");
     if (rc == kitOK && fromFile.width > 0 && int64_t(fromFile.width) * fromFile.height <= kMaxPixels) {
         require(fromFile.width == fromBytes.width && fromFile.height == fromBytes.height,
                 "the file's size is not the bytes'");
         QImage bytesWhole, fileWhole;
-        const int32_t whole = codec::Decode(data, size, 1, bytesWhole);
-        require(codec::Decode(file, fileWhole) == whole && fileWhole == bytesWhole,
-                "the file decodes otherwise than its bytes");
-        Gather g;
-        require(codec::DecodeRows(file, g) == whole && (whole != kitOK || g.img == bytesWhole),
-                "the file's rows are not its bytes' pixels");
+        for (const int denom : {1, 4}) {
+            if (denom > 1 && kind != codec::Kind::Jpeg)
+                break;
+            const int32_t whole = codec::Decode(data, size, denom, bytesWhole);
+            require(codec::Decode(file, kind, denom, fileWhole) == whole && fileWhole == bytesWhole,
+                    "the file decodes otherwise than its bytes");
+            Gather g;
+            require(codec::DecodeRows(file, kind, denom, g) == whole && (whole != kitOK || g.img == bytesWhole),
+                    "the file's rows are not its bytes' pixels");
+        }
     }
     ::close(fd);
 }
