@@ -215,20 +215,27 @@ void segmentSkip(j_decompress_ptr c, long bytes)
     }
 }
 
+// Makes pub, empty, with its ways to fill and skip, what c reads.
+void useSource(j_decompress_ptr c, jpeg_source_mgr& pub, boolean (*fill)(j_decompress_ptr),
+               void (*skip)(j_decompress_ptr, long))
+{
+    pub.next_input_byte = nullptr;
+    pub.bytes_in_buffer = 0;
+    pub.init_source = [](j_decompress_ptr) {};
+    pub.fill_input_buffer = fill;
+    pub.skip_input_data = skip;
+    pub.resync_to_restart = jpeg_resync_to_restart;
+    pub.term_source = [](j_decompress_ptr) {};
+    c->src = &pub;
+}
+
 // Makes the segments segs, held by the caller, what c reads.
 void readSegments(j_decompress_ptr c, SegmentSource& s, const std::vector<Segment>& segs)
 {
     s.seg = segs.data();
     s.segs = segs.size();
     s.next = 0;
-    s.pub.next_input_byte = nullptr;
-    s.pub.bytes_in_buffer = 0;
-    s.pub.init_source = [](j_decompress_ptr) {};
-    s.pub.fill_input_buffer = segmentFill;
-    s.pub.skip_input_data = segmentSkip;
-    s.pub.resync_to_restart = jpeg_resync_to_restart;
-    s.pub.term_source = [](j_decompress_ptr) {};
-    c->src = &s.pub;
+    useSource(c, s.pub, segmentFill, segmentSkip);
 }
 
 // What a decoder reads of a JPEG read where it lies in its open file: a piece at a time,
@@ -284,14 +291,7 @@ void readFile(j_decompress_ptr c, FileSource& s, const OpenFile& file)
     s.at = 0;
     if (!s.buf)
         s.buf.reset(new JOCTET[FileSource::kPiece]);
-    s.pub.next_input_byte = nullptr;
-    s.pub.bytes_in_buffer = 0;
-    s.pub.init_source = [](j_decompress_ptr) {};
-    s.pub.fill_input_buffer = fileFill;
-    s.pub.skip_input_data = fileSkip;
-    s.pub.resync_to_restart = jpeg_resync_to_restart;
-    s.pub.term_source = [](j_decompress_ptr) {};
-    c->src = &s.pub;
+    useSource(c, s.pub, fileFill, fileSkip);
 }
 
 // Starts up to count threads running work; those the system cannot start are left out.
