@@ -239,31 +239,55 @@ void readSegments(j_decompress_ptr c, SegmentSource& s, const std::vector<Segmen
 }
 
 // What a decoder reads of a JPEG read where it lies in its open file: a piece at a time,
-// through a buffer of its own. After the file's end, the end of a file with a warning that
-// the data stopped short, as from memory; a read that fails (the file cut short or saved
-// again since it was opened) fails the decode.
+// the first small (the header's), the others large (the decoder takes its fast way
+// through all of a piece but its last few kilobytes), in a block kept for reuse. After the
+// file's end, the end of a file with a warning that the data stopped short, as from
+// memory; a read that fails (the file cut short or saved again since it was opened) fails
+// the decode.
 struct FileSource {
-    static constexpr size_t kPiece = size_t(128) << 10;
+    static constexpr size_t kFirstPiece = size_t(kJpegFirstPieceBytes), kPiece = size_t(kJpegPieceBytes);
     jpeg_source_mgr pub;
-    const OpenFile* file;
+    const OpenFile* file = nullptr;
     int64_t at = 0; // the next byte of the file to read
-    std::unique_ptr<JOCTET[]> buf;
+    std::unique_ptr<JOCTET[]> first;
+    void* block = nullptr;
+    size_t room = 0;
+    FileSource() = default;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    ~FileSource()
+    {
+        if (block)
+            FreeReadBlock(block, room);
+    }
 };
 
 boolean fileFill(j_decompress_ptr c)
 {
     auto& s = *reinterpret_cast<FileSource*>(c->src);
-    const size_t n = size_t(std::min<int64_t>(s.file->Size() - s.at, int64_t(FileSource::kPiece)));
-    if (n == 0) {
+    const int64_t left = s.file->Size() - s.at;
+    if (left <= 0) {
         WARNMS(c, JWRN_JPEG_EOF);
         s.pub.next_input_byte = kEoi;
         s.pub.bytes_in_buffer = 2;
         return TRUE;
     }
-    if (!s.file->ReadAt(s.at, s.buf.get(), n))
+    JOCTET* to = nullptr;
+    size_t n = 0;
+    if (!s.first) {
+        s.first.reset(new JOCTET[FileSource::kFirstPiece]);
+        to = s.first.get();
+        n = size_t(std::min<int64_t>(left, int64_t(FileSource::kFirstPiece)));
+    } else {
+        if (!s.block && !(s.block = NewReadBlock(size_t(std::min<int64_t>(left, int64_t(FileSource::kPiece))), s.room)))
+            ERREXIT(c, JERR_OUT_OF_MEMORY);
+        to = static_cast<JOCTET*>(s.block);
+        n = size_t(std::min<int64_t>(left, int64_t(std::min(s.room, FileSource::kPiece))));
+    }
+    if (!s.file->ReadAt(s.at, to, n))
         ERREXIT(c, JERR_FILE_READ);
     s.at += int64_t(n);
-    s.pub.next_input_byte = s.buf.get();
+    s.pub.next_input_byte = to;
     s.pub.bytes_in_buffer = n;
     return TRUE;
 }
@@ -289,8 +313,6 @@ void readFile(j_decompress_ptr c, FileSource& s, const OpenFile& file)
 {
     s.file = &file;
     s.at = 0;
-    if (!s.buf)
-        s.buf.reset(new JOCTET[FileSource::kPiece]);
     useSource(c, s.pub, fileFill, fileSkip);
 }
 

@@ -69,6 +69,10 @@ Kind InPlaceKind(const uchar* head, size_t len);
 int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray* icc = nullptr);
 int32_t Decode(const OpenFile& file, Kind kind, int denom, QImage& out, QByteArray* icc = nullptr);
 int32_t DecodeRows(const OpenFile& file, Kind kind, int denom, RowSink& sink);
+// The most of its file a decode of a JPEG read where it lies holds at once: its first
+// piece (the header's) and the larger piece after it.
+constexpr int64_t kJpegFirstPieceBytes = int64_t(64) << 10, kJpegPieceBytes = int64_t(1) << 20;
+constexpr int64_t kJpegFileBytesHeld = kJpegFirstPieceBytes + kJpegPieceBytes;
 
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.
 class JpegRowReader {

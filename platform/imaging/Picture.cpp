@@ -178,7 +178,7 @@ ReadFiles& readFiles()
 // cut short under it (a photo saved again in its place), so a file that shrinks or
 // changes while it is read is a read error, or the photo as it was. A kind read where it
 // lies (codec::InPlaceKind) is read through the file, kept open, a piece at a time; data
-// then holds its first bytes.
+// then holds its first bytes (its signature, for a decode).
 struct FileBytes {
     std::shared_ptr<const ReadFile> read;
     std::vector<uchar> head;
@@ -282,13 +282,18 @@ private:
             return kitReadError;
         if (const codec::Kind kind = codec::InPlaceKind(magic, magicBytes);
             kind != codec::Kind::Unknown && !readWhole) {
-            // Read where it lies: its first bytes for the kind, the rest as it is decoded.
+            // Read where it lies, as it is decoded; a read for a header (limit given) has its
+            // first bytes too.
             if (g_fileReadHook)
                 g_fileReadHook(path);
             file = OpenFile(fd, st);
-            head.resize(size_t(std::min<qint64>(st.st_size, kHeadBytes)));
-            if (!file.ReadAt(0, head.data(), head.size()))
-                return kitReadError;
+            const bool forHeader = limit < std::numeric_limits<qint64>::max();
+            head.assign(magic, magic + magicBytes);
+            if (forHeader) {
+                head.resize(size_t(std::min<qint64>(st.st_size, kHeadBytes)));
+                if (!file.ReadAt(0, head.data(), head.size()))
+                    return kitReadError;
+            }
             this->fd = std::exchange(fd, -1);
             inPlace = kind;
             whole = qint64(head.size()) == qint64(st.st_size);
