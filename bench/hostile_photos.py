@@ -464,6 +464,54 @@ def tiff(w, h, bits, claimed=None):
     return tiff_file(cw, ch, strips, 3, bits, 8, per)
 
 
+class Sparse:
+    """A file of size bytes that begins with head, the rest a hole (read as zeros): a
+    scan of gigabytes that takes no room on the disc."""
+
+    def __init__(self, head, size):
+        self.head, self.size = head, size
+
+
+def tiff_sparse(w, h, samples=3, bits=8):
+    """An uncompressed TIFF of w x h, in strips of about a megabyte, its directory first
+    and its pixels a hole of zeros."""
+    row = w * samples * bits // 8
+    rows = max(1, (1 << 20) // row)
+    n = (h + rows - 1) // rows
+    counts = [min(rows, h - i * rows) * row for i in range(n)]
+    tags = 10
+    arrays = 8 + 2 + 12 * tags + 4
+    bits_at = arrays
+    offsets_at = bits_at + 2 * samples
+    counts_at = offsets_at + 4 * n
+    start = (counts_at + 4 * n + 4095) // 4096 * 4096
+    offsets, at = [], start
+    for c in counts:
+        offsets.append(at)
+        at += c
+
+    def entry(tag, kind, count, value):
+        return struct.pack("<HHII", tag, kind, count, value)
+
+    photometric = 2 if samples >= 3 else 1
+    ifd = struct.pack("<H", tags) + b"".join([
+        entry(256, 4, 1, w), entry(257, 4, 1, h),
+        entry(258, 3, samples, bits_at if samples > 2 else bits), entry(259, 3, 1, 1),
+        entry(262, 3, 1, photometric), entry(273, 4, n, offsets_at if n > 1 else offsets[0]),
+        entry(277, 3, 1, samples), entry(278, 4, 1, rows), entry(279, 4, n, counts_at if n > 1 else counts[0]),
+        entry(284, 3, 1, 1),
+    ]) + b"\x00" * 4
+    head = b"II*\x00" + struct.pack("<I", 8) + ifd + struct.pack("<%dH" % samples, *([bits] * samples))
+    head += struct.pack("<%dI" % n, *offsets) + struct.pack("<%dI" % n, *counts)
+    return Sparse(head, at)
+
+
+def jbig_tiff(w, h, says):
+    """A bilevel TIFF of w x h compressed as JBIG, whose JBIG data says another size."""
+    bih = struct.pack(">BBBBIIIBBBB", 0, 0, 1, 0, says[0], says[1], says[1], 0, 0, 0, 0)
+    return tiff_file(w, h, [bih + b"\x55" * 170], samples=1, bits=1, compression=34661, photometric=0)
+
+
 def bmp(w, h, claimed=None):
     """A 24-bit bottom-up BMP of one shade, w x h; claimed: the size its header says."""
     row = b"\x40\x80\xc0" * w
@@ -712,6 +760,14 @@ def hostile_set(photo, folder):
     s["bigtiff-tiled-256-23000x23000.tif"] = tiff_zeros(23000, 23000, tile=(256, 256), big=True)
     s["bigtiff-header-40000x40000.tif"] = tiff_zeros(16, 16, big=True, claimed=(40000, 40000))
     s["pano-66000x1000.tif"] = tiff_zeros(66000, 1000, 1)
+    # A compression whose decoder takes what its own data says (a JBIG picture of 23 x 17
+    # whose data says 80000 x 80000), and scans of gigabytes read in their strips rather
+    # than whole: one under the largest picture, and one over it (refused by its header);
+    # a BMP over it.
+    s["tiff-jbig-23x17-says-80000x80000.tif"] = jbig_tiff(23, 17, (80000, 80000))
+    s["tiff-25600x12800-16-bit-1.97-gb.tif"] = tiff_sparse(25600, 12800, 3, 16)
+    s["tiff-46080x25600-3.5-gb.tif"] = tiff_sparse(46080, 25600)
+    s["bmp-46080x25600-3.5-gb.bmp"] = Sparse(bmp(4, 4, (46080, 25600)), 54 + 46080 * 3 * 25600)
     # Other kinds under a photo's name: a drawing that pulls in a picture from elsewhere
     # on the disc, an icon, a pixmap.
     private = os.path.join(folder, "private", "secret.png")
@@ -754,7 +810,11 @@ def hostile_set(photo, folder):
     for name, data in s.items():
         path = os.path.join(folder, name)
         with open(path, "wb") as f:
-            f.write(data)
+            if isinstance(data, Sparse):
+                f.write(data.head)
+                f.truncate(data.size)
+            else:
+                f.write(data)
         paths.append(path)
     # A P1 whose width comes after a gigabyte of blanks, written as it is made.
     path = os.path.join(folder, "pbm-width-after-1-gib-of-blanks.pbm")

@@ -1,6 +1,7 @@
 #include "app/imaging/ImagingErrorText.h"
 
 #include "platform/core/RegularFile.h"
+#include "platform/imaging/Picture.h"
 
 namespace {
 QString textOf(int32_t code)
@@ -84,5 +85,10 @@ QString GetLoadErrorText(int32_t lErrCode, const QString& sPath)
 {
     if (lErrCode == -1 && platform::IsNoRegularFile(sPath))
         return QStringLiteral("'") + sPath + QStringLiteral("' is no regular file.");
+    // A picture refused at its header says why: its size, or a TIFF's compression.
+    if (lErrCode == imaging::kitUnknownFileType || lErrCode == imaging::kitOutOfMemory ||
+        lErrCode == imaging::kitFormatNotSupported)
+        if (const QString why = imaging::RefusalText(sPath); !why.isEmpty())
+            return why + QStringLiteral(" (") + QString::number(lErrCode) + QStringLiteral(") InFullPath=") + sPath;
     return GetImagingErrorText(lErrCode) + QStringLiteral(" InFullPath=") + sPath;
 }

@@ -44,7 +44,7 @@ void fitOutput(int32_t& W, int32_t& H, int32_t CW, int32_t CH, bool bLimit, doub
 QString loadErrorText(int32_t code, const QString& path)
 {
     QString text = GetLoadErrorText(code, path);
-    if (code == imaging::kitOutOfMemory) {
+    if (code == imaging::kitOutOfMemory && imaging::RefusalText(path).isEmpty()) {
         imaging::Picture probe;
         const imaging::KitFileInfo info = probe.FileInformation(path);
         if (probe.ResultCode() == 0)
@@ -131,17 +131,23 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
         return n;
     // Every listed type is read in rows.
     n.banded = type != 0 && (e.ResizeToContainer() || decorate);
-    // What the decoder holds: the photo's bytes, mapped while it is decoded, and a
+    // What the decoder holds: the photo's bytes, held while it is decoded (but a JPEG's
+    // and a TIFF's, read where they lie a piece at a time: a JPEG's pieces, a TIFF's strip
+    // or tile, which its band counts), and a
     // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
     // indexes, the whole of a PNG it cannot read row by row (an interlaced one, or one
     // with a gamma of its own), a TIFF's band, or else a few rows and where each row of a
     // run-length BMP or Targa starts.
     const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.ownGamma);
-    n.decoder = QFileInfo(sFile).size() + (info.coefficientBytes > 0                        ? info.coefficientBytes
-                                           : info.bandBytes > 0                             ? info.bandBytes
-                                           : wholePng                                       ? 8 * w * h
-                                           : type == imaging::kitFileGif && info.interlaced ? w * h
-                                                                                            : 64 * 4 * w + 16 * h);
+    const int64_t size = QFileInfo(sFile).size();
+    const int64_t held = type == imaging::kitFileTiff   ? 0
+                         : type == imaging::kitFileJpeg ? std::min(size, imaging::codec::kJpegFileBytesHeld)
+                                                        : size;
+    n.decoder = held + (info.coefficientBytes > 0                        ? info.coefficientBytes
+                        : info.bandBytes > 0                             ? info.bandBytes
+                        : wholePng                                       ? 8 * w * h
+                        : type == imaging::kitFileGif && info.interlaced ? w * h
+                                                                         : 64 * 4 * w + 16 * h);
     if (!n.banded) {
         n.own = 2 * 4 * w * h;
         return n;

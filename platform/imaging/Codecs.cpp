@@ -47,9 +47,6 @@ namespace imaging::codec {
 static_assert(kMaxJpegSide == JPEG_MAX_DIMENSION, "the widest JPEG is libjpeg's");
 
 namespace {
-// Pictures larger than this many pixels are refused as out of memory.
-constexpr int64_t kMaxPixels = int64_t(1) << 29;
-
 bool sizeAllowed(int64_t w, int64_t h)
 {
     return w > 0 && h > 0 && w * h <= kMaxPixels && w < 65536 * 4 && h < 65536 * 4;
@@ -218,20 +215,105 @@ void segmentSkip(j_decompress_ptr c, long bytes)
     }
 }
 
+// Makes pub, empty, with its ways to fill and skip, what c reads.
+void useSource(j_decompress_ptr c, jpeg_source_mgr& pub, boolean (*fill)(j_decompress_ptr),
+               void (*skip)(j_decompress_ptr, long))
+{
+    pub.next_input_byte = nullptr;
+    pub.bytes_in_buffer = 0;
+    pub.init_source = [](j_decompress_ptr) {};
+    pub.fill_input_buffer = fill;
+    pub.skip_input_data = skip;
+    pub.resync_to_restart = jpeg_resync_to_restart;
+    pub.term_source = [](j_decompress_ptr) {};
+    c->src = &pub;
+}
+
 // Makes the segments segs, held by the caller, what c reads.
 void readSegments(j_decompress_ptr c, SegmentSource& s, const std::vector<Segment>& segs)
 {
     s.seg = segs.data();
     s.segs = segs.size();
     s.next = 0;
+    useSource(c, s.pub, segmentFill, segmentSkip);
+}
+
+// What a decoder reads of a JPEG read where it lies in its open file: a piece at a time,
+// the first small (the header's), the others large (the decoder takes its fast way
+// through all of a piece but its last few kilobytes), in a block kept for reuse. After the
+// file's end, the end of a file with a warning that the data stopped short, as from
+// memory; a read that fails (the file cut short or saved again since it was opened) fails
+// the decode.
+struct FileSource {
+    static constexpr size_t kFirstPiece = size_t(kJpegFirstPieceBytes), kPiece = size_t(kJpegPieceBytes);
+    jpeg_source_mgr pub;
+    const OpenFile* file = nullptr;
+    int64_t at = 0; // the next byte of the file to read
+    std::unique_ptr<JOCTET[]> first;
+    void* block = nullptr;
+    size_t room = 0;
+    FileSource() = default;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    ~FileSource()
+    {
+        if (block)
+            FreeReadBlock(block, room);
+    }
+};
+
+boolean fileFill(j_decompress_ptr c)
+{
+    auto& s = *reinterpret_cast<FileSource*>(c->src);
+    const int64_t left = s.file->Size() - s.at;
+    if (left <= 0) {
+        WARNMS(c, JWRN_JPEG_EOF);
+        s.pub.next_input_byte = kEoi;
+        s.pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    JOCTET* to = nullptr;
+    size_t n = 0;
+    if (!s.first) {
+        s.first.reset(new JOCTET[FileSource::kFirstPiece]);
+        to = s.first.get();
+        n = size_t(std::min<int64_t>(left, int64_t(FileSource::kFirstPiece)));
+    } else {
+        if (!s.block && !(s.block = NewReadBlock(size_t(std::min<int64_t>(left, int64_t(FileSource::kPiece))), s.room)))
+            ERREXIT(c, JERR_OUT_OF_MEMORY);
+        to = static_cast<JOCTET*>(s.block);
+        n = size_t(std::min<int64_t>(left, int64_t(std::min(s.room, FileSource::kPiece))));
+    }
+    if (!s.file->ReadAt(s.at, to, n))
+        ERREXIT(c, JERR_FILE_READ);
+    s.at += int64_t(n);
+    s.pub.next_input_byte = to;
+    s.pub.bytes_in_buffer = n;
+    return TRUE;
+}
+
+void fileSkip(j_decompress_ptr c, long bytes)
+{
+    auto& s = *reinterpret_cast<FileSource*>(c->src);
+    if (bytes <= 0)
+        return;
+    if (size_t(bytes) <= s.pub.bytes_in_buffer) {
+        s.pub.next_input_byte += bytes;
+        s.pub.bytes_in_buffer -= size_t(bytes);
+        return;
+    }
+    const int64_t beyond = int64_t(bytes) - int64_t(s.pub.bytes_in_buffer);
+    s.at = std::min(s.file->Size(), s.at + beyond);
     s.pub.next_input_byte = nullptr;
     s.pub.bytes_in_buffer = 0;
-    s.pub.init_source = [](j_decompress_ptr) {};
-    s.pub.fill_input_buffer = segmentFill;
-    s.pub.skip_input_data = segmentSkip;
-    s.pub.resync_to_restart = jpeg_resync_to_restart;
-    s.pub.term_source = [](j_decompress_ptr) {};
-    c->src = &s.pub;
+}
+
+// Makes the file, held open by the caller, what c reads.
+void readFile(j_decompress_ptr c, FileSource& s, const OpenFile& file)
+{
+    s.file = &file;
+    s.at = 0;
+    useSource(c, s.pub, fileFill, fileSkip);
 }
 
 // Starts up to count threads running work; those the system cannot start are left out.
@@ -331,8 +413,9 @@ void jpegReadRest(j_decompress_ptr cinfo, JSAMPARRAY tmp)
 // No C++ object with a destructor lives in the frames that longjmp leaves. With src,
 // the JPEG is the segments segs rather than data.
 int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitFileInfo* info, QByteArray* icc,
-                   SegmentSource* src = nullptr, const std::vector<Segment>& segs = {})
+                   SegmentSource* src = nullptr, const std::vector<Segment>& segs = {}, const OpenFile* file = nullptr)
 {
+    FileSource fromFile;
     jpeg_decompress_struct cinfo;
     JpegErr err;
     cinfo.err = jpegErrors(err);
@@ -342,7 +425,9 @@ int32_t jpegDecode(const uchar* data, size_t len, int denom, RowSink* sink, KitF
     }
     jpeg_create_decompress(&cinfo);
     limitScans(&cinfo, err);
-    if (src)
+    if (file)
+        readFile(&cinfo, fromFile, *file);
+    else if (src)
         readSegments(&cinfo, *src, segs);
     else
         jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(len));
@@ -1222,6 +1307,7 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
 struct JpegRowReader::State {
     jpeg_decompress_struct cinfo;
     JpegErr err;
+    FileSource fromFile;
     bool created = false, cmyk = false;
     JSAMPARRAY tmp = nullptr;
     int width = 0, height = 0; // of the whole decode
@@ -1240,6 +1326,16 @@ JpegRowReader::~JpegRowReader()
 
 int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRect& part)
 {
+    return open(data, len, nullptr, denom, part);
+}
+
+int32_t JpegRowReader::Open(const OpenFile& file, int denom, const QRect& part)
+{
+    return open(nullptr, 0, &file, denom, part);
+}
+
+int32_t JpegRowReader::open(const uchar* data, size_t len, const OpenFile* file, int denom, const QRect& part)
+{
     State& s = *m;
     s.cinfo.err = jpegErrors(s.err);
     if (setjmp(s.err.jump))
@@ -1247,7 +1343,10 @@ int32_t JpegRowReader::Open(const uchar* data, size_t len, int denom, const QRec
     jpeg_create_decompress(&s.cinfo);
     limitScans(&s.cinfo, s.err);
     s.created = true;
-    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(len));
+    if (file)
+        readFile(&s.cinfo, s.fromFile, *file);
+    else
+        jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(len));
     jpeg_read_header(&s.cinfo, TRUE);
     if (!jpegFits(&s.cinfo))
         return kitOutOfMemory;
@@ -1573,6 +1672,48 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int 
     case Kind::Unknown: break;
     }
     return kitUnknownFileType;
+}
+
+Kind InPlaceKind(const uchar* head, size_t len)
+{
+    if (len >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        return Kind::Jpeg;
+    return TiffMagic(head, len) ? Kind::Tiff : Kind::Unknown;
+}
+
+int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray* icc)
+{
+    info = KitFileInfo{};
+    if (icc)
+        icc->clear();
+    switch (kind) {
+    case Kind::Jpeg: return jpegDecode(nullptr, 0, 1, nullptr, &info, icc, nullptr, {}, &file);
+    case Kind::Tiff: return TiffInfo(file, info);
+    default: return kitUnknownFileType;
+    }
+}
+
+int32_t Decode(const OpenFile& file, Kind kind, int denom, QImage& out, QByteArray* icc)
+{
+    if (icc)
+        icc->clear();
+    switch (kind) {
+    case Kind::Jpeg:
+        return wholeOf(out, [&](ImageSink& sink) {
+            return jpegDecode(nullptr, 0, denom, &sink, nullptr, icc, nullptr, {}, &file);
+        });
+    case Kind::Tiff: return wholeOf(out, [&](ImageSink& sink) { return TiffRows(file, sink); });
+    default: return kitUnknownFileType;
+    }
+}
+
+int32_t DecodeRows(const OpenFile& file, Kind kind, int denom, RowSink& sink)
+{
+    switch (kind) {
+    case Kind::Jpeg: return jpegDecode(nullptr, 0, denom, &sink, nullptr, nullptr, nullptr, {}, &file);
+    case Kind::Tiff: return TiffRows(file, sink);
+    default: return kitUnknownFileType;
+    }
 }
 
 namespace {

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+namespace imaging {
+class OpenFile;
+}
+
 namespace imaging::codec {
 
 // The kinds of picture read.
@@ -56,6 +60,21 @@ public:
 // bands is decoded in bands on up to that many cores, its rows still given in order.
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads = 1);
 
+// The kind of a file read where it lies in its open file, a piece at a time, rather than
+// held whole, by its first bytes: a JPEG, or a TIFF (by its signature alone; its
+// directory may lie anywhere in it). Unknown for the kinds read whole.
+Kind InPlaceKind(const uchar* head, size_t len);
+// ReadInfo, Decode and DecodeRows of such a file of that kind, read through the file:
+// the same results as from its bytes, the file never held whole. Other kinds:
+// kitUnknownFileType.
+int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray* icc = nullptr);
+int32_t Decode(const OpenFile& file, Kind kind, int denom, QImage& out, QByteArray* icc = nullptr);
+int32_t DecodeRows(const OpenFile& file, Kind kind, int denom, RowSink& sink);
+// The most of its file a decode of a JPEG read where it lies holds at once: its first
+// piece (the header's) and the larger piece after it.
+constexpr int64_t kJpegFirstPieceBytes = int64_t(64) << 10, kJpegPieceBytes = int64_t(1) << 20;
+constexpr int64_t kJpegFileBytesHeld = kJpegFirstPieceBytes + kJpegPieceBytes;
+
 // A JPEG held in memory decoded a row at a time, on request, as Decode would.
 class JpegRowReader {
 public:
@@ -67,6 +86,8 @@ public:
     // empty): the rows above it are skipped and only its columns decoded. The data must
     // outlive the reader.
     int32_t Open(const uchar* data, size_t len, int denom, const QRect& part = {});
+    // The same from the file, read where it lies; the file must outlive the reader.
+    int32_t Open(const OpenFile& file, int denom, const QRect& part = {});
     // The size of the whole decode.
     int Width() const;
     int Height() const;
@@ -76,6 +97,7 @@ public:
     int32_t Finish();
 
 private:
+    int32_t open(const uchar* data, size_t len, const OpenFile* file, int denom, const QRect& part);
     struct State;
     std::unique_ptr<State> m;
 };
@@ -105,6 +127,10 @@ bool ColorProfileTooLarge(const uchar* data, size_t len);
 // Reads the type, width and height from the header; with icc, for a JPEG or PNG, also
 // the colour profile Decode would give.
 int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* icc = nullptr);
+
+// The largest picture read, in pixels: a larger one is refused as out of memory at its
+// header.
+constexpr int64_t kMaxPixels = int64_t(1) << 29;
 
 // The most a decode may hold for the coefficients of a JPEG of several scans (those of
 // a photo of 2^28 pixels with its colour sampled at half the size each way). Every

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <new>
 
+#include <sys/stat.h>
+
 namespace imaging {
 
 namespace {
@@ -93,6 +95,15 @@ bool IsListedPicture(int fd, int64_t size)
         // directory at its end): the whole file, as far as it went when it was opened.
         if (headBytes == size)
             return false;
+        if (const codec::Kind kind = codec::InPlaceKind(data, size_t(bytes.size())); kind != codec::Kind::Unknown) {
+            // Read where it lies, never held whole.
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || int64_t(st.st_size) != size)
+                return false;
+            info = KitFileInfo{};
+            return codec::ReadInfo(OpenFile(fd, st), kind, info) == kitOK &&
+                   agree(data, facts, size_t(bytes.size()), info);
+        }
         bytes = readStart(fd, size);
         if (bytes.isEmpty())
             return false;

@@ -6,6 +6,7 @@
 #include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
+#include "platform/imaging/TiffRows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -136,6 +138,10 @@ int openRegular(const QString& path, struct stat& st)
 
 FileReadHook g_fileReadHook = nullptr;
 
+// The first bytes of a file, which hold the header of a JPEG, PNG, BMP, Targa or any-map
+// (but for a JPEG's after long metadata) and often a TIFF's.
+constexpr qint64 kHeadBytes = qint64(64) << 10;
+
 // The whole of a file as it was read, in a block of its own: given back as soon as no
 // decode reads it, never kept in the heap.
 struct ReadFile {
@@ -170,7 +176,9 @@ ReadFiles& readFiles()
 
 // The contents of a file, read: a decode never reads a mapping that another program can
 // cut short under it (a photo saved again in its place), so a file that shrinks or
-// changes while it is read is a read error, or the photo as it was.
+// changes while it is read is a read error, or the photo as it was. A kind read where it
+// lies (codec::InPlaceKind) is read through the file, kept open, a piece at a time; data
+// then holds its first bytes (its signature, for a decode).
 struct FileBytes {
     std::shared_ptr<const ReadFile> read;
     std::vector<uchar> head;
@@ -179,6 +187,9 @@ struct FileBytes {
     qint64 size = 0;
     int threads = 1;   // the cores its decode may use: those of a copy's making
     bool whole = true; // the bytes are all of the file
+    int fd = -1;       // the file read in place, open
+    OpenFile file;
+    codec::Kind inPlace = codec::Kind::Unknown; // its kind
     FileBytes() = default;
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
@@ -186,10 +197,30 @@ struct FileBytes {
     {
         if (copy)
             copy->Idle();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool InPlace() const { return fd >= 0; }
+    // The kind of picture the file is.
+    codec::Kind Kind() const { return InPlace() ? inPlace : codec::Sniff(data, size_t(size)); }
+    int32_t ReadInfo(KitFileInfo& info, QByteArray* icc = nullptr) const
+    {
+        return InPlace() ? codec::ReadInfo(file, inPlace, info, icc) : codec::ReadInfo(data, size_t(size), info, icc);
+    }
+    int32_t Decode(int denom, QImage& out, QByteArray* icc) const
+    {
+        return InPlace() ? codec::Decode(file, inPlace, denom, out, icc)
+                         : codec::Decode(data, size_t(size), denom, out, icc);
+    }
+    int32_t DecodeRows(int denom, codec::RowSink& sink) const
+    {
+        return InPlace() ? codec::DecodeRows(file, inPlace, denom, sink)
+                         : codec::DecodeRows(data, size_t(size), denom, sink, threads);
     }
     // kitOK, or the code of a file that cannot be opened (none there, no regular file)
-    // or read (empty, cut short while it is read), or held.
-    int32_t Open(const QString& path)
+    // or read (empty, cut short while it is read), or held. With whole, a kind read where
+    // it lies is read whole all the same (for what reads all its bytes at once).
+    int32_t Open(const QString& path, bool whole = false)
     {
         {
             OneScanCopies& c = oneScanCopies();
@@ -202,26 +233,33 @@ struct FileBytes {
             threads = copy->threads;
             return kitOK;
         }
-        return Read(path);
+        return Read(path, std::numeric_limits<qint64>::max(), whole);
     }
     // The same from the file itself, whatever copy is held; at most limit bytes of it.
-    int32_t Read(const QString& path, qint64 limit = std::numeric_limits<qint64>::max())
+    int32_t Read(const QString& path, qint64 limit = std::numeric_limits<qint64>::max(), bool whole = false)
     {
         try {
-            return readFile(path, limit);
+            return readFile(path, limit, whole);
         } catch (const std::bad_alloc&) {
             return kitOutOfMemory;
         }
     }
 
 private:
-    int32_t readFile(const QString& path, qint64 limit)
+    // A file larger than this has its first bytes read ahead of the rest, for its header:
+    // a picture whose header says no decode of it can fit is refused before the rest is read.
+    static constexpr qint64 kLargeFile = qint64(16) << 20;
+
+    int32_t readFile(const QString& path, qint64 limit, bool readWhole)
     {
         struct stat st {};
-        const int fd = openRegular(path, st);
+        int fd = openRegular(path, st);
         if (fd < 0)
             return kitCannotOpenFile;
-        const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        const auto closeFd = qScopeGuard([&fd] {
+            if (fd >= 0)
+                ::close(fd);
+        });
         if (st.st_size <= 0)
             return kitReadError;
         const bool all = st.st_size <= limit;
@@ -238,6 +276,31 @@ private:
             size = qint64(head.size());
             return kitOK;
         }
+        uchar magic[8] = {};
+        const size_t magicBytes = size_t(std::min<qint64>(st.st_size, qint64(sizeof magic)));
+        if (!ReadFully(fd, magic, magicBytes))
+            return kitReadError;
+        if (const codec::Kind kind = codec::InPlaceKind(magic, magicBytes);
+            kind != codec::Kind::Unknown && !readWhole) {
+            // Read where it lies, as it is decoded; a read for a header (limit given) has its
+            // first bytes too.
+            if (g_fileReadHook)
+                g_fileReadHook(path);
+            file = OpenFile(fd, st);
+            const bool forHeader = limit < std::numeric_limits<qint64>::max();
+            head.assign(magic, magic + magicBytes);
+            if (forHeader) {
+                head.resize(size_t(std::min<qint64>(st.st_size, kHeadBytes)));
+                if (!file.ReadAt(0, head.data(), head.size()))
+                    return kitReadError;
+            }
+            this->fd = std::exchange(fd, -1);
+            inPlace = kind;
+            whole = qint64(head.size()) == qint64(st.st_size);
+            data = head.data();
+            size = qint64(head.size());
+            return kitOK;
+        }
         ReadFiles& r = readFiles();
         {
             QMutexLocker l(&r.lock);
@@ -248,6 +311,14 @@ private:
         if (!read) {
             if (g_fileReadHook)
                 g_fileReadHook(path);
+            if (st.st_size > kLargeFile) {
+                std::vector<uchar> first(static_cast<size_t>(kHeadBytes));
+                KitFileInfo info;
+                if (!ReadFully(fd, first.data(), first.size()))
+                    return kitReadError;
+                if (codec::ReadInfo(first.data(), first.size(), info) == kitOK && !codec::DecodeFits(info, 8))
+                    return kitOutOfMemory;
+            }
             auto f = std::make_shared<ReadFile>();
             f->n = size_t(st.st_size);
             f->p = NewReadBlock(f->n, f->room);
@@ -652,8 +723,8 @@ bool wantsCopy(const QString& path, FileBytes& f, KitFileInfo& info)
         if (codec::ReadInfo(head.data, size_t(head.size), first) == kitOK && !first.progressive)
             return false;
     }
-    return f.Open(path) == kitOK && !f.copy && codec::ReadInfo(f.data, size_t(f.size), info) == kitOK &&
-           info.progressive && info.coefficientBytes <= codec::kMaxCoefficientBytes;
+    return f.Open(path, true) == kitOK && !f.copy && f.ReadInfo(info) == kitOK && info.progressive &&
+           info.coefficientBytes <= codec::kMaxCoefficientBytes;
 }
 } // namespace
 
@@ -787,7 +858,7 @@ bool Picture::materialize() const
                 ++made;
             });
         });
-        rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), d->denom, sink, f.threads));
+        rc = sink.Code(f.DecodeRows(d->denom, sink));
         if (rc == kitOK && made != img.height())
             rc = kitReadError;
     }
@@ -943,14 +1014,11 @@ void Picture::SetFileName(const QString& path)
         changed();
         return;
     }
-    const uchar* data = f.data;
-    const size_t len = size_t(f.size);
-    const codec::Kind kind = codec::Sniff(data, len);
+    const codec::Kind kind = f.Kind();
     const bool rows = kind != codec::Kind::Unknown;
     KitFileInfo header;
     QByteArray headerIcc;
-    const bool known =
-        rows && codec::ReadInfo(data, len, header, &headerIcc) == kitOK && header.width > 0 && header.height > 0;
+    const bool known = rows && f.ReadInfo(header, &headerIcc) == kitOK && header.width > 0 && header.height > 0;
     // A photo larger than the bound is decoded in rows straight to the bound's size.
     const QSize fitted = known ? fittedInto(QSize(header.width, header.height), m_bound) : QSize();
     if (known && (m_deferLoad || fitted.isValid())) {
@@ -1019,13 +1087,13 @@ void Picture::SetFileName(const QString& path)
     }
     QImage img;
     QByteArray icc;
-    const int32_t rc = codec::Decode(data, len, denom, img, &icc);
+    const int32_t rc = f.Decode(denom, img, &icc);
     if (rc != kitOK) {
         m_result = rc;
         changed();
         return;
     }
-    const bool jpeg = codec::Sniff(data, len) == codec::Kind::Jpeg;
+    const bool jpeg = kind == codec::Kind::Jpeg;
     // A type the platform's readers decode comes whole; one larger than the bound is held
     // reduced to it from here on.
     if (const QSize smaller = known ? QSize() : fittedInto(img.size(), m_bound); smaller.isValid()) {
@@ -1075,8 +1143,7 @@ KitFileInfo Picture::FileInformation(const QString& path)
     }
     // What the header of a JPEG, PNG, BMP, Targa or any-map says lies before its pixels:
     // its first bytes serve when they hold it all. Other types, and a header longer than
-    // that, are read whole.
-    constexpr qint64 kHeadBytes = qint64(64) << 10;
+    // that, are read whole (a TIFF where it lies).
     {
         FileBytes head;
         m_result = head.Read(path, kHeadBytes);
@@ -1095,10 +1162,33 @@ KitFileInfo Picture::FileInformation(const QString& path)
     FileBytes f;
     m_result = f.Read(path);
     if (m_result == kitOK)
-        m_result = codec::ReadInfo(f.data, size_t(f.size), info);
+        m_result = f.ReadInfo(info);
     if (m_result != kitOK)
         info = KitFileInfo{};
     return info;
+}
+
+QString RefusalText(const QString& path)
+{
+    // The header as FileInformation reads it, its facts kept where the picture is refused.
+    KitFileInfo info;
+    FileBytes head;
+    if (head.Read(path, kHeadBytes) != kitOK)
+        return {};
+    int32_t rc = head.ReadInfo(info);
+    if (rc != kitOK && rc != kitFormatNotSupported && !head.whole && !head.InPlace() &&
+        codec::InPlaceKind(head.data, size_t(head.size)) != codec::Kind::Unknown) {
+        FileBytes f;
+        rc = f.Read(path) == kitOK ? f.ReadInfo(info) : kitReadError;
+    }
+    if (rc == kitFormatNotSupported)
+        return codec::TiffRefusal(info);
+    if (rc == kitOK && int64_t(info.width) * info.height > codec::kMaxPixels)
+        return QStringLiteral("The picture is %1 x %2 pixels, more than the %3 pixels of the largest picture read.")
+            .arg(info.width)
+            .arg(info.height)
+            .arg(codec::kMaxPixels);
+    return {};
 }
 
 void Picture::SetHandle(const QImage& image)
@@ -1520,7 +1610,7 @@ void Picture::ResizeTogether(const std::vector<std::pair<Picture*, QSize>>& pict
                                   [&rs](int, const uint32_t* p) { rs.Push(p); });
                 }
             });
-            rc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), first->denom, sink, f.threads));
+            rc = sink.Code(f.DecodeRows(first->denom, sink));
         }
         for (Waiting& w : group) {
             Picture& pic = *w.pic;
@@ -1770,7 +1860,7 @@ void Picture::Save()
                     rc = writer.Write(row.data());
                     ++written;
                 });
-                readRc = sink.Code(codec::DecodeRows(f.data, size_t(f.size), d.denom, sink, f.threads));
+                readRc = sink.Code(f.DecodeRows(d.denom, sink));
                 if (readRc == kitOK && rc == kitOK && written != d.crop.height())
                     readRc = kitReadError;
                 if (readRc == kitOK && rc == kitOK)
@@ -1778,7 +1868,8 @@ void Picture::Save()
             }
         } else {
             if (readRc == kitOK)
-                readRc = reader.Open(f.data, size_t(f.size), d.denom, d.crop);
+                readRc = f.InPlace() ? reader.Open(f.file, d.denom, d.crop)
+                                     : reader.Open(f.data, size_t(f.size), d.denom, d.crop);
             if (readRc == kitOK && QSize(reader.Width(), reader.Height()) != d.size)
                 readRc = kitReadError;
         }

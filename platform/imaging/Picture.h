@@ -111,6 +111,8 @@ struct KitFileInfo {
     // What a decode of a TIFF holds at once besides its output: a strip or a row of
     // tiles, decoded, and its pixels (bytes).
     int64_t bandBytes = 0;
+    // A TIFF's compression (the number its header gives).
+    int32_t compression = 0;
 };
 
 // While one lives, every load of a JPEG of several scans reads, in its place, a copy
@@ -353,6 +355,11 @@ private:
     int32_t m_transparencyType = 0;
     bool m_pngInterlaced = false;
 };
+
+// Why a load of the picture at path is refused at its header, in a sentence of the
+// system's messages: a picture larger than the largest, or a TIFF whose compression is
+// none that is read. Empty for any other picture or file.
+QString RefusalText(const QString& path);
 
 // A seam for tests: called with the path of each file a load reads, once the file is
 // open and before its bytes are read. Null ends it.

@@ -237,9 +237,14 @@ void FreeReadBlock(void* block, size_t room)
 
 bool ReadFully(int fd, void* to, size_t n)
 {
+    return ReadFullyAt(fd, 0, to, n);
+}
+
+bool ReadFullyAt(int fd, int64_t at, void* to, size_t n)
+{
     size_t got = 0;
     while (got < n) {
-        const ssize_t r = ::pread(fd, static_cast<unsigned char*>(to) + got, n - got, off_t(got));
+        const ssize_t r = ::pread(fd, static_cast<unsigned char*>(to) + got, n - got, off_t(at + int64_t(got)));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -247,6 +252,15 @@ bool ReadFully(int fd, void* to, size_t n)
         got += size_t(r);
     }
     return true;
+}
+
+bool OpenFile::ReadAt(int64_t at, void* to, size_t n) const
+{
+    if (m_fd < 0 || at < 0 || at > m_size || int64_t(n) > m_size - at || !ReadFullyAt(m_fd, at, to, n))
+        return false;
+    struct stat now {};
+    return ::fstat(m_fd, &now) == 0 && int64_t(now.st_size) == m_size && now.st_ino == m_ino &&
+           now.st_mtim.tv_sec == m_mtime.tv_sec && now.st_mtim.tv_nsec == m_mtime.tv_nsec;
 }
 
 int64_t IdleBlockBytes()

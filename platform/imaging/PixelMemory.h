@@ -5,7 +5,10 @@
 // system) each time. Pictures are otherwise ordinary images.
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
+
+#include <sys/stat.h>
 
 namespace imaging {
 
@@ -25,6 +28,28 @@ void FreeReadBlock(void* block, size_t room);
 // Reads n bytes from the start of fd into to; false when the file holds fewer (cut
 // short since it was measured).
 bool ReadFully(int fd, void* to, size_t n);
+// The same from offset at on.
+bool ReadFullyAt(int fd, int64_t at, void* to, size_t n);
+
+// A file a decode reads where it lies, a piece at a time, through the descriptor its load
+// opened (which the load keeps open and closes): never copied whole. A read past the size
+// the file had when it was opened, one that comes short, or one that finds the file's size
+// or time changed since (a photo saved again in its place) fails.
+class OpenFile {
+public:
+    OpenFile() = default;
+    OpenFile(int fd, const struct stat& st)
+        : m_fd(fd), m_size(int64_t(st.st_size)), m_mtime(st.st_mtim), m_ino(st.st_ino)
+    {}
+    int64_t Size() const { return m_size; }
+    bool ReadAt(int64_t at, void* to, size_t n) const;
+
+private:
+    int m_fd = -1;
+    int64_t m_size = 0;
+    timespec m_mtime{};
+    ino_t m_ino = 0;
+};
 
 // The memory kept for reuse that no picture holds: idle blocks and the heap's free
 // memory (bytes, about).

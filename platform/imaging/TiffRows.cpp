@@ -1,8 +1,10 @@
 #include "platform/imaging/TiffRows.h"
 
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PixelMemory.h"
 
 #include <QRect>
+#include <QString>
 
 #include <algorithm>
 #include <cstdarg>
@@ -18,31 +20,47 @@ namespace imaging::codec {
 
 namespace {
 
-// ---- the bytes in memory, as libtiff reads a file --------------------------------
-struct MemFile {
-    const uchar* data;
-    uint64_t len, pos;
+// ---- the file, as libtiff reads it: its bytes in memory, or the open file ----------
+// read where it lies, a strip or a tile at a time.
+struct Source {
+    const uchar* data = nullptr;    // the bytes in memory, or
+    const OpenFile* file = nullptr; // the open file
+    uint64_t len = 0, pos = 0;
+    // The first bytes, enough for the signature.
+    bool Head(uchar* to, size_t n) const
+    {
+        if (len < n)
+            return false;
+        if (data) {
+            std::memcpy(to, data, n);
+            return true;
+        }
+        return file->ReadAt(0, to, n);
+    }
 };
 
-tmsize_t memRead(thandle_t h, void* buf, tmsize_t n)
+tmsize_t srcRead(thandle_t h, void* buf, tmsize_t n)
 {
-    auto* f = static_cast<MemFile*>(h);
+    auto* f = static_cast<Source*>(h);
     if (n <= 0 || f->pos >= f->len)
         return 0;
     const uint64_t take = std::min<uint64_t>(uint64_t(n), f->len - f->pos);
-    std::memcpy(buf, f->data + f->pos, size_t(take));
+    if (f->data)
+        std::memcpy(buf, f->data + f->pos, size_t(take));
+    else if (!f->file->ReadAt(int64_t(f->pos), buf, size_t(take)))
+        return -1;
     f->pos += take;
     return tmsize_t(take);
 }
 
-tmsize_t memWrite(thandle_t, void*, tmsize_t)
+tmsize_t srcWrite(thandle_t, void*, tmsize_t)
 {
     return -1;
 }
 
-toff_t memSeek(thandle_t h, toff_t off, int whence)
+toff_t srcSeek(thandle_t h, toff_t off, int whence)
 {
-    auto* f = static_cast<MemFile*>(h);
+    auto* f = static_cast<Source*>(h);
     uint64_t base = 0;
     if (whence == SEEK_CUR)
         base = f->pos;
@@ -54,26 +72,29 @@ toff_t memSeek(thandle_t h, toff_t off, int whence)
     return f->pos;
 }
 
-int memClose(thandle_t)
+int srcClose(thandle_t)
 {
     return 0;
 }
 
-toff_t memSize(thandle_t h)
+toff_t srcSize(thandle_t h)
 {
-    return static_cast<MemFile*>(h)->len;
+    return static_cast<Source*>(h)->len;
 }
 
-// The bytes serve as the file's map: strips are decoded from them where they lie.
-int memMap(thandle_t h, void** base, toff_t* size)
+// Bytes in memory serve as the file's map: strips are decoded from them where they lie.
+// An open file has none: each strip is read as the decode comes to it.
+int srcMap(thandle_t h, void** base, toff_t* size)
 {
-    auto* f = static_cast<MemFile*>(h);
+    auto* f = static_cast<Source*>(h);
+    if (!f->data)
+        return 0;
     *base = const_cast<uchar*>(f->data);
     *size = f->len;
     return 1;
 }
 
-void memUnmap(thandle_t, void*, toff_t)
+void srcUnmap(thandle_t, void*, toff_t)
 {}
 
 // Warnings and errors are the handle's own, and said nowhere: the result code tells.
@@ -83,9 +104,10 @@ int quiet(TIFF*, void*, const char*, const char*, va_list)
 }
 
 struct Tiff {
-    MemFile file;
+    Source file;
     TIFF* tif = nullptr;
-    Tiff(const uchar* data, size_t len) : file{data, len, 0} {}
+    Tiff(const uchar* data, size_t len) : file{data, nullptr, len, 0} {}
+    explicit Tiff(const OpenFile& f) : file{nullptr, &f, uint64_t(f.Size()), 0} {}
     ~Tiff()
     {
         if (tif)
@@ -106,9 +128,29 @@ bool open(Tiff& t)
     // what a decode may hold at all.
     TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(kMaxWholeDecodeBytes));
     t.tif =
-        TIFFClientOpenExt("photo", "r", &t.file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, o);
+        TIFFClientOpenExt("photo", "r", &t.file, srcRead, srcWrite, srcSeek, srcClose, srcSize, srcMap, srcUnmap, o);
     TIFFOpenOptionsFree(o);
     return t.tif != nullptr;
+}
+
+// The compressions read: those cameras, scanners and photo tools write, whose decoders
+// hold no more than a strip or a tile says. CCITT's are for pictures of one bit a pixel.
+// Every other (JBIG, old-style JPEG, PixarLog, SGILog, ...) is refused at its header:
+// some of their decoders allocate what their own data claims, past any limit of ours.
+bool listedCompression(uint16_t compression, bool bilevel)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_JPEG: return true;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return bilevel;
+    default: return false;
+    }
 }
 
 // How the first directory's picture is read: a band of rows at a time, each a strip
@@ -125,17 +167,21 @@ constexpr int64_t kBandPixels = int64_t(1) << 18;
 int32_t readLayout(TIFF* tif, Layout& l, KitFileInfo& info)
 {
     uint32_t w = 0, h = 0;
-    uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
+    uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || w == 0 || h == 0 ||
         w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX))
         return kitReadError;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     info.fileType = kitFileTiff;
     info.width = int32_t(w);
     info.height = int32_t(h);
     info.bitsPerPixel = int32_t(bits) * samples;
+    info.compression = compression;
+    if (!listedCompression(compression, bits == 1 && samples == 1))
+        return kitFormatNotSupported;
     l.width = w;
     l.height = h;
     // What libtiff holds to decode a band: a strip or a tile, of every plane when
@@ -222,7 +268,8 @@ namespace {
 // Opens the TIFF in data and reads how its first directory's picture is read.
 int32_t openLayout(Tiff& t, Layout& l, KitFileInfo& info)
 {
-    if (!TiffMagic(t.file.data, size_t(t.file.len)))
+    uchar magic[4];
+    if (!t.file.Head(magic, sizeof magic) || !TiffMagic(magic, sizeof magic))
         return kitUnknownFileType;
     if (!open(t))
         return kitReadError;
@@ -230,10 +277,10 @@ int32_t openLayout(Tiff& t, Layout& l, KitFileInfo& info)
 }
 } // namespace
 
-int32_t TiffInfo(const uchar* data, size_t len, KitFileInfo& info)
+namespace {
+int32_t headerOf(Tiff& t, KitFileInfo& info)
 {
     info = KitFileInfo{};
-    Tiff t(data, len);
     Layout l;
     const int32_t rc = openLayout(t, l, info);
     if (rc == kitReadError || rc == kitUnknownFileType)
@@ -241,9 +288,8 @@ int32_t TiffInfo(const uchar* data, size_t len, KitFileInfo& info)
     return rc;
 }
 
-int32_t TiffRows(const uchar* data, size_t len, RowSink& sink)
+int32_t decodeRows(Tiff& t, RowSink& sink)
 {
-    Tiff t(data, len);
     Layout l;
     KitFileInfo info;
     if (const int32_t rc = openLayout(t, l, info))
@@ -296,6 +342,52 @@ int32_t TiffRows(const uchar* data, size_t len, RowSink& sink)
     }
     TIFFRGBAImageEnd(&img);
     return rc;
+}
+
+} // namespace
+
+int32_t TiffInfo(const uchar* data, size_t len, KitFileInfo& info)
+{
+    Tiff t(data, len);
+    return headerOf(t, info);
+}
+
+int32_t TiffInfo(const OpenFile& file, KitFileInfo& info)
+{
+    Tiff t(file);
+    return headerOf(t, info);
+}
+
+int32_t TiffRows(const uchar* data, size_t len, RowSink& sink)
+{
+    Tiff t(data, len);
+    return decodeRows(t, sink);
+}
+
+int32_t TiffRows(const OpenFile& file, RowSink& sink)
+{
+    Tiff t(file);
+    return decodeRows(t, sink);
+}
+
+QString TiffRefusal(const KitFileInfo& info)
+{
+    const bool bilevel = info.bitsPerPixel == 1;
+    if (info.fileType != kitFileTiff || info.compression <= 0 || info.compression > 0xffff ||
+        listedCompression(uint16_t(info.compression), bilevel))
+        return {};
+    const TIFFCodec* c = TIFFFindCODEC(uint16_t(info.compression));
+    const QString name =
+        (c && c->name ? QString::fromLatin1(c->name) + QStringLiteral(" (%1)") : QStringLiteral("number %1"))
+            .arg(info.compression);
+    if (listedCompression(uint16_t(info.compression), true))
+        return QStringLiteral("The TIFF's compression, %1, is read only for black-and-white pictures; this one has "
+                              "%2 bits a pixel.")
+            .arg(name)
+            .arg(info.bitsPerPixel);
+    return QStringLiteral("The TIFF's compression, %1, is not one that is read: none, LZW, Deflate, PackBits, JPEG, "
+                          "and CCITT for black-and-white pictures.")
+        .arg(name);
 }
 
 } // namespace imaging::codec

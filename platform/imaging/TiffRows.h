@@ -1,6 +1,8 @@
 #pragma once
-// The TIFF reader behind the codecs: libtiff, reading from the bytes in memory a band
-// at a time (a strip, or a row of tiles), never the whole picture.
+// The TIFF reader behind the codecs: libtiff, reading from the bytes in memory or from
+// the open file a band at a time (a strip, or a row of tiles), never the whole picture.
+// Only the compressions listed in TiffRows.cpp are read; any other is refused at the
+// header as a format not supported, its number in the information's compression.
 #include "platform/imaging/Picture.h"
 
 #include <cstddef>
@@ -8,6 +10,11 @@
 namespace imaging::codec {
 
 class RowSink;
+}
+namespace imaging {
+class OpenFile;
+}
+namespace imaging::codec {
 
 // Whether the bytes begin as a TIFF or a BigTIFF does.
 bool TiffMagic(const uchar* data, size_t len);
@@ -16,10 +23,16 @@ bool TiffMagic(const uchar* data, size_t len);
 // decode of it holds at once. kitUnknownFileType for a picture of a kind the reader
 // does not convert.
 int32_t TiffInfo(const uchar* data, size_t len, KitFileInfo& info);
+int32_t TiffInfo(const OpenFile& file, KitFileInfo& info);
 
 // Decodes the first directory's picture row by row into the sink (Format_RGB32,
 // transparent parts on white). One whose band does not fit the decode's limits is
 // refused as out of memory before anything of it is allocated.
 int32_t TiffRows(const uchar* data, size_t len, RowSink& sink);
+int32_t TiffRows(const OpenFile& file, RowSink& sink);
+
+// For the information of a TIFF whose compression is none that is read, why, in a
+// sentence naming it; empty for any other.
+QString TiffRefusal(const KitFileInfo& info);
 
 } // namespace imaging::codec

@@ -1,6 +1,7 @@
 // Outputs of photos at the edges of what can be built: one whose header says more than
-// a decode may hold is refused at once, naming it and its size; a thin one is built, at
-// least a pixel each way.
+// a decode may hold is refused at once, naming it, its size and the largest picture read,
+// and one of a TIFF compression not read naming that; a thin one is built, at least a
+// pixel each way.
 #include "app/imaging/OutputImageCore.h"
 #include "app/imaging/tests/fixture_images.h"
 #include "platform/imaging/Picture.h"
@@ -47,9 +48,10 @@ TEST(OutputLimits, APhotoTooLargeToDecodeIsRefusedNamingItAndItsSizeAndTheOldOut
     for (const clsImageEdits& e : edits) {
         const OutputImageResult r = OutputImageCore().Make(in, out, e);
         EXPECT_EQ(r.Number, modErrors::ObjError(9007));
-        EXPECT_EQ(r.Description.toStdString(),
-                  ("Cannot allocate memory for the image. (-7) InFullPath=" + in + " Width=65500 Height=65500")
-                      .toStdString());
+        EXPECT_EQ(r.Description.toStdString(), ("The picture is 65500 x 65500 pixels, more than the 536870912 pixels "
+                                                "of the largest picture read. (-7) InFullPath=" +
+                                                in)
+                                                   .toStdString());
     }
     std::vector<OutputImageCore::Output> together = {{out, edits[0], {}}, {out, edits[1], {}}};
     OutputImageCore::MakeTogether(in, together);
@@ -150,8 +152,32 @@ TEST(OutputLimits, APictureOfTheLargestSideIsRefusedNamingItAndItsSize)
         EXPECT_LE(OutputImageCore::MemoryNeed(in, {e, fitted(160, 160, 3)}), bytes.size());
         const OutputImageResult r = OutputImageCore().Make(in, dir.filePath(QStringLiteral("out.jpg")), e);
         EXPECT_EQ(r.Number, modErrors::ObjError(9007));
-        EXPECT_EQ(r.Description.toStdString(), ("Cannot allocate memory for the image. (-7) InFullPath=" + in +
-                                                QStringLiteral(" Width=%1 Height=%2").arg(c.w).arg(c.h))
-                                                   .toStdString());
+        EXPECT_EQ(r.Description.toStdString(),
+                  (QStringLiteral("The picture is %1 x %2 pixels, more than the 536870912 pixels of the largest "
+                                  "picture read. (-7) InFullPath=")
+                       .arg(c.w)
+                       .arg(c.h) +
+                   in)
+                      .toStdString());
     }
+}
+
+// A TIFF of a compression that is not read (JBIG, whose decoder would take what its own
+// data says) is refused at its header, naming the photo and its compression.
+TEST(OutputLimits, ATiffOfACompressionNotReadIsRefusedNamingItAndItsCompression)
+{
+    QTemporaryDir dir;
+    QByteArray jbig(20, '\0');
+    jbig[2] = 1;
+    jbig[7] = 23;
+    jbig[11] = jbig[15] = 17;
+    const QString in = written(dir, "fax.tif", fixture::tiffSaying(23, 17, 34661, 1, 1, 0, jbig));
+    const OutputImageResult r =
+        OutputImageCore().Make(in, dir.filePath(QStringLiteral("out.jpg")), fitted(800, 800, 1));
+    EXPECT_EQ(r.Number, modErrors::ObjError(9017));
+    EXPECT_EQ(r.Description.toStdString(),
+              ("The TIFF's compression, ISO JBIG (34661), is not one that is read: none, LZW, Deflate, PackBits, "
+               "JPEG, and CCITT for black-and-white pictures. (-17) InFullPath=" +
+               in)
+                  .toStdString());
 }

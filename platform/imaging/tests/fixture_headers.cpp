@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 extern "C" {
@@ -226,6 +227,42 @@ imaging::Picture loaded(const QString& path, int option, bool deferred)
     p.SetLoadOption(option);
     p.SetFileName(path);
     return p;
+}
+
+QByteArray tiffSaying(uint32_t w, uint32_t h, uint16_t compression, uint16_t samples, uint16_t bits,
+                      uint16_t photometric, const QByteArray& strip)
+{
+    QByteArray d("II*\0", 4);
+    auto put16 = [&](uint32_t v) { d.append(char(v & 255)).append(char(v >> 8 & 255)); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xffff), put16(v >> 16); };
+    const uint32_t stripAt = 8, bitsAt = stripAt + uint32_t(strip.size() + strip.size() % 2);
+    const uint32_t ifdAt = bitsAt + 2 * samples;
+    put32(ifdAt);
+    d += strip;
+    if (strip.size() % 2)
+        d += '\0';
+    for (int i = 0; i < samples; ++i)
+        put16(bits);
+    const uint32_t entries[][3] = {{256, 4, w},
+                                   {257, 4, h},
+                                   {258, 3,
+                                    samples > 2    ? bitsAt
+                                    : samples == 2 ? bits | uint32_t(bits) << 16
+                                                   : bits},
+                                   {259, 3, compression},
+                                   {262, 3, photometric},
+                                   {273, 4, stripAt},
+                                   {277, 3, samples},
+                                   {278, 4, h},
+                                   {279, 4, uint32_t(strip.size())}};
+    put16(uint16_t(std::size(entries)));
+    for (const auto& e : entries) {
+        put16(e[0]), put16(e[1]);
+        put32(e[0] == 258 ? samples : 1);
+        put32(e[2]);
+    }
+    put32(0);
+    return d;
 }
 
 std::vector<std::pair<const char*, Loads>> EveryLoad(const QString& path)

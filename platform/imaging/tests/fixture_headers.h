@@ -34,6 +34,11 @@ QByteArray tiffSaying(uint32_t w, uint32_t h, const std::vector<std::pair<uint16
 // A 24-bit BMP of one pixel whose header says w x h.
 QByteArray bmpSaying(int32_t w, int32_t h);
 
+// A little-endian TIFF of w x h, its one strip the bytes given, as the header says they
+// are compressed.
+QByteArray tiffSaying(uint32_t w, uint32_t h, uint16_t compression, uint16_t samples, uint16_t bits,
+                      uint16_t photometric, const QByteArray& strip);
+
 // The picture of the file at path, loaded with the option, its pixels waiting or not.
 imaging::Picture loaded(const QString& path, int option, bool deferred);
 

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <tiffio.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,7 +91,9 @@ bool cutAtSecondRow(int row)
 
 } // namespace
 
-TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenIsCopiedAsItWas)
+// A photo is read where it lies as it is decoded: one cut to nothing while its copy is
+// written fails that copy as a read error, and nothing is written.
+TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenFailsTheCopy)
 {
     QTemporaryDir dir;
     const QByteArray bytes = detailedJpeg(640, 480);
@@ -105,21 +109,21 @@ TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenIsCopiedAsItWas)
         p.SetSaveFileName(out);
         p.SetSaveFileType(kitFileJpeg);
         p.Save();
-        return p.ResultCode() == kitOK ? 0 : 1;
+        return p.ResultCode() == kitOK ? 0 : p.LoadError() == kitReadError ? 1 : 3;
     };
     const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
     ASSERT_EQ(inChild([&] { return save(whole); }), 0);
-    // The photo cut to nothing while its rows are read: the bytes read at its load serve.
+    // The photo cut to nothing while its rows are read.
     gCutPath = path;
     const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
     EXPECT_EQ(inChild([&] {
                   codec::SetJpegEncodeFaultHook(&cutAtSecondRow);
                   return save(cut);
               }),
-              0)
-        << "a child that ended by a signal gives 128 and more";
+              1)
+        << "0: copied from bytes held; 3: another failure; 128 and more: ended by a signal";
     EXPECT_EQ(QFile(path).size(), 0) << "the photo was cut";
-    EXPECT_EQ(contents(cut), contents(whole));
+    EXPECT_FALSE(QFile::exists(cut));
 }
 
 namespace {
@@ -315,6 +319,139 @@ TEST(ReadSafely, LargeOrdinaryTiffAndBmpPhotosLoadUpToTheLargestPictureOnEveryPa
             }
         }
     }
+}
+
+namespace {
+// The bytes this process has read from files so far.
+int64_t bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+} // namespace
+
+// A file of 64 MiB whose header says a picture over the largest read (46080 x 25600, or a
+// JPEG whose coefficients no decode may hold): refused on every road as out of memory by
+// its header alone, without the rest of the file read, its size still told.
+TEST(ReadSafely, APictureOverTheLargestIsRefusedByItsHeaderWithoutTheFileRead)
+{
+    QTemporaryDir dir;
+    const int w = 46080, h = 25600;
+    QByteArray tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = char(w & 255), tga[13] = char(w >> 8), tga[14] = char(h & 255), tga[15] = char(h >> 8), tga[16] = 24;
+    struct Case {
+        const char* name;
+        QByteArray head;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"scan.tif", fixture::tiffSaying(w, h, 1, 1, 8, 1, QByteArray(16, '\0')), w, h},
+        {"scan.bmp", bmpSaying(w, h, false), w, h},
+        {"scan.pgm", "P5\n46080 25600\n255\n", w, h},
+        {"scan.tga", tga, w, h},
+        {"scan.png", fixture::pngSaying(w, h), w, h},
+        {"scan.jpg", fixture::jpegSaying(65500, 65500, true), 65500, 65500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = written(dir, QString::fromLatin1(c.name), c.head);
+        ASSERT_TRUE(QFile::resize(path, qint64(64) << 20)); // the rest a hole: read as zeros
+        const int64_t before = bytesRead();
+        if (before < 0)
+            GTEST_SKIP() << "this system tells no process the bytes it read";
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
+            SCOPED_TRACE(way);
+            const bool info = std::string(way) == "the file's information";
+            EXPECT_EQ(got.code, info ? int32_t(kitOK) : int32_t(kitOutOfMemory));
+            if (info) {
+                EXPECT_EQ(got.width, c.w);
+                EXPECT_EQ(got.height, c.h);
+            }
+        }
+        EXPECT_LT(bytesRead() - before, int64_t(1) << 20) << "bytes read on the four roads";
+        EXPECT_TRUE(RefusalText(path).startsWith(QStringLiteral("The picture is %1 x %2 pixels, more than the "
+                                                                "536870912 pixels")
+                                                     .arg(c.w)
+                                                     .arg(c.h)));
+    }
+}
+
+namespace {
+// An RGB TIFF of w x h in LZW strips of 16 rows, at path.
+bool stripedTiff(const QString& path, uint32_t w, uint32_t h)
+{
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!t)
+        return false;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    std::vector<uint8_t> row(size_t(w) * 3);
+    bool ok = true;
+    for (uint32_t y = 0; y < h && ok; ++y) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = uint8_t(i * 7 + y);
+        ok = TIFFWriteScanline(t, row.data(), y, 0) >= 0;
+    }
+    TIFFClose(t);
+    return ok;
+}
+
+QString gSavedAgain;
+// Saves the photo again in its place, the same bytes, as the encoder asks for its second row.
+bool saveAgainAtSecondRow(int row)
+{
+    if (row == 1) {
+        QFile f(gSavedAgain);
+        const QByteArray same = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.close();
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(same);
+    }
+    return false;
+}
+} // namespace
+
+// A TIFF is read where it lies as it is decoded, never copied whole: one saved again in
+// its place while its rows go to a JPEG fails that save as a read error, and nothing is
+// written.
+TEST(ReadSafely, ATiffSavedAgainInItsPlaceWhileItIsDecodedFailsTheDecode)
+{
+    QTemporaryDir dir;
+    gSavedAgain = dir.filePath(QStringLiteral("scan.tif"));
+    ASSERT_TRUE(stripedTiff(gSavedAgain, 2048, 640));
+    const QString out = dir.filePath(QStringLiteral("out.jpg"));
+    auto save = [&] {
+        Picture::ClearDecodeCache();
+        Picture p;
+        p.SetDeferredLoad(true);
+        p.SetFileName(gSavedAgain);
+        if (p.ResultCode() != kitOK || !p.IsDeferred())
+            return 3;
+        p.SetSaveFileName(out);
+        p.SetSaveFileType(kitFileJpeg);
+        p.Save();
+        return p.LoadError() == kitReadError ? 0 : p.ResultCode() == kitOK ? 1 : 2;
+    };
+    ASSERT_EQ(inChild([&] { return save() == 1 ? 0 : 1; }), 0) << "saved untouched";
+    QFile::remove(out);
+    EXPECT_EQ(inChild([&] {
+                  codec::SetJpegEncodeFaultHook(&saveAgainAtSecondRow);
+                  return save();
+              }),
+              0)
+        << "1: saved from the bytes held; 2: another failure; 128 and more: ended by a signal";
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)

@@ -446,6 +446,65 @@ TEST_F(Tiff, ABandBeyondTheLimitIsRefusedAtItsHeaderOnEveryRoad)
     EXPECT_EQ(codec::DecodeRows(bytes(damaged), m, 1, rows), kitReadError);
 }
 
+// Only the compressions cameras, scanners and photo tools write are read (CCITT's only for
+// black and white): a TIFF of any other is refused at its header as a format not supported
+// on every road, the compression in its information and named in the reason told.
+TEST_F(Tiff, ACompressionNotListedIsRefusedAtItsHeaderOnEveryRoad)
+{
+    // JBIG data of one plane of 23 x 17 (its decoder takes the size its own header says,
+    // whatever the TIFF's).
+    QByteArray jbig(20, '\0');
+    jbig[2] = 1;
+    jbig[7] = 23;
+    jbig[11] = jbig[15] = 17;
+    jbig += QByteArray(8, char(0x55));
+    const QByteArray noise(64, char(0x5a));
+    struct Case {
+        const char* name;
+        uint16_t compression, samples, bits, photometric;
+        QByteArray strip;
+        const char* named; // in the reason
+    };
+    const Case cases[] = {
+        {"jbig", COMPRESSION_JBIG, 1, 1, PHOTOMETRIC_MINISWHITE, jbig, "ISO JBIG (34661)"},
+        {"old-style-jpeg", COMPRESSION_OJPEG, 3, 8, PHOTOMETRIC_RGB, noise, "Old-style JPEG (6)"},
+        {"pixarlog", COMPRESSION_PIXARLOG, 3, 8, PHOTOMETRIC_RGB, noise, "PixarLog (32909)"},
+        {"sgilog", COMPRESSION_SGILOG, 3, 16, PHOTOMETRIC_LOGLUV, noise, "SGILog (34676)"},
+        {"lzma", COMPRESSION_LZMA, 1, 8, PHOTOMETRIC_MINISBLACK, noise, "LZMA (34925)"},
+        {"zstd", COMPRESSION_ZSTD, 1, 8, PHOTOMETRIC_MINISBLACK, noise, "ZSTD (50000)"},
+        {"webp", COMPRESSION_WEBP, 3, 8, PHOTOMETRIC_RGB, noise, "WEBP (50001)"},
+        {"number-of-none", 40000, 1, 8, PHOTOMETRIC_MINISBLACK, noise, "number 40000"},
+        {"group-4-of-grey", COMPRESSION_CCITTFAX4, 1, 8, PHOTOMETRIC_MINISBLACK, noise,
+         "CCITT Group 4 (4), is read only for black-and-white pictures; this one has 8 bits"},
+        {"rle-of-rgb", COMPRESSION_CCITTRLE, 3, 8, PHOTOMETRIC_RGB, noise, "CCITT RLE (2), is read only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = fixture::tiffSaying(23, 17, c.compression, c.samples, c.bits, c.photometric, c.strip);
+        const size_t n = size_t(file.size());
+        KitFileInfo info;
+        EXPECT_EQ(codec::ReadInfo(bytes(file), n, info), kitFormatNotSupported);
+        EXPECT_EQ(info.compression, c.compression);
+        QImage whole;
+        EXPECT_EQ(codec::Decode(bytes(file), n, 1, whole), kitFormatNotSupported);
+        fixtures::Gather rows;
+        EXPECT_EQ(codec::DecodeRows(bytes(file), n, 1, rows), kitFormatNotSupported);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".tif"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        f.close();
+        for (const auto& [way, got] : fixture::EveryLoad(path)) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(got.code, kitFormatNotSupported);
+        }
+        EXPECT_TRUE(RefusalText(path).contains(QString::fromLatin1(c.named))) << RefusalText(path).toStdString();
+    }
+    // A compression that is read tells no reason.
+    const QString listed = dir.filePath(QStringLiteral("listed.tif"));
+    ASSERT_TRUE(writeTiff(listed, {"listed", Pix::Bilevel, COMPRESSION_CCITTFAX4}));
+    EXPECT_EQ(RefusalText(listed), QString());
+}
+
 // A TIFF of samples libtiff does not convert (32-bit floating point) is refused as a
 // format not supported, its size still read.
 TEST_F(Tiff, SamplesOfAKindNotConvertedAreRefused)

@@ -3,8 +3,11 @@
 // scan. Whatever the input, nothing may crash or leak; where the whole decode and a row
 // decode both give a picture they give the same pixels; and a copy, where one is made,
 // decodes as the photo does at every scale, whole and in rows on four cores: the same
-// pixels, or the same failure. A copy that decodes otherwise aborts.
+// pixels, or the same failure. A copy that decodes otherwise aborts. A kind read where it
+// lies in its open file (a JPEG, a TIFF) is also read so, from a file of the bytes: the same
+// header as from the bytes, and where both give a picture the same pixels.
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/tests/CopyInOneScan.h"
 #include "platform/imaging/tests/GatherRows.h"
 
@@ -14,6 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace imaging;
 using fixtures::Gather;
@@ -39,11 +46,53 @@ void require(bool ok, const char* what)
     std::abort();
 }
 
+// The bytes read where they lie in a file of them, as a load reads such a kind: the
+// same results as from the bytes.
+void inPlace(const uint8_t* data, size_t size)
+{
+    // Only where the bytes' sniffer names the kind too: a TIFF whose first directory it
+    // cannot place is none from the bytes, and read by libtiff from the file.
+    const codec::Kind kind = codec::InPlaceKind(data, size);
+    if (kind == codec::Kind::Unknown || codec::Sniff(data, size) != kind)
+        return;
+    const int fd = ::memfd_create("photo", 0);
+    require(fd >= 0 && ::write(fd, data, size) == ssize_t(size), "no file of the bytes");
+    struct stat st {};
+    require(::fstat(fd, &st) == 0, "no file of the bytes");
+    const OpenFile file(fd, st);
+    KitFileInfo fromBytes, fromFile;
+    QByteArray bytesIcc, fileIcc;
+    const int32_t rc = codec::ReadInfo(data, size, fromBytes, &bytesIcc);
+    require(codec::ReadInfo(file, kind, fromFile, &fileIcc) == rc && fileIcc == bytesIcc,
+            "the header read from the file is not the bytes'");
+    if (rc == kitOK && fromFile.width > 0 && int64_t(fromFile.width) * fromFile.height <= kMaxPixels) {
+        require(fromFile.width == fromBytes.width && fromFile.height == fromBytes.height,
+                "the file's size is not the bytes'");
+        QImage bytesWhole, fileWhole;
+        for (const int denom : {1, 4}) {
+            if (denom > 1 && kind != codec::Kind::Jpeg)
+                break;
+            // A strip that says it runs past the end of the bytes fails there; from a file,
+            // libtiff reads no more of it than its rows take.
+            const int32_t whole = codec::Decode(data, size, denom, bytesWhole);
+            const int32_t fromFile = codec::Decode(file, kind, denom, fileWhole);
+            require(whole != kitOK || fromFile != kitOK || fileWhole == bytesWhole,
+                    "the file decodes to other pixels than its bytes");
+            Gather g;
+            const int32_t rows = codec::DecodeRows(file, kind, denom, g);
+            require(rows == fromFile && (rows != kitOK || g.img == fileWhole),
+                    "the file's rows are not its whole decode's pixels");
+        }
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const codec::Kind kind = codec::Sniff(data, size);
+    inPlace(data, size);
     if (kind == codec::Kind::Unknown)
         return 0;
     KitFileInfo info;

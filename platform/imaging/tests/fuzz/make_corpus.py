@@ -195,6 +195,8 @@ def main():
         "bigtiff.tif": tiff(8, big=True),
         "lzw-zeros.tif": hostile_photos.tiff_zeros(W, H, 1, compression=5, rows=7),
         "grey-alpha-16-bit.tif": hostile_photos.grey_alpha16(W, H),
+        "jbig-says-80000x80000.tif": hostile_photos.jbig_tiff(W, H, (80000, 80000)),
+        "group-4-of-grey.tif": hostile_photos.tiff_file(W, H, [b"\x5a" * 64], 1, 8, 4),
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
