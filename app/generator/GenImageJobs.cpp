@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <malloc.h>
 #include <new>
 #include <sys/stat.h>
 #include <system_error>
@@ -66,14 +65,7 @@ bool GenCopyOver(const QString& src, const QString& dst)
 
 GenImageJobs::GenImageJobs(int32_t workers)
     : m_workers(std::max(1, workers)), m_budgetBytes(kMemoryBudget), m_outOfMemory(OutputImageCore::OutOfMemory({}))
-{
-    // One heap for every thread: a heap of its own per worker keeps what each worker
-    // freed (decoders' buffers, the pictures' blocks), which multiplies the memory a
-    // build holds by the number of workers. The pictures' work is in large blocks,
-    // so sharing the heap costs no speed.
-    static const bool once = mallopt(M_ARENA_MAX, 1) != 0;
-    (void)once;
-}
+{}
 
 GenImageJobs::~GenImageJobs()
 {

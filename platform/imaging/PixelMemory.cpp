@@ -134,6 +134,18 @@ void giveBack(void* info)
         std::free(block);
     }
 }
+// One heap for every thread of the program. A heap of a thread's own keeps what the
+// thread freed (decoders' buffers, the pictures' blocks) and hands none of it back: it
+// gives memory back only from its top, beyond the 128 MB it keeps there (more than the
+// whole of such a heap), and trimming the heap leaves its top alone. How many heaps there
+// may be is settled for good when the program's threads first outnumber eight (the
+// preview's decoders, Qt's own threads), so the limit is set as the library loads, before
+// the program has a thread. The pictures' work is in large blocks, so sharing the heap
+// costs no speed.
+#if TESSALY_GLIBC_HEAP
+[[maybe_unused]] const bool kOneHeap = mallopt(M_ARENA_MAX, 1) != 0;
+#endif
+
 // The decoders' own buffers (a progressive JPEG's coefficients: tens of megabytes
 // per photo) come from the heap, which then keeps 128 MB at its top rather than
 // handing the memory back after every picture and faulting it in again for the next.

@@ -14,8 +14,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace imaging;
 using fixture::loaded;
@@ -456,6 +463,59 @@ TEST(PixelMemory, AReadBlockIsKeptOnlyWhileOtherReadsRun)
 
     size_t none = 0;
     EXPECT_EQ(NewReadBlock(0, none), nullptr);
+}
+
+namespace {
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "re")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+} // namespace
+
+// What many threads of the program freed (a build's workers, the preview's decoders,
+// threads that ran before any build) goes back to the system when the kept memory is
+// handed back: it lies in one heap that gives back all it holds free, however many
+// threads the program ran before.
+TEST(PixelMemory, WhatManyThreadsFreedGoesBackWithTheKeptMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
+#endif
+#endif
+    // A picture first, as a build's first photo makes one: the heap is set up for pictures.
+    ASSERT_FALSE(NewPixels(1000, 1000).isNull());
+    ReleaseKeptMemory();
+    const double before = residentMiB();
+    // Twelve threads at once, each filling and freeing 12 MB of small pieces.
+    constexpr int kThreads = 12;
+    constexpr size_t kPiece = 16 << 10, kPieces = (size_t(12) << 20) / kPiece;
+    std::barrier allThere(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            std::vector<void*> pieces;
+            for (size_t i = 0; i < kPieces; ++i) {
+                pieces.push_back(std::malloc(kPiece));
+                if (pieces.back())
+                    std::memset(pieces.back(), 0x5a, kPiece);
+            }
+            allThere.arrive_and_wait();
+            for (void* p : pieces)
+                std::free(p);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    ReleaseKeptMemory();
+    EXPECT_LT(residentMiB() - before, 24.0) << "of " << kThreads * 12 << " MB freed, MB still held";
 }
 
 namespace {
