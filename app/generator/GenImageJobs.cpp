@@ -156,11 +156,15 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
 
 void GenImageJobs::Start()
 {
-    // The photos that take longest first, so that none is left to run alone at the end;
-    // each photo's jobs together, in the order of its outputs.
-    std::stable_sort(m_jobs.begin(), m_jobs.end(),
-                     [](const auto& a, const auto& b) { return a->PhotoCost > b->PhotoCost; });
     const size_t n = std::min(size_t(m_workers), m_jobs.size());
+    // With several workers, the photos that take longest first, so that none is left to
+    // run alone at the end; each photo's jobs together, in the order of its outputs. One
+    // worker takes them in project order, as the window asks for them: the next photo's
+    // pictures then fit the blocks the last one left, where the largest photos first would
+    // leave blocks the smaller ones cannot use, each mapped and faulted in afresh.
+    if (n > 1)
+        std::stable_sort(m_jobs.begin(), m_jobs.end(),
+                         [](const auto& a, const auto& b) { return a->PhotoCost > b->PhotoCost; });
     // A worker the system cannot start (no memory for its stack) is not needed: the
     // others make its jobs, and with none at all the calling thread makes them.
     try {
