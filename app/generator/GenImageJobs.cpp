@@ -159,9 +159,9 @@ void GenImageJobs::Start()
     const size_t n = std::min(size_t(m_workers), m_jobs.size());
     // With several workers, the photos that take longest first, so that none is left to
     // run alone at the end; each photo's jobs together, in the order of its outputs. One
-    // worker takes them in project order, as the window asks for them: the next photo's
-    // pictures then fit the blocks the last one left, where the largest photos first would
-    // leave blocks the smaller ones cannot use, each mapped and faulted in afresh.
+    // worker, with no other beside it to be left alone, takes them in project order, as
+    // the window asks for them: taken largest first, its decoders' buffers faulted in half
+    // as many pages again.
     if (n > 1)
         std::stable_sort(m_jobs.begin(), m_jobs.end(),
                          [](const auto& a, const auto& b) { return a->PhotoCost > b->PhotoCost; });
