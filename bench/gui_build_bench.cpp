@@ -26,6 +26,7 @@
 #include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
 #include "platform/qtui/QtUiServices.h"
+#include "tests/resident_memory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,17 +53,6 @@
 #include <vector>
 
 namespace {
-
-double residentMiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "re")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double peakMiB()
 {
@@ -235,7 +225,7 @@ int main(int argc, char** argv)
             return;
         built = true;
         poll.stop();
-        before = residentMiB();
+        before = ResidentMiB();
         arenasBefore = arenas();
         if (cancelAfter >= 0)
             QTimer::singleShot(int(cancelAfter * 1000), dlg, [dlg] {
@@ -247,16 +237,16 @@ int main(int argc, char** argv)
         // The click builds the site before it returns, the window's events going on.
         QTest::mouseClick(dlg->ctlGenerate1->Command1, Qt::LeftButton);
         seconds = double(t.elapsed()) / 1000.0;
-        after = residentMiB();
+        after = ResidentMiB();
         QTest::qWait(int(idleSeconds * 1000));
-        idle = residentMiB();
+        idle = ResidentMiB();
         arenasIdle = arenas();
         QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
     });
     poll.start(50);
     w.Action(QStringLiteral("mnuOptionsViewBuildDialog"))->trigger();
     QTest::qWait(1000);
-    const double closed = residentMiB();
+    const double closed = ResidentMiB();
     std::printf("photos %d%s\nbuild seconds %.2f\nresident before MiB %.1f\npeak memory MiB %.1f\n"
                 "resident after MiB %.1f\nresident idle %.0f s after MiB %.1f\n"
                 "resident with the dialog closed MiB %.1f\nheap before: %s\nheap idle after: %s\n",

@@ -4,6 +4,7 @@
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
 #include "platform/imaging/tests/fixture_headers.h"
+#include "resident_memory.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -15,14 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace imaging;
 using fixture::loaded;
@@ -465,19 +463,6 @@ TEST(PixelMemory, AReadBlockIsKeptOnlyWhileOtherReadsRun)
     EXPECT_EQ(NewReadBlock(0, none), nullptr);
 }
 
-namespace {
-double residentMiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "re")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
-} // namespace
-
 // What many threads of the program freed (a build's workers, the preview's decoders,
 // threads that ran before any build) goes back to the system when the kept memory is
 // handed back: it lies in one heap that gives back all it holds free, however many
@@ -494,7 +479,7 @@ TEST(PixelMemory, WhatManyThreadsFreedGoesBackWithTheKeptMemory)
     // A picture first, as a build's first photo makes one: the heap is set up for pictures.
     ASSERT_FALSE(NewPixels(1000, 1000).isNull());
     ReleaseKeptMemory();
-    const double before = residentMiB();
+    const double before = ResidentMiB();
     // Twelve threads at once, each filling and freeing 12 MB of small pieces.
     constexpr int kThreads = 12;
     constexpr size_t kPiece = 16 << 10, kPieces = (size_t(12) << 20) / kPiece;
@@ -515,7 +500,7 @@ TEST(PixelMemory, WhatManyThreadsFreedGoesBackWithTheKeptMemory)
     for (std::thread& t : threads)
         t.join();
     ReleaseKeptMemory();
-    EXPECT_LT(residentMiB() - before, 24.0) << "of " << kThreads * 12 << " MB freed, MB still held";
+    EXPECT_LT(ResidentMiB() - before, 24.0) << "MB still held of the " << kThreads * 12 << " MB the threads freed";
 }
 
 namespace {
