@@ -18,12 +18,11 @@
 #include "app/build/frmGenerate.h"
 #include "app/generator/tests/EveryOutputOn.h"
 #include "app/mainwindow/frmSlideShow.h"
-#include "app/project/clsOptions.h"
+#include "app/mainwindow/modMain.h"
 #include "app/shell/modProgramFolders.h"
 #include "app/shell/modProjectFile.h"
 #include "model/clsImages.h"
 #include "model/clsProject.h"
-#include "model/clsStartUp.h"
 #include "platform/core/UiServices.h"
 #include "platform/qtui/QtUiServices.h"
 #include "tests/resident_memory.h"
@@ -172,8 +171,6 @@ int main(int argc, char** argv)
     QtUiServices ui;
     SetUi(&ui);
     SetAppPathOverride(QStringLiteral(TESSALY_BIN_DIR));
-    clsOptions::instance().GetSettings();
-    clsStartUp().setTemplateSrcFolderKVQ(QStringLiteral(TESSALY_SOURCE_DIR "/templates"));
 
     const QString folder = out + QStringLiteral("/Bench/");
     QDir().mkpath(folder);
@@ -198,9 +195,14 @@ int main(int argc, char** argv)
         }
     }
 
-    frmSlideShow w;
-    w.Form_Load();
-    w.show();
+    // The window as the program opens it: the splash loads it and shows it.
+    std::unique_ptr<frmSlideShow> window = Main();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    frmSlideShow& w = *window;
+    if (!QTest::qWaitFor([&] { return w.isVisible(); }, 30000)) {
+        std::fprintf(stderr, "gui_build_bench: the main window did not show\n");
+        return 1;
+    }
     if (!w.OpenProject().OpenProjectByPath(projectFile, true)) {
         std::fprintf(stderr, "gui_build_bench: the window could not open %s\n", qPrintable(projectFile));
         return 1;
@@ -253,7 +255,7 @@ int main(int argc, char** argv)
                 argc - first - 1, cancelAfter >= 0 ? " (cancelled)" : "", seconds, before, peakMiB(), after,
                 idleSeconds, idle, closed, arenasBefore.c_str(), arenasIdle.c_str());
     w.OpenProject().CloseProject();
-    w.close();
+    window.reset();
     SetUi(nullptr);
     return built ? 0 : 1;
 }
