@@ -87,5 +87,9 @@ int main(int argc, char** argv)
     std::printf("  outside image work   %8.1f %%   (target: under 10 %%)\n",
                 total > 0 ? 100.0 * (total - images) / total : 0.0);
     std::printf("  peak memory          %8.1f MiB\n", double(ru.ru_maxrss) / 1024.0);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    std::printf("  cpu time             %8.2f s   (user %.2f s, system %.2f s)\n",
+                seconds(ru.ru_utime) + seconds(ru.ru_stime), seconds(ru.ru_utime), seconds(ru.ru_stime));
+    std::printf("  minor page faults    %8ld\n", ru.ru_minflt);
     return ok && gen.ErrorCount() == 0 ? 0 : 1;
 }

@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <malloc.h>
 #include <new>
 #include <sys/stat.h>
 #include <system_error>
@@ -83,14 +82,7 @@ bool GenCopyOver(const QString& src, const QString& dst)
 
 GenImageJobs::GenImageJobs(int32_t workers)
     : m_workers(std::max(1, workers)), m_budgetBytes(kMemoryBudget), m_outOfMemory(OutputImageCore::OutOfMemory({}))
-{
-    // One heap for every thread: a heap of its own per worker keeps what each worker
-    // freed (decoders' buffers, the pictures' blocks), which multiplies the memory a
-    // build holds by the number of workers. The pictures' work is in large blocks,
-    // so sharing the heap costs no speed.
-    static const bool once = mallopt(M_ARENA_MAX, 1) != 0;
-    (void)once;
-}
+{}
 
 GenImageJobs::~GenImageJobs()
 {
@@ -181,11 +173,15 @@ void GenImageJobs::Add(const QString& sIn, QList<Item> items)
 
 void GenImageJobs::Start()
 {
-    // The photos that take longest first, so that none is left to run alone at the end;
-    // each photo's jobs together, in the order of its outputs.
-    std::stable_sort(m_jobs.begin(), m_jobs.end(),
-                     [](const auto& a, const auto& b) { return a->PhotoCost > b->PhotoCost; });
     const size_t n = std::min(size_t(m_workers), m_jobs.size());
+    // With several workers, the photos that take longest first, so that none is left to
+    // run alone at the end; each photo's jobs together, in the order of its outputs. One
+    // worker, with no other beside it to be left alone, takes them in project order, as
+    // the window asks for them: taken largest first, its decoders' buffers faulted in half
+    // as many pages again.
+    if (n > 1)
+        std::stable_sort(m_jobs.begin(), m_jobs.end(),
+                         [](const auto& a, const auto& b) { return a->PhotoCost > b->PhotoCost; });
     // A worker the system cannot start (no memory for its stack) is not needed: the
     // others make its jobs, and with none at all the calling thread makes them.
     try {

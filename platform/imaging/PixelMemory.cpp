@@ -134,14 +134,33 @@ void giveBack(void* info)
         std::free(block);
     }
 }
-// The decoders' own buffers (a progressive JPEG's coefficients: tens of megabytes
-// per photo) come from the heap, which then keeps 128 MB at its top rather than
-// handing the memory back after every picture and faulting it in again for the next.
+// One heap for every thread of the program. A heap of a thread's own keeps what the
+// thread freed (decoders' buffers, the pictures' blocks) and hands none of it back: it
+// gives memory back only from its top, once more than 128 MB lies free there (more than
+// the whole of such a heap), and trimming the heap leaves its top alone. How many heaps there
+// may be is settled for good when the program's threads first outnumber eight (the
+// preview's decoders, Qt's own threads), so the limit is set as the library loads, before
+// the program has a thread. The pictures' work is in large blocks, so sharing the heap
+// costs no speed.
+#if TESSALY_GLIBC_HEAP
+[[maybe_unused]] const bool kOneHeap = mallopt(M_ARENA_MAX, 1) != 0;
+#endif
+
+// The decoders' own buffers (a progressive JPEG's coefficients: tens of megabytes per
+// photo) and the pictures' blocks come from the heap, which keeps what they free (up to
+// 128 MB at its top) for the next picture, of whatever size, rather than handing it back
+// after every picture and faulting it in again. The heap grows by what is asked and a
+// megabyte, never by all it may keep: a growth by that much would fail, for the smallest
+// request, where less memory is left.
 void tuneHeap()
 {
 #if TESSALY_GLIBC_HEAP
     static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_TOP_PAD, 128 << 20); });
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        mallopt(M_TOP_PAD, 1 << 20);
+    });
 #endif
 }
 } // namespace

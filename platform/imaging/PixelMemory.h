@@ -2,7 +2,8 @@
 // Memory for the large pictures of a build. Every output image decodes, resamples
 // and encodes pictures of many megapixels one after another; their pixel blocks are
 // kept for the next picture instead of being mapped afresh (and cleared by the
-// system) each time. Pictures are otherwise ordinary images.
+// system) each time. Pictures are otherwise ordinary images. A program that links this
+// library has one heap for all its threads, set up as the library loads.
 #include <QImage>
 
 #include <cstddef>

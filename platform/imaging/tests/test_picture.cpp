@@ -4,6 +4,7 @@
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
 #include "platform/imaging/tests/fixture_headers.h"
+#include "resident_memory.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -14,7 +15,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace imaging;
@@ -456,6 +461,46 @@ TEST(PixelMemory, AReadBlockIsKeptOnlyWhileOtherReadsRun)
 
     size_t none = 0;
     EXPECT_EQ(NewReadBlock(0, none), nullptr);
+}
+
+// What many threads of the program freed (a build's workers, the preview's decoders,
+// threads that ran before any build) goes back to the system when the kept memory is
+// handed back: it lies in one heap that gives back all it holds free, however many
+// threads the program ran before.
+TEST(PixelMemory, WhatManyThreadsFreedGoesBackWithTheKeptMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
+#endif
+#endif
+    // A picture first, as a build's first photo makes one: the heap is set up for pictures.
+    ASSERT_FALSE(NewPixels(1000, 1000).isNull());
+    ReleaseKeptMemory();
+    const double before = ResidentMiB();
+    // Twelve threads at once, each filling and freeing 12 MB of small pieces.
+    constexpr int kThreads = 12;
+    constexpr size_t kPiece = 16 << 10, kPieces = (size_t(12) << 20) / kPiece;
+    std::barrier allThere(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            std::vector<void*> pieces;
+            for (size_t i = 0; i < kPieces; ++i) {
+                pieces.push_back(std::malloc(kPiece));
+                if (pieces.back())
+                    std::memset(pieces.back(), 0x5a, kPiece);
+            }
+            allThere.arrive_and_wait();
+            for (void* p : pieces)
+                std::free(p);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    ReleaseKeptMemory();
+    EXPECT_LT(ResidentMiB() - before, 24.0) << "MB still held of the " << kThreads * 12 << " MB the threads freed";
 }
 
 namespace {

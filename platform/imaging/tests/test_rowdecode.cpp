@@ -71,18 +71,19 @@ TEST(PixelMemory, AReadBlockGivenBackWithNoMemoryLeftGoesBackToTheSystem)
     FreeReadBlock(b, roomB);
 }
 
-// The same for a picture's pixel block, given back as its last copy goes.
+// The same for a picture's pixel block, given back as its last copy goes (to the heap
+// it came from, which keeps it for the next picture's block).
 TEST(PixelMemory, APictureDroppedWithNoMemoryLeftGivesItsBlockBackToTheSystem)
 {
     ReleaseIdleBlocks();
-    const int64_t before = KeptMemory();
+    const int64_t before = IdleBlockBytes();
     QImage picture = NewPixels(1000, 1000);
     ASSERT_FALSE(picture.isNull());
     {
         AllocationCap cap(8);
         picture = QImage();
     }
-    EXPECT_LT(KeptMemory() - before, int64_t(4000000)) << "not kept";
+    EXPECT_LT(IdleBlockBytes() - before, int64_t(4000000)) << "not kept";
 }
 
 namespace {
