@@ -139,19 +139,19 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     // The panels lie on a body that fills the window; on a screen lower than the body it
     // scrolls up and down inside the window (see BodyArea).
     auto* window = new QVBoxLayout(this);
+    const QMargins margins = window->contentsMargins();
     window->setContentsMargins(0, 0, 0, 0);
     auto* area = new BodyArea(this);
     area->setObjectName(QStringLiteral("scrBody"));
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("fraBody"));
     area->setWidget(body);
+    body->installEventFilter(this);
     window->addWidget(area);
     m_body = area;
     // The body's layout keeps the margins the window's own layout would have.
     auto* outer = new QHBoxLayout(body);
-    outer->setContentsMargins(
-        style()->pixelMetric(QStyle::PM_LayoutLeftMargin), style()->pixelMetric(QStyle::PM_LayoutTopMargin),
-        style()->pixelMetric(QStyle::PM_LayoutRightMargin), style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    outer->setContentsMargins(margins);
     auto* left = new QWidget(body);
     left->setFixedWidth(platform::TwipsToPixelsRounded(kNarrowTwips) - 24);
     auto* grid = new QGridLayout(left);
@@ -500,6 +500,9 @@ void frmOmbrell::FitWidth()
         fraProperties->layout()->activate();
         fraProperties->updateGeometry();
     }
+    if (m_body->widget()->layout())
+        m_body->widget()->layout()->activate();
+    m_body->updateGeometry();
     if (layout())
         layout()->activate();
     const bool wide = chkProjectProperties->isChecked();
@@ -514,7 +517,6 @@ void frmOmbrell::FitHeight()
 {
     // What the screen leaves now decides whether the body scrolls, and so whether the
     // window is a scroll bar wider.
-    m_body->updateGeometry();
     FitWidth();
     const int most = formmetrics::AvailableClientSize(this).height();
     if (height() > most)

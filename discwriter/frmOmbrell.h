@@ -25,6 +25,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 using RecorderPtr = std::shared_ptr<burning::DiscRecorder>;
@@ -236,7 +237,7 @@ public:
     void FitSummaryBoxes();
     QWidget* m_leftColumn = nullptr;
     // The scrolling page the window's panels lie on.
-    QWidget* m_body = nullptr;
+    QScrollArea* m_body = nullptr;
     void tmrUpdateButton_Timer();
     void picUpdateButton_Click();
     // The label box's key filter: the key as it goes in, or 0 when refused.
