@@ -60,6 +60,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyle>
@@ -594,11 +595,14 @@ void frmSlideShow::FitMinimumSize()
 
 int frmSlideShow::PreviewMessageHeight() const
 {
-    // The message sits 2 pixels inside the preview's box (as the picture does).
+    // The message sits 2 pixels inside the preview's box (as the picture does); one wider
+    // than the box scrolls sideways there, its bar below it.
     const auto* area = picPreview->findChild<const QScrollArea*>(QStringLiteral("scrWarningMsg"));
     if (!area || !area->isVisibleTo(picPreview) || !area->widget())
         return 0;
-    return area->widget()->height() + 4;
+    const QWidget* message = area->widget();
+    const int bar = message->width() > picPreview->width() - 4 ? area->horizontalScrollBar()->sizeHint().height() : 0;
+    return message->height() + bar + 4;
 }
 
 void frmSlideShow::CreatePanes()
