@@ -13,6 +13,7 @@
 #include "platform/core/Twips.h"
 #include "platform/core/UiServices.h"
 #include "tools/clsFileTool.h"
+#include "visualtools/FormMetrics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +28,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,13 +97,62 @@ void MessageWithPointer(const QString& text)
     Ui().SetMousePointer(saved);
 }
 
+// The window's body as a page that scrolls: it asks for what the body asks, its height held
+// to what the screen's available area leaves beside the window's frame, a vertical scroll
+// bar wider where it is held. It never scrolls sideways: the window is as wide as the body.
+class BodyArea : public QScrollArea {
+public:
+    explicit BodyArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override { return Held(widget() ? widget()->sizeHint() : QSize()); }
+    QSize minimumSizeHint() const override { return Held(widget() ? widget()->minimumSizeHint() : QSize()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The body's new needs reach the window's layout.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    QSize Held(QSize need) const
+    {
+        const int most = formmetrics::AvailableClientSize(window()).height();
+        if (need.height() <= most)
+            return need;
+        return QSize(need.width() + verticalScrollBar()->sizeHint().width(), most);
+    }
+};
+
 } // namespace
 
 frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmOmbrell"));
-    auto* outer = new QHBoxLayout(this);
-    auto* left = new QWidget(this);
+    // The panels lie on a body that fills the window; on a screen lower than the body it
+    // scrolls up and down inside the window (see BodyArea).
+    auto* window = new QVBoxLayout(this);
+    const QMargins margins = window->contentsMargins();
+    window->setContentsMargins(0, 0, 0, 0);
+    auto* area = new BodyArea(this);
+    area->setObjectName(QStringLiteral("scrBody"));
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("fraBody"));
+    area->setWidget(body);
+    body->installEventFilter(this);
+    window->addWidget(area);
+    m_body = area;
+    // The body's layout keeps the margins the window's own layout would have.
+    auto* outer = new QHBoxLayout(body);
+    outer->setContentsMargins(margins);
+    auto* left = new QWidget(body);
     left->setFixedWidth(platform::TwipsToPixelsRounded(kNarrowTwips) - 24);
     auto* grid = new QGridLayout(left);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +232,7 @@ frmOmbrell::frmOmbrell(QWidget* parent) : QWidget(parent)
     grid->addWidget(picFocus, row++, 0);
     m_leftColumn = left;
 
-    fraProperties = new QWidget(this);
+    fraProperties = new QWidget(body);
     auto* props = new QVBoxLayout(fraProperties);
     props->setContentsMargins(0, 0, 0, 0);
     auto* propButtons = new QHBoxLayout();
@@ -316,7 +369,11 @@ void frmOmbrell::Form_Load()
 
 void frmOmbrell::showEvent(QShowEvent* e)
 {
+    FitHeight();
     QWidget::showEvent(e);
+    // The frame the desktop gives the window is known once its showing is done with: the
+    // window is held beside it then.
+    QTimer::singleShot(0, this, [this] { FitHeight(); });
     if (m.mbFirstActivate)
         QTimer::singleShot(0, this, [this] { Form_Activate(); });
 }
@@ -443,6 +500,9 @@ void frmOmbrell::FitWidth()
         fraProperties->layout()->activate();
         fraProperties->updateGeometry();
     }
+    if (m_body->widget()->layout())
+        m_body->widget()->layout()->activate();
+    m_body->updateGeometry();
     if (layout())
         layout()->activate();
     const bool wide = chkProjectProperties->isChecked();
@@ -451,6 +511,17 @@ void frmOmbrell::FitWidth()
     setMinimumWidth(width);
     setMaximumWidth(width);
     resize(width, height());
+}
+
+void frmOmbrell::FitHeight()
+{
+    // What the screen leaves now decides whether the body scrolls, and so whether the
+    // window is a scroll bar wider.
+    FitWidth();
+    const int most = formmetrics::AvailableClientSize(this).height();
+    if (height() > most)
+        resize(width(), most);
+    formmetrics::KeepFrameInWorkArea(this);
 }
 
 void frmOmbrell::cmdHelp_Click()

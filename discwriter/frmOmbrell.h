@@ -25,6 +25,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 using RecorderPtr = std::shared_ptr<burning::DiscRecorder>;
@@ -229,10 +230,14 @@ public:
     void WidenGauge(int width);
     // Sets the window's width for its texts and whether the properties show.
     void FitWidth();
+    // Holds the window to the screen's available area, its body scrolling where it is lower.
+    void FitHeight();
     // Makes each box of the summary as wide as its value (as far as the screen allows),
     // its start in view.
     void FitSummaryBoxes();
     QWidget* m_leftColumn = nullptr;
+    // The scrolling page the window's panels lie on.
+    QScrollArea* m_body = nullptr;
     void tmrUpdateButton_Timer();
     void picUpdateButton_Click();
     // The label box's key filter: the key as it goes in, or 0 when refused.

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
@@ -240,6 +241,11 @@ void frmOmbrell::txtVolumeName_Edited(const QString& sText)
 
 bool frmOmbrell::eventFilter(QObject* watched, QEvent* event)
 {
+    // The body asks for more or less room (a burn's progress shows or goes): the window is
+    // held to the screen again, a scroll bar wider where the body now scrolls.
+    if (watched == m_body->widget() && event->type() == QEvent::LayoutRequest && isVisible())
+        QMetaObject::invokeMethod(
+            this, [this] { FitHeight(); }, Qt::QueuedConnection);
     if (watched == txtVolumeName && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

@@ -60,6 +60,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyle>
@@ -575,10 +576,13 @@ void frmSlideShow::FitMinimumSize()
     // panel above a smaller preview).
     const QSize want(width, height);
     const QSize fitted = want.boundedTo(formmetrics::AvailableClientSize(this));
+    // The preview's message, where it shows, keeps it whole as well: it is read by the
+    // page's one scroll bar, never by a second one of its own beside it.
     QSize page(0, 0);
     if (fitted != want) {
         const int settingsH = std::max(ctl::TwipsToPixelsRounded(2685), fraImageSettings->sizeHint().height());
-        page = QSize(std::max(200, m_captionRowWidth) + bar + settings.width(), settingsH + 1 + 60);
+        page = QSize(std::max(200, m_captionRowWidth) + bar + settings.width(),
+                     settingsH + 1 + std::max(60, PreviewMessageHeight()));
     }
     if (fraTabs0->minimumSize() != page)
         fraTabs0->setMinimumSize(page);
@@ -587,6 +591,18 @@ void frmSlideShow::FitMinimumSize()
         setMinimumSize(fitted);
         formmetrics::KeepFrameInWorkArea(this);
     }
+}
+
+int frmSlideShow::PreviewMessageHeight() const
+{
+    // The message sits 2 pixels inside the preview's box (as the picture does); one wider
+    // than the box scrolls sideways there, its bar below it.
+    const auto* area = picPreview->findChild<const QScrollArea*>(QStringLiteral("scrWarningMsg"));
+    if (!area || !area->isVisibleTo(picPreview) || !area->widget())
+        return 0;
+    const QWidget* message = area->widget();
+    const int bar = message->width() > picPreview->width() - 4 ? area->horizontalScrollBar()->sizeHint().height() : 0;
+    return message->height() + bar + 4;
 }
 
 void frmSlideShow::CreatePanes()
@@ -764,6 +780,9 @@ bool frmSlideShow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && watched == statusBar() && !mbUnloaded)
         FitStatusPanels();
     if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::Move) && !mbUnloaded)
+        FitMinimumSize();
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize) &&
+        !mbUnloaded && watched->objectName() == QLatin1String("lblWarningMsg"))
         FitMinimumSize();
     if (event->type() == QEvent::Resize && !mbUnloaded) {
         if (watched == fraTabs0) {
@@ -1453,6 +1472,9 @@ void frmSlideShow::CreateWorkspace()
     m_workspace = new clsImageWorkspace(
         *this, {ListView1, txtImageTitle, txtImageDesc, picPreview, fraImageSettings, ImagXpress1}, mclsImageEditor);
     m_cropWorkspace = new clsCropWorkspace(*this, *m_workspace, mclsImageEditor, ListView1, this);
+    // The preview's message shown, changed or hidden: the least page follows it.
+    if (auto* area = picPreview->findChild<QScrollArea*>(QStringLiteral("scrWarningMsg")); area && area->widget())
+        area->widget()->installEventFilter(this);
     m_cropWorkspace->ShowStatusProgress = [this](bool b, int32_t lo, int32_t hi, int32_t v) {
         ShowProgressBar(b, lo, hi, v);
     };

@@ -89,6 +89,8 @@ public:
     QLabel* Panel(const QString& sKey) const;
     // Keeps the window's minimum size at what its status texts and settings panel need.
     void FitMinimumSize();
+    // The height the preview's shown message needs in the preview's box (0 while none shows).
+    int PreviewMessageHeight() const;
     // Shares the status bar's width among its panels: where it is too narrow for all their
     // texts, the clipboard's, the image size's, the output size's and the crop option's give
     // way in that order, and the image count stays whole.
