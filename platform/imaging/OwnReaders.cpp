@@ -1,5 +1,7 @@
 #include "platform/imaging/OwnReaders.h"
 
+#include "platform/imaging/ByteIn.h"
+
 #include "platform/imaging/ImageFormat.h"
 
 #include <QRect>
@@ -306,7 +308,9 @@ struct RleEnd {
 
 // Reads the run-length codes of one row from at, x pixels into it; with row, puts its
 // colour indexes there (w of them, those past the right edge dropped).
-RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, int64_t w, uint8_t* row)
+// d(i) gives the byte at i, below n.
+template <class Bytes>
+RleEnd bmpRleRow(const Bytes& d, size_t n, uint64_t at, uint32_t x, bool four, int64_t w, uint8_t* row)
 {
     const auto put = [&](uint32_t i, uint8_t v) {
         if (row && int64_t(x) + i < w)
@@ -314,7 +318,7 @@ RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, i
     };
     const auto advance = [&](uint64_t by) { x = uint32_t(std::min<uint64_t>(x + by, uint64_t(w))); };
     while (within(at, 2, n)) {
-        const uint32_t count = d[at], code = d[at + 1];
+        const uint32_t count = d(at), code = d(at + 1);
         at += 2;
         if (count > 0) {
             for (uint32_t i = 0; row && i < count; ++i)
@@ -329,7 +333,7 @@ RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, i
         if (code == 2) {
             if (!within(at, 2, n))
                 return {};
-            const uint32_t dx = d[at], dy = d[at + 1];
+            const uint32_t dx = d(at), dy = d(at + 1);
             at += 2;
             advance(dx);
             if (dy > 0)
@@ -339,7 +343,7 @@ RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, i
         // Taken as they are: code pixels, padded to a whole word.
         const uint64_t bytes = four ? (code + 1) / 2 : code;
         for (uint32_t i = 0; row && i < code && within(at + (four ? i / 2 : i), 1, n); ++i) {
-            const uint8_t v = d[at + (four ? i / 2 : i)];
+            const uint8_t v = d(at + (four ? i / 2 : i));
             put(i, uint8_t(four ? (i % 2 ? v & 15 : v >> 4) : v));
         }
         advance(code);
@@ -368,6 +372,7 @@ struct Reading {
     std::vector<RowStart> starts; // of a run-length picture's rows, in the file's order
     std::vector<uint8_t> bytes;   // a row's colour indexes (BMP); each sample as 8 bits (any-map)
     size_t at = 0;                // the next value of a plain any-map
+    std::unique_ptr<ByteIn> in;   // what a BMP's rows are read from
     std::function<int32_t(int64_t, uint32_t*, bool)> row;
 };
 
@@ -383,9 +388,19 @@ bool room(std::vector<T>& v, size_t n)
     }
 }
 
-int32_t bmpOpen(const uchar* d, size_t n, Reading& r)
+int32_t bmpOpen(ByteIn& in, Reading& r)
 {
     const Bmp& b = r.bmp;
+    const size_t n = in.Size();
+    const uchar* mem = in.Memory();
+    // A byte of a file that cannot be read is 0 (the codes' end of a row): the decode
+    // fails once its rows are given.
+    const auto d = [&in, mem](uint64_t i) -> uint8_t {
+        if (mem)
+            return mem[i];
+        uint8_t v = 0;
+        return in.ReadAt(size_t(i), &v, 1) ? v : 0;
+    };
     const int64_t w = r.w, h = r.h;
     if (b.compression == kBmpRle8 || b.compression == kBmpRle4) {
         const bool four = b.compression == kBmpRle4;
@@ -399,13 +414,18 @@ int32_t bmpOpen(const uchar* d, size_t n, Reading& r)
             r.starts[size_t(at)] = {e.at, e.x};
             e = bmpRleRow(d, n, e.at, e.x, four, w, nullptr);
         }
-        r.row = [&r, d, n, four](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        if (in.Failed())
+            return kitReadError;
+        in.ReadingBack(!b.topDown);
+        r.row = [&r, &in, d, n, four](int64_t y, uint32_t* out, bool wanted) -> int32_t {
             const RowStart s = r.starts[size_t(r.bmp.topDown ? y : r.h - 1 - y)];
             if (!wanted)
                 return kitOK;
             std::fill(r.bytes.begin(), r.bytes.end(), uint8_t(0));
             if (s.at != UINT64_MAX)
                 bmpRleRow(d, n, s.at, s.into, four, r.w, r.bytes.data());
+            if (in.Failed())
+                return kitReadError;
             for (int64_t x = 0; x < r.w; ++x)
                 out[x] = r.bmp.palette[r.bytes[size_t(x)]];
             return kitOK;
@@ -415,10 +435,27 @@ int32_t bmpOpen(const uchar* d, size_t n, Reading& r)
     const uint64_t stride = (uint64_t(w) * b.bits + 31) / 32 * 4, used = (uint64_t(w) * b.bits + 7) / 8;
     if (!within(b.pixels, stride * uint64_t(h - 1) + used, n))
         return kitReadError;
-    r.row = [&r, d, stride](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+    if (mem) {
+        r.row = [&r, mem, stride](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+            const Bmp& bm = r.bmp;
+            if (wanted)
+                bmpRow(bm, mem + bm.pixels + stride * uint64_t(bm.topDown ? y : r.h - 1 - y), r.w, out);
+            return kitOK;
+        };
+        return kitOK;
+    }
+    // From a file, a row at a time into a row of its bytes.
+    if (!room(r.bytes, size_t(used)))
+        return kitOutOfMemory;
+    in.ReadingBack(!b.topDown);
+    r.row = [&r, &in, stride, used](int64_t y, uint32_t* out, bool wanted) -> int32_t {
         const Bmp& bm = r.bmp;
-        if (wanted)
-            bmpRow(bm, d + bm.pixels + stride * uint64_t(bm.topDown ? y : r.h - 1 - y), r.w, out);
+        if (!wanted)
+            return kitOK;
+        if (!in.ReadAt(size_t(bm.pixels + stride * uint64_t(bm.topDown ? y : r.h - 1 - y)), r.bytes.data(),
+                       size_t(used)))
+            return kitReadError;
+        bmpRow(bm, r.bytes.data(), r.w, out);
         return kitOK;
     };
     return kitOK;
@@ -702,7 +739,10 @@ int32_t openReading(Kind kind, const uchar* data, size_t len, Reading& r)
     if (!fits(r.w, r.h))
         return kitOutOfMemory;
     switch (kind) {
-    case Kind::Bmp: return bmpOpen(data, len, r);
+    case Kind::Bmp: {
+        r.in = std::make_unique<ByteIn>(data, len);
+        return bmpOpen(*r.in, r);
+    }
     case Kind::Targa: return tgaOpen(data, len, r);
     default: return pnmOpen(data, len, r);
     }
@@ -728,6 +768,41 @@ int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink)
 {
     Reading r;
     if (const int32_t rc = openReading(kind, data, len, r))
+        return rc;
+    return handRows(r.w, r.h, sink, r.row);
+}
+
+// The first bytes of a file read where it lies: all its header and palette.
+constexpr size_t kOwnHeadBytes = size_t(64) << 10;
+
+int32_t OwnInfo(Kind kind, const OpenFile& file, KitFileInfo& info)
+{
+    info = KitFileInfo{};
+    if (kind != Kind::Bmp)
+        return kitUnknownFileType;
+    ByteIn in(file);
+    std::vector<uchar> head;
+    if (!room(head, std::min(in.Size(), kOwnHeadBytes)) || !in.ReadAt(0, head.data(), head.size()))
+        return kitReadError;
+    return OwnInfo(kind, head.data(), head.size(), info);
+}
+
+int32_t OwnRows(Kind kind, const OpenFile& file, RowSink& sink)
+{
+    if (kind != Kind::Bmp)
+        return kitUnknownFileType;
+    Reading r;
+    r.in = std::make_unique<ByteIn>(file);
+    std::vector<uchar> head;
+    if (!room(head, std::min(r.in->Size(), kOwnHeadBytes)) || !r.in->ReadAt(0, head.data(), head.size()))
+        return kitReadError;
+    int32_t type = 0;
+    if (const int32_t rc = readHeader(kind, head.data(), head.size(), r, type))
+        return rc;
+    if (!fits(r.w, r.h))
+        return kitOutOfMemory;
+    std::vector<uchar>().swap(head);
+    if (const int32_t rc = bmpOpen(*r.in, r))
         return rc;
     return handRows(r.w, r.h, sink, r.row);
 }
