@@ -133,7 +133,7 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     // Every listed type is read in rows.
     n.banded = type != 0 && (e.ResizeToContainer() || decorate);
     // What the decoder holds: the photo's bytes, held while it is decoded (but a JPEG's,
-    // a PNG's, a GIF's, a BMP's and a TIFF's, read where they lie a piece at a time: their
+    // a PNG's, a GIF's, a BMP's, a Targa's and a TIFF's, read where they lie a piece at a time: their
     // pieces, a TIFF's strip or tile, which its band counts), and a
     // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
     // indexes, the whole of a PNG it cannot read row by row (an interlaced one, or one
@@ -142,7 +142,7 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
     const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.ownGamma);
     const int64_t size = QFileInfo(sFile).size();
     const bool inPieces = type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif ||
-                          type == imaging::kitFmtBmp || type == imaging::kitFmtRle;
+                          type == imaging::kitFmtBmp || type == imaging::kitFmtRle || type == imaging::kitFmtTga;
     const int64_t held = type == imaging::kitFileTiff ? 0
                          : inPieces                   ? std::min(size, imaging::codec::kJpegFileBytesHeld)
                                                       : size;

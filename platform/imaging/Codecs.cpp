@@ -1818,7 +1818,9 @@ Kind InPlaceKind(const uchar* head, size_t len)
         return Kind::Gif;
     if (len >= 2 && head[0] == 'B' && head[1] == 'M')
         return Kind::Bmp;
-    return TiffMagic(head, len) ? Kind::Tiff : Kind::Unknown;
+    if (TiffMagic(head, len))
+        return Kind::Tiff;
+    return Sniff(head, len) == Kind::Targa ? Kind::Targa : Kind::Unknown;
 }
 
 int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray* icc)
@@ -1842,7 +1844,8 @@ int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray*
         ByteIn in(file);
         return gifInfo(in, info);
     }
-    case Kind::Bmp: return OwnInfo(kind, file, info);
+    case Kind::Bmp:
+    case Kind::Targa: return OwnInfo(kind, file, info);
     default: return kitUnknownFileType;
     }
 }
@@ -1865,7 +1868,8 @@ int32_t Decode(const OpenFile& file, Kind kind, int denom, QImage& out, QByteArr
         ByteIn in(file);
         return wholeOf(out, [&](ImageSink& sink) { return gifRows(in, sink); });
     }
-    case Kind::Bmp: return wholeOf(out, [&](ImageSink& sink) { return OwnRows(kind, file, sink); });
+    case Kind::Bmp:
+    case Kind::Targa: return wholeOf(out, [&](ImageSink& sink) { return OwnRows(kind, file, sink); });
     default: return kitUnknownFileType;
     }
 }
@@ -1883,7 +1887,8 @@ int32_t DecodeRows(const OpenFile& file, Kind kind, int denom, RowSink& sink)
         ByteIn in(file);
         return gifRows(in, sink);
     }
-    case Kind::Bmp: return OwnRows(kind, file, sink);
+    case Kind::Bmp:
+    case Kind::Targa: return OwnRows(kind, file, sink);
     default: return kitUnknownFileType;
     }
 }

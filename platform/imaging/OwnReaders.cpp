@@ -372,7 +372,8 @@ struct Reading {
     std::vector<RowStart> starts; // of a run-length picture's rows, in the file's order
     std::vector<uint8_t> bytes;   // a row's colour indexes (BMP); each sample as 8 bits (any-map)
     size_t at = 0;                // the next value of a plain any-map
-    std::unique_ptr<ByteIn> in;   // what a BMP's rows are read from
+    std::unique_ptr<ByteIn> in;   // what a BMP's or Targa's rows are read from
+    uchar pixel[4] = {};          // a Targa pixel read from its file
     std::function<int32_t(int64_t, uint32_t*, bool)> row;
 };
 
@@ -534,7 +535,9 @@ uint32_t tgaColour(const Tga& t, const uchar* p)
 
 // Reads the run-length packets of one row from the packet at at, into pixels of its
 // run in, giving the row's w colours; false when the data ends first.
-bool tgaRleRow(const Tga& t, const uchar* d, size_t n, RowStart s, int64_t w, uint32_t* out)
+// d(at, k) gives the k bytes at at (a byte, or a pixel), within n; null when they cannot be read.
+template <class Bytes>
+bool tgaRleRow(const Tga& t, const Bytes& d, size_t n, RowStart s, int64_t w, uint32_t* out)
 {
     const uint64_t bytes = (t.depth + 7) / 8;
     uint64_t at = s.at;
@@ -542,12 +545,19 @@ bool tgaRleRow(const Tga& t, const uchar* d, size_t n, RowStart s, int64_t w, ui
     for (int64_t x = 0; x < w;) {
         if (!within(at, 1, n))
             return false;
-        const uint32_t head = d[at], count = (head & 127) + 1;
+        const uchar* h = d(at, 1);
+        if (!h)
+            return false;
+        const uint32_t head = *h, count = (head & 127) + 1;
         const bool run = head & 128;
         if (!within(at + 1, run ? bytes : bytes * count, n))
             return false;
-        for (; into < count && x < w; ++into, ++x)
-            out[x] = tgaColour(t, d + at + 1 + (run ? 0 : into * bytes));
+        for (; into < count && x < w; ++into, ++x) {
+            const uchar* p = d(at + 1 + (run ? 0 : into * bytes), bytes);
+            if (!p)
+                return false;
+            out[x] = tgaColour(t, p);
+        }
         if (into == count) {
             at += 1 + (run ? bytes : bytes * count);
             into = 0;
@@ -556,19 +566,36 @@ bool tgaRleRow(const Tga& t, const uchar* d, size_t n, RowStart s, int64_t w, ui
     return true;
 }
 
-int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
+int32_t tgaOpen(ByteIn& in, Reading& r)
 {
     const Tga& t = r.tga;
     const int64_t w = r.w, h = r.h;
     const uint64_t bytes = (t.depth + 7) / 8;
+    const size_t n = in.Size();
+    const uchar* mem = in.Memory();
+    // The k bytes at at (at most 4, a pixel): in memory, or read from the file into r.pixel.
+    const auto d = [&r, &in, mem](uint64_t at, uint64_t k) -> const uchar* {
+        if (mem)
+            return mem + at;
+        return in.ReadAt(size_t(at), r.pixel, size_t(k)) ? r.pixel : nullptr;
+    };
     if (t.type < 9) {
-        if (!within(t.pixels, bytes * uint64_t(w) * uint64_t(h), n))
+        const uint64_t rowBytes = bytes * uint64_t(w);
+        if (!within(t.pixels, rowBytes * uint64_t(h), n))
             return kitReadError;
-        r.row = [&r, d, bytes](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        if (!mem && !room(r.bytes, size_t(rowBytes)))
+            return kitOutOfMemory;
+        in.ReadingBack(!t.top);
+        r.row = [&r, &in, mem, bytes, rowBytes](int64_t y, uint32_t* out, bool wanted) -> int32_t {
             const Tga& tg = r.tga;
             if (!wanted)
                 return kitOK;
-            const uchar* s = d + tg.pixels + bytes * uint64_t(r.w) * uint64_t(tg.top ? y : r.h - 1 - y);
+            const uint64_t at = tg.pixels + rowBytes * uint64_t(tg.top ? y : r.h - 1 - y);
+            const uchar* s = r.bytes.data();
+            if (mem)
+                s = mem + at;
+            else if (!in.ReadAt(size_t(at), r.bytes.data(), size_t(rowBytes)))
+                return kitReadError;
             for (int64_t x = 0; x < r.w; ++x)
                 out[x] = tgaColour(tg, s + bytes * uint64_t(x));
             if (tg.rightToLeft)
@@ -587,7 +614,10 @@ int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
     while (pixel < total) {
         if (!within(at, 1, n))
             return kitReadError;
-        const uint32_t head = d[at], count = (head & 127) + 1;
+        const uchar* p = d(at, 1);
+        if (!p)
+            return kitReadError;
+        const uint32_t head = *p, count = (head & 127) + 1;
         for (; row < h && uint64_t(row) * uint64_t(w) < pixel + count; ++row)
             r.starts[size_t(row)] = {at, uint32_t(uint64_t(row) * uint64_t(w) - pixel)};
         at += 1 + ((head & 128) ? bytes : bytes * count);
@@ -595,6 +625,7 @@ int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
     }
     if (at > n)
         return kitReadError;
+    in.ReadingBack(!t.top);
     r.row = [&r, d, n](int64_t y, uint32_t* out, bool wanted) -> int32_t {
         const Tga& tg = r.tga;
         if (!wanted)
@@ -743,7 +774,10 @@ int32_t openReading(Kind kind, const uchar* data, size_t len, Reading& r)
         r.in = std::make_unique<ByteIn>(data, len);
         return bmpOpen(*r.in, r);
     }
-    case Kind::Targa: return tgaOpen(data, len, r);
+    case Kind::Targa: {
+        r.in = std::make_unique<ByteIn>(data, len);
+        return tgaOpen(*r.in, r);
+    }
     default: return pnmOpen(data, len, r);
     }
 }
@@ -772,29 +806,39 @@ int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink)
     return handRows(r.w, r.h, sink, r.row);
 }
 
-// The first bytes of a file read where it lies: all its header and palette.
-constexpr size_t kOwnHeadBytes = size_t(64) << 10;
+namespace {
+// The first bytes of a file read where it lies into head: all its header and palette (a
+// Targa's as far as its name and colour map go).
+bool ownHead(Kind kind, ByteIn& in, std::vector<uchar>& head)
+{
+    size_t want = std::min(in.Size(), size_t(64) << 10);
+    uchar t[18];
+    if (kind == Kind::Targa && in.ReadAt(0, t, sizeof t))
+        want = std::min(in.Size(), 18 + size_t(t[0]) + size_t(le16(t + 5)) * ((size_t(t[7]) + 7) / 8));
+    return room(head, want) && in.ReadAt(0, head.data(), head.size());
+}
+} // namespace
 
 int32_t OwnInfo(Kind kind, const OpenFile& file, KitFileInfo& info)
 {
     info = KitFileInfo{};
-    if (kind != Kind::Bmp)
+    if (kind != Kind::Bmp && kind != Kind::Targa)
         return kitUnknownFileType;
     ByteIn in(file);
     std::vector<uchar> head;
-    if (!room(head, std::min(in.Size(), kOwnHeadBytes)) || !in.ReadAt(0, head.data(), head.size()))
+    if (!ownHead(kind, in, head))
         return kitReadError;
     return OwnInfo(kind, head.data(), head.size(), info);
 }
 
 int32_t OwnRows(Kind kind, const OpenFile& file, RowSink& sink)
 {
-    if (kind != Kind::Bmp)
+    if (kind != Kind::Bmp && kind != Kind::Targa)
         return kitUnknownFileType;
     Reading r;
     r.in = std::make_unique<ByteIn>(file);
     std::vector<uchar> head;
-    if (!room(head, std::min(r.in->Size(), kOwnHeadBytes)) || !r.in->ReadAt(0, head.data(), head.size()))
+    if (!ownHead(kind, *r.in, head))
         return kitReadError;
     int32_t type = 0;
     if (const int32_t rc = readHeader(kind, head.data(), head.size(), r, type))
@@ -802,7 +846,7 @@ int32_t OwnRows(Kind kind, const OpenFile& file, RowSink& sink)
     if (!fits(r.w, r.h))
         return kitOutOfMemory;
     std::vector<uchar>().swap(head);
-    if (const int32_t rc = bmpOpen(*r.in, r))
+    if (const int32_t rc = kind == Kind::Bmp ? bmpOpen(*r.in, r) : tgaOpen(*r.in, r))
         return rc;
     return handRows(r.w, r.h, sink, r.row);
 }

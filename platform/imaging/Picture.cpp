@@ -276,7 +276,7 @@ private:
             size = qint64(head.size());
             return kitOK;
         }
-        uchar magic[8] = {};
+        uchar magic[codec::kInPlaceHeadBytes] = {};
         const size_t magicBytes = size_t(std::min<qint64>(st.st_size, qint64(sizeof magic)));
         if (!ReadFully(fd, magic, magicBytes))
             return kitReadError;

@@ -277,6 +277,16 @@ QByteArray bmpSaying(int w, int h, bool pixels = true)
     return pixels ? d + QByteArray(qsizetype(image), char(0x40)) : d;
 }
 
+// A 24-bit Targa of w x h in one shade, bottom up unless top.
+QByteArray tgaOf(int w, int h, bool top)
+{
+    QByteArray d(18, '\0');
+    d[2] = 2;
+    d[12] = char(w & 255), d[13] = char(w >> 8), d[14] = char(h & 255), d[15] = char(h >> 8), d[16] = 24;
+    d[17] = char(top ? 0x20 : 0);
+    return d + QByteArray(qsizetype(w) * h * 3, char(0x40));
+}
+
 // A TIFF of one colour, w x h, its rows compressed.
 QByteArray plainTiff(int w, int h, QImage::Format format)
 {
@@ -468,6 +478,8 @@ TEST(ReadSafely, APhotoSavedAgainInItsPlaceWhileItIsDecodedFailsTheDecode)
         {"photo.gif", noisyPicture(1600, 1200, "gif")},
         {"bottom-up.bmp", bmpSaying(1400, 1000)},
         {"top-down.bmp", bmpSaying(1400, -1000)},
+        {"bottom-up.tga", tgaOf(1400, 1000, false)},
+        {"top-down.tga", tgaOf(1400, 1000, true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -507,6 +519,7 @@ TEST(ReadSafely, TheHeaderOfALargePictureIsReadWithoutTheRestOfItsFile)
         {"photo.png", noisyPicture(1400, 1000, "png"), 1400, 1000},
         {"photo.gif", noisyPicture(1600, 1200, "gif"), 1600, 1200},
         {"photo.bmp", bmpSaying(1400, 1000), 1400, 1000},
+        {"photo.tga", tgaOf(1400, 1000, false), 1400, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
