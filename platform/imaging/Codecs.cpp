@@ -1820,7 +1820,8 @@ Kind InPlaceKind(const uchar* head, size_t len)
         return Kind::Bmp;
     if (TiffMagic(head, len))
         return Kind::Tiff;
-    return Sniff(head, len) == Kind::Targa ? Kind::Targa : Kind::Unknown;
+    const Kind kind = Sniff(head, len);
+    return kind == Kind::Targa || kind == Kind::Pnm ? kind : Kind::Unknown;
 }
 
 int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray* icc)
@@ -1845,7 +1846,8 @@ int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray*
         return gifInfo(in, info);
     }
     case Kind::Bmp:
-    case Kind::Targa: return OwnInfo(kind, file, info);
+    case Kind::Targa:
+    case Kind::Pnm: return OwnInfo(kind, file, info);
     default: return kitUnknownFileType;
     }
 }
@@ -1869,7 +1871,8 @@ int32_t Decode(const OpenFile& file, Kind kind, int denom, QImage& out, QByteArr
         return wholeOf(out, [&](ImageSink& sink) { return gifRows(in, sink); });
     }
     case Kind::Bmp:
-    case Kind::Targa: return wholeOf(out, [&](ImageSink& sink) { return OwnRows(kind, file, sink); });
+    case Kind::Targa:
+    case Kind::Pnm: return wholeOf(out, [&](ImageSink& sink) { return OwnRows(kind, file, sink); });
     default: return kitUnknownFileType;
     }
 }
@@ -1888,7 +1891,8 @@ int32_t DecodeRows(const OpenFile& file, Kind kind, int denom, RowSink& sink)
         return gifRows(in, sink);
     }
     case Kind::Bmp:
-    case Kind::Targa: return OwnRows(kind, file, sink);
+    case Kind::Targa:
+    case Kind::Pnm: return OwnRows(kind, file, sink);
     default: return kitUnknownFileType;
     }
 }

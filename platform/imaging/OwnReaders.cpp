@@ -374,6 +374,7 @@ struct Reading {
     size_t at = 0;                // the next value of a plain any-map
     std::unique_ptr<ByteIn> in;   // what a BMP's or Targa's rows are read from
     uchar pixel[4] = {};          // a Targa pixel read from its file
+    std::vector<uchar> rowData;   // a raw any-map's row read from its file
     std::function<int32_t(int64_t, uint32_t*, bool)> row;
 };
 
@@ -649,9 +650,11 @@ bool pnmHeader(const uchar* d, size_t n, PnmHeader& h)
     return parse.Done();
 }
 
-int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
+int32_t pnmOpen(ByteIn& in, Reading& r)
 {
     const PnmHeader& h = r.pnm;
+    const size_t n = in.Size();
+    const uchar* mem = in.Memory();
     const uint32_t maxval = uint32_t(h.maxval);
     // Each sample as 8 bits; one above the largest value is taken as the largest.
     if (!room(r.bytes, size_t(maxval) + 1))
@@ -663,10 +666,17 @@ int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
         const uint64_t rowBytes = h.kind == 4 ? (uint64_t(r.w) + 7) / 8 : uint64_t(r.w) * (h.kind == 6 ? 3 : 1) * size;
         if (!within(h.dataAt, rowBytes * uint64_t(r.h), n))
             return kitReadError;
-        r.row = [&r, d, rowBytes, size](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        if (!mem && !room(r.rowData, size_t(rowBytes)))
+            return kitOutOfMemory;
+        r.row = [&r, &in, mem, rowBytes, size](int64_t y, uint32_t* out, bool wanted) -> int32_t {
             if (!wanted)
                 return kitOK;
-            const uchar* s = d + r.pnm.dataAt + rowBytes * uint64_t(y);
+            const uint64_t at = r.pnm.dataAt + rowBytes * uint64_t(y);
+            const uchar* s = r.rowData.data();
+            if (mem)
+                s = mem + at;
+            else if (!in.ReadAt(size_t(at), r.rowData.data(), size_t(rowBytes)))
+                return kitReadError;
             const uint32_t top = uint32_t(r.bytes.size() - 1);
             const auto sample = [&] {
                 const uint32_t v = size == 2 ? uint32_t(s[0]) << 8 | s[1] : s[0];
@@ -690,26 +700,33 @@ int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
     }
     // The plain kinds, in digits: read in order, every row.
     r.at = h.dataAt;
+    // A byte of a file that cannot be read is 0, neither a blank nor a digit: the decode fails.
+    const auto d = [&in, mem](size_t i) -> uint8_t {
+        if (mem)
+            return mem[i];
+        uint8_t v = 0;
+        return in.ReadAt(i, &v, 1) ? v : 0;
+    };
     r.row = [&r, d, n](int64_t, uint32_t* out, bool) -> int32_t {
         const bool bitmap = r.pnm.kind == 1;
         const uint32_t top = uint32_t(r.bytes.size() - 1);
         // The next value as 8 bits (a bitmap's 0 or 1, whose digits need no blanks
         // between them), or -1 when there is none.
         const auto next = [&]() -> int64_t {
-            while (r.at < n && (blank(d[r.at]) || d[r.at] == '#')) {
-                if (d[r.at] == '#')
-                    while (r.at < n && d[r.at] != '\n' && d[r.at] != '\r')
+            while (r.at < n && (blank(d(r.at)) || d(r.at) == '#')) {
+                if (d(r.at) == '#')
+                    while (r.at < n && d(r.at) != '\n' && d(r.at) != '\r')
                         ++r.at;
                 else
                     ++r.at;
             }
-            if (r.at >= n || d[r.at] < '0' || d[r.at] > '9')
+            if (r.at >= n || d(r.at) < '0' || d(r.at) > '9')
                 return -1;
             if (bitmap)
-                return d[r.at++] - '0';
+                return d(r.at++) - '0';
             uint32_t v = 0;
-            while (r.at < n && d[r.at] >= '0' && d[r.at] <= '9')
-                v = std::min<uint32_t>(v * 10 + uint32_t(d[r.at++] - '0'), top);
+            while (r.at < n && d(r.at) >= '0' && d(r.at) <= '9')
+                v = std::min<uint32_t>(v * 10 + uint32_t(d(r.at++) - '0'), top);
             return r.bytes[v];
         };
         for (int64_t x = 0; x < r.w; ++x) {
@@ -726,6 +743,16 @@ int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
         }
         return kitOK;
     };
+    return kitOK;
+}
+
+// The size and type (format code) of the any-map whose header r holds.
+int32_t pnmFields(Reading& r, int32_t& type)
+{
+    r.w = r.pnm.width;
+    r.h = r.pnm.height;
+    const int k = r.pnm.kind;
+    type = k == 1 || k == 4 ? kitFmtPbm : k == 2 || k == 5 ? kitFmtPgm : kitFmtPpm;
     return kitOK;
 }
 
@@ -747,15 +774,10 @@ int32_t readHeader(Kind kind, const uchar* data, size_t len, Reading& r, int32_t
         r.h = r.tga.height;
         type = kitFmtTga;
         return kitOK;
-    case Kind::Pnm: {
+    case Kind::Pnm:
         if (!pnmHeader(data, len, r.pnm))
             return kitReadError;
-        r.w = r.pnm.width;
-        r.h = r.pnm.height;
-        const int k = r.pnm.kind;
-        type = k == 1 || k == 4 ? kitFmtPbm : k == 2 || k == 5 ? kitFmtPgm : kitFmtPpm;
-        return kitOK;
-    }
+        return pnmFields(r, type);
     default: return kitUnknownFileType;
     }
 }
@@ -778,8 +800,55 @@ int32_t openReading(Kind kind, const uchar* data, size_t len, Reading& r)
         r.in = std::make_unique<ByteIn>(data, len);
         return tgaOpen(*r.in, r);
     }
-    default: return pnmOpen(data, len, r);
+    default: {
+        r.in = std::make_unique<ByteIn>(data, len);
+        return pnmOpen(*r.in, r);
     }
+    }
+}
+
+// The first bytes of a file read where it lies into head: all its header and palette (a
+// Targa's as far as its name and colour map go).
+bool ownHead(Kind kind, ByteIn& in, std::vector<uchar>& head)
+{
+    size_t want = std::min(in.Size(), size_t(64) << 10);
+    uchar t[18];
+    if (kind == Kind::Targa && in.ReadAt(0, t, sizeof t))
+        want = std::min(in.Size(), 18 + size_t(t[0]) + size_t(le16(t + 5)) * ((size_t(t[7]) + 7) / 8));
+    return room(head, want) && in.ReadAt(0, head.data(), head.size());
+}
+
+// Reads the header of a file read where it lies into r, its size and type: an any-map's
+// a piece at a time as far as it goes, another's from its first bytes.
+int32_t fileHeader(Kind kind, ByteIn& in, Reading& r, int32_t& type)
+{
+    if (kind != Kind::Bmp && kind != Kind::Targa && kind != Kind::Pnm)
+        return kitUnknownFileType;
+    if (kind == Kind::Pnm) {
+        PnmHeaderParse parse;
+        uchar piece[4096];
+        bool more = true;
+        size_t got = 0;
+        for (in.Seek(0); more && in.Read(piece, sizeof piece, got) && got > 0;)
+            for (size_t i = 0; more && i < got; ++i)
+                more = parse.Take(piece[i]);
+        r.pnm = parse.Header();
+        if (!parse.Done())
+            return kitReadError;
+        return pnmFields(r, type);
+    }
+    std::vector<uchar> head;
+    if (!ownHead(kind, in, head))
+        return kitReadError;
+    return readHeader(kind, head.data(), head.size(), r, type);
+}
+
+void infoOf(const Reading& r, int32_t type, KitFileInfo& info)
+{
+    info.fileType = type;
+    info.width = int32_t(r.w);
+    info.height = int32_t(r.h);
+    info.bitsPerPixel = 24;
 }
 
 } // namespace
@@ -791,10 +860,7 @@ int32_t OwnInfo(Kind kind, const uchar* data, size_t len, KitFileInfo& info)
     int32_t type = 0;
     if (const int32_t rc = readHeader(kind, data, len, r, type))
         return rc;
-    info.fileType = type;
-    info.width = int32_t(r.w);
-    info.height = int32_t(r.h);
-    info.bitsPerPixel = 24;
+    infoOf(r, type, info);
     return kitOK;
 }
 
@@ -806,47 +872,30 @@ int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink)
     return handRows(r.w, r.h, sink, r.row);
 }
 
-namespace {
-// The first bytes of a file read where it lies into head: all its header and palette (a
-// Targa's as far as its name and colour map go).
-bool ownHead(Kind kind, ByteIn& in, std::vector<uchar>& head)
-{
-    size_t want = std::min(in.Size(), size_t(64) << 10);
-    uchar t[18];
-    if (kind == Kind::Targa && in.ReadAt(0, t, sizeof t))
-        want = std::min(in.Size(), 18 + size_t(t[0]) + size_t(le16(t + 5)) * ((size_t(t[7]) + 7) / 8));
-    return room(head, want) && in.ReadAt(0, head.data(), head.size());
-}
-} // namespace
-
 int32_t OwnInfo(Kind kind, const OpenFile& file, KitFileInfo& info)
 {
     info = KitFileInfo{};
-    if (kind != Kind::Bmp && kind != Kind::Targa)
-        return kitUnknownFileType;
     ByteIn in(file);
-    std::vector<uchar> head;
-    if (!ownHead(kind, in, head))
-        return kitReadError;
-    return OwnInfo(kind, head.data(), head.size(), info);
+    Reading r;
+    int32_t type = 0;
+    if (const int32_t rc = fileHeader(kind, in, r, type))
+        return rc;
+    infoOf(r, type, info);
+    return kitOK;
 }
 
 int32_t OwnRows(Kind kind, const OpenFile& file, RowSink& sink)
 {
-    if (kind != Kind::Bmp && kind != Kind::Targa)
-        return kitUnknownFileType;
     Reading r;
     r.in = std::make_unique<ByteIn>(file);
-    std::vector<uchar> head;
-    if (!ownHead(kind, *r.in, head))
-        return kitReadError;
     int32_t type = 0;
-    if (const int32_t rc = readHeader(kind, head.data(), head.size(), r, type))
+    if (const int32_t rc = fileHeader(kind, *r.in, r, type))
         return rc;
     if (!fits(r.w, r.h))
         return kitOutOfMemory;
-    std::vector<uchar>().swap(head);
-    if (const int32_t rc = kind == Kind::Bmp ? bmpOpen(*r.in, r) : tgaOpen(*r.in, r))
+    if (const int32_t rc = kind == Kind::Bmp     ? bmpOpen(*r.in, r)
+                           : kind == Kind::Targa ? tgaOpen(*r.in, r)
+                                                 : pnmOpen(*r.in, r))
         return rc;
     return handRows(r.w, r.h, sink, r.row);
 }

@@ -480,6 +480,8 @@ TEST(ReadSafely, APhotoSavedAgainInItsPlaceWhileItIsDecodedFailsTheDecode)
         {"top-down.bmp", bmpSaying(1400, -1000)},
         {"bottom-up.tga", tgaOf(1400, 1000, false)},
         {"top-down.tga", tgaOf(1400, 1000, true)},
+        {"photo.ppm", "P6\n1400 1000\n255\n" + QByteArray(1400 * 1000 * 3, char(0x40))},
+        {"plain.pgm", "P2\n1400 1000\n255\n" + QByteArray("64 ").repeated(1400 * 1000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -520,6 +522,7 @@ TEST(ReadSafely, TheHeaderOfALargePictureIsReadWithoutTheRestOfItsFile)
         {"photo.gif", noisyPicture(1600, 1200, "gif"), 1600, 1200},
         {"photo.bmp", bmpSaying(1400, 1000), 1400, 1000},
         {"photo.tga", tgaOf(1400, 1000, false), 1400, 1000},
+        {"photo.ppm", "P6\n1400 1000\n255\n" + QByteArray(1400 * 1000 * 3, char(0x40)), 1400, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
