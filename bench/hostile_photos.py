@@ -768,6 +768,10 @@ def hostile_set(photo, folder):
     s["tiff-25600x12800-16-bit-1.97-gb.tif"] = tiff_sparse(25600, 12800, 3, 16)
     s["tiff-46080x25600-3.5-gb.tif"] = tiff_sparse(46080, 25600)
     s["bmp-46080x25600-3.5-gb.bmp"] = Sparse(bmp(4, 4, (46080, 25600)), 54 + 46080 * 3 * 25600)
+    # Large BMPs under the largest picture, read a piece at a time: their decodes hold a
+    # few rows and their outputs, not their files (bottom up, read from the end; top down).
+    s["bmp-20000x20000-1.2-gb.bmp"] = Sparse(bmp(4, 4, (20000, 20000)), 54 + 20000 * 3 * 20000)
+    s["bmp-top-down-20000x20000-1.2-gb.bmp"] = Sparse(bmp(4, 4, (20000, -20000)), 54 + 20000 * 3 * 20000)
     # Other kinds under a photo's name: a drawing that pulls in a picture from elsewhere
     # on the disc, an icon, a pixmap.
     private = os.path.join(folder, "private", "secret.png")

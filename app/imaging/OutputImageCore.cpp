@@ -7,6 +7,7 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/Rounding.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/ImageFormat.h"
 #include "tools/clsFileTool.h"
 #include "tools/gclZqkToolErrors.h"
 
@@ -131,18 +132,20 @@ Need memoryNeed(const QString& sFile, const imaging::KitFileInfo& info, int32_t 
         return n;
     // Every listed type is read in rows.
     n.banded = type != 0 && (e.ResizeToContainer() || decorate);
-    // What the decoder holds: the photo's bytes, held while it is decoded (but a JPEG's
-    // and a TIFF's, read where they lie a piece at a time: a JPEG's pieces, a TIFF's strip
-    // or tile, which its band counts), and a
+    // What the decoder holds: the pieces of the photo's file it reads a piece at a time
+    // where it lies (a TIFF's strip or tile, which its band counts), and a
     // progressive JPEG's coefficients of the whole photo, an interlaced GIF's colour
     // indexes, the whole of a PNG it cannot read row by row (an interlaced one, or one
     // with a gamma of its own), a TIFF's band, or else a few rows and where each row of a
     // run-length BMP or Targa starts.
     const bool wholePng = type == imaging::kitFilePng && (info.interlaced || info.ownGamma);
     const int64_t size = QFileInfo(sFile).size();
-    const int64_t held = type == imaging::kitFileTiff   ? 0
-                         : type == imaging::kitFileJpeg ? std::min(size, imaging::codec::kJpegFileBytesHeld)
-                                                        : size;
+    const bool inPieces = type == imaging::kitFileJpeg || type == imaging::kitFilePng || type == imaging::kitFileGif ||
+                          type == imaging::kitFmtBmp || type == imaging::kitFmtRle || type == imaging::kitFmtTga ||
+                          type == imaging::kitFmtPpm || type == imaging::kitFmtPgm || type == imaging::kitFmtPbm;
+    const int64_t held = type == imaging::kitFileTiff ? 0
+                         : inPieces                   ? std::min(size, imaging::codec::kJpegFileBytesHeld)
+                                                      : size;
     n.decoder = held + (info.coefficientBytes > 0                        ? info.coefficientBytes
                         : info.bandBytes > 0                             ? info.bandBytes
                         : wholePng                                       ? 8 * w * h

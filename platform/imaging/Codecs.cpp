@@ -1,5 +1,6 @@
 #include "platform/imaging/Codecs.h"
 
+#include "platform/imaging/ByteIn.h"
 #include "platform/imaging/ImageFormat.h"
 #include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/PixelMemory.h"
@@ -734,12 +735,20 @@ bool pngCompressedText(const uchar* type, size_t n)
     return !nul || size_t(nul - keyword) + 1 >= n || nul[1] != 0;
 }
 
-PngChunks pngChunks(const uchar* data, size_t len)
+PngChunks pngChunks(ByteIn& in)
 {
     PngChunks c;
+    const size_t len = in.Size();
+    // A chunk's length and type, and as much of it as tells compressed text.
+    uchar head[8 + 82];
     for (size_t pos = 8; pos + 8 <= len;) {
-        const size_t n = be32(data + pos);
-        const uchar* type = data + pos + 4;
+        const size_t want = std::min(sizeof head, len - pos);
+        if (!in.ReadAt(pos, head, want)) {
+            c.cut = true;
+            break;
+        }
+        const size_t n = be32(head);
+        const uchar* type = head + 4;
         if (n > len - pos - 8 || len - pos - 8 - n < 4) {
             // Picture data cut short is for the decoder to find.
             c.cut = std::memcmp(type, "IDAT", 4) != 0;
@@ -771,13 +780,123 @@ QByteArray pngWithoutText(const uchar* data, size_t len)
     return out;
 }
 
-int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc)
+// What the header of a PNG says: its fields from its first bytes (data), its gamma and
+// profile from its chunks.
+int32_t pngInfo(const uchar* data, size_t len, const uchar* chunks, size_t chunksLen, KitFileInfo& info,
+                QByteArray* icc)
 {
-    const PngChunks chunks = pngChunks(data, len);
+    if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return kitReadError;
+    auto be = [&](size_t o) {
+        return int64_t(data[o]) << 24 | int64_t(data[o + 1]) << 16 | int64_t(data[o + 2]) << 8 | data[o + 3];
+    };
+    const int64_t w = be(16), h = be(20);
+    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+        return kitReadError;
+    info.fileType = kitFilePng;
+    info.width = static_cast<int32_t>(w);
+    info.height = static_cast<int32_t>(h);
+    info.bitsPerPixel = 24;
+    if (len >= 29)
+        info.interlaced = data[28] != 0;
+    info.ownGamma = pngOwnGamma(chunks, chunksLen);
+    if (icc)
+        pngReadProfile(chunks, chunksLen, *icc);
+    return kitOK;
+}
+
+// A PNG read where it lies, in order, without its text chunks (as pngWithoutText leaves it).
+struct Untexted {
+    ByteIn* in;
+    size_t pos = 0, left = 8; // where the next byte is, and those left of its chunk
+    bool tail = false;        // what is left follows the last whole chunk
+};
+
+ssize_t untextedRead(void* cookie, char* to, size_t n)
+{
+    auto& u = *static_cast<Untexted*>(cookie);
+    const size_t len = u.in->Size();
+    size_t done = 0;
+    while (done < n) {
+        if (u.left == 0) {
+            if (u.tail)
+                break;
+            uchar head[8];
+            size_t chunk = 0;
+            if (u.pos + 12 <= len) {
+                if (!u.in->ReadAt(u.pos, head, sizeof head))
+                    return -1;
+                chunk = be32(head);
+            }
+            if (u.pos + 12 > len || chunk > len - u.pos - 12) {
+                u.tail = true;
+                u.left = len - u.pos;
+                continue;
+            }
+            if (pngText(head + 4)) {
+                u.pos += chunk + 12;
+                continue;
+            }
+            u.left = chunk + 12;
+        }
+        const size_t take = std::min(n - done, std::min(u.left, len - u.pos));
+        if (take == 0)
+            break;
+        if (!u.in->ReadAt(u.pos, to + done, take))
+            return -1;
+        done += take;
+        u.pos += take;
+        u.left -= take;
+    }
+    return ssize_t(done);
+}
+
+// The chunks of a PNG before its picture data that tell its gamma and colour profile
+// (its palette's place kept by an empty one), after its signature: as the readers of
+// those read the whole file. A chunk of them larger than this ends them, as one cut short would.
+constexpr size_t kPngHeadChunkMost = size_t(64) << 20;
+QByteArray pngHead(ByteIn& in)
+{
+    QByteArray out;
+    const size_t len = in.Size();
+    uchar head[8];
+    if (len < 8 || !in.ReadAt(0, head, 8))
+        return out;
+    out.append(reinterpret_cast<const char*>(head), 8);
+    for (size_t pos = 8; pos + 12 <= len;) {
+        if (!in.ReadAt(pos, head, 8))
+            break;
+        const size_t n = be32(head);
+        const char* type = reinterpret_cast<const char*>(head + 4);
+        if (n > len - pos - 12 || std::memcmp(type, "IDAT", 4) == 0)
+            break;
+        if (std::memcmp(type, "PLTE", 4) == 0) {
+            out.append("\0\0\0\0PLTE\0\0\0\0", 12);
+        } else if (std::memcmp(type, "gAMA", 4) == 0 || std::memcmp(type, "sRGB", 4) == 0 ||
+                   std::memcmp(type, "iCCP", 4) == 0) {
+            const qsizetype at = out.size();
+            if (n > kPngHeadChunkMost)
+                break;
+            out.resize(at + qsizetype(n + 12));
+            if (!in.ReadAt(pos, out.data() + at, n + 12)) {
+                out.resize(at);
+                break;
+            }
+        }
+        pos += n + 12;
+    }
+    return out;
+}
+
+int32_t pngDecode(ByteIn& in, QImage& out, QByteArray* icc)
+{
+    const PngChunks chunks = pngChunks(in);
     if (chunks.cut)
         return kitReadError;
+    const uchar* data = in.Memory();
+    size_t len = in.Size();
     QByteArray untexted;
-    if (chunks.compressedText) {
+    if (data && chunks.compressedText) {
         untexted = pngWithoutText(data, len);
         data = reinterpret_cast<const uchar*>(untexted.constData());
         len = size_t(untexted.size());
@@ -785,7 +904,20 @@ int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc)
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, len))
+    // A file is read through a stream that passes over its text chunks.
+    Untexted u{&in};
+    in.Seek(0);
+    std::FILE* stream = nullptr;
+    const auto closeStream = qScopeGuard([&] {
+        if (stream)
+            std::fclose(stream);
+    });
+    if (!data) {
+        stream = fopencookie(&u, "r", cookie_io_functions_t{untextedRead, nullptr, nullptr, nullptr});
+        if (!stream)
+            return kitOutOfMemory;
+    }
+    if (data ? !png_image_begin_read_from_memory(&image, data, len) : !png_image_begin_read_from_stdio(&image, stream))
         return kitReadError;
     image.format = PNG_FORMAT_BGRA;
     // 16-bit samples without a gamma or sRGB chunk are sRGB, as every viewer shows them.
@@ -805,8 +937,13 @@ int32_t pngDecode(const uchar* data, size_t len, QImage& out, QByteArray* icc)
         return kitReadError;
     }
     onWhite(out);
-    if (icc)
-        pngReadProfile(data, len, *icc);
+    if (icc) {
+        const QByteArray head = data ? QByteArray() : pngHead(in);
+        if (data)
+            pngReadProfile(data, len, *icc);
+        else
+            pngReadProfile(reinterpret_cast<const uchar*>(head.constData()), size_t(head.size()), *icc);
+    }
     return kitOK;
 }
 
@@ -851,19 +988,12 @@ int32_t pngEncode(const QImage& img, const QByteArray& icc, QByteArray& out)
 }
 
 // ---- GIF --------------------------------------------------------------------
-struct MemIn {
-    const uchar* data;
-    size_t len;
-    size_t pos;
-};
-
 int gifRead(GifFileType* g, GifByteType* buf, int n)
 {
-    auto* m = static_cast<MemIn*>(g->UserData);
-    const size_t take = std::min(static_cast<size_t>(n), m->len - m->pos);
-    std::memcpy(buf, m->data + m->pos, take);
-    m->pos += take;
-    return static_cast<int>(take);
+    size_t got = 0;
+    if (n <= 0 || !static_cast<ByteIn*>(g->UserData)->Read(buf, size_t(n), got))
+        return 0;
+    return static_cast<int>(got);
 }
 
 int gifWrite(GifFileType* g, const GifByteType* buf, int n)
@@ -874,9 +1004,8 @@ int gifWrite(GifFileType* g, const GifByteType* buf, int n)
 
 // What the header of a GIF says: its screen (a side it gives as 0, the first frame's,
 // as the decode takes it) and the first frame's interlacing.
-int32_t gifInfo(const uchar* data, size_t len, KitFileInfo& info)
+int32_t gifInfo(ByteIn& in, KitFileInfo& info)
 {
-    MemIn in{data, len, 0};
     int e = 0;
     GifFileType* g = DGifOpen(&in, gifRead, &e);
     if (!g)
@@ -982,18 +1111,12 @@ void offerRow(RowSink& sink, const QRect& want, int y, const uint32_t* row)
     sink.RowDone(y);
 }
 
-struct PngIn {
-    const uchar* data;
-    size_t len, pos;
-};
-
 void pngReadData(png_structp png, png_bytep out, size_t n)
 {
-    auto* in = static_cast<PngIn*>(png_get_io_ptr(png));
-    if (n > in->len - in->pos)
+    auto* in = static_cast<ByteIn*>(png_get_io_ptr(png));
+    size_t got = 0;
+    if (n > in->Size() - in->At() || !in->Read(out, n, got) || got != n)
         png_error(png, "truncated");
-    std::memcpy(out, in->data + in->pos, n);
-    in->pos += n;
 }
 
 void pngFail(png_structp png, png_const_charp)
@@ -1016,7 +1139,7 @@ struct PngRows {
 // 8-bit BGRA, on white). A picture the whole decode would change the gamma of, or an
 // interlaced one, is left to the whole decode (rows.whole). No C++ object
 // with a destructor lives in this frame, which a failure leaves by longjmp.
-int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
+int32_t pngRowDecode(ByteIn* in, RowSink* sink, PngRows* r)
 {
     r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
     if (!r->png)
@@ -1076,18 +1199,18 @@ int32_t pngRowDecode(PngIn* in, RowSink* sink, PngRows* r)
     return kitOK;
 }
 
-int32_t pngRows(const uchar* data, size_t len, RowSink& sink)
+int32_t pngRows(ByteIn& in, RowSink& sink)
 {
-    if (pngChunks(data, len).cut)
+    if (pngChunks(in).cut)
         return kitReadError;
-    PngIn in{data, len, 0};
+    in.Seek(0);
     PngRows r;
     int32_t rc = pngRowDecode(&in, &sink, &r);
     png_destroy_read_struct(&r.png, &r.info, nullptr);
     std::free(r.row);
     if (rc == kitOK && r.whole) {
         QImage img;
-        rc = pngDecode(data, len, img, nullptr);
+        rc = pngDecode(in, img, nullptr);
         if (rc == kitOK)
             rc = feedRows(img, sink);
     }
@@ -1115,9 +1238,8 @@ void gifRow(const GifByteType* idx, int iw, int left, const ColorMapObject* cm, 
 // Decodes the first frame of a GIF line by line on its white screen, reading the rest
 // of the file as the whole decode does (which fails on the same damage): the data of
 // later frames is read, not decoded.
-int32_t gifRows(const uchar* data, size_t len, RowSink& sink)
+int32_t gifRows(ByteIn& in, RowSink& sink)
 {
-    MemIn in{data, len, 0};
     int e = 0;
     GifFileType* g = DGifOpen(&in, gifRead, &e);
     if (!g)
@@ -1292,9 +1414,15 @@ int32_t Decode(const uchar* data, size_t len, int denom, QImage& out, QByteArray
     switch (kind) {
     case Kind::Jpeg:
         return wholeOf(out, [&](ImageSink& sink) { return jpegDecode(data, len, denom, &sink, nullptr, icc); });
-    case Kind::Png: return pngDecode(data, len, out, icc);
+    case Kind::Png: {
+        ByteIn in(data, len);
+        return pngDecode(in, out, icc);
+    }
     // The row decode holds no more of a frame than the screen shows.
-    case Kind::Gif: return wholeOf(out, [&](ImageSink& sink) { return gifRows(data, len, sink); });
+    case Kind::Gif: {
+        ByteIn in(data, len);
+        return wholeOf(out, [&](ImageSink& sink) { return gifRows(in, sink); });
+    }
     case Kind::Tiff: return wholeOf(out, [&](ImageSink& sink) { return TiffRows(data, len, sink); });
     case Kind::Bmp:
     case Kind::Targa:
@@ -1663,8 +1791,14 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int 
                 return rc;
         }
         return jpegDecode(data, len, denom, &sink, nullptr, nullptr);
-    case Kind::Png: return pngRows(data, len, sink);
-    case Kind::Gif: return gifRows(data, len, sink);
+    case Kind::Png: {
+        ByteIn in(data, len);
+        return pngRows(in, sink);
+    }
+    case Kind::Gif: {
+        ByteIn in(data, len);
+        return gifRows(in, sink);
+    }
     case Kind::Tiff: return TiffRows(data, len, sink);
     case Kind::Bmp:
     case Kind::Targa:
@@ -1678,7 +1812,16 @@ Kind InPlaceKind(const uchar* head, size_t len)
 {
     if (len >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
         return Kind::Jpeg;
-    return TiffMagic(head, len) ? Kind::Tiff : Kind::Unknown;
+    if (len >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return Kind::Png;
+    if (len >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0))
+        return Kind::Gif;
+    if (len >= 2 && head[0] == 'B' && head[1] == 'M')
+        return Kind::Bmp;
+    if (TiffMagic(head, len))
+        return Kind::Tiff;
+    const Kind kind = Sniff(head, len);
+    return kind == Kind::Targa || kind == Kind::Pnm ? kind : Kind::Unknown;
 }
 
 int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray* icc)
@@ -1689,6 +1832,22 @@ int32_t ReadInfo(const OpenFile& file, Kind kind, KitFileInfo& info, QByteArray*
     switch (kind) {
     case Kind::Jpeg: return jpegDecode(nullptr, 0, 1, nullptr, &info, icc, nullptr, {}, &file);
     case Kind::Tiff: return TiffInfo(file, info);
+    case Kind::Png: {
+        ByteIn in(file);
+        uchar fields[29];
+        const size_t n = std::min(in.Size(), sizeof fields);
+        if (!in.ReadAt(0, fields, n))
+            return kitReadError;
+        const QByteArray head = pngHead(in);
+        return pngInfo(fields, n, reinterpret_cast<const uchar*>(head.constData()), size_t(head.size()), info, icc);
+    }
+    case Kind::Gif: {
+        ByteIn in(file);
+        return gifInfo(in, info);
+    }
+    case Kind::Bmp:
+    case Kind::Targa:
+    case Kind::Pnm: return OwnInfo(kind, file, info);
     default: return kitUnknownFileType;
     }
 }
@@ -1703,6 +1862,17 @@ int32_t Decode(const OpenFile& file, Kind kind, int denom, QImage& out, QByteArr
             return jpegDecode(nullptr, 0, denom, &sink, nullptr, icc, nullptr, {}, &file);
         });
     case Kind::Tiff: return wholeOf(out, [&](ImageSink& sink) { return TiffRows(file, sink); });
+    case Kind::Png: {
+        ByteIn in(file);
+        return pngDecode(in, out, icc);
+    }
+    case Kind::Gif: {
+        ByteIn in(file);
+        return wholeOf(out, [&](ImageSink& sink) { return gifRows(in, sink); });
+    }
+    case Kind::Bmp:
+    case Kind::Targa:
+    case Kind::Pnm: return wholeOf(out, [&](ImageSink& sink) { return OwnRows(kind, file, sink); });
     default: return kitUnknownFileType;
     }
 }
@@ -1712,6 +1882,17 @@ int32_t DecodeRows(const OpenFile& file, Kind kind, int denom, RowSink& sink)
     switch (kind) {
     case Kind::Jpeg: return jpegDecode(nullptr, 0, denom, &sink, nullptr, nullptr, nullptr, {}, &file);
     case Kind::Tiff: return TiffRows(file, sink);
+    case Kind::Png: {
+        ByteIn in(file);
+        return pngRows(in, sink);
+    }
+    case Kind::Gif: {
+        ByteIn in(file);
+        return gifRows(in, sink);
+    }
+    case Kind::Bmp:
+    case Kind::Targa:
+    case Kind::Pnm: return OwnRows(kind, file, sink);
     default: return kitUnknownFileType;
     }
 }
@@ -2907,27 +3088,11 @@ int32_t ReadInfo(const uchar* data, size_t len, KitFileInfo& info, QByteArray* i
     const Kind kind = Sniff(data, len);
     switch (kind) {
     case Kind::Jpeg: return jpegDecode(data, len, 1, nullptr, &info, icc);
-    case Kind::Png: {
-        if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
-            return kitReadError;
-        auto be = [&](size_t o) {
-            return int64_t(data[o]) << 24 | int64_t(data[o + 1]) << 16 | int64_t(data[o + 2]) << 8 | data[o + 3];
-        };
-        const int64_t w = be(16), h = be(20);
-        if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
-            return kitReadError;
-        info.fileType = kitFilePng;
-        info.width = static_cast<int32_t>(w);
-        info.height = static_cast<int32_t>(h);
-        info.bitsPerPixel = 24;
-        if (len >= 29)
-            info.interlaced = data[28] != 0;
-        info.ownGamma = pngOwnGamma(data, len);
-        if (icc)
-            pngReadProfile(data, len, *icc);
-        return kitOK;
+    case Kind::Png: return pngInfo(data, len, data, len, info, icc);
+    case Kind::Gif: {
+        ByteIn in(data, len);
+        return gifInfo(in, info);
     }
-    case Kind::Gif: return gifInfo(data, len, info);
     case Kind::Tiff: return TiffInfo(data, len, info);
     case Kind::Bmp:
     case Kind::Targa:

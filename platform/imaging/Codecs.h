@@ -61,8 +61,11 @@ public:
 int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int threads = 1);
 
 // The kind of a file read where it lies in its open file, a piece at a time, rather than
-// held whole, by its first bytes: a JPEG, or a TIFF (by its signature alone; its
-// directory may lie anywhere in it). Unknown for the kinds read whole.
+// held whole, by its first bytes (at least kInPlaceHeadBytes of them, or all of a shorter
+// file): a JPEG, PNG, GIF, BMP, Targa (by the fields of its header), any-map (whose header
+// they hold), or a TIFF (by its signature alone; its directory may lie anywhere in it).
+// Unknown for those read whole.
+constexpr size_t kInPlaceHeadBytes = 128;
 Kind InPlaceKind(const uchar* head, size_t len);
 // ReadInfo, Decode and DecodeRows of such a file of that kind, read through the file:
 // the same results as from its bytes, the file never held whole. Other kinds:

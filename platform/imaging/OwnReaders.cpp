@@ -1,5 +1,7 @@
 #include "platform/imaging/OwnReaders.h"
 
+#include "platform/imaging/ByteIn.h"
+
 #include "platform/imaging/ImageFormat.h"
 
 #include <QRect>
@@ -306,7 +308,9 @@ struct RleEnd {
 
 // Reads the run-length codes of one row from at, x pixels into it; with row, puts its
 // colour indexes there (w of them, those past the right edge dropped).
-RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, int64_t w, uint8_t* row)
+// d(i) gives the byte at i, below n.
+template <class Bytes>
+RleEnd bmpRleRow(const Bytes& d, size_t n, uint64_t at, uint32_t x, bool four, int64_t w, uint8_t* row)
 {
     const auto put = [&](uint32_t i, uint8_t v) {
         if (row && int64_t(x) + i < w)
@@ -314,7 +318,7 @@ RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, i
     };
     const auto advance = [&](uint64_t by) { x = uint32_t(std::min<uint64_t>(x + by, uint64_t(w))); };
     while (within(at, 2, n)) {
-        const uint32_t count = d[at], code = d[at + 1];
+        const uint32_t count = d(at), code = d(at + 1);
         at += 2;
         if (count > 0) {
             for (uint32_t i = 0; row && i < count; ++i)
@@ -329,7 +333,7 @@ RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, i
         if (code == 2) {
             if (!within(at, 2, n))
                 return {};
-            const uint32_t dx = d[at], dy = d[at + 1];
+            const uint32_t dx = d(at), dy = d(at + 1);
             at += 2;
             advance(dx);
             if (dy > 0)
@@ -339,7 +343,7 @@ RleEnd bmpRleRow(const uchar* d, size_t n, uint64_t at, uint32_t x, bool four, i
         // Taken as they are: code pixels, padded to a whole word.
         const uint64_t bytes = four ? (code + 1) / 2 : code;
         for (uint32_t i = 0; row && i < code && within(at + (four ? i / 2 : i), 1, n); ++i) {
-            const uint8_t v = d[at + (four ? i / 2 : i)];
+            const uint8_t v = d(at + (four ? i / 2 : i));
             put(i, uint8_t(four ? (i % 2 ? v & 15 : v >> 4) : v));
         }
         advance(code);
@@ -368,6 +372,9 @@ struct Reading {
     std::vector<RowStart> starts; // of a run-length picture's rows, in the file's order
     std::vector<uint8_t> bytes;   // a row's colour indexes (BMP); each sample as 8 bits (any-map)
     size_t at = 0;                // the next value of a plain any-map
+    std::unique_ptr<ByteIn> in;   // what a BMP's or Targa's rows are read from
+    uchar pixel[4] = {};          // a Targa pixel read from its file
+    std::vector<uchar> rowData;   // a raw any-map's row read from its file
     std::function<int32_t(int64_t, uint32_t*, bool)> row;
 };
 
@@ -383,9 +390,19 @@ bool room(std::vector<T>& v, size_t n)
     }
 }
 
-int32_t bmpOpen(const uchar* d, size_t n, Reading& r)
+int32_t bmpOpen(ByteIn& in, Reading& r)
 {
     const Bmp& b = r.bmp;
+    const size_t n = in.Size();
+    const uchar* mem = in.Memory();
+    // A byte of a file that cannot be read is 0 (the codes' end of a row): the decode
+    // fails once its rows are given.
+    const auto d = [&in, mem](uint64_t i) -> uint8_t {
+        if (mem)
+            return mem[i];
+        uint8_t v = 0;
+        return in.ReadAt(size_t(i), &v, 1) ? v : 0;
+    };
     const int64_t w = r.w, h = r.h;
     if (b.compression == kBmpRle8 || b.compression == kBmpRle4) {
         const bool four = b.compression == kBmpRle4;
@@ -399,13 +416,18 @@ int32_t bmpOpen(const uchar* d, size_t n, Reading& r)
             r.starts[size_t(at)] = {e.at, e.x};
             e = bmpRleRow(d, n, e.at, e.x, four, w, nullptr);
         }
-        r.row = [&r, d, n, four](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        if (in.Failed())
+            return kitReadError;
+        in.ReadingBack(!b.topDown);
+        r.row = [&r, &in, d, n, four](int64_t y, uint32_t* out, bool wanted) -> int32_t {
             const RowStart s = r.starts[size_t(r.bmp.topDown ? y : r.h - 1 - y)];
             if (!wanted)
                 return kitOK;
             std::fill(r.bytes.begin(), r.bytes.end(), uint8_t(0));
             if (s.at != UINT64_MAX)
                 bmpRleRow(d, n, s.at, s.into, four, r.w, r.bytes.data());
+            if (in.Failed())
+                return kitReadError;
             for (int64_t x = 0; x < r.w; ++x)
                 out[x] = r.bmp.palette[r.bytes[size_t(x)]];
             return kitOK;
@@ -415,10 +437,27 @@ int32_t bmpOpen(const uchar* d, size_t n, Reading& r)
     const uint64_t stride = (uint64_t(w) * b.bits + 31) / 32 * 4, used = (uint64_t(w) * b.bits + 7) / 8;
     if (!within(b.pixels, stride * uint64_t(h - 1) + used, n))
         return kitReadError;
-    r.row = [&r, d, stride](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+    if (mem) {
+        r.row = [&r, mem, stride](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+            const Bmp& bm = r.bmp;
+            if (wanted)
+                bmpRow(bm, mem + bm.pixels + stride * uint64_t(bm.topDown ? y : r.h - 1 - y), r.w, out);
+            return kitOK;
+        };
+        return kitOK;
+    }
+    // From a file, a row at a time into a row of its bytes.
+    if (!room(r.bytes, size_t(used)))
+        return kitOutOfMemory;
+    in.ReadingBack(!b.topDown);
+    r.row = [&r, &in, stride, used](int64_t y, uint32_t* out, bool wanted) -> int32_t {
         const Bmp& bm = r.bmp;
-        if (wanted)
-            bmpRow(bm, d + bm.pixels + stride * uint64_t(bm.topDown ? y : r.h - 1 - y), r.w, out);
+        if (!wanted)
+            return kitOK;
+        if (!in.ReadAt(size_t(bm.pixels + stride * uint64_t(bm.topDown ? y : r.h - 1 - y)), r.bytes.data(),
+                       size_t(used)))
+            return kitReadError;
+        bmpRow(bm, r.bytes.data(), r.w, out);
         return kitOK;
     };
     return kitOK;
@@ -497,7 +536,9 @@ uint32_t tgaColour(const Tga& t, const uchar* p)
 
 // Reads the run-length packets of one row from the packet at at, into pixels of its
 // run in, giving the row's w colours; false when the data ends first.
-bool tgaRleRow(const Tga& t, const uchar* d, size_t n, RowStart s, int64_t w, uint32_t* out)
+// d(at, k) gives the k bytes at at (a byte, or a pixel), within n; null when they cannot be read.
+template <class Bytes>
+bool tgaRleRow(const Tga& t, const Bytes& d, size_t n, RowStart s, int64_t w, uint32_t* out)
 {
     const uint64_t bytes = (t.depth + 7) / 8;
     uint64_t at = s.at;
@@ -505,12 +546,19 @@ bool tgaRleRow(const Tga& t, const uchar* d, size_t n, RowStart s, int64_t w, ui
     for (int64_t x = 0; x < w;) {
         if (!within(at, 1, n))
             return false;
-        const uint32_t head = d[at], count = (head & 127) + 1;
+        const uchar* h = d(at, 1);
+        if (!h)
+            return false;
+        const uint32_t head = *h, count = (head & 127) + 1;
         const bool run = head & 128;
         if (!within(at + 1, run ? bytes : bytes * count, n))
             return false;
-        for (; into < count && x < w; ++into, ++x)
-            out[x] = tgaColour(t, d + at + 1 + (run ? 0 : into * bytes));
+        for (; into < count && x < w; ++into, ++x) {
+            const uchar* p = d(at + 1 + (run ? 0 : into * bytes), bytes);
+            if (!p)
+                return false;
+            out[x] = tgaColour(t, p);
+        }
         if (into == count) {
             at += 1 + (run ? bytes : bytes * count);
             into = 0;
@@ -519,19 +567,36 @@ bool tgaRleRow(const Tga& t, const uchar* d, size_t n, RowStart s, int64_t w, ui
     return true;
 }
 
-int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
+int32_t tgaOpen(ByteIn& in, Reading& r)
 {
     const Tga& t = r.tga;
     const int64_t w = r.w, h = r.h;
     const uint64_t bytes = (t.depth + 7) / 8;
+    const size_t n = in.Size();
+    const uchar* mem = in.Memory();
+    // The k bytes at at (at most 4, a pixel): in memory, or read from the file into r.pixel.
+    const auto d = [&r, &in, mem](uint64_t at, uint64_t k) -> const uchar* {
+        if (mem)
+            return mem + at;
+        return in.ReadAt(size_t(at), r.pixel, size_t(k)) ? r.pixel : nullptr;
+    };
     if (t.type < 9) {
-        if (!within(t.pixels, bytes * uint64_t(w) * uint64_t(h), n))
+        const uint64_t rowBytes = bytes * uint64_t(w);
+        if (!within(t.pixels, rowBytes * uint64_t(h), n))
             return kitReadError;
-        r.row = [&r, d, bytes](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        if (!mem && !room(r.bytes, size_t(rowBytes)))
+            return kitOutOfMemory;
+        in.ReadingBack(!t.top);
+        r.row = [&r, &in, mem, bytes, rowBytes](int64_t y, uint32_t* out, bool wanted) -> int32_t {
             const Tga& tg = r.tga;
             if (!wanted)
                 return kitOK;
-            const uchar* s = d + tg.pixels + bytes * uint64_t(r.w) * uint64_t(tg.top ? y : r.h - 1 - y);
+            const uint64_t at = tg.pixels + rowBytes * uint64_t(tg.top ? y : r.h - 1 - y);
+            const uchar* s = r.bytes.data();
+            if (mem)
+                s = mem + at;
+            else if (!in.ReadAt(size_t(at), r.bytes.data(), size_t(rowBytes)))
+                return kitReadError;
             for (int64_t x = 0; x < r.w; ++x)
                 out[x] = tgaColour(tg, s + bytes * uint64_t(x));
             if (tg.rightToLeft)
@@ -550,7 +615,10 @@ int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
     while (pixel < total) {
         if (!within(at, 1, n))
             return kitReadError;
-        const uint32_t head = d[at], count = (head & 127) + 1;
+        const uchar* p = d(at, 1);
+        if (!p)
+            return kitReadError;
+        const uint32_t head = *p, count = (head & 127) + 1;
         for (; row < h && uint64_t(row) * uint64_t(w) < pixel + count; ++row)
             r.starts[size_t(row)] = {at, uint32_t(uint64_t(row) * uint64_t(w) - pixel)};
         at += 1 + ((head & 128) ? bytes : bytes * count);
@@ -558,6 +626,7 @@ int32_t tgaOpen(const uchar* d, size_t n, Reading& r)
     }
     if (at > n)
         return kitReadError;
+    in.ReadingBack(!t.top);
     r.row = [&r, d, n](int64_t y, uint32_t* out, bool wanted) -> int32_t {
         const Tga& tg = r.tga;
         if (!wanted)
@@ -581,9 +650,11 @@ bool pnmHeader(const uchar* d, size_t n, PnmHeader& h)
     return parse.Done();
 }
 
-int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
+int32_t pnmOpen(ByteIn& in, Reading& r)
 {
     const PnmHeader& h = r.pnm;
+    const size_t n = in.Size();
+    const uchar* mem = in.Memory();
     const uint32_t maxval = uint32_t(h.maxval);
     // Each sample as 8 bits; one above the largest value is taken as the largest.
     if (!room(r.bytes, size_t(maxval) + 1))
@@ -595,10 +666,17 @@ int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
         const uint64_t rowBytes = h.kind == 4 ? (uint64_t(r.w) + 7) / 8 : uint64_t(r.w) * (h.kind == 6 ? 3 : 1) * size;
         if (!within(h.dataAt, rowBytes * uint64_t(r.h), n))
             return kitReadError;
-        r.row = [&r, d, rowBytes, size](int64_t y, uint32_t* out, bool wanted) -> int32_t {
+        if (!mem && !room(r.rowData, size_t(rowBytes)))
+            return kitOutOfMemory;
+        r.row = [&r, &in, mem, rowBytes, size](int64_t y, uint32_t* out, bool wanted) -> int32_t {
             if (!wanted)
                 return kitOK;
-            const uchar* s = d + r.pnm.dataAt + rowBytes * uint64_t(y);
+            const uint64_t at = r.pnm.dataAt + rowBytes * uint64_t(y);
+            const uchar* s = r.rowData.data();
+            if (mem)
+                s = mem + at;
+            else if (!in.ReadAt(size_t(at), r.rowData.data(), size_t(rowBytes)))
+                return kitReadError;
             const uint32_t top = uint32_t(r.bytes.size() - 1);
             const auto sample = [&] {
                 const uint32_t v = size == 2 ? uint32_t(s[0]) << 8 | s[1] : s[0];
@@ -622,26 +700,33 @@ int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
     }
     // The plain kinds, in digits: read in order, every row.
     r.at = h.dataAt;
+    // A byte of a file that cannot be read is 0, neither a blank nor a digit: the decode fails.
+    const auto d = [&in, mem](size_t i) -> uint8_t {
+        if (mem)
+            return mem[i];
+        uint8_t v = 0;
+        return in.ReadAt(i, &v, 1) ? v : 0;
+    };
     r.row = [&r, d, n](int64_t, uint32_t* out, bool) -> int32_t {
         const bool bitmap = r.pnm.kind == 1;
         const uint32_t top = uint32_t(r.bytes.size() - 1);
         // The next value as 8 bits (a bitmap's 0 or 1, whose digits need no blanks
         // between them), or -1 when there is none.
         const auto next = [&]() -> int64_t {
-            while (r.at < n && (blank(d[r.at]) || d[r.at] == '#')) {
-                if (d[r.at] == '#')
-                    while (r.at < n && d[r.at] != '\n' && d[r.at] != '\r')
+            while (r.at < n && (blank(d(r.at)) || d(r.at) == '#')) {
+                if (d(r.at) == '#')
+                    while (r.at < n && d(r.at) != '\n' && d(r.at) != '\r')
                         ++r.at;
                 else
                     ++r.at;
             }
-            if (r.at >= n || d[r.at] < '0' || d[r.at] > '9')
+            if (r.at >= n || d(r.at) < '0' || d(r.at) > '9')
                 return -1;
             if (bitmap)
-                return d[r.at++] - '0';
+                return d(r.at++) - '0';
             uint32_t v = 0;
-            while (r.at < n && d[r.at] >= '0' && d[r.at] <= '9')
-                v = std::min<uint32_t>(v * 10 + uint32_t(d[r.at++] - '0'), top);
+            while (r.at < n && d(r.at) >= '0' && d(r.at) <= '9')
+                v = std::min<uint32_t>(v * 10 + uint32_t(d(r.at++) - '0'), top);
             return r.bytes[v];
         };
         for (int64_t x = 0; x < r.w; ++x) {
@@ -658,6 +743,16 @@ int32_t pnmOpen(const uchar* d, size_t n, Reading& r)
         }
         return kitOK;
     };
+    return kitOK;
+}
+
+// The size and type (format code) of the any-map whose header r holds.
+int32_t pnmFields(Reading& r, int32_t& type)
+{
+    r.w = r.pnm.width;
+    r.h = r.pnm.height;
+    const int k = r.pnm.kind;
+    type = k == 1 || k == 4 ? kitFmtPbm : k == 2 || k == 5 ? kitFmtPgm : kitFmtPpm;
     return kitOK;
 }
 
@@ -679,15 +774,10 @@ int32_t readHeader(Kind kind, const uchar* data, size_t len, Reading& r, int32_t
         r.h = r.tga.height;
         type = kitFmtTga;
         return kitOK;
-    case Kind::Pnm: {
+    case Kind::Pnm:
         if (!pnmHeader(data, len, r.pnm))
             return kitReadError;
-        r.w = r.pnm.width;
-        r.h = r.pnm.height;
-        const int k = r.pnm.kind;
-        type = k == 1 || k == 4 ? kitFmtPbm : k == 2 || k == 5 ? kitFmtPgm : kitFmtPpm;
-        return kitOK;
-    }
+        return pnmFields(r, type);
     default: return kitUnknownFileType;
     }
 }
@@ -702,10 +792,63 @@ int32_t openReading(Kind kind, const uchar* data, size_t len, Reading& r)
     if (!fits(r.w, r.h))
         return kitOutOfMemory;
     switch (kind) {
-    case Kind::Bmp: return bmpOpen(data, len, r);
-    case Kind::Targa: return tgaOpen(data, len, r);
-    default: return pnmOpen(data, len, r);
+    case Kind::Bmp: {
+        r.in = std::make_unique<ByteIn>(data, len);
+        return bmpOpen(*r.in, r);
     }
+    case Kind::Targa: {
+        r.in = std::make_unique<ByteIn>(data, len);
+        return tgaOpen(*r.in, r);
+    }
+    default: {
+        r.in = std::make_unique<ByteIn>(data, len);
+        return pnmOpen(*r.in, r);
+    }
+    }
+}
+
+// The first bytes of a file read where it lies into head: all its header and palette (a
+// Targa's as far as its name and colour map go).
+bool ownHead(Kind kind, ByteIn& in, std::vector<uchar>& head)
+{
+    size_t want = std::min(in.Size(), size_t(64) << 10);
+    uchar t[18];
+    if (kind == Kind::Targa && in.ReadAt(0, t, sizeof t))
+        want = std::min(in.Size(), 18 + size_t(t[0]) + size_t(le16(t + 5)) * ((size_t(t[7]) + 7) / 8));
+    return room(head, want) && in.ReadAt(0, head.data(), head.size());
+}
+
+// Reads the header of a file read where it lies into r, its size and type: an any-map's
+// a piece at a time as far as it goes, another's from its first bytes.
+int32_t fileHeader(Kind kind, ByteIn& in, Reading& r, int32_t& type)
+{
+    if (kind != Kind::Bmp && kind != Kind::Targa && kind != Kind::Pnm)
+        return kitUnknownFileType;
+    if (kind == Kind::Pnm) {
+        PnmHeaderParse parse;
+        uchar piece[4096];
+        bool more = true;
+        size_t got = 0;
+        for (in.Seek(0); more && in.Read(piece, sizeof piece, got) && got > 0;)
+            for (size_t i = 0; more && i < got; ++i)
+                more = parse.Take(piece[i]);
+        r.pnm = parse.Header();
+        if (!parse.Done())
+            return kitReadError;
+        return pnmFields(r, type);
+    }
+    std::vector<uchar> head;
+    if (!ownHead(kind, in, head))
+        return kitReadError;
+    return readHeader(kind, head.data(), head.size(), r, type);
+}
+
+void infoOf(const Reading& r, int32_t type, KitFileInfo& info)
+{
+    info.fileType = type;
+    info.width = int32_t(r.w);
+    info.height = int32_t(r.h);
+    info.bitsPerPixel = 24;
 }
 
 } // namespace
@@ -717,10 +860,7 @@ int32_t OwnInfo(Kind kind, const uchar* data, size_t len, KitFileInfo& info)
     int32_t type = 0;
     if (const int32_t rc = readHeader(kind, data, len, r, type))
         return rc;
-    info.fileType = type;
-    info.width = int32_t(r.w);
-    info.height = int32_t(r.h);
-    info.bitsPerPixel = 24;
+    infoOf(r, type, info);
     return kitOK;
 }
 
@@ -728,6 +868,34 @@ int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink)
 {
     Reading r;
     if (const int32_t rc = openReading(kind, data, len, r))
+        return rc;
+    return handRows(r.w, r.h, sink, r.row);
+}
+
+int32_t OwnInfo(Kind kind, const OpenFile& file, KitFileInfo& info)
+{
+    info = KitFileInfo{};
+    ByteIn in(file);
+    Reading r;
+    int32_t type = 0;
+    if (const int32_t rc = fileHeader(kind, in, r, type))
+        return rc;
+    infoOf(r, type, info);
+    return kitOK;
+}
+
+int32_t OwnRows(Kind kind, const OpenFile& file, RowSink& sink)
+{
+    Reading r;
+    r.in = std::make_unique<ByteIn>(file);
+    int32_t type = 0;
+    if (const int32_t rc = fileHeader(kind, *r.in, r, type))
+        return rc;
+    if (!fits(r.w, r.h))
+        return kitOutOfMemory;
+    if (const int32_t rc = kind == Kind::Bmp     ? bmpOpen(*r.in, r)
+                           : kind == Kind::Targa ? tgaOpen(*r.in, r)
+                                                 : pnmOpen(*r.in, r))
         return rc;
     return handRows(r.w, r.h, sink, r.row);
 }

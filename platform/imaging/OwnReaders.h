@@ -53,5 +53,10 @@ int32_t OwnInfo(Kind kind, const uchar* data, size_t len, KitFileInfo& info);
 // memory, a header it does not read or pixels cut short as kitReadError, both before the
 // first row.
 int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink);
+// The same of a BMP, Targa or any-map read where it lies in its open file: its header from
+// its first bytes, its rows a piece at a time (bottom-up ones from the end). Other kinds:
+// kitUnknownFileType.
+int32_t OwnInfo(Kind kind, const OpenFile& file, KitFileInfo& info);
+int32_t OwnRows(Kind kind, const OpenFile& file, RowSink& sink);
 
 } // namespace imaging::codec

@@ -276,7 +276,7 @@ private:
             size = qint64(head.size());
             return kitOK;
         }
-        uchar magic[8] = {};
+        uchar magic[codec::kInPlaceHeadBytes] = {};
         const size_t magicBytes = size_t(std::min<qint64>(st.st_size, qint64(sizeof magic)));
         if (!ReadFully(fd, magic, magicBytes))
             return kitReadError;
@@ -1143,7 +1143,7 @@ KitFileInfo Picture::FileInformation(const QString& path)
     }
     // What the header of a JPEG, PNG, BMP, Targa or any-map says lies before its pixels:
     // its first bytes serve when they hold it all. Other types, and a header longer than
-    // that, are read whole (a TIFF where it lies).
+    // that, are read whole (a GIF, a TIFF where it lies).
     {
         FileBytes head;
         m_result = head.Read(path, kHeadBytes);

@@ -2,6 +2,7 @@
 // ordinary read error or the photo as it was, never a fault of the process. Each load runs
 // in a child process, so that a fault fails the test instead of ending the run.
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/ListedPicture.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PictureView.h"
 #include "platform/imaging/tests/fixture_headers.h"
@@ -80,6 +81,21 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// How a deferred load of the photo at path, saved as a JPEG at out, ended.
+enum SaveEnd { kSaved, kReadFailed, kNotDeferred, kOtherFailure };
+int savedAsJpeg(const QString& path, const QString& out)
+{
+    Picture p;
+    p.SetDeferredLoad(true);
+    p.SetFileName(path);
+    if (p.ResultCode() != kitOK || !p.IsDeferred())
+        return kNotDeferred;
+    p.SetSaveFileName(out);
+    p.SetSaveFileType(kitFileJpeg);
+    p.Save();
+    return p.LoadError() == kitReadError ? kReadFailed : p.ResultCode() == kitOK ? kSaved : kOtherFailure;
+}
+
 QString gCutPath;
 // Cuts the photo to nothing when the encoder asks for the second row of its copy.
 bool cutAtSecondRow(int row)
@@ -100,28 +116,17 @@ TEST(ReadSafely, APhotoCutShortWhileItsCopyIsWrittenFailsTheCopy)
     ASSERT_GT(bytes.size(), 256 * 1024);
     const QString path = written(dir, QStringLiteral("photo.jpg"), bytes);
     // The copy of the photo untouched.
-    auto save = [&](const QString& out) {
-        Picture p;
-        p.SetDeferredLoad(true);
-        p.SetFileName(path);
-        if (p.ResultCode() != kitOK || !p.IsDeferred())
-            return 2;
-        p.SetSaveFileName(out);
-        p.SetSaveFileType(kitFileJpeg);
-        p.Save();
-        return p.ResultCode() == kitOK ? 0 : p.LoadError() == kitReadError ? 1 : 3;
-    };
     const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
-    ASSERT_EQ(inChild([&] { return save(whole); }), 0);
+    ASSERT_EQ(inChild([&] { return savedAsJpeg(path, whole); }), kSaved);
     // The photo cut to nothing while its rows are read.
     gCutPath = path;
     const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
     EXPECT_EQ(inChild([&] {
                   codec::SetJpegEncodeFaultHook(&cutAtSecondRow);
-                  return save(cut);
+                  return savedAsJpeg(path, cut);
               }),
-              1)
-        << "0: copied from bytes held; 3: another failure; 128 and more: ended by a signal";
+              kReadFailed)
+        << "0: copied from bytes held; 2, 3: another failure; 128 and more: ended by a signal";
     EXPECT_EQ(QFile(path).size(), 0) << "the photo was cut";
     EXPECT_FALSE(QFile::exists(cut));
 }
@@ -272,6 +277,16 @@ QByteArray bmpSaying(int w, int h, bool pixels = true)
     return pixels ? d + QByteArray(qsizetype(image), char(0x40)) : d;
 }
 
+// A 24-bit Targa of w x h in one shade, bottom up unless top.
+QByteArray tgaOf(int w, int h, bool top)
+{
+    QByteArray d(18, '\0');
+    d[2] = 2;
+    d[12] = char(w & 255), d[13] = char(w >> 8), d[14] = char(h & 255), d[15] = char(h >> 8), d[16] = 24;
+    d[17] = char(top ? 0x20 : 0);
+    return d + QByteArray(qsizetype(w) * h * 3, char(0x40));
+}
+
 // A TIFF of one colour, w x h, its rows compressed.
 QByteArray plainTiff(int w, int h, QImage::Format format)
 {
@@ -420,38 +435,111 @@ bool saveAgainAtSecondRow(int row)
     }
     return false;
 }
+
+// A picture of w x h in random colours of a palette of 256, saved as format: its data
+// spans megabytes, many pieces of a read.
+QByteArray noisyPicture(int w, int h, const char* format)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    uint32_t palette[256];
+    uint32_t s = 2463534242u;
+    auto next = [&s] { return s = s * 1664525u + 1013904223u; };
+    for (uint32_t& c : palette)
+        c = 0xff000000u | (next() >> 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, palette[next() >> 24]);
+    QByteArray bytes;
+    if (std::string(format) == "gif") {
+        EXPECT_EQ(codec::EncodeGif(img, false, bytes), kitOK);
+    } else {
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buf, format);
+        EXPECT_TRUE(writer.write(img));
+    }
+    return bytes;
+}
 } // namespace
 
-// A TIFF is read where it lies as it is decoded, never copied whole: one saved again in
+// A photo is read where it lies as it is decoded, never copied whole: one saved again in
 // its place while its rows go to a JPEG fails that save as a read error, and nothing is
 // written.
-TEST(ReadSafely, ATiffSavedAgainInItsPlaceWhileItIsDecodedFailsTheDecode)
+TEST(ReadSafely, APhotoSavedAgainInItsPlaceWhileItIsDecodedFailsTheDecode)
 {
     QTemporaryDir dir;
-    gSavedAgain = dir.filePath(QStringLiteral("scan.tif"));
-    ASSERT_TRUE(stripedTiff(gSavedAgain, 2048, 640));
-    const QString out = dir.filePath(QStringLiteral("out.jpg"));
-    auto save = [&] {
-        Picture::ClearDecodeCache();
-        Picture p;
-        p.SetDeferredLoad(true);
-        p.SetFileName(gSavedAgain);
-        if (p.ResultCode() != kitOK || !p.IsDeferred())
-            return 3;
-        p.SetSaveFileName(out);
-        p.SetSaveFileType(kitFileJpeg);
-        p.Save();
-        return p.LoadError() == kitReadError ? 0 : p.ResultCode() == kitOK ? 1 : 2;
+    struct Case {
+        const char* name;
+        QByteArray bytes; // empty: a striped TIFF
     };
-    ASSERT_EQ(inChild([&] { return save() == 1 ? 0 : 1; }), 0) << "saved untouched";
-    QFile::remove(out);
-    EXPECT_EQ(inChild([&] {
-                  codec::SetJpegEncodeFaultHook(&saveAgainAtSecondRow);
-                  return save();
-              }),
-              0)
-        << "1: saved from the bytes held; 2: another failure; 128 and more: ended by a signal";
-    EXPECT_FALSE(QFile::exists(out));
+    const Case cases[] = {
+        {"scan.tif", {}},
+        {"photo.png", noisyPicture(1400, 1000, "png")},
+        {"photo.gif", noisyPicture(1600, 1200, "gif")},
+        {"bottom-up.bmp", bmpSaying(1400, 1000)},
+        {"top-down.bmp", bmpSaying(1400, -1000)},
+        {"bottom-up.tga", tgaOf(1400, 1000, false)},
+        {"top-down.tga", tgaOf(1400, 1000, true)},
+        {"photo.ppm", "P6\n1400 1000\n255\n" + QByteArray(1400 * 1000 * 3, char(0x40))},
+        {"plain.pgm", "P2\n1400 1000\n255\n" + QByteArray("64 ").repeated(1400 * 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gSavedAgain = dir.filePath(QString::fromLatin1(c.name));
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE(stripedTiff(gSavedAgain, 2048, 640));
+        else
+            written(dir, QString::fromLatin1(c.name), c.bytes);
+        const QString out = dir.filePath(QStringLiteral("out.jpg"));
+        auto save = [&] {
+            Picture::ClearDecodeCache();
+            return savedAsJpeg(gSavedAgain, out);
+        };
+        ASSERT_EQ(inChild(save), kSaved) << "saved untouched";
+        QFile::remove(out);
+        EXPECT_EQ(inChild([&] {
+                      codec::SetJpegEncodeFaultHook(&saveAgainAtSecondRow);
+                      return save();
+                  }),
+                  kReadFailed)
+            << "0: saved from the bytes held; 2, 3: another failure; 128 and more: ended by a signal";
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+// The header of a large picture is read from its first bytes on the roads that want only
+// its header (its information, the copy check): the rest of its file is not read.
+TEST(ReadSafely, TheHeaderOfALargePictureIsReadWithoutTheRestOfItsFile)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"photo.png", noisyPicture(1400, 1000, "png"), 1400, 1000},
+        {"photo.gif", noisyPicture(1600, 1200, "gif"), 1600, 1200},
+        {"photo.bmp", bmpSaying(1400, 1000), 1400, 1000},
+        {"photo.tga", tgaOf(1400, 1000, false), 1400, 1000},
+        {"photo.ppm", "P6\n1400 1000\n255\n" + QByteArray(1400 * 1000 * 3, char(0x40)), 1400, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = written(dir, QString::fromLatin1(c.name), c.bytes);
+        ASSERT_GT(c.bytes.size(), 2 << 20);
+        const int64_t before = bytesRead();
+        if (before < 0)
+            GTEST_SKIP() << "this system tells no process the bytes it read";
+        Picture p;
+        const KitFileInfo info = p.FileInformation(path);
+        EXPECT_EQ(info.width, c.w);
+        EXPECT_EQ(info.height, c.h);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(IsListedPicture(f.handle(), f.size()));
+        EXPECT_LT(bytesRead() - before, int64_t(1) << 20) << "bytes read for the header";
+    }
 }
 
 TEST(ReadSafely, OnlyTheListedFormatsAreDecodedWhateverTheFilesName)

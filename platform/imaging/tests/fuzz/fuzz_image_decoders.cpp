@@ -4,7 +4,7 @@
 // decode both give a picture they give the same pixels; and a copy, where one is made,
 // decodes as the photo does at every scale, whole and in rows on four cores: the same
 // pixels, or the same failure. A copy that decodes otherwise aborts. A kind read where it
-// lies in its open file (a JPEG, a TIFF) is also read so, from a file of the bytes: the same
+// lies in its open file (a JPEG, PNG, GIF, TIFF) is also read so, from a file of the bytes: the same
 // header as from the bytes, and where both give a picture the same pixels.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
