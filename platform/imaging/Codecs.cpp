@@ -1820,6 +1820,11 @@ Kind InPlaceKind(const uchar* head, size_t len)
         return Kind::Bmp;
     if (TiffMagic(head, len))
         return Kind::Tiff;
+    // An any-map by its magic alone: its header may run on past the first bytes (comments,
+    // blanks), and its reader reads it a piece at a time, to its bound.
+    if (len >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' &&
+        (head[2] == ' ' || head[2] == '\n' || head[2] == '\r' || head[2] == '\t' || head[2] == '#'))
+        return Kind::Pnm;
     const Kind kind = Sniff(head, len);
     return kind == Kind::Targa || kind == Kind::Pnm ? kind : Kind::Unknown;
 }

@@ -827,14 +827,16 @@ int32_t fileHeader(Kind kind, ByteIn& in, Reading& r, int32_t& type)
     if (kind == Kind::Pnm) {
         PnmHeaderParse parse;
         uchar piece[4096];
-        bool more = true;
+        bool more = true, read = true;
         size_t got = 0;
-        for (in.Seek(0); more && in.Read(piece, sizeof piece, got) && got > 0;)
+        for (in.Seek(0); more && (read = in.Read(piece, sizeof piece, got)) && got > 0;)
             for (size_t i = 0; more && i < got; ++i)
                 more = parse.Take(piece[i]);
         r.pnm = parse.Header();
+        // A header that is none (cut short, or running on past the most one takes) is no
+        // any-map, as the sniffer says of it; a read that failed is an error of the file.
         if (!parse.Done())
-            return kitReadError;
+            return read ? kitUnknownFileType : kitReadError;
         return pnmFields(r, type);
     }
     std::vector<uchar> head;

@@ -3,6 +3,7 @@
 // in a child process, so that a fault fails the test instead of ending the run.
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/ListedPicture.h"
+#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PictureView.h"
 #include "platform/imaging/tests/fixture_headers.h"
@@ -516,6 +517,10 @@ TEST(ReadSafely, TheHeaderOfALargePictureIsReadWithoutTheRestOfItsFile)
         const char* name;
         QByteArray bytes;
         int w, h;
+        // What the header's roads may read: an any-map's header that runs on is read on in
+        // pieces of a megabyte, and by the copy check to its end, within its bound.
+        int64_t informationMost = int64_t(1) << 20;
+        int64_t copyCheckMost = int64_t(1) << 20;
     };
     const Case cases[] = {
         {"photo.png", noisyPicture(1400, 1000, "png"), 1400, 1000},
@@ -523,6 +528,10 @@ TEST(ReadSafely, TheHeaderOfALargePictureIsReadWithoutTheRestOfItsFile)
         {"photo.bmp", bmpSaying(1400, 1000), 1400, 1000},
         {"photo.tga", tgaOf(1400, 1000, false), 1400, 1000},
         {"photo.ppm", "P6\n1400 1000\n255\n" + QByteArray(1400 * 1000 * 3, char(0x40)), 1400, 1000},
+        // Its header runs on past the first bytes the kind is told by.
+        {"commented.ppm",
+         "P6\n#" + QByteArray(200 << 10, 'c') + "\n1400 1000\n255\n" + QByteArray(1400 * 1000 * 3, char(0x40)), 1400,
+         1000, int64_t(2) << 20, int64_t(codec::kPnmHeaderMost) + (int64_t(1) << 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -535,10 +544,12 @@ TEST(ReadSafely, TheHeaderOfALargePictureIsReadWithoutTheRestOfItsFile)
         const KitFileInfo info = p.FileInformation(path);
         EXPECT_EQ(info.width, c.w);
         EXPECT_EQ(info.height, c.h);
+        const int64_t forInformation = bytesRead() - before;
+        EXPECT_LT(forInformation, c.informationMost) << "bytes read for the header";
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(IsListedPicture(f.handle(), f.size()));
-        EXPECT_LT(bytesRead() - before, int64_t(1) << 20) << "bytes read for the header";
+        EXPECT_LT(bytesRead() - before - forInformation, c.copyCheckMost) << "bytes read for the copy check";
     }
 }
 
