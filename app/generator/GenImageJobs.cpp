@@ -188,6 +188,9 @@ void GenImageJobs::Start()
         for (size_t i = 0; i < n; ++i)
             m_threads.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {}
+    m_sideBySide = m_threads.size() > 1;
+    if (m_sideBySide)
+        imaging::MakePicturesSideBySide(true);
 }
 
 void GenImageJobs::Work()
@@ -290,6 +293,9 @@ void GenImageJobs::Cancel()
     for (std::thread& t : m_threads)
         t.join();
     m_threads.clear();
+    if (m_sideBySide)
+        imaging::MakePicturesSideBySide(false);
+    m_sideBySide = false;
 }
 
 int64_t GenImageJobs::MemoryBudget() const

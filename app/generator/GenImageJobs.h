@@ -140,4 +140,5 @@ private:
     // outputs when it cannot make even the error of its own photo.
     const OutputImageResult m_outOfMemory;
     std::vector<std::thread> m_threads;
+    bool m_sideBySide = false; // pictures made on several threads at once
 };

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,10 @@ constexpr bool kHeapOnly = true;
 #else
 constexpr bool kHeapOnly = false;
 #endif
+
+// Threads making pictures at once (MakePicturesSideBySide): while any are, no idle block
+// is kept.
+std::atomic<int> sideBySide{0};
 
 struct Pool {
     QMutex lock;
@@ -115,7 +120,7 @@ void giveBack(void* info)
     const size_t size = *reinterpret_cast<size_t*>(block);
     Pool& p = pool();
     QMutexLocker l(&p.lock);
-    if (size > kKeep) {
+    if (size > kKeep || sideBySide.load(std::memory_order_relaxed) > 0) {
         std::free(block);
         return;
     }
@@ -152,17 +157,27 @@ void giveBack(void* info)
 // after every picture and faulting it in again. The heap grows by what is asked and a
 // megabyte, never by all it may keep: a growth by that much would fail, for the smallest
 // request, where less memory is left.
+[[maybe_unused]] constexpr int kMapAlone = 32 << 20;
 void tuneHeap()
 {
 #if TESSALY_GLIBC_HEAP
     static std::once_flag once;
     std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_MMAP_THRESHOLD, kMapAlone);
         mallopt(M_TRIM_THRESHOLD, 128 << 20);
         mallopt(M_TOP_PAD, 1 << 20);
     });
 #endif
 }
+
+// Many threads making pictures at once free their blocks and buffers while the others
+// still grow theirs: what one freed, kept (an idle block, a hole in the shared heap of a
+// size no other asks for), only adds to what the build holds at its largest. So while they
+// do, the blocks of 4 MB and more (a decoder's coefficients, the pictures of all but the
+// smallest sizes) come from mappings of their own, which go back as they are freed, and the
+// pool keeps none; the smaller pieces, most of the pages a build asks for, are still
+// reused in the heap.
+[[maybe_unused]] constexpr int kMapSideBySide = 4 << 20;
 } // namespace
 
 QImage NewPixels(int width, int height)
@@ -302,6 +317,22 @@ void ReleaseKeptMemory()
 #if TESSALY_GLIBC_HEAP
     malloc_trim(0);
 #endif
+}
+
+void MakePicturesSideBySide(bool on)
+{
+    tuneHeap();
+    const int was = on ? sideBySide.fetch_add(1) : sideBySide.fetch_sub(1);
+    if (on && was == 0) {
+#if TESSALY_GLIBC_HEAP
+        mallopt(M_MMAP_THRESHOLD, kMapSideBySide);
+#endif
+        releasePixelBlocks();
+    } else if (!on && was == 1) {
+#if TESSALY_GLIBC_HEAP
+        mallopt(M_MMAP_THRESHOLD, kMapAlone);
+#endif
+    }
 }
 
 void ReleaseIdleBlocks()

@@ -63,4 +63,9 @@ void ReleaseKeptMemory();
 // the decoders' own buffers reuse).
 void ReleaseIdleBlocks();
 
+// Pictures made on several threads at once, from a call with true to its call with false
+// (calls nest): a picture's block goes back to the system as it goes, with blocks of a few
+// megabytes and more on mappings of their own, rather than being kept for the next.
+void MakePicturesSideBySide(bool sideBySide);
+
 } // namespace imaging

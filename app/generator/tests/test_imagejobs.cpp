@@ -5,6 +5,7 @@
 #include "app/generator/GenImageJobs.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
+#include "platform/imaging/PixelMemory.h"
 
 #include <QImage>
 #include <QScopeGuard>
@@ -80,6 +81,7 @@ std::atomic<int32_t> g_wanted{0};
 std::atomic<bool> g_held{false};
 std::atomic<int32_t> g_encoding{0}; // encodes under way now
 std::atomic<int32_t> g_together{0}; // the most under way at once
+std::atomic<int64_t> g_mostIdle{0}; // the most bytes of idle pixel blocks seen while encoding
 
 // Holds the first output's encode until the jobs that cannot run beside it wait for
 // their share of the budget.
@@ -106,19 +108,28 @@ bool holdUntilTogether(int row)
     return false;
 }
 
-struct PhotoJobs {
-    explicit PhotoJobs(int workers, int photos) : jobs(workers), photos(photos) {}
+// Notes the idle pixel blocks kept now.
+bool noteIdleBlocks(int)
+{
+    const int64_t now = imaging::IdleBlockBytes();
+    for (int64_t most = g_mostIdle.load(); now > most && !g_mostIdle.compare_exchange_weak(most, now);) {}
+    return false;
+}
 
-    // Adds the photos, each with one output to scale down to 32 x 24.
+struct PhotoJobs {
+    // photos photos of 4 x 3 times scale pixels, each scaled down to 32 x 24 times it.
+    explicit PhotoJobs(int workers, int photos, int scale = 1) : jobs(workers), photos(photos), scale(scale) {}
+
+    // Adds the photos, each with one output to scale down.
     void Add()
     {
         clsImageEdits e;
         e.setImageType(1);
         e.setResizeToContainer(true);
-        e.setContainerW(32);
-        e.setContainerH(32);
+        e.setContainerW(32 * scale);
+        e.setContainerH(32 * scale);
         for (int i = 0; i < photos; ++i) {
-            QImage img(64, 48, QImage::Format_RGB32);
+            QImage img(64 * scale, 48 * scale, QImage::Format_RGB32);
             img.fill(qRgb(20 * i, 100, 200 - 20 * i));
             imaging::Picture p;
             p.SetHandle(img);
@@ -152,7 +163,7 @@ struct PhotoJobs {
             const GenImageJobs::Item* it = jobs.Wait(i, 1);
             ASSERT_NE(it, nullptr);
             EXPECT_TRUE(it->Result.Ok()) << i << ": " << it->Result.Description.toStdString();
-            EXPECT_EQ(QImage(it->Out).size(), QSize(32, 24)) << i;
+            EXPECT_EQ(QImage(it->Out).size(), QSize(32, 24) * scale) << i;
         }
         watchdog.Expect("the end of the workers");
         jobs.Cancel();
@@ -161,6 +172,7 @@ struct PhotoJobs {
     QTemporaryDir dir;
     GenImageJobs jobs;
     int photos;
+    int scale;
 };
 
 } // namespace
@@ -194,4 +206,27 @@ TEST(ImageJobs, UnderTheBuildsBudgetSmallPhotosAreMadeSideBySide)
     p.RunAndCheck(holdUntilTogether);
     EXPECT_GE(g_together.load(), kWorkers);
     EXPECT_EQ(p.jobs.Waiting(), 0);
+}
+
+// Workers side by side keep no idle picture blocks: one kept by a worker that finished with
+// it waits while the others' pictures and decoders grow beside it, which only raised what a
+// build of many photos holds at its largest. One worker keeps them for its next photo, and
+// so does the program after the build.
+TEST(ImageJobs, WorkersSideBySideKeepNoIdlePictureBlocks)
+{
+    (void)imaging::NewPixels(1000, 1000);
+    if (imaging::IdleBlockBytes() == 0)
+        GTEST_SKIP() << "this build keeps no picture blocks (under the thread sanitizer every one is the heap's)";
+    imaging::ReleaseIdleBlocks();
+    // Pictures of 1.9 MB: blocks the pool keeps.
+    PhotoJobs p(4, 8, 25);
+    p.Add();
+    g_mostIdle = 0;
+    p.RunAndCheck(noteIdleBlocks);
+    EXPECT_EQ(g_mostIdle.load(), 0) << "bytes of idle picture blocks kept while the workers ran";
+    // After them a picture's block is kept again, where the program reuses it.
+    imaging::ReleaseIdleBlocks();
+    (void)imaging::NewPixels(1000, 1000);
+    EXPECT_GT(imaging::IdleBlockBytes(), 0) << "a picture's block was not kept after the workers ended";
+    imaging::ReleaseIdleBlocks();
 }

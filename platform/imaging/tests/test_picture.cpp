@@ -503,6 +503,53 @@ TEST(PixelMemory, WhatManyThreadsFreedGoesBackWithTheKeptMemory)
     EXPECT_LT(ResidentMiB() - before, 24.0) << "MB still held of the " << kThreads * 12 << " MB the threads freed";
 }
 
+// While pictures are made side by side, a decoder's buffer of several megabytes goes back
+// to the system as it is freed instead of staying in the heap beside the others' growing
+// pictures; made alone, the heap keeps it for the next photo, as before and after.
+TEST(PixelMemory, LargeBuffersFreedSideBySideGoBackAtOnce)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
+#endif
+#endif
+    constexpr size_t kBuffer = size_t(8) << 20;
+    constexpr double kMiB = 1 << 20;
+    // The heap's free memory a freed 8 MB buffer adds (MB).
+    const auto keptOfFreed = [] {
+        ReleaseKeptMemory();
+        const int64_t before = KeptMemory();
+        void* buffer = std::malloc(kBuffer);
+        if (!buffer)
+            return -1.0;
+        std::memset(buffer, 1, kBuffer);
+        std::free(buffer);
+        return double(KeptMemory() - before) / kMiB;
+    };
+    ASSERT_FALSE(NewPixels(1000, 1000).isNull()); // the heap is set up for pictures
+    const struct {
+        const char* when;
+        int sideBySide; // nested calls
+        bool kept;
+    } cases[] = {{"alone", 0, true}, {"side by side", 1, false}, {"side by side, nested", 2, false}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.sideBySide; ++i)
+            MakePicturesSideBySide(true);
+        const double kept = keptOfFreed();
+        for (int i = 0; i < c.sideBySide; ++i)
+            MakePicturesSideBySide(false);
+        ASSERT_GE(kept, 0.0) << c.when << ": no memory for the buffer";
+        if (c.kept)
+            EXPECT_GE(kept, 7.0) << c.when;
+        else
+            EXPECT_LT(kept, 1.0) << c.when;
+    }
+    EXPECT_GE(keptOfFreed(), 7.0) << "kept again once the pictures are no longer made side by side";
+    ReleaseKeptMemory();
+}
+
 namespace {
 // A JPEG photo of w x h with detail everywhere, written into dir.
 QString jpegPhoto(const QTemporaryDir& dir, int w, int h)
