@@ -1395,7 +1395,9 @@ Kind listedReader(const ImageFileFacts& facts)
 
 } // namespace
 
-Kind Sniff(const uchar* d, size_t n)
+namespace {
+// JPEG, PNG and GIF by their signatures; Unknown for another.
+Kind signedKind(const uchar* d, size_t n)
 {
     if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF)
         return Kind::Jpeg;
@@ -1403,6 +1405,14 @@ Kind Sniff(const uchar* d, size_t n)
         return Kind::Png;
     if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
         return Kind::Gif;
+    return Kind::Unknown;
+}
+} // namespace
+
+Kind Sniff(const uchar* d, size_t n)
+{
+    if (const Kind kind = signedKind(d, n); kind != Kind::Unknown)
+        return kind;
     return listedReader(SniffImageHeader(d, n, int64_t(n)));
 }
 
@@ -1810,12 +1820,8 @@ int32_t DecodeRows(const uchar* data, size_t len, int denom, RowSink& sink, int 
 
 Kind InPlaceKind(const uchar* head, size_t len)
 {
-    if (len >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-        return Kind::Jpeg;
-    if (len >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return Kind::Png;
-    if (len >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0))
-        return Kind::Gif;
+    if (const Kind kind = signedKind(head, len); kind != Kind::Unknown)
+        return kind;
     if (len >= 2 && head[0] == 'B' && head[1] == 'M')
         return Kind::Bmp;
     if (TiffMagic(head, len))

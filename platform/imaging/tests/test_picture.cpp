@@ -463,19 +463,27 @@ TEST(PixelMemory, AReadBlockIsKeptOnlyWhileOtherReadsRun)
     EXPECT_EQ(NewReadBlock(0, none), nullptr);
 }
 
+// Under a sanitizer its own allocator holds the memory freed, not the system's heap.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizersHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizersHeap = true;
+#else
+constexpr bool kSanitizersHeap = false;
+#endif
+#else
+constexpr bool kSanitizersHeap = false;
+#endif
+
 // What many threads of the program freed (a build's workers, the preview's decoders,
 // threads that ran before any build) goes back to the system when the kept memory is
 // handed back: it lies in one heap that gives back all it holds free, however many
 // threads the program ran before.
 TEST(PixelMemory, WhatManyThreadsFreedGoesBackWithTheKeptMemory)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
-#endif
-#endif
+    if (kSanitizersHeap)
+        GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
     // A picture first, as a build's first photo makes one: the heap is set up for pictures.
     ASSERT_FALSE(NewPixels(1000, 1000).isNull());
     ReleaseKeptMemory();
@@ -508,13 +516,8 @@ TEST(PixelMemory, WhatManyThreadsFreedGoesBackWithTheKeptMemory)
 // pictures; made alone, the heap keeps it for the next photo, as before and after.
 TEST(PixelMemory, LargeBuffersFreedSideBySideGoBackAtOnce)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
-#endif
-#endif
+    if (kSanitizersHeap)
+        GTEST_SKIP() << "the sanitizer's own allocator holds the memory, not the system's heap";
     constexpr size_t kBuffer = size_t(8) << 20;
     constexpr double kMiB = 1 << 20;
     // The heap's free memory a freed 8 MB buffer adds (MB).
