@@ -178,7 +178,8 @@ int32_t readLayout(TIFF* tif, Layout& l, KitFileInfo& info)
     info.fileType = kitFileTiff;
     info.width = int32_t(w);
     info.height = int32_t(h);
-    info.bitsPerPixel = int32_t(bits) * samples;
+    // Both are 16-bit fields a file may set as it likes: their product can pass an int.
+    info.bitsPerPixel = int32_t(std::min<int64_t>(int64_t(bits) * samples, INT32_MAX));
     info.compression = compression;
     if (!listedCompression(compression, bits == 1 && samples == 1))
         return kitFormatNotSupported;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -523,6 +524,36 @@ TEST_F(Tiff, SamplesOfAKindNotConvertedAreRefused)
     Picture pic;
     pic.SetFileName(path);
     EXPECT_EQ(pic.ResultCode(), kitFormatNotSupported);
+}
+
+// A file may say any number of bits a sample and samples a pixel, each up to 65535: their
+// product passes an int, and the picture is refused, not read as some other depth.
+TEST_F(Tiff, BitsAndSamplesPastAnyDepthAreRefused)
+{
+    QByteArray d("II*\0\x08\0\0\0", 8);
+    auto put = [&d](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            d += char(v >> (8 * i));
+    };
+    const uint32_t entries[][3] = {{256, 4, 23}, {257, 4, 17},    {258, 3, 65287}, {259, 3, 1}, {262, 3, 1},
+                                   {273, 4, 0},  {277, 3, 63233}, {278, 4, 17},    {279, 4, 4}};
+    put(uint32_t(std::size(entries)), 2);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(1, 4);
+        put(e[2], 4);
+    }
+    put(0, 4);
+    const size_t n = size_t(d.size());
+    KitFileInfo info;
+    const int32_t rc = codec::ReadInfo(bytes(d), n, info);
+    EXPECT_NE(rc, kitOK);
+    EXPECT_TRUE(info.bitsPerPixel == 0 || info.bitsPerPixel == INT32_MAX) << info.bitsPerPixel;
+    QImage whole;
+    EXPECT_NE(codec::Decode(bytes(d), n, 1, whole), kitOK);
+    fixtures::Gather rows;
+    EXPECT_NE(codec::DecodeRows(bytes(d), n, 1, rows), kitOK);
 }
 
 // A waiting TIFF (or PNG) saved as a JPEG goes to the encoder row by row as it is
