@@ -3,10 +3,9 @@
 #include "platform/core/AtomicWrite.h"
 #include "platform/core/RegularFile.h"
 #include "platform/imaging/Codecs.h"
-#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/PixelMemory.h"
 #include "platform/imaging/Resample.h"
-#include "platform/imaging/TiffRows.h"
+#include "platform/imaging/TiffReader.h"
 
 #include <QDateTime>
 #include <QDir>

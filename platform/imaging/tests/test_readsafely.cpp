@@ -1,9 +1,9 @@
 // A photo that another program cuts short or rewrites while it is read: every load is an
 // ordinary read error or the photo as it was, never a fault of the process. Each load runs
 // in a child process, so that a fault fails the test instead of ending the run.
+#include "platform/imaging/AnyMapReader.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/ListedPicture.h"
-#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PictureView.h"
 #include "platform/imaging/tests/fixture_headers.h"
