@@ -236,7 +236,7 @@ int32_t pnmFileHeader(ByteIn& in, PnmReading& r, int32_t& type)
     return pnmFields(r, type);
 }
 
-constexpr OwnKind<PnmReading> kPnm{pnmHeaderOf, pnmFileHeader, pnmOpen};
+constexpr OwnKind<PnmReading> kPnm{.header = pnmHeaderOf, .open = pnmOpen, .fileHeader = pnmFileHeader};
 
 // An any-map by its magic alone: its header may run on past the first bytes (comments,
 // blanks), and its reader reads it a piece at a time, to its bound.
@@ -251,18 +251,13 @@ bool pnmNamed(int32_t format)
     return format == kitFmtPpm || format == kitFmtPgm || format == kitFmtPbm;
 }
 
-int32_t pnmInfo(const Source& from, KitFileInfo& info, QByteArray*)
-{
-    return ownInfo(kPnm, from, info);
-}
-
-int32_t pnmRows(const Source& from, int, RowSink& sink, int)
-{
-    return ownRows(kPnm, from, sink);
-}
 } // namespace
 
-const Reader kAnyMapReader{
-    .kind = Kind::Pnm, .magic = pnmMagic, .named = pnmNamed, .toldByFacts = true, .info = pnmInfo, .rows = pnmRows};
+const Reader kAnyMapReader{.kind = Kind::Pnm,
+                           .magic = pnmMagic,
+                           .named = pnmNamed,
+                           .toldByFacts = true,
+                           .info = ownInfo<kPnm>,
+                           .rows = ownRows<kPnm>};
 
 } // namespace imaging::codec

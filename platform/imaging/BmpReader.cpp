@@ -295,17 +295,7 @@ int32_t bmpHeaderOf(const uchar* d, size_t n, BmpReading& r, int32_t& type)
     return kitOK;
 }
 
-// The header of a file read where it lies, from its first bytes: all its header and
-// palette.
-int32_t bmpFileHeader(ByteIn& in, BmpReading& r, int32_t& type)
-{
-    std::vector<uchar> head;
-    if (!ownHead(in, std::min(in.Size(), size_t(64) << 10), head))
-        return kitReadError;
-    return bmpHeaderOf(head.data(), head.size(), r, type);
-}
-
-constexpr OwnKind<BmpReading> kBmp{bmpHeaderOf, bmpFileHeader, bmpOpen};
+constexpr OwnKind<BmpReading> kBmp{.header = bmpHeaderOf, .open = bmpOpen};
 
 bool bmpMagic(const uchar* d, size_t n)
 {
@@ -317,17 +307,9 @@ bool bmpNamed(int32_t format)
     return format == kitFmtBmp || format == kitFmtRle;
 }
 
-int32_t bmpInfo(const Source& from, KitFileInfo& info, QByteArray*)
-{
-    return ownInfo(kBmp, from, info);
-}
-
-int32_t bmpRows(const Source& from, int, RowSink& sink, int)
-{
-    return ownRows(kBmp, from, sink);
-}
 } // namespace
 
-const Reader kBmpReader{.kind = Kind::Bmp, .magic = bmpMagic, .named = bmpNamed, .info = bmpInfo, .rows = bmpRows};
+const Reader kBmpReader{
+    .kind = Kind::Bmp, .magic = bmpMagic, .named = bmpNamed, .info = ownInfo<kBmp>, .rows = ownRows<kBmp>};
 
 } // namespace imaging::codec

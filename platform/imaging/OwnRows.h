@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace imaging::codec::own {
@@ -83,37 +84,44 @@ struct Reading {
     std::function<int32_t(int64_t, uint32_t*, bool)> row;
 };
 
-// The first want bytes of a file read where it lies, into head.
-inline bool ownHead(ByteIn& in, size_t want, std::vector<uchar>& head)
-{
-    return room(head, want) && in.ReadAt(0, head.data(), head.size());
-}
-
-// A kind's reader of its own: header reads the header from its first bytes (its size into
-// the reading, its type, a format code), fileHeader the same from a file read where it
-// lies, open readies the rows.
+// A kind's reader of its own, for the dispatcher's entry (ownInfo<kind>, ownRows<kind>):
+// header reads the header from its first bytes (its size into the reading, its type, a
+// format code) and open readies the rows. A file read where it lies gives header its first
+// headBytes (all of its header and palette; 64 KB when null), unless the kind reads its
+// header from the file itself, a piece at a time (fileHeader).
 template <class R>
 struct OwnKind {
-    int32_t (*header)(const uchar* d, size_t n, R& r, int32_t& type);
-    int32_t (*fileHeader)(ByteIn& in, R& r, int32_t& type);
-    int32_t (*open)(ByteIn& in, R& r);
+    using Reading = R;
+    int32_t (*header)(const uchar* d, size_t n, R& r, int32_t& type) = nullptr;
+    int32_t (*open)(ByteIn& in, R& r) = nullptr;
+    size_t (*headBytes)(ByteIn& in) = nullptr;
+    int32_t (*fileHeader)(ByteIn& in, R& r, int32_t& type) = nullptr;
 };
+
+// Reads the header of the picture of that kind from where it is read.
+template <class K>
+int32_t ownHeader(const K& kind, const Source& from, ByteIn& in, typename K::Reading& r, int32_t& type)
+{
+    if (!from.file)
+        return kind.header(from.data, from.len, r, type);
+    if (kind.fileHeader)
+        return kind.fileHeader(in, r, type);
+    std::vector<uchar> head;
+    const size_t want = kind.headBytes ? kind.headBytes(in) : std::min(in.Size(), size_t(64) << 10);
+    if (!room(head, want) || !in.ReadAt(0, head.data(), head.size()))
+        return kitReadError;
+    return kind.header(head.data(), head.size(), r, type);
+}
 
 // The type (its format code), width and height from the header; kitReadError for a header
 // this reader does not read.
-template <class R>
-int32_t ownInfo(const OwnKind<R>& kind, const Source& from, KitFileInfo& info)
+template <const auto& kind>
+int32_t ownInfo(const Source& from, KitFileInfo& info, QByteArray*)
 {
-    R r;
+    typename std::remove_cvref_t<decltype(kind)>::Reading r;
+    ByteIn in(from);
     int32_t type = 0;
-    int32_t rc = kitOK;
-    if (from.file) {
-        ByteIn in(*from.file);
-        rc = kind.fileHeader(in, r, type);
-    } else {
-        rc = kind.header(from.data, from.len, r, type);
-    }
-    if (rc)
+    if (const int32_t rc = ownHeader(kind, from, in, r, type))
         return rc;
     info.fileType = type;
     info.width = int32_t(r.w);
@@ -126,13 +134,13 @@ int32_t ownInfo(const OwnKind<R>& kind, const Source& from, KitFileInfo& info)
 // than the largest picture is refused as out of memory before anything is reckoned from
 // its size, a header it does not read or pixels cut short as kitReadError, both before the
 // first row.
-template <class R>
-int32_t ownRows(const OwnKind<R>& kind, const Source& from, RowSink& sink)
+template <const auto& kind>
+int32_t ownRows(const Source& from, int, RowSink& sink, int)
 {
-    R r;
+    typename std::remove_cvref_t<decltype(kind)>::Reading r;
     r.in = std::make_unique<ByteIn>(from);
     int32_t type = 0;
-    if (const int32_t rc = from.file ? kind.fileHeader(*r.in, r, type) : kind.header(from.data, from.len, r, type))
+    if (const int32_t rc = ownHeader(kind, from, *r.in, r, type))
         return rc;
     if (!fits(r.w, r.h))
         return kitOutOfMemory;

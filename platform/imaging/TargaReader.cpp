@@ -222,40 +222,28 @@ int32_t tgaHeaderOf(const uchar* d, size_t n, TgaReading& r, int32_t& type)
     return kitOK;
 }
 
-// The header of a file read where it lies, from its first bytes: as far as its name and
-// colour map go.
-int32_t tgaFileHeader(ByteIn& in, TgaReading& r, int32_t& type)
+// How much of a file read where it lies its header takes: as far as its name and colour
+// map go.
+size_t tgaHeadBytes(ByteIn& in)
 {
     size_t want = std::min(in.Size(), size_t(64) << 10);
     uchar t[18];
     if (in.ReadAt(0, t, sizeof t))
         want = std::min(in.Size(), 18 + size_t(t[0]) + size_t(le16(t + 5)) * ((size_t(t[7]) + 7) / 8));
-    std::vector<uchar> head;
-    if (!ownHead(in, want, head))
-        return kitReadError;
-    return tgaHeaderOf(head.data(), head.size(), r, type);
+    return want;
 }
 
-constexpr OwnKind<TgaReading> kTga{tgaHeaderOf, tgaFileHeader, tgaOpen};
+constexpr OwnKind<TgaReading> kTga{.header = tgaHeaderOf, .open = tgaOpen, .headBytes = tgaHeadBytes};
 
 bool tgaNamed(int32_t format)
 {
     return format == kitFmtTga;
 }
 
-int32_t tgaInfo(const Source& from, KitFileInfo& info, QByteArray*)
-{
-    return ownInfo(kTga, from, info);
-}
-
-int32_t tgaRows(const Source& from, int, RowSink& sink, int)
-{
-    return ownRows(kTga, from, sink);
-}
 } // namespace
 
 // A Targa has no signature: it is told by the fields of its header.
 const Reader kTargaReader{
-    .kind = Kind::Targa, .named = tgaNamed, .toldByFacts = true, .info = tgaInfo, .rows = tgaRows};
+    .kind = Kind::Targa, .named = tgaNamed, .toldByFacts = true, .info = ownInfo<kTga>, .rows = ownRows<kTga>};
 
 } // namespace imaging::codec
