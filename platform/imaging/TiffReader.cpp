@@ -44,10 +44,13 @@ tmsize_t srcRead(thandle_t h, void* buf, tmsize_t n)
     if (n <= 0 || f->pos >= f->len)
         return 0;
     const uint64_t take = std::min<uint64_t>(uint64_t(n), f->len - f->pos);
-    if (f->data)
+    if (f->data) {
         std::memcpy(buf, f->data + f->pos, size_t(take));
-    else if (!f->file->ReadAt(int64_t(f->pos), buf, size_t(take)))
-        return -1;
+    } else if (!f->file->ReadAt(int64_t(f->pos), buf, size_t(take))) {
+        // Nothing read, and libtiff fails the decode (a -1 it would take for a count, and
+        // clear the byte before its buffer).
+        return 0;
+    }
     f->pos += take;
     return tmsize_t(take);
 }
