@@ -96,6 +96,13 @@ private:
     std::shared_ptr<const File> m_copy;
 };
 
+// What a waiting picture replays on the rows of its decode, and a colour step
+// (PictureSteps.h).
+namespace steps {
+struct Deferred;
+struct PixelStep;
+} // namespace steps
+
 class Picture {
 public:
     Picture();
@@ -257,8 +264,8 @@ public:
     static void ClearDecodeCache();
 
 private:
-    struct Deferred;
-    struct PixelStep;
+    using Deferred = steps::Deferred;
+    using PixelStep = steps::PixelStep;
     bool needImage();
     // Like needImage, but leaves a waiting picture waiting.
     bool anyImage();

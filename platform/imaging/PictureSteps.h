@@ -3,7 +3,6 @@
 // colour tables, the blur, the sharpening of a row, the button edges, a part of the
 // picture as it lies on its decode) and the steps a waiting picture replays on the rows
 // of its decode.
-#include "platform/imaging/Picture.h"
 #include "platform/imaging/Resample.h"
 
 #include <QImage>
@@ -16,9 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace imaging {
-
-namespace steps {
+namespace imaging::steps {
 
 // The part of (left, top, width, height) inside a w x h picture, computed without
 // overflow whatever the values.
@@ -83,14 +80,12 @@ QRect sourceRect(const QRect& r, Orientation o, int w, int h);
 // The content area of a W x H picture after `turns` quarter turns counter-clockwise.
 QRectF turnedContent(const QRectF& a, int turns, int W, int H);
 
-} // namespace steps
-
 // A colour change of every pixel by itself: channel tables, or a change of saturation,
 // which mixes the channels.
-struct Picture::PixelStep {
+struct PixelStep {
     bool saturate = false;
     int saturation = 0;
-    steps::Lut r, g, b;
+    Lut r, g, b;
 
     void Apply(uint32_t* p, int w) const
     {
@@ -109,9 +104,8 @@ struct Picture::PixelStep {
                 p[x] = 0xff000000u | uint32_t(Y) << 16 | uint32_t(Y) << 8 | uint32_t(Y);
                 continue;
             }
-            p[x] = 0xff000000u | uint32_t(steps::clamp8(Y + steps::divRound((R - Y) * f, 100))) << 16 |
-                   uint32_t(steps::clamp8(Y + steps::divRound((G - Y) * f, 100))) << 8 |
-                   steps::clamp8(Y + steps::divRound((B - Y) * f, 100));
+            p[x] = 0xff000000u | uint32_t(clamp8(Y + divRound((R - Y) * f, 100))) << 16 |
+                   uint32_t(clamp8(Y + divRound((G - Y) * f, 100))) << 8 | clamp8(Y + divRound((B - Y) * f, 100));
         }
     }
     // This step after `first`, as one step (both tables).
@@ -123,7 +117,7 @@ struct Picture::PixelStep {
             b[v] = b[first.b[v]];
         }
     }
-    static PixelStep Tables(const steps::Lut& lr, const steps::Lut& lg, const steps::Lut& lb)
+    static PixelStep Tables(const Lut& lr, const Lut& lg, const Lut& lb)
     {
         PixelStep st;
         std::copy(lr, lr + 256, st.r);
@@ -133,7 +127,7 @@ struct Picture::PixelStep {
     }
 };
 
-struct Picture::Deferred {
+struct Deferred {
     // A change made while the pixels waited, on the picture as it was then.
     struct Step {
         enum Kind { Pixels, Sharpen, Button } kind = Pixels;
@@ -161,4 +155,4 @@ struct Picture::Deferred {
 // row of the part kept comes out once the steps are done with it (a sharpening waits
 // for the row below). Only a few rows are held.
 
-} // namespace imaging
+} // namespace imaging::steps
