@@ -752,7 +752,9 @@ void ReadAccessibleTree(QAccessibleInterface* iface, AccessibleReading& r, int d
 
 // A screen reader reads the build dialog every 100 ms while a build of several photos runs
 // on several workers: what it reads is what the window shows (the step's label naming an
-// image size, the bars' values as the bars have them), and the program lives on.
+// image size, the bars' values as the bars have them), and the program lives on. Another
+// listens: each accessibility event of the build reaches it on the window's thread, of an
+// object it can read.
 TEST(BuildDialogAccessibility, ReadingTheDialogDuringABuildShowsItsProgress)
 {
     const bool wasActive = QAccessible::isActive();
