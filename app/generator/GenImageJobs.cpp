@@ -11,10 +11,14 @@
 #include "platform/imaging/PixelMemory.h"
 #include "tools/gclZqkToolErrors.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +37,21 @@ namespace {
 // of those is the most the job may hold; a build of large photos on fifteen cores holds
 // about half of what its running jobs reckon with at once.
 constexpr int64_t kMemoryBudget = int64_t(320) << 20;
+
+// How long the waiting window goes between two looks at the progress.
+constexpr int kLookEveryMs = 16;
+
+// Handles the thread's events as they come (a screen reader's calls, a click) until the next
+// look at the progress is due or done() holds; a worker that made an output wakes the thread.
+void HandleEventsUntilLook(const std::function<bool()>& done)
+{
+    const QDeadlineTimer look(kLookEveryMs);
+    QTimer beat; // ends the wait for events when none comes
+    beat.setSingleShot(true);
+    beat.start(kLookEveryMs);
+    while (!look.hasExpired() && !done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 // Refuses a photo's copy for the reason the other sizes' loads of it give (fallback when they
 // would load it): one reason for one refused file.
@@ -232,13 +251,31 @@ const GenImageJobs::Item* GenImageJobs::Wait(int32_t lImage, int32_t lSize, cons
     const auto made = [&] { return photo.Done.at(at); };
     if (!whileWaiting) {
         m_made.wait(l, made);
-    } else {
-        while (!m_made.wait_for(l, std::chrono::milliseconds(16), made)) {
+        return &photo.Items.at(at);
+    }
+    // Where the thread has an event loop (the window's), what comes to it meanwhile is
+    // handled at once: answered only at each look, a reader's calls one after another
+    // were served at sixty a second.
+    QAbstractEventDispatcher* const events = QAbstractEventDispatcher::instance();
+    while (!made()) {
+        if (events) {
+            m_waker = events;
             l.unlock();
-            if (!whileWaiting())
-                return nullptr;
+            HandleEventsUntilLook([&] {
+                std::lock_guard<std::mutex> g(m_lock);
+                return made();
+            });
             l.lock();
+            m_waker = nullptr;
+            if (made())
+                break;
+        } else if (m_made.wait_for(l, std::chrono::milliseconds(kLookEveryMs), made)) {
+            break;
         }
+        l.unlock();
+        if (!whileWaiting())
+            return nullptr;
+        l.lock();
     }
     return &photo.Items.at(at);
 }
@@ -452,4 +489,6 @@ void GenImageJobs::Run(Job& job)
         ++m_finished[size_t(photo.Items.at(i).Size)];
     }
     m_made.notify_all();
+    if (m_waker)
+        m_waker->wakeUp();
 }

@@ -23,6 +23,8 @@
 // is a new file left to the build's one sync of its output.
 bool GenCopyOver(const QString& src, const QString& dst);
 
+class QAbstractEventDispatcher;
+
 class GenImageJobs {
 public:
     // One output of a photo.
@@ -31,8 +33,8 @@ public:
         QString Out;
         bool Rendered = false; // through the image core, rather than copied
         clsImageEdits Edits;
-        OutputImageResult Result; // set once made
-        bool TimeSynced = true;   // the output took the source's times
+        OutputImageResult Result;    // set once made
+        bool TimeSynced = true;      // the output took the source's times
         bool ProfileLeftOff = false; // rendered without the photo's colour profile, too large
     };
 
@@ -53,7 +55,9 @@ public:
     // Waits until the output of photo lImage in size lSize is made; nullptr when the
     // build makes none there. While a worker makes it, whileWaiting (when set) is
     // called about sixty times a second, so that the window stays live; when it returns
-    // false (the build was cancelled), the wait ends at once with nullptr.
+    // false (the build was cancelled), the wait ends at once with nullptr. Between its
+    // calls the calling thread's events, where it has an event loop, are handled as they
+    // come.
     const Item* Wait(int32_t lImage, int32_t lSize, const std::function<bool()>& whileWaiting = {});
     // Whether the build makes the output of photo lImage in size lSize.
     bool Has(int32_t lImage, int32_t lSize) const;
@@ -131,6 +135,9 @@ private:
     std::vector<int32_t> m_finished; // per size (guarded by m_lock)
     mutable std::mutex m_lock;
     std::condition_variable m_made;
+    // The events of the thread waiting in its event loop, woken by each output made
+    // (guarded by m_lock).
+    QAbstractEventDispatcher* m_waker = nullptr;
     size_t m_next = 0;      // the first job a worker may take (guarded by m_lock)
     int64_t m_inFlight = 0; // bytes held by running jobs (guarded by m_lock)
     int64_t m_budgetBytes;  // what they may hold together (guarded by m_lock)

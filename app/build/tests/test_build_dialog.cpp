@@ -10,6 +10,7 @@
 #include "app/views/ctlSettingViews.h"
 #include "controls/misc/ToggleButton.h"
 #include "fixture_build.h"
+#include "fixture_listening_reader.h"
 #include "model/clsCatalog.h"
 #include "model/clsGalleries.h"
 #include "model/clsGallery.h"
@@ -751,7 +752,9 @@ void ReadAccessibleTree(QAccessibleInterface* iface, AccessibleReading& r, int d
 
 // A screen reader reads the build dialog every 100 ms while a build of several photos runs
 // on several workers: what it reads is what the window shows (the step's label naming an
-// image size, the bars' values as the bars have them), and the program lives on.
+// image size, the bars' values as the bars have them), and the program lives on. Another
+// listens: each accessibility event of the build reaches it on the window's thread, of an
+// object it can read.
 TEST(BuildDialogAccessibility, ReadingTheDialogDuringABuildShowsItsProgress)
 {
     const bool wasActive = QAccessible::isActive();
@@ -771,6 +774,7 @@ TEST(BuildDialogAccessibility, ReadingTheDialogDuringABuildShowsItsProgress)
     Dialog d(f);
     int readings = 0;
     QStringList captions, faults;
+    ListeningReader listener;
     d.show([&](frmGenerate* dlg) {
         QTimer reader;
         reader.setInterval(100);
@@ -796,6 +800,8 @@ TEST(BuildDialogAccessibility, ReadingTheDialogDuringABuildShowsItsProgress)
     qunsetenv("TESSALY_BUILD_THREADS");
     QAccessible::setActive(wasActive);
     EXPECT_GE(readings, 3);
+    EXPECT_GT(listener.heard, 0);
+    EXPECT_TRUE(listener.faults.isEmpty()) << listener.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(captions.filter(QStringLiteral(" Images...")).isEmpty())
         << captions.join(QStringLiteral(", ")).toStdString();

@@ -1,13 +1,16 @@
 // The build's pool of image workers under a memory budget: under one that lets a single
 // job run at a time, the others wait for their share and each is woken when the running
 // one is done, so that every output is made; under the build's own budget, small photos'
-// jobs run side by side.
+// jobs run side by side. While the window waits for an output, what is sent to it is
+// answered as it comes.
 #include "app/generator/GenImageJobs.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PixelMemory.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,6 +109,17 @@ bool holdUntilTogether(int row)
     while (g_together.load() < g_wanted.load() && g_jobs.load()->Waiting() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     --g_encoding;
+    return false;
+}
+
+std::atomic<bool> g_release{false};
+
+// Holds the first output's encode until the test lets it go.
+bool holdUntilReleased(int row)
+{
+    if (row == 0)
+        while (!g_release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return false;
 }
 
@@ -229,4 +244,47 @@ TEST(ImageJobs, WorkersSideBySideKeepNoIdlePictureBlocks)
     (void)imaging::NewPixels(1000, 1000);
     EXPECT_GT(imaging::IdleBlockBytes(), 0) << "a picture's block was not kept after the workers ended";
     imaging::ReleaseIdleBlocks();
+}
+
+// A screen reader reads the window by one call after another, each waiting for its answer.
+// While the window waits for an output it answers each call as it comes, not one call each
+// time it looks at the build's progress: a reader's walk through a dialog of a few hundred
+// parts was otherwise served at sixty calls a second and the reader stood still for seconds.
+TEST(ImageJobs, WhileTheWindowWaitsForAnOutputItAnswersEachCallAsItComes)
+{
+    PhotoJobs p(1, 1);
+    p.Add();
+    g_release = false;
+    Watchdog watchdog([] { return std::string("the reader's calls"); });
+    imaging::codec::SetJpegEncodeFaultHook(holdUntilReleased);
+    const auto unhook = qScopeGuard([] { imaging::codec::SetJpegEncodeFaultHook(nullptr); });
+    p.jobs.Start();
+    int32_t looks = 0; // the times the waiting window looked at the progress
+    QObject window;
+    constexpr int kCalls = 40;
+    std::vector<int32_t> answeredAt; // the looks before each call's answer
+    std::thread reader([&] {
+        for (int i = 0; i < kCalls; ++i)
+            QMetaObject::invokeMethod(
+                &window, [&] { answeredAt.push_back(looks); }, Qt::BlockingQueuedConnection);
+        g_release = true;
+    });
+    watchdog.Expect("the output, made once the reader has read");
+    const GenImageJobs::Item* it = p.jobs.Wait(0, 1, [&] {
+        ++looks;
+        QCoreApplication::processEvents();
+        return true;
+    });
+    reader.join();
+    ASSERT_NE(it, nullptr);
+    EXPECT_TRUE(it->Result.Ok()) << it->Result.Description.toStdString();
+    ASSERT_EQ(answeredAt.size(), size_t(kCalls));
+    // Each look at the progress comes about 16 ms after the last: calls answered only
+    // then are answered one a look.
+    int32_t answeredBetweenLooks = 0;
+    for (size_t i = 1; i < answeredAt.size(); ++i)
+        answeredBetweenLooks += answeredAt[i] == answeredAt[i - 1];
+    EXPECT_GT(answeredBetweenLooks, 0) << kCalls << " calls answered over " << looks << " looks";
+    watchdog.Expect("the end of the workers");
+    p.jobs.Cancel();
 }
