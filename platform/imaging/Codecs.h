@@ -2,13 +2,13 @@
 // The dispatcher of the readers: it tells a picture's kind from its first bytes and
 // hands its header, its decode and its rows to that kind's reader, which it picks from
 // a table (Codecs.cpp). Each reader stands in a file of its own behind Reader.h: JPEG
-// (jpeg/), PNG, GIF, TIFF, BMP, Targa and the portable any-maps. The interfaces of the
+// (Jpeg*), PNG, GIF, TIFF, BMP, Targa and the portable any-maps. The interfaces of the
 // kinds the program writes (JPEG with its row reader and its copy in one scan, PNG, GIF)
 // come with this header. Each call returns a kit result code.
 #include "platform/imaging/GifReader.h"
+#include "platform/imaging/JpegReader.h"
 #include "platform/imaging/PngReader.h"
 #include "platform/imaging/Reader.h"
-#include "platform/imaging/jpeg/JpegReader.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "platform/imaging/jpeg/JpegReader.h"
+#include "platform/imaging/JpegReader.h"
 
+#include "platform/imaging/JpegParts.h"
 #include "platform/imaging/PixelMemory.h"
-#include "platform/imaging/jpeg/JpegParts.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "platform/imaging/jpeg/JpegReader.h"
+#include "platform/imaging/JpegReader.h"
 
-#include "platform/imaging/jpeg/JpegParts.h"
+#include "platform/imaging/JpegParts.h"
 
 #include <atomic>
 #include <csetjmp>

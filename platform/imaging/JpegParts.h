@@ -4,7 +4,7 @@
 // photo held in memory, or its open file a piece at a time), the encoder's output, the
 // helper threads and the finding of markers in entropy-coded data.
 #include "platform/imaging/PixelMemory.h"
-#include "platform/imaging/jpeg/JpegReader.h"
+#include "platform/imaging/Reader.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -219,7 +219,7 @@ inline void readSegments(j_decompress_ptr c, SegmentSource& s, const std::vector
 // memory; a read that fails (the file cut short or saved again since it was opened) fails
 // the decode.
 struct FileSource {
-    static constexpr size_t kFirstPiece = size_t(kJpegFirstPieceBytes), kPiece = size_t(kJpegPieceBytes);
+    static constexpr size_t kFirstPiece = size_t(kFirstPieceBytes), kPiece = size_t(kPieceBytes);
     jpeg_source_mgr pub;
     const OpenFile* file = nullptr;
     int64_t at = 0; // the next byte of the file to read
