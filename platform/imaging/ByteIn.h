@@ -1,8 +1,8 @@
 #pragma once
 // What a decoder reads of a picture, in order or from where it asks: bytes held in
 // memory, or a file read where it lies, a piece at a time.
-#include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
+#include "platform/imaging/Reader.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,6 +20,15 @@ class ByteIn {
 public:
     ByteIn(const uchar* data, size_t len) : m_data(data), m_len(len) {}
     explicit ByteIn(const OpenFile& file) : m_file(&file), m_len(size_t(std::max<int64_t>(file.Size(), 0))) {}
+    // The file of a source that has one, else its bytes.
+    explicit ByteIn(const Source& from) : m_data(from.data), m_len(from.len)
+    {
+        if (from.file) {
+            m_file = from.file;
+            m_data = nullptr;
+            m_len = size_t(std::max<int64_t>(from.file->Size(), 0));
+        }
+    }
     ByteIn(const ByteIn&) = delete;
     ByteIn& operator=(const ByteIn&) = delete;
     ~ByteIn()
@@ -69,7 +78,7 @@ public:
     void ReadingBack(bool back) { m_back = back; }
 
 private:
-    static constexpr size_t kFirstPiece = size_t(kJpegFirstPieceBytes), kPiece = size_t(kJpegPieceBytes);
+    static constexpr size_t kFirstPiece = size_t(kFirstPieceBytes), kPiece = size_t(kPieceBytes);
     // The piece from where reading is (or, reading back, the one that ends past the
     // wanted bytes after it).
     bool fill(size_t wanted)

@@ -1,6 +1,6 @@
 #include "platform/imaging/ImageFormat.h"
 
-#include "platform/imaging/OwnReaders.h"
+#include "platform/imaging/AnyMapReader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,44 +2,13 @@
 // What a viewer tells about an image file from its header alone, without decoding
 // it: the format code (0 to 29), the size in pixels, the colour depth in bits per
 // pixel and the file's length in bytes.
+#include "platform/imaging/KitFileInfo.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 
 namespace imaging {
-
-// The viewer's format codes. 0 and 9 are "unknown".
-enum EKitImageFormat : int32_t {
-    kitFmtUnknown = 0,
-    kitFmtTga = 1,
-    kitFmtPcx = 2,
-    kitFmtGif = 3,
-    kitFmtTif = 4,
-    kitFmtBmp = 5,
-    kitFmtWpg = 6,
-    kitFmtWmf = 7,
-    kitFmtJpeg = 8,
-    kitFmtPng = 10,
-    kitFmtJpegProgressive = 11,
-    kitFmtRle = 12,
-    kitFmtTifCcittRle = 13,
-    kitFmtTifG3 = 14,
-    kitFmtTifG4 = 15,
-    kitFmtTifLzw = 16,
-    kitFmtTifPackBits = 17,
-    kitFmtTifJpeg = 18,
-    kitFmtTifDeflate = 19,
-    kitFmtIco = 20,
-    kitFmtPpm = 21,
-    kitFmtPgm = 22,
-    kitFmtPbm = 23,
-    kitFmtDcx = 24,
-    kitFmtEpic = 25,
-    kitFmtTifG3TwoDim = 26,
-    kitFmtExif = 27,
-    kitFmtExifProgressive = 28,
-    kitFmtLosslessJpeg = 29,
-};
 
 struct ImageFileFacts {
     int32_t format = kitFmtUnknown;

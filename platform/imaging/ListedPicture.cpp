@@ -1,8 +1,8 @@
 #include "platform/imaging/ListedPicture.h"
 
+#include "platform/imaging/AnyMapReader.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/ImageFormat.h"
-#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PixelMemory.h"
 

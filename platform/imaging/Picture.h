@@ -47,6 +47,8 @@
 //                     style 2 (sunken) the other way round. Lightening by p percent:
 //                     v' = v + (255 - v) * p / 100, darkening v' = v - v * p / 100
 //                     (integer division)
+#include "platform/imaging/KitFileInfo.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
@@ -60,59 +62,11 @@
 
 namespace imaging {
 
-// Result codes of the toolkit (ResultCode()).
-enum EKitResult : int32_t {
-    kitOK = 0,
-    kitCannotOpenFile = -1,
-    kitUnknownFileType = -2,
-    kitReadError = -6,
-    kitOutOfMemory = -7,
-    kitCannotCreateFile = -9,
-    kitWriteError = -10,
-    kitInvalidFormat = -11,
-    kitInvalidOption = -12,
-    kitFormatNotSupported = -17,
-    kitNoImage = -25,
-    kitInvalidAngle = -27,
-    kitInvalidPropertyValue = -31,
-    kitInvalidFileName = -34,
-    kitUnableToCrop = -40,
-};
-
-// Save file types (SaveFileType()), and the types a file's information gives.
-enum EKitFileType : int32_t {
-    kitFileGif = 3,
-    kitFileTiff = 4,
-    kitFileJpeg = 8,
-    kitFilePng = 10,
-};
-
 // Display modes of a view.
 enum EKitDisplayMode : int32_t {
     kitDisplayNormal = 0, // as actual size, the view keeping the size its host gives it
     kitDisplayActualSize = 1,
     kitDisplayFit = 4,
-};
-
-// What the file-information call reads from a file's header without decoding it.
-struct KitFileInfo {
-    // kitFileJpeg, kitFileGif, kitFilePng, kitFileTiff, or the format code of a BMP, Targa
-    // or any-map (ImageFormat.h); 0 for another type.
-    int32_t fileType = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bitsPerPixel = 0;
-    bool progressive = false; // a progressive JPEG
-    bool interlaced = false;  // an interlaced PNG or GIF
-    bool ownGamma = false;    // a PNG with a gamma of its own, which a decode corrects whole
-    // The coefficients of the whole photo, which a decode of a JPEG of several scans
-    // holds until its last scan is read (bytes; 0 for a JPEG of one scan).
-    int64_t coefficientBytes = 0;
-    // What a decode of a TIFF holds at once besides its output: a strip or a row of
-    // tiles, decoded, and its pixels (bytes).
-    int64_t bandBytes = 0;
-    // A TIFF's compression (the number its header gives).
-    int32_t compression = 0;
 };
 
 // While one lives, every load of a JPEG of several scans reads, in its place, a copy
@@ -141,6 +95,13 @@ private:
     QString m_path;
     std::shared_ptr<const File> m_copy;
 };
+
+// What a waiting picture replays on the rows of its decode, and a colour step
+// (PictureSteps.h).
+namespace steps {
+struct Deferred;
+struct PixelStep;
+} // namespace steps
 
 class Picture {
 public:
@@ -303,8 +264,8 @@ public:
     static void ClearDecodeCache();
 
 private:
-    struct Deferred;
-    struct PixelStep;
+    using Deferred = steps::Deferred;
+    using PixelStep = steps::PixelStep;
     bool needImage();
     // Like needImage, but leaves a waiting picture waiting.
     bool anyImage();

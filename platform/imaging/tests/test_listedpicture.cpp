@@ -2,8 +2,8 @@
 // the sniffer and to its kind's own reader alike; read no further than the size given.
 #include "platform/imaging/ListedPicture.h"
 
+#include "platform/imaging/AnyMapReader.h"
 #include "platform/imaging/Codecs.h"
-#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/tests/fixture_headers.h"
 
 #include <QBuffer>

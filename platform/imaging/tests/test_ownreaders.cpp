@@ -1,9 +1,9 @@
 // The readers of BMP, Targa and the portable any-maps: small files of every header
 // version, bit depth, compression and row order, made here, decode to the pixels they
 // were made from, whole and in rows; hostile headers are refused before any row.
+#include "platform/imaging/AnyMapReader.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/ImageFormat.h"
-#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PictureView.h"
 #include "platform/imaging/tests/GatherRows.h"

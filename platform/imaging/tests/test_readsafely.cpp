@@ -1,9 +1,9 @@
 // A photo that another program cuts short or rewrites while it is read: every load is an
 // ordinary read error or the photo as it was, never a fault of the process. Each load runs
 // in a child process, so that a fault fails the test instead of ending the run.
+#include "platform/imaging/AnyMapReader.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/ListedPicture.h"
-#include "platform/imaging/OwnReaders.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PictureView.h"
 #include "platform/imaging/tests/fixture_headers.h"
@@ -82,8 +82,9 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// How a deferred load of the photo at path, saved as a JPEG at out, ended.
-enum SaveEnd { kSaved, kReadFailed, kNotDeferred, kOtherFailure };
+// How a deferred load of the photo at path, saved as a JPEG at out, ended, as a child's
+// exit code: none is 1, the code a sanitizer's report ends a child with.
+enum SaveEnd { kSaved = 0, kReadFailed = 2, kNotDeferred, kOtherFailure };
 int savedAsJpeg(const QString& path, const QString& out)
 {
     Picture p;
@@ -503,7 +504,8 @@ TEST(ReadSafely, APhotoSavedAgainInItsPlaceWhileItIsDecodedFailsTheDecode)
                       return save();
                   }),
                   kReadFailed)
-            << "0: saved from the bytes held; 2, 3: another failure; 128 and more: ended by a signal";
+            << "0: saved from the bytes held; 3, 4: another failure; 1: a sanitizer's report; 128 and more: "
+               "ended by a signal";
         EXPECT_FALSE(QFile::exists(out));
     }
 }

@@ -1,6 +1,5 @@
-#include "platform/imaging/TiffRows.h"
+#include "platform/imaging/TiffReader.h"
 
-#include "platform/imaging/Codecs.h"
 #include "platform/imaging/PixelMemory.h"
 
 #include <QRect>
@@ -22,7 +21,7 @@ namespace {
 
 // ---- the file, as libtiff reads it: its bytes in memory, or the open file ----------
 // read where it lies, a strip or a tile at a time.
-struct Source {
+struct TiffSource {
     const uchar* data = nullptr;    // the bytes in memory, or
     const OpenFile* file = nullptr; // the open file
     uint64_t len = 0, pos = 0;
@@ -41,14 +40,17 @@ struct Source {
 
 tmsize_t srcRead(thandle_t h, void* buf, tmsize_t n)
 {
-    auto* f = static_cast<Source*>(h);
+    auto* f = static_cast<TiffSource*>(h);
     if (n <= 0 || f->pos >= f->len)
         return 0;
     const uint64_t take = std::min<uint64_t>(uint64_t(n), f->len - f->pos);
-    if (f->data)
+    if (f->data) {
         std::memcpy(buf, f->data + f->pos, size_t(take));
-    else if (!f->file->ReadAt(int64_t(f->pos), buf, size_t(take)))
-        return -1;
+    } else if (!f->file->ReadAt(int64_t(f->pos), buf, size_t(take))) {
+        // Nothing read, and libtiff fails the decode (a -1 it would take for a count, and
+        // clear the byte before its buffer).
+        return 0;
+    }
     f->pos += take;
     return tmsize_t(take);
 }
@@ -60,7 +62,7 @@ tmsize_t srcWrite(thandle_t, void*, tmsize_t)
 
 toff_t srcSeek(thandle_t h, toff_t off, int whence)
 {
-    auto* f = static_cast<Source*>(h);
+    auto* f = static_cast<TiffSource*>(h);
     uint64_t base = 0;
     if (whence == SEEK_CUR)
         base = f->pos;
@@ -79,14 +81,14 @@ int srcClose(thandle_t)
 
 toff_t srcSize(thandle_t h)
 {
-    return static_cast<Source*>(h)->len;
+    return static_cast<TiffSource*>(h)->len;
 }
 
 // Bytes in memory serve as the file's map: strips are decoded from them where they lie.
 // An open file has none: each strip is read as the decode comes to it.
 int srcMap(thandle_t h, void** base, toff_t* size)
 {
-    auto* f = static_cast<Source*>(h);
+    auto* f = static_cast<TiffSource*>(h);
     if (!f->data)
         return 0;
     *base = const_cast<uchar*>(f->data);
@@ -104,7 +106,7 @@ int quiet(TIFF*, void*, const char*, const char*, va_list)
 }
 
 struct Tiff {
-    Source file;
+    TiffSource file;
     TIFF* tif = nullptr;
     Tiff(const uchar* data, size_t len) : file{data, nullptr, len, 0} {}
     explicit Tiff(const OpenFile& f) : file{nullptr, &f, uint64_t(f.Size()), 0} {}
@@ -390,5 +392,36 @@ QString TiffRefusal(const KitFileInfo& info)
                           "and CCITT for black-and-white pictures.")
         .arg(name);
 }
+
+namespace {
+bool tiffNamed(int32_t format)
+{
+    switch (format) {
+    case kitFmtTif:
+    case kitFmtTifCcittRle:
+    case kitFmtTifG3:
+    case kitFmtTifG4:
+    case kitFmtTifLzw:
+    case kitFmtTifPackBits:
+    case kitFmtTifJpeg:
+    case kitFmtTifDeflate:
+    case kitFmtTifG3TwoDim: return true;
+    default: return false;
+    }
+}
+
+int32_t tiffInfo(const Source& from, KitFileInfo& info, QByteArray*)
+{
+    return from.file ? TiffInfo(*from.file, info) : TiffInfo(from.data, from.len, info);
+}
+
+int32_t tiffRows(const Source& from, int, RowSink& sink, int)
+{
+    return from.file ? TiffRows(*from.file, sink) : TiffRows(from.data, from.len, sink);
+}
+} // namespace
+
+const Reader kTiffReader{
+    .kind = Kind::Tiff, .magic = TiffMagic, .named = tiffNamed, .info = tiffInfo, .rows = tiffRows};
 
 } // namespace imaging::codec

@@ -1,20 +1,18 @@
 #pragma once
 // The TIFF reader behind the codecs: libtiff, reading from the bytes in memory or from
 // the open file a band at a time (a strip, or a row of tiles), never the whole picture.
-// Only the compressions listed in TiffRows.cpp are read; any other is refused at the
+// Only the compressions listed in TiffReader.cpp are read; any other is refused at the
 // header as a format not supported, its number in the information's compression.
-#include "platform/imaging/Picture.h"
+#include "platform/imaging/Reader.h"
+
+#include <QString>
 
 #include <cstddef>
 
 namespace imaging::codec {
 
-class RowSink;
-}
-namespace imaging {
-class OpenFile;
-}
-namespace imaging::codec {
+// The dispatcher's entry for TIFF.
+extern const Reader kTiffReader;
 
 // Whether the bytes begin as a TIFF or a BigTIFF does.
 bool TiffMagic(const uchar* data, size_t len);

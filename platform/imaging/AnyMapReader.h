@@ -1,15 +1,15 @@
 #pragma once
-// The readers of BMP, Targa and the portable any-maps (PBM, PGM, PPM). Each reads its
-// header for ReadInfo and hands its rows to a row sink top to bottom, whichever way the
-// file stores them, holding a row or two of pixels and, for a run-length picture, where
-// each of its rows starts (16 bytes a row).
-#include "platform/imaging/Codecs.h"
+// The reader of the portable any-maps (PBM, PGM, PPM, plain and raw): their header, read
+// a byte at a time, and their rows, held a row of samples at a time.
+#include "platform/imaging/Reader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace imaging::codec {
+
+// The dispatcher's entry for the any-maps.
+extern const Reader kAnyMapReader;
 
 // What the header of a portable any-map says.
 struct PnmHeader {
@@ -44,19 +44,5 @@ private:
     int64_t m_value = 0;
     size_t m_at = 0;
 };
-
-// The type (its format code), width and height from the header of a BMP, Targa or
-// any-map; kitReadError for a header this reader does not read.
-int32_t OwnInfo(Kind kind, const uchar* data, size_t len, KitFileInfo& info);
-// Decodes a BMP, Targa or any-map in rows as Decode gives it (Format_RGB32, transparent
-// parts on white). A picture larger than the largest picture is refused as out of
-// memory, a header it does not read or pixels cut short as kitReadError, both before the
-// first row.
-int32_t OwnRows(Kind kind, const uchar* data, size_t len, RowSink& sink);
-// The same of a BMP, Targa or any-map read where it lies in its open file: its header from
-// its first bytes, its rows a piece at a time (bottom-up ones from the end). Other kinds:
-// kitUnknownFileType.
-int32_t OwnInfo(Kind kind, const OpenFile& file, KitFileInfo& info);
-int32_t OwnRows(Kind kind, const OpenFile& file, RowSink& sink);
 
 } // namespace imaging::codec
