@@ -465,16 +465,16 @@ def tiff(w, h, bits, claimed=None):
 
 
 class Sparse:
-    """A file of size bytes that begins with head, the rest a hole (read as zeros): a
-    scan of gigabytes that takes no room on the disc."""
+    """A file of size bytes that begins with head and ends with tail, the rest a hole
+    (read as zeros): a scan of gigabytes that takes no room on the disc."""
 
-    def __init__(self, head, size):
-        self.head, self.size = head, size
+    def __init__(self, head, size, tail=b""):
+        self.head, self.size, self.tail = head, size, tail
 
 
-def tiff_sparse(w, h, samples=3, bits=8):
+def tiff_sparse(w, h, samples=3, bits=8, directory_last=False):
     """An uncompressed TIFF of w x h, in strips of about a megabyte, its directory first
-    and its pixels a hole of zeros."""
+    (or last, behind its pixels, as libtiff writes one) and its pixels a hole of zeros."""
     row = w * samples * bits // 8
     rows = max(1, (1 << 20) // row)
     n = (h + rows - 1) // rows
@@ -494,16 +494,23 @@ def tiff_sparse(w, h, samples=3, bits=8):
         return struct.pack("<HHII", tag, kind, count, value)
 
     photometric = 2 if samples >= 3 else 1
-    ifd = struct.pack("<H", tags) + b"".join([
-        entry(256, 4, 1, w), entry(257, 4, 1, h),
-        entry(258, 3, samples, bits_at if samples > 2 else bits), entry(259, 3, 1, 1),
-        entry(262, 3, 1, photometric), entry(273, 4, n, offsets_at if n > 1 else offsets[0]),
-        entry(277, 3, 1, samples), entry(278, 4, 1, rows), entry(279, 4, n, counts_at if n > 1 else counts[0]),
-        entry(284, 3, 1, 1),
-    ]) + b"\x00" * 4
-    head = b"II*\x00" + struct.pack("<I", 8) + ifd + struct.pack("<%dH" % samples, *([bits] * samples))
-    head += struct.pack("<%dI" % n, *offsets) + struct.pack("<%dI" % n, *counts)
-    return Sparse(head, at)
+
+    # The directory, its arrays' offsets moved by where the directory stands past byte 8.
+    def directory(moved):
+        return struct.pack("<H", tags) + b"".join([
+            entry(256, 4, 1, w), entry(257, 4, 1, h),
+            entry(258, 3, samples, bits_at + moved if samples > 2 else bits), entry(259, 3, 1, 1),
+            entry(262, 3, 1, photometric), entry(273, 4, n, offsets_at + moved if n > 1 else offsets[0]),
+            entry(277, 3, 1, samples), entry(278, 4, 1, rows),
+            entry(279, 4, n, counts_at + moved if n > 1 else counts[0]), entry(284, 3, 1, 1),
+        ]) + b"\x00" * 4
+
+    values = struct.pack("<%dH" % samples, *([bits] * samples))
+    values += struct.pack("<%dI" % n, *offsets) + struct.pack("<%dI" % n, *counts)
+    if directory_last:
+        tail = directory(at - 8) + values
+        return Sparse(b"II*\x00" + struct.pack("<I", at), at + len(tail), tail)
+    return Sparse(b"II*\x00" + struct.pack("<I", 8) + directory(0) + values, at)
 
 
 def jbig_tiff(w, h, says):
@@ -766,6 +773,7 @@ def hostile_set(photo, folder):
     # a BMP over it.
     s["tiff-jbig-23x17-says-80000x80000.tif"] = jbig_tiff(23, 17, (80000, 80000))
     s["tiff-25600x12800-16-bit-1.97-gb.tif"] = tiff_sparse(25600, 12800, 3, 16)
+    s["tiff-25600x12800-16-bit-directory-last.tif"] = tiff_sparse(25600, 12800, 3, 16, directory_last=True)
     s["tiff-46080x25600-3.5-gb.tif"] = tiff_sparse(46080, 25600)
     s["bmp-46080x25600-3.5-gb.bmp"] = Sparse(bmp(4, 4, (46080, 25600)), 54 + 46080 * 3 * 25600)
     # Large BMPs under the largest picture, read a piece at a time: their decodes hold a
@@ -816,7 +824,9 @@ def hostile_set(photo, folder):
         with open(path, "wb") as f:
             if isinstance(data, Sparse):
                 f.write(data.head)
-                f.truncate(data.size)
+                f.truncate(data.size - len(data.tail))
+                f.seek(0, 2)
+                f.write(data.tail)
             else:
                 f.write(data)
         paths.append(path)

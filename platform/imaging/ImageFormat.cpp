@@ -1,13 +1,16 @@
 #include "platform/imaging/ImageFormat.h"
 
 #include "platform/imaging/AnyMapReader.h"
+#include "platform/imaging/PixelMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace imaging {
@@ -82,9 +85,39 @@ ImageFileFacts jpeg(const Bytes& b)
     return f;
 }
 
+// A file's bytes read where they lie, a block at a time, as a TIFF's directory is read:
+// the directory and the values it points at may lie anywhere in a file of gigabytes.
+struct BytesInFile {
+    BytesInFile(int file, size_t size) : fd(file), n(size) {}
+    int fd;
+    size_t n; // the file's size
+    bool has(size_t off, size_t len) const { return off <= n && len <= n - off; }
+    uint32_t u8(size_t o) const { return has(o, 1) ? byteAt(o) : 0; }
+    uint32_t le16(size_t o) const { return has(o, 2) ? u8(o) | u8(o + 1) << 8 : 0; }
+    uint32_t be16(size_t o) const { return has(o, 2) ? u8(o) << 8 | u8(o + 1) : 0; }
+    uint32_t le32(size_t o) const { return has(o, 4) ? le16(o) | le16(o + 2) << 16 : 0; }
+    uint32_t be32(size_t o) const { return has(o, 4) ? be16(o) << 16 | be16(o + 2) : 0; }
+
+    static constexpr size_t kBlock = size_t(1) << 16;
+    mutable uint8_t block[kBlock]; // the block read last
+    mutable size_t blockAt = SIZE_MAX, blockBytes = 0;
+    uint32_t byteAt(size_t o) const
+    {
+        const size_t at = o / kBlock * kBlock;
+        if (at != blockAt) {
+            blockAt = at;
+            const size_t want = std::min(kBlock, n - at);
+            // A file cut short since its size was taken reads as zeros past its end.
+            blockBytes = ReadFullyAt(fd, int64_t(at), block, want) ? want : 0;
+        }
+        return o - at < blockBytes ? block[o - at] : 0;
+    }
+};
+
 // A TIFF's first directory; in a BigTIFF its offsets and counts take 8 bytes, its
 // entries 20.
-ImageFileFacts tiff(const Bytes& b)
+template <class B>
+ImageFileFacts tiff(const B& b)
 {
     ImageFileFacts f;
     const bool le = b.u8(0) == 'I';
@@ -98,7 +131,9 @@ ImageFileFacts tiff(const Bytes& b)
     const uint64_t ifd = big ? u64(8) : u32(4);
     const uint64_t count = big ? u64(ifd) : u16(ifd);
     const size_t head = big ? 8 : 2, entry = big ? 20 : 12, at = big ? 12 : 8;
-    if (ifd > b.n || count > b.n / entry || !b.has(size_t(ifd) + head, size_t(count) * entry))
+    // (No directory holds more entries than a classic TIFF's count can say; libtiff takes
+    // far fewer.)
+    if (ifd > b.n || count > 65535 || count > b.n / entry || !b.has(size_t(ifd) + head, size_t(count) * entry))
         return f;
     uint32_t bits = 1, samples = 1, compression = 1, t4 = 0;
     for (uint64_t i = 0; i < count; ++i) {
@@ -167,6 +202,21 @@ ImageFileFacts pnm(const codec::PnmHeaderParse& parse)
 }
 
 // "P1" to "P6", then a blank or a comment.
+bool tiffMagic(const Bytes& b)
+{
+    return b.starts("II*\0", 4) || b.starts("MM\0*", 4) || b.starts("II+\0\x08\0\0\0", 8) ||
+           b.starts("MM\0+\0\x08\0\0", 8);
+}
+
+// The facts as they are told: a size that reads negative is none; fileSize passed through.
+ImageFileFacts withSize(ImageFileFacts f, int64_t fileSize)
+{
+    if (f.width < 0 || f.height < 0)
+        f.width = f.height = 0;
+    f.fileSize = fileSize;
+    return f;
+}
+
 bool startsPnm(const Bytes& b)
 {
     const uint32_t c = b.u8(2);
@@ -226,8 +276,7 @@ ImageFileFacts SniffImageHeader(const uint8_t* data, size_t len, int64_t fileSiz
             const uint32_t compression = b.le32(30);
             f.format = (compression == 1 || compression == 2) ? kitFmtRle : kitFmtBmp;
         }
-    } else if (b.starts("II*\0", 4) || b.starts("MM\0*", 4) || b.starts("II+\0\x08\0\0\0", 8) ||
-               b.starts("MM\0+\0\x08\0\0", 8)) {
+    } else if (tiffMagic(b)) {
         f = tiff(b);
     } else if (startsPnm(b)) {
         codec::PnmHeaderParse parse;
@@ -259,10 +308,17 @@ ImageFileFacts SniffImageHeader(const uint8_t* data, size_t len, int64_t fileSiz
         f.height = int32_t(b.le16(14));
         f.colorDepth = int32_t(b.u8(16));
     }
-    if (f.width < 0 || f.height < 0)
-        f.width = f.height = 0;
-    f.fileSize = fileSize;
-    return f;
+    return withSize(f, fileSize);
+}
+
+ImageFileFacts SniffImageHeader(int fd, const uint8_t* data, size_t len, int64_t fileSize)
+{
+    const Bytes b{data, data ? len : 0};
+    if (fd >= 0 && fileSize > 0 && tiffMagic(b)) {
+        const auto inFile = std::make_unique<BytesInFile>(fd, size_t(fileSize));
+        return withSize(tiff(*inFile), fileSize);
+    }
+    return SniffImageHeader(data, len, fileSize);
 }
 
 ImageFileFacts SniffImageFile(const QString& path)
@@ -277,8 +333,8 @@ ImageFileFacts SniffImageFile(const QString& path)
     if (size <= 0)
         return {};
     // The bytes are read, never mapped: a file cut short while it is read is only short.
-    // The first megabyte holds any header worth reading, but for a TIFF whose directory
-    // lies further on.
+    // The first megabyte holds any header worth reading, but for a TIFF's directory and an
+    // any-map's comments.
     QByteArray head;
     try {
         head = file.read(std::min<qint64>(size, 1 << 20));
@@ -295,21 +351,11 @@ ImageFileFacts SniffImageFile(const QString& path)
             f.fileSize = size;
             return f;
         }
-        const bool big = b.starts("II+\0", 4) || b.starts("MM\0+", 4);
-        if (b.starts("II*\0", 4) || b.starts("MM\0*", 4) || big) {
-            const bool le = head.startsWith('I');
-            const uint64_t ifd64 = !big ? (le ? b.le32(4) : b.be32(4))
-                                   : le ? uint64_t(b.le32(12)) << 32 | b.le32(8)
-                                        : uint64_t(b.be32(8)) << 32 | b.be32(12);
-            const qint64 ifd = qint64(std::min<uint64_t>(ifd64, uint64_t(size)));
-            const qint64 want = std::min<qint64>(size, ifd + (1 << 16));
-            if (want > head.size())
-                head += file.read(want - head.size());
-        }
     } catch (const std::bad_alloc&) {
         return {}; // no memory for its header: nothing is known of it
     }
-    return SniffImageHeader(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()), size);
+    return SniffImageHeader(file.handle(), reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()),
+                            size);
 }
 
 } // namespace imaging

@@ -25,11 +25,12 @@ bool isJpegFormat(int32_t format)
            format == kitFmtExifProgressive || format == kitFmtLosslessJpeg;
 }
 
-// Whether the sniffer's facts and the header read's information name one picture.
-bool agree(const uchar* data, const ImageFileFacts& facts, size_t len, const KitFileInfo& info)
+// Whether the sniffer's facts and the header read's information name one picture of
+// the kind read.
+bool agree(codec::Kind read, const ImageFileFacts& facts, const KitFileInfo& info)
 {
     bool kind = false;
-    switch (codec::Sniff(data, len)) {
+    switch (read) {
     case codec::Kind::Jpeg: kind = isJpegFormat(facts.format) && info.fileType == kitFileJpeg; break;
     case codec::Kind::Png: kind = facts.format == kitFmtPng && info.fileType == kitFilePng; break;
     case codec::Kind::Gif: kind = facts.format == kitFmtGif && info.fileType == kitFileGif; break;
@@ -86,7 +87,7 @@ bool IsListedPicture(int fd, int64_t size)
             return false;
     }
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const ImageFileFacts facts = SniffImageHeader(data, size_t(bytes.size()), size);
+    const ImageFileFacts facts = SniffImageHeader(fd, data, size_t(bytes.size()), size);
     if (facts.format == kitFmtUnknown || facts.format == 9)
         return false;
     KitFileInfo info;
@@ -101,8 +102,7 @@ bool IsListedPicture(int fd, int64_t size)
             if (::fstat(fd, &st) != 0 || int64_t(st.st_size) != size)
                 return false;
             info = KitFileInfo{};
-            return codec::ReadInfo(OpenFile(fd, st), kind, info) == kitOK &&
-                   agree(data, facts, size_t(bytes.size()), info);
+            return codec::ReadInfo(OpenFile(fd, st), kind, info) == kitOK && agree(kind, facts, info);
         }
         bytes = readStart(fd, size);
         if (bytes.isEmpty())
@@ -112,7 +112,7 @@ bool IsListedPicture(int fd, int64_t size)
         if (codec::ReadInfo(data, size_t(bytes.size()), info) != kitOK)
             return false;
     }
-    return agree(data, facts, size_t(bytes.size()), info);
+    return agree(codec::Sniff(data, size_t(bytes.size())), facts, info);
 }
 
 } // namespace imaging

@@ -3,6 +3,7 @@
 // in a child process, so that a fault fails the test instead of ending the run.
 #include "platform/imaging/AnyMapReader.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/ImageFormat.h"
 #include "platform/imaging/ListedPicture.h"
 #include "platform/imaging/Picture.h"
 #include "platform/imaging/PictureView.h"
@@ -289,6 +290,28 @@ QByteArray tgaOf(int w, int h, bool top)
     return d + QByteArray(qsizetype(w) * h * 3, char(0x40));
 }
 
+// A grey TIFF of w x h as libtiff writes one: its rows first, its directory at its end.
+QByteArray tiffWithItsDirectoryLast(int w, int h)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("last.tif"));
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!t)
+        return {};
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    std::vector<uint8_t> row(size_t(w), 0x40);
+    for (int y = 0; y < h; ++y)
+        TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
+    TIFFClose(t);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // A TIFF of one colour, w x h, its rows compressed.
 QByteArray plainTiff(int w, int h, QImage::Format format)
 {
@@ -530,6 +553,7 @@ TEST(ReadSafely, TheHeaderOfALargePictureIsReadWithoutTheRestOfItsFile)
         {"photo.bmp", bmpSaying(1400, 1000), 1400, 1000},
         {"photo.tga", tgaOf(1400, 1000, false), 1400, 1000},
         {"photo.ppm", "P6\n1400 1000\n255\n" + QByteArray(1400 * 1000 * 3, char(0x40)), 1400, 1000},
+        {"photo.tif", tiffWithItsDirectoryLast(2000, 1500), 2000, 1500},
         // Its header runs on past the first bytes the kind is told by.
         {"commented.ppm",
          "P6\n#" + QByteArray(200 << 10, 'c') + "\n1400 1000\n255\n" + QByteArray(1400 * 1000 * 3, char(0x40)), 1400,
@@ -552,6 +576,14 @@ TEST(ReadSafely, TheHeaderOfALargePictureIsReadWithoutTheRestOfItsFile)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(IsListedPicture(f.handle(), f.size()));
         EXPECT_LT(bytesRead() - before - forInformation, c.copyCheckMost) << "bytes read for the copy check";
+        // The facts the Open dialog shows beside its thumbnail.
+        const int64_t beforeFacts = bytesRead();
+        const ImageFileFacts facts = SniffImageFile(path);
+        EXPECT_EQ(facts.width, c.w);
+        EXPECT_EQ(facts.height, c.h);
+        // (Its first megabyte, and for an any-map a header that runs on.)
+        EXPECT_LT(bytesRead() - beforeFacts, std::max(c.informationMost, int64_t(3) << 19))
+            << "bytes read for the viewer's facts";
     }
 }
 
