@@ -37,7 +37,7 @@ void putDouble(QByteArray& out, double d)
 QByteArray lengthChecked(const QString& text, const QString& key, const char* what,
                          const platform::OldTextBytes* old = nullptr)
 {
-    QByteArray bytes = old ? old->BytesOf(text) : text.toUtf8();
+    QByteArray bytes = platform::FileTexts::Encode(text, old);
     if (bytes.size() > kMaxLength)
         RaiseError(kInvalidArgument, QStringLiteral("modPropertyRecords"),
                    QStringLiteral("The %1 of \"%2\" is too long to be saved (%3 bytes; a record holds at most 65535).")

@@ -85,7 +85,7 @@ void putSingle(QByteArray& out, float f)
 void putText(QByteArray& out, const QString& text, const clsImage& image, const char* field,
              const platform::OldTextBytes* old)
 {
-    const QByteArray bytes = old ? old->BytesOf(text) : text.toUtf8();
+    const QByteArray bytes = platform::FileTexts::Encode(text, old);
     if (bytes.size() > kMaxText)
         RaiseError(kInvalidArgument, QStringLiteral("WriteProjectFile"),
                    QStringLiteral("The %1 of the image '%2' is too long to be saved (%3 bytes; a project file holds "

@@ -183,6 +183,31 @@ TEST(PropertyRecord, EveryTextOfARecordFileReadsAsItsFileWasWritten)
     });
 }
 
+// A reader drops a byte-order mark before a text, as old files hold one: a key or text
+// that begins with the character itself reads back as it was saved, once and again, in a
+// file of UTF-8 and in one whose texts are read in the old code page.
+TEST(PropertyRecord, ATextBeginningWithAByteOrderMarkReadsBackAsSaved)
+{
+    const QString mark(QChar(0xFEFF));
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "with an old text" : "all UTF-8");
+        clsPropertiesEx set;
+        set.Add(mark + QStringLiteral("Key"), Variant(mark + mark + QStringLiteral("two marks")));
+        set.Add(QStringLiteral("Mark"), Variant(mark));
+        QByteArray file = modPropertyRecords::EncodeRecords(set);
+        if (old) // a text in Windows-1252 makes the whole file read in it
+            file += hex("0300") + "Old" + hex("0800") + hex("0400") + "caf" + hex("e9");
+        for (int round = 0; round < 2; ++round) {
+            const auto back = modPropertyRecords::DecodeRecords(file);
+            ASSERT_GE(back->Count(), 2);
+            EXPECT_EQ(back->Item(1)->Key(), mark + QStringLiteral("Key"));
+            EXPECT_EQ(back->Item(1)->Value(), Variant(mark + mark + QStringLiteral("two marks")));
+            EXPECT_EQ(back->Item(2)->Value(), Variant(mark));
+            file = modPropertyRecords::EncodeRecords(*back);
+        }
+    }
+}
+
 class RecordFile : public ModelTest {};
 
 TEST_F(RecordFile, WritesARecordFileAndReadsItBackWithTypes)

@@ -3,6 +3,7 @@
 #include "platform/core/LegacyCodePage.h"
 
 #include <QChar>
+#include <QStringDecoder>
 
 #include <cstring>
 
@@ -271,8 +272,12 @@ QString FileTexts::Decode(QByteArrayView bytes)
     if (bytes.startsWith(kBom))
         bytes = bytes.sliced(kBom.size());
     if (m_encoding == FileEncoding::Utf8) {
-        if (validUtf8(bytes))
+        if (validUtf8(bytes)) {
+            // fromUtf8 drops a byte-order mark at the start: one more is the text's own.
+            if (bytes.startsWith(kBom))
+                return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)(bytes);
             return QString::fromUtf8(bytes);
+        }
         m_legacyFound = true;
     }
     // The text is the piece here, its line ends and all.
@@ -281,6 +286,14 @@ QString FileTexts::Decode(QByteArrayView bytes)
     if (m_kept)
         m_kept->Keep(out, stored);
     return out;
+}
+
+QByteArray FileTexts::Encode(const QString& text, const OldTextBytes* old)
+{
+    QByteArray bytes = old ? old->BytesOf(text) : text.toUtf8();
+    if (text.startsWith(QChar(0xFEFF)) && bytes == text.toUtf8())
+        bytes.prepend(kBom.data(), kBom.size());
+    return bytes;
 }
 
 void OldTextBytes::Keep(const QString& text, QByteArrayView bytes)

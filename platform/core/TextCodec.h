@@ -68,6 +68,10 @@ public:
     // One text of the file; a leading byte-order mark is dropped. A text that is
     // no UTF-8 reads in the old code page whatever the encoding.
     QString Decode(QByteArrayView bytes);
+    // The bytes a text is written as, so that Decode gives it back: those it was read
+    // from where old kept them, else its UTF-8, with a byte-order mark before a text
+    // that begins with the character itself (Decode drops one).
+    static QByteArray Encode(const QString& text, const OldTextBytes* old = nullptr);
     // Where the bytes of the texts read in the code page are kept (null: nowhere).
     void setKeptBytes(OldTextBytes* kept) { m_kept = kept; }
 

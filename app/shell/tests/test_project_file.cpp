@@ -169,6 +169,27 @@ TEST_F(ProjectFile, ACaptionMixingUtf8WithAnOldByteReadsAsWritten)
     }
 }
 
+// A caption or title that begins with a byte-order mark (which a reader drops before a
+// text) comes back with it.
+TEST_F(ProjectFile, ATextBeginningWithAByteOrderMarkComesBackWithIt)
+{
+    const QString marked = QChar(0xFEFF) + QStringLiteral("Zakynthos");
+    clsImages images;
+    addImages(images);
+    images.Item(1)->setDescription(marked);
+    images.Item(1)->setTitle(QChar(0xFEFF) + marked);
+    clsPropertiesEx props;
+    props.Add(QStringLiteral("PProjectName"), Variant(marked));
+    const QByteArray bytes = EncodeProjectFile(props, images, TessalyProjectFilePolicy().appVersionText);
+    clsImages back;
+    const Decoded d = DecodeProjectFile(bytes, TessalyProjectFilePolicy(), &back);
+    ASSERT_EQ(d.errNumber, 0);
+    EXPECT_EQ(back.Item(1)->Description(), marked);
+    EXPECT_EQ(back.Item(1)->Title(), QChar(0xFEFF) + marked);
+    ASSERT_TRUE(d.properties);
+    EXPECT_EQ(d.properties->Item(QStringLiteral("PProjectName"))->Value(), Variant(marked));
+}
+
 namespace {
 
 // The text of a project file's record or field whose bytes are `from` replaced by
