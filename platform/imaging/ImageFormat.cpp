@@ -17,15 +17,25 @@ namespace imaging {
 
 namespace {
 
-struct Bytes {
-    const uint8_t* d;
+// The words of n bytes that B reads one at a time (its u8), in either order; 0 for
+// one that would run past their end.
+template <class B>
+struct Words {
     size_t n;
     bool has(size_t off, size_t len) const { return off <= n && len <= n - off; }
-    uint32_t u8(size_t o) const { return has(o, 1) ? d[o] : 0; }
-    uint32_t le16(size_t o) const { return has(o, 2) ? uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 : 0; }
-    uint32_t be16(size_t o) const { return has(o, 2) ? uint32_t(d[o]) << 8 | uint32_t(d[o + 1]) : 0; }
+    uint32_t le16(size_t o) const { return has(o, 2) ? self().u8(o) | self().u8(o + 1) << 8 : 0; }
+    uint32_t be16(size_t o) const { return has(o, 2) ? self().u8(o) << 8 | self().u8(o + 1) : 0; }
     uint32_t le32(size_t o) const { return has(o, 4) ? le16(o) | le16(o + 2) << 16 : 0; }
     uint32_t be32(size_t o) const { return has(o, 4) ? be16(o) << 16 | be16(o + 2) : 0; }
+
+private:
+    const B& self() const { return static_cast<const B&>(*this); }
+};
+
+struct Bytes : Words<Bytes> {
+    Bytes(const uint8_t* data, size_t len) : Words<Bytes>{len}, d(data) {}
+    const uint8_t* d;
+    uint32_t u8(size_t o) const { return has(o, 1) ? d[o] : 0; }
     bool starts(const char* magic, size_t len, size_t off = 0) const
     {
         return has(off, len) && std::memcmp(d + off, magic, len) == 0;
@@ -87,31 +97,28 @@ ImageFileFacts jpeg(const Bytes& b)
 
 // A file's bytes read where they lie, a block at a time, as a TIFF's directory is read:
 // the directory and the values it points at may lie anywhere in a file of gigabytes.
-struct BytesInFile {
-    BytesInFile(int file, size_t size) : fd(file), n(size) {}
+struct BytesInFile : Words<BytesInFile> {
+    BytesInFile(int file, size_t size) : Words<BytesInFile>{size}, fd(file) {}
     int fd;
-    size_t n; // the file's size
-    bool has(size_t off, size_t len) const { return off <= n && len <= n - off; }
-    uint32_t u8(size_t o) const { return has(o, 1) ? byteAt(o) : 0; }
-    uint32_t le16(size_t o) const { return has(o, 2) ? u8(o) | u8(o + 1) << 8 : 0; }
-    uint32_t be16(size_t o) const { return has(o, 2) ? u8(o) << 8 | u8(o + 1) : 0; }
-    uint32_t le32(size_t o) const { return has(o, 4) ? le16(o) | le16(o + 2) << 16 : 0; }
-    uint32_t be32(size_t o) const { return has(o, 4) ? be16(o) << 16 | be16(o + 2) : 0; }
-
-    static constexpr size_t kBlock = size_t(1) << 16;
-    mutable uint8_t block[kBlock]; // the block read last
-    mutable size_t blockAt = SIZE_MAX, blockBytes = 0;
-    uint32_t byteAt(size_t o) const
+    uint32_t u8(size_t o) const
     {
+        if (!has(o, 1))
+            return 0;
         const size_t at = o / kBlock * kBlock;
         if (at != blockAt) {
             blockAt = at;
             const size_t want = std::min(kBlock, n - at);
-            // A file cut short since its size was taken reads as zeros past its end.
+            // A block the file no longer holds whole (cut short since its size was
+            // taken) reads as zeros.
             blockBytes = ReadFullyAt(fd, int64_t(at), block, want) ? want : 0;
         }
         return o - at < blockBytes ? block[o - at] : 0;
     }
+
+private:
+    static constexpr size_t kBlock = size_t(1) << 16;
+    mutable uint8_t block[kBlock]; // the block read last
+    mutable size_t blockAt = SIZE_MAX, blockBytes = 0;
 };
 
 // A TIFF's first directory; in a BigTIFF its offsets and counts take 8 bytes, its

@@ -108,8 +108,10 @@ int quiet(TIFF*, void*, const char*, const char*, va_list)
 struct Tiff {
     TiffSource file;
     TIFF* tif = nullptr;
-    Tiff(const uchar* data, size_t len) : file{data, nullptr, len, 0} {}
-    explicit Tiff(const OpenFile& f) : file{nullptr, &f, uint64_t(f.Size()), 0} {}
+    // The bytes in memory, or the open file.
+    explicit Tiff(const Source& from)
+        : file{from.file ? nullptr : from.data, from.file, from.file ? uint64_t(from.file->Size()) : from.len, 0}
+    {}
     ~Tiff()
     {
         if (tif)
@@ -349,30 +351,6 @@ int32_t decodeRows(Tiff& t, RowSink& sink)
 
 } // namespace
 
-int32_t TiffInfo(const uchar* data, size_t len, KitFileInfo& info)
-{
-    Tiff t(data, len);
-    return headerOf(t, info);
-}
-
-int32_t TiffInfo(const OpenFile& file, KitFileInfo& info)
-{
-    Tiff t(file);
-    return headerOf(t, info);
-}
-
-int32_t TiffRows(const uchar* data, size_t len, RowSink& sink)
-{
-    Tiff t(data, len);
-    return decodeRows(t, sink);
-}
-
-int32_t TiffRows(const OpenFile& file, RowSink& sink)
-{
-    Tiff t(file);
-    return decodeRows(t, sink);
-}
-
 QString TiffRefusal(const KitFileInfo& info)
 {
     const bool bilevel = info.bitsPerPixel == 1;
@@ -410,14 +388,22 @@ bool tiffNamed(int32_t format)
     }
 }
 
+// The type, size and depth of the first directory's picture, and bandBytes: what a
+// decode of it holds at once. kitUnknownFileType for a picture of a kind the reader
+// does not convert.
 int32_t tiffInfo(const Source& from, KitFileInfo& info, QByteArray*)
 {
-    return from.file ? TiffInfo(*from.file, info) : TiffInfo(from.data, from.len, info);
+    Tiff t(from);
+    return headerOf(t, info);
 }
 
+// Decodes the first directory's picture row by row into the sink (Format_RGB32,
+// transparent parts on white). One whose band does not fit the decode's limits is
+// refused as out of memory before anything of it is allocated.
 int32_t tiffRows(const Source& from, int, RowSink& sink, int)
 {
-    return from.file ? TiffRows(*from.file, sink) : TiffRows(from.data, from.len, sink);
+    Tiff t(from);
+    return decodeRows(t, sink);
 }
 } // namespace
 

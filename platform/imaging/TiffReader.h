@@ -17,18 +17,6 @@ extern const Reader kTiffReader;
 // Whether the bytes begin as a TIFF or a BigTIFF does.
 bool TiffMagic(const uchar* data, size_t len);
 
-// The type, size and depth of the first directory's picture, and bandBytes: what a
-// decode of it holds at once. kitUnknownFileType for a picture of a kind the reader
-// does not convert.
-int32_t TiffInfo(const uchar* data, size_t len, KitFileInfo& info);
-int32_t TiffInfo(const OpenFile& file, KitFileInfo& info);
-
-// Decodes the first directory's picture row by row into the sink (Format_RGB32,
-// transparent parts on white). One whose band does not fit the decode's limits is
-// refused as out of memory before anything of it is allocated.
-int32_t TiffRows(const uchar* data, size_t len, RowSink& sink);
-int32_t TiffRows(const OpenFile& file, RowSink& sink);
-
 // For the information of a TIFF whose compression is none that is read, why, in a
 // sentence naming it; empty for any other.
 QString TiffRefusal(const KitFileInfo& info);

@@ -290,26 +290,37 @@ QByteArray tgaOf(int w, int h, bool top)
     return d + QByteArray(qsizetype(w) * h * 3, char(0x40));
 }
 
-// A grey TIFF of w x h as libtiff writes one: its rows first, its directory at its end.
+// An RGB TIFF of w x h in strips of 16 rows (LZW unless told), at path, as libtiff writes
+// one: its rows first, its directory at its end.
+bool stripedTiff(const QString& path, uint32_t w, uint32_t h, uint16_t compression = COMPRESSION_LZW)
+{
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!t)
+        return false;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    std::vector<uint8_t> row(size_t(w) * 3);
+    bool ok = true;
+    for (uint32_t y = 0; y < h && ok; ++y) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = uint8_t(i * 7 + y);
+        ok = TIFFWriteScanline(t, row.data(), y, 0) >= 0;
+    }
+    TIFFClose(t);
+    return ok;
+}
+
+// The bytes of an uncompressed stripedTiff.
 QByteArray tiffWithItsDirectoryLast(int w, int h)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("last.tif"));
-    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!t)
-        return {};
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
-    std::vector<uint8_t> row(size_t(w), 0x40);
-    for (int y = 0; y < h; ++y)
-        TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
-    TIFFClose(t);
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return stripedTiff(path, uint32_t(w), uint32_t(h), COMPRESSION_NONE) ? contents(path) : QByteArray();
 }
 
 // A TIFF of one colour, w x h, its rows compressed.
@@ -423,30 +434,6 @@ TEST(ReadSafely, APictureOverTheLargestIsRefusedByItsHeaderWithoutTheFileRead)
 }
 
 namespace {
-// An RGB TIFF of w x h in LZW strips of 16 rows, at path.
-bool stripedTiff(const QString& path, uint32_t w, uint32_t h)
-{
-    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!t)
-        return false;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
-    std::vector<uint8_t> row(size_t(w) * 3);
-    bool ok = true;
-    for (uint32_t y = 0; y < h && ok; ++y) {
-        for (size_t i = 0; i < row.size(); ++i)
-            row[i] = uint8_t(i * 7 + y);
-        ok = TIFFWriteScanline(t, row.data(), y, 0) >= 0;
-    }
-    TIFFClose(t);
-    return ok;
-}
-
 QString gSavedAgain;
 // Saves the photo again in its place, the same bytes, as the encoder asks for its second row.
 bool saveAgainAtSecondRow(int row)
