@@ -62,7 +62,7 @@ public:
     void OpenOmbrell(bool bCheck);
     void ApplicationOptions();
     void SpellingOptions();
-    void ShowHelpTopic(int32_t lTopic);
+    void ShowHelpTopic(int32_t lTopic) override;
     // F1: the topic of the focus widget or its first parent that has one.
     int32_t FocusHelpTopic() const;
     // F1 on an open menu: the topic of its highlighted item, else the menu's own.
@@ -71,7 +71,7 @@ public:
     int32_t ToolbarHelpId() const { return mlToolbarHelpId; }
 
     // State of menus and toolbar.
-    void UpdateImageCommands();
+    void UpdateImageCommands() override;
     void RefreshMenuStates();
     void ShowStatusPanels(bool bVisible);
     void ShowProgressBar(bool bShow, int32_t lMin, int32_t lMax, int32_t lValue) override;

@@ -293,7 +293,7 @@ bool frmCropOptions::ValidateOptions()
 {
     const QString pct = txtPercentSize->text().trimmed(), w = txtTargetWidth->text().trimmed(),
                   h = txtTargetHeight->text().trimmed(), add = txtAddOnPercentage->text().trimmed();
-    const auto required = [this](QWidget* ctl, const QString& name) {
+    const auto required = [](QWidget* ctl, const QString& name) {
         Ui().MsgBox(name + QStringLiteral(" is a required field."), vbExclamation, name);
         ctl->setFocus();
         return false;

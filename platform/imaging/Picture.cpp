@@ -322,7 +322,7 @@ private:
 
 } // namespace
 
-class Picture::Deferred::Rows {
+class steps::Deferred::Rows {
 public:
     using Emit = std::function<void(int, const uint32_t*)>;
     explicit Rows(const Deferred& d) : m_d(d), m_needed(d.crop)

@@ -148,7 +148,9 @@ TEST(InstanceLock, ALockFileThatCannotBeOpenedSaysWhy)
         {missing, QStringLiteral("its folder cannot be written")},
         {rootsFile, QStringLiteral("it belongs to another user")},
     };
-    for (const auto& [at, problem] : unprivileged) {
+    for (const auto& row : unprivileged) {
+        const QString& at = row.first;
+        const QString& problem = row.second;
         SCOPED_TRACE(at.toStdString());
         EXPECT_TRUE(testenv::RunUnprivileged([&] {
             InstanceLock lock(at);
