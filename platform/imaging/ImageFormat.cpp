@@ -208,7 +208,7 @@ ImageFileFacts pnm(const codec::PnmHeaderParse& parse)
     return f;
 }
 
-// "P1" to "P6", then a blank or a comment.
+// A TIFF's or a BigTIFF's first bytes.
 bool tiffMagic(const Bytes& b)
 {
     return b.starts("II*\0", 4) || b.starts("MM\0*", 4) || b.starts("II+\0\x08\0\0\0", 8) ||
@@ -224,6 +224,7 @@ ImageFileFacts withSize(ImageFileFacts f, int64_t fileSize)
     return f;
 }
 
+// "P1" to "P6", then a blank or a comment.
 bool startsPnm(const Bytes& b)
 {
     const uint32_t c = b.u8(2);
